@@ -14,8 +14,8 @@
 // They run inside the tick's interrupt entry and must not block.
 using tTickHook = void (*)();
 using tSupplySampleHook = void (*)(int32_t level, int32_t source);
-void SetSerialPollHook(tTickHook hook);    // every 10 ms: the ports' write pauses
-void SetStoragePollHook(tTickHook hook);   // every 1000 ms: the storage manager's poll
+void SetSerialPollHook(tTickHook hook);            // every 10 ms: the ports' write pauses
+void SetStoragePollHook(tTickHook hook);           // every 1000 ms: the storage manager's poll
 void SetSupplySampleHook(tSupplySampleHook hook);  // every pass: (240, 2)
 
 // The 100 ms kernel tick: mailbox time-outs, then the task part (delays, boosts, time slice).

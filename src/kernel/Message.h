@@ -20,10 +20,10 @@ public:
 
     bool IsRequest() const { return mId >= kFirstRequestId; }
 
-    int32_t mFamily;          // server id of the message family; 0 for the kernel's own
-    int16_t mId;              // message id within the family
+    int32_t mFamily;                // server id of the message family; 0 for the kernel's own
+    int16_t mId;                    // message id within the family
     int16_t mDestinationSlot = -1;  // slot of the address the sender posted to
-    tRefPtr<tMessage> mNext;  // the following message while queued
+    tRefPtr<tMessage> mNext;        // the following message while queued
 };
 
 // A synchronous request: the reply goes to mReplyTo, which tServerProxy::Call fills in.

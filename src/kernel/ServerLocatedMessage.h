@@ -10,8 +10,7 @@ class tServerLocatedMessage : public tMessage {
 public:
     static constexpr int16_t kId = 1;
 
-    tServerLocatedMessage(int32_t serverId, const tMailboxAddress& mailbox,
-                          const tServerInfo& info)
+    tServerLocatedMessage(int32_t serverId, const tMailboxAddress& mailbox, const tServerInfo& info)
         : tMessage(kComponentServerId, kId), mServerId(serverId), mMailbox(mailbox), mInfo(info) {}
 
     int32_t mServerId;

@@ -14,7 +14,8 @@ int32_t tServerProxy::Call(tRefPtr<tRequestMessage> request, int16_t expectedRep
     tRefPtr<tMessage> message(std::move(request));
     int32_t result = tMailbox::Post(&mServerMailbox, &message, timeout);
     if (result == kMailboxOk) result = mReplyMailbox.Get(reply);
-    if (result == kMailboxOk && ((*reply)->mFamily != mServerId || (*reply)->mId != expectedReplyId))
+    if (result == kMailboxOk &&
+        ((*reply)->mFamily != mServerId || (*reply)->mId != expectedReplyId))
         result = kMailboxReplyMismatch;
     if (result != kMailboxOk) {
         *reply = nullptr;

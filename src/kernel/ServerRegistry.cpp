@@ -33,8 +33,7 @@ void tServerRegistry::Clear() {
     }
 }
 
-void tServerRegistry::_Notify(const tMailboxAddress& reply, int32_t id,
-                              const tServerEntry* entry) {
+void tServerRegistry::_Notify(const tMailboxAddress& reply, int32_t id, const tServerEntry* entry) {
     tRefPtr<tMessage> notice = MakeRef<tServerLocatedMessage>(id, entry->mMailbox, entry->mInfo);
     if (notice) tMailbox::Post(&reply, &notice, kPostTimeout);
 }

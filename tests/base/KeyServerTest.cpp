@@ -1,10 +1,9 @@
-#include "base/KeyServer.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "base/KeyMessages.h"
+#include "base/KeyServer.h"
 #include "base/KeyServerClient.h"
 #include "kernel/Mailbox.h"
 #include "kernel/ServerRegistry.h"

@@ -1,9 +1,8 @@
-#include "kernel/CountedHandle.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "kernel/CountedHandle.h"
 #include "kernel/HandlePool.h"
 #include "kernel/RefArray.h"
 #include "kernel/SubscriberList.h"
@@ -126,7 +125,8 @@ TEST(SubscriberList, AFullListRefusesAndReleasesTheObject) {
 TEST(SubscriberList, RemoveAtMovesTheLastEntryIntoThePlaceAndStepsBack) {
     tSubscriberList list(3);
     const tMailboxAddress mailboxes[] = {{1, 0}, {2, 0}, {3, 0}};
-    for (int32_t i = 0; i < 3; ++i) list.Add(i, &mailboxes[i], tRefPtr<tObject>(MakeRef<tClosable>()));
+    for (int32_t i = 0; i < 3; ++i)
+        list.Add(i, &mailboxes[i], tRefPtr<tObject>(MakeRef<tClosable>()));
     int16_t index = 0;
     list.RemoveAt(index);
     EXPECT_EQ(index, -1);

@@ -1,11 +1,10 @@
-#include "kernel/HostTick.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "kernel/EventServices.h"
 #include "kernel/GpsServices.h"
+#include "kernel/HostTick.h"
 #include "kernel/Mailbox.h"
 #include "support/KernelHarness.h"
 

@@ -1,5 +1,3 @@
-#include "kernel/Mailbox.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "kernel/HostTick.h"
+#include "kernel/Mailbox.h"
 #include "kernel/MailboxTable.h"
 #include "kernel/MailboxTimeoutMessage.h"
 #include "kernel/TestMessages.h"
@@ -53,11 +52,11 @@ TEST(Mailbox, ImmediateResultCodes) {
              return _PostValue(old, 1);
          },
          kMailboxBadDestination},
-        {"post to no mailbox",
-         [] { return _PostValue(kNoMailbox, 1); },
-         kMailboxBadDestination},
+        {"post to no mailbox", [] { return _PostValue(kNoMailbox, 1); }, kMailboxBadDestination},
         {"post to a slot out of range",
-         [] { return _PostValue({100, 0}, 1); },
+         [] {
+             return _PostValue({100, 0}, 1);
+         },
          kMailboxBadDestination},
         {"get from an empty mailbox",
          [] {
@@ -142,7 +141,8 @@ TEST(Mailbox, ForwardedMailboxDeliversToItsTargetWithTheAddressedSlot) {
     // Forwarding to something that is not a registered mailbox is ignored.
     tMailbox other;
     const tMailboxAddress otherAddress = other.Address();
-    const tMailboxAddress bogus{otherAddress.mSlot, static_cast<int16_t>(otherAddress.mSequence + 1)};
+    const tMailboxAddress bogus{otherAddress.mSlot,
+                                static_cast<int16_t>(otherAddress.mSequence + 1)};
     other.ForwardTo(&bogus);
     EXPECT_EQ(_PostValue(otherAddress, 1), kMailboxOk);
     EXPECT_EQ(other.QueuedCount(), 1);
@@ -165,8 +165,8 @@ TEST(Mailbox, WaitTimesOutAfterItsTicksAndAtLeastOne) {
         int32_t timeout;
         int32_t ticks;
     };
-    static constexpr tCase kCases[] = {{0, 1}, {50, 1}, {99, 1}, {-5, 1}, {100, 1},
-                                       {250, 2}, {300, 3}};
+    static constexpr tCase kCases[] = {{0, 1},   {50, 1},  {99, 1}, {-5, 1},
+                                       {100, 1}, {250, 2}, {300, 3}};
     for (const tCase& c : kCases) {
         tKernelHarness harness;
         tMailbox box;

@@ -1,5 +1,3 @@
-#include "kernel/ServerRegistry.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "kernel/Mailbox.h"
 #include "kernel/ServerLocatedMessage.h"
 #include "kernel/ServerProxy.h"
+#include "kernel/ServerRegistry.h"
 #include "kernel/TestMessages.h"
 #include "support/KernelHarness.h"
 
@@ -142,9 +141,8 @@ TEST_F(ServerRegistryTest, ProxyCallGetsTheServersReply) {
     tMailbox server;
     const tMailboxAddress serverAddress = server.Address();
     RegisterServer(kTestServerId, 128, &serverAddress, &kInfo);
-    tTask* serverTask = harness.Create(150, "Server", [&] {
-        _Serve(harness, server, 1, kTestReplyId);
-    });
+    tTask* serverTask =
+        harness.Create(150, "Server", [&] { _Serve(harness, server, 1, kTestReplyId); });
     harness.Start(100, "Client", [&] {
         MakeTaskReady(serverTask);
         tServerProxy proxy(kTestServerId);
@@ -164,9 +162,8 @@ TEST_F(ServerRegistryTest, ProxyRenewsItsReplyMailboxWhenTheReplyIsOfAnotherId) 
     tMailbox server;
     const tMailboxAddress serverAddress = server.Address();
     RegisterServer(kTestServerId, 128, &serverAddress, &kInfo);
-    tTask* serverTask = harness.Create(150, "Server", [&] {
-        _Serve(harness, server, 1, kTestReplyId + 1);
-    });
+    tTask* serverTask =
+        harness.Create(150, "Server", [&] { _Serve(harness, server, 1, kTestReplyId + 1); });
     harness.Start(100, "Client", [&] {
         MakeTaskReady(serverTask);
         tServerProxy proxy(kTestServerId);
@@ -207,8 +204,8 @@ TEST_F(ServerRegistryTest, LateReplyAfterATimeoutIsRefusedAndTheNextCallGetsItsO
                                     kTestReplyId, &reply, 200);
         harness.Note("first:" + std::to_string(result));
         TaskDelay(200);
-        result = proxy.Call(MakeRef<tTestRequest>(kTestServerId, kTestRequestId, 20),
-                            kTestReplyId, &reply, 12000);
+        result = proxy.Call(MakeRef<tTestRequest>(kTestServerId, kTestRequestId, 20), kTestReplyId,
+                            &reply, 12000);
         harness.Note("second:" + std::to_string(result));
         if (reply) harness.Note("value:" + std::to_string(_Value(reply)));
     });
@@ -222,8 +219,8 @@ TEST_F(ServerRegistryTest, ProxyBuiltBeforeItsServerRegisteredPostsWithBadDestin
     EXPECT_EQ(proxy.ServerMailbox(), kNoMailbox);
     const tMailboxAddress before = proxy.ReplyAddress();
     tRefPtr<tMessage> reply;
-    EXPECT_EQ(proxy.Call(MakeRef<tTestRequest>(kTestServerId, kTestRequestId), kTestReplyId,
-                         &reply, 12000),
+    EXPECT_EQ(proxy.Call(MakeRef<tTestRequest>(kTestServerId, kTestRequestId), kTestReplyId, &reply,
+                         12000),
               kMailboxBadDestination);
     EXPECT_NE(proxy.ReplyAddress(), before);
 }
