@@ -28,7 +28,8 @@ public:
     // the caller, the queue takes its own reference). A message of a request id also waits,
     // within timeout, for the reply in the request's reply mailbox; the caller then takes the
     // reply with Get on that mailbox. Switches to a higher-priority task made ready at the end
-    // of the post, never inside an interrupt.
+    // of the post, never inside an interrupt. No message (a failed allocation) is refused
+    // like a bad destination.
     static int32_t Post(const tMailboxAddress* destination, tRefPtr<tMessage>* message,
                         int32_t timeout);
     // The number of messages queued where address resolves to; 0 for an invalid address.

@@ -10,7 +10,8 @@ tServerProxy::tServerProxy(int32_t serverId)
 int32_t tServerProxy::Call(tRefPtr<tRequestMessage> request, int16_t expectedReplyId,
                            tRefPtr<tMessage>* reply, int32_t timeout) {
     *reply = nullptr;
-    request->mReplyTo = mReplyAddress;
+    // A request the heap could not supply is refused by the post like a bad destination.
+    if (request) request->mReplyTo = mReplyAddress;
     tRefPtr<tMessage> message(std::move(request));
     int32_t result = tMailbox::Post(&mServerMailbox, &message, timeout);
     if (result == kMailboxOk) result = mReplyMailbox.Get(reply);

@@ -53,6 +53,14 @@ TEST(Mailbox, ImmediateResultCodes) {
          },
          kMailboxBadDestination},
         {"post to no mailbox", [] { return _PostValue(kNoMailbox, 1); }, kMailboxBadDestination},
+        {"post of no message",
+         [] {
+             tMailbox box;
+             tMailboxAddress to = box.Address();
+             tRefPtr<tMessage> none;
+             return tMailbox::Post(&to, &none, 12000);
+         },
+         kMailboxBadDestination},
         {"post to a slot out of range",
          [] {
              return _PostValue({100, 0}, 1);
