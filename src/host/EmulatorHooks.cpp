@@ -16,7 +16,8 @@ const tEmulatorHooks& EmulatorHooks() { return gHooks; }
 void RequestEmulatorExit() {
     gExit.store(true);
     if (QCoreApplication* app = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        // exit, not quit: quit asks the windows to close, and closing the window powers off.
+        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     }
 }
 

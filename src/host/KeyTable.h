@@ -8,18 +8,18 @@
 #include <span>
 
 enum tUnitKey : int32_t {
-    kKeyUp = 0,
-    kKeyDown = 1,
-    kKeyLeft = 2,
-    kKeyRight = 3,
-    kKeyMenu = 4,
-    kKeyExit = 5,
-    kKeyEnter = 6,
-    kKeyWaypoint = 7,
-    kKeyPages = 8,
-    kKeyZoomOut = 9,
-    kKeyZoomIn = 10,
-    kKeyPower = 11,
+    kUnitKeyUp = 0,
+    kUnitKeyDown = 1,
+    kUnitKeyLeft = 2,
+    kUnitKeyRight = 3,
+    kUnitKeyMenu = 4,
+    kUnitKeyExit = 5,
+    kUnitKeyEnter = 6,
+    kUnitKeyWaypoint = 7,
+    kUnitKeyPages = 8,
+    kUnitKeyZoomOut = 9,
+    kUnitKeyZoomIn = 10,
+    kUnitKeyPower = 11,
 };
 
 struct tKeyRow {

@@ -67,14 +67,14 @@ TEST_F(EmulatorWindowTest, PcKeysMapToUnitKeys) {
         Qt::KeyboardModifiers mods;
         int unitKey;  // -1: not a unit key
     } cases[] = {
-        {Qt::Key_Return, {}, kKeyEnter},          {Qt::Key_Enter, Qt::KeypadModifier, kKeyEnter},
-        {Qt::Key_Escape, {}, kKeyExit},           {Qt::Key_F1, {}, kKeyPages},
-        {Qt::Key_F2, {}, kKeyMenu},               {Qt::Key_F3, {}, kKeyWaypoint},
-        {Qt::Key_Minus, Qt::KeypadModifier, kKeyZoomOut},
-        {Qt::Key_A, {}, kKeyZoomOut},             {Qt::Key_Plus, Qt::KeypadModifier, kKeyZoomIn},
-        {Qt::Key_Z, {}, kKeyZoomIn},              {Qt::Key_End, {}, kKeyPower},
-        {Qt::Key_Up, {}, kKeyUp},                 {Qt::Key_Down, {}, kKeyDown},
-        {Qt::Key_Left, {}, kKeyLeft},             {Qt::Key_Right, {}, kKeyRight},
+        {Qt::Key_Return, {}, kUnitKeyEnter},          {Qt::Key_Enter, Qt::KeypadModifier, kUnitKeyEnter},
+        {Qt::Key_Escape, {}, kUnitKeyExit},           {Qt::Key_F1, {}, kUnitKeyPages},
+        {Qt::Key_F2, {}, kUnitKeyMenu},               {Qt::Key_F3, {}, kUnitKeyWaypoint},
+        {Qt::Key_Minus, Qt::KeypadModifier, kUnitKeyZoomOut},
+        {Qt::Key_A, {}, kUnitKeyZoomOut},             {Qt::Key_Plus, Qt::KeypadModifier, kUnitKeyZoomIn},
+        {Qt::Key_Z, {}, kUnitKeyZoomIn},              {Qt::Key_End, {}, kUnitKeyPower},
+        {Qt::Key_Up, {}, kUnitKeyUp},                 {Qt::Key_Down, {}, kUnitKeyDown},
+        {Qt::Key_Left, {}, kUnitKeyLeft},             {Qt::Key_Right, {}, kUnitKeyRight},
         {Qt::Key_Minus, {}, -1},                  {Qt::Key_B, {}, -1},
         {Qt::Key_F4, {}, -1},
     };
