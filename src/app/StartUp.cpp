@@ -1,11 +1,12 @@
 #include "app/StartUp.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <climits>
 #include <cstring>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "app/StandIns.h"
 #include "host/HostFileNames.h"
@@ -87,7 +88,8 @@ void RunTaskTable(std::span<const tTaskRow> rows, int32_t messageCount) {
     tRefPtr<tMailbox> shared;
     for (const tTaskRow& row : rows) {
         if (row.stackSize > 0) {
-            MakeTaskReady(CreateTask(row.priority, row.taskEntry, nullptr, row.stackSize, row.name));
+            MakeTaskReady(
+                CreateTask(row.priority, row.taskEntry, nullptr, row.stackSize, row.name));
             continue;
         }
         if (!shared) shared = MakeRef<tMailbox>();

@@ -10,6 +10,7 @@ namespace {
 using standin::UnbuiltServerEntry;
 using standin::UnbuiltTask;
 
+// clang-format off
 // priority  task entry                   stackless entry     stack  name
 constexpr tTaskRow kTaskTable[] = {
     {0,   IdleTask,                   nullptr,            3000,  "Idle"},
@@ -39,6 +40,7 @@ constexpr tTaskRow kTaskTable[] = {
     {20,  UnbuiltTask,                nullptr,            40000, "DataSearch"},
 };
 static_assert(std::size(kTaskTable) == 25);
+// clang-format on
 
 }  // namespace
 

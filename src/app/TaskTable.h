@@ -11,9 +11,9 @@
 
 struct tTaskRow {
     uint8_t priority;
-    tTaskEntry taskEntry;                // rows with a stack
-    tStacklessServerEntry serverEntry;   // stackless rows
-    int32_t stackSize;                   // 0 for a stackless server
+    tTaskEntry taskEntry;               // rows with a stack
+    tStacklessServerEntry serverEntry;  // stackless rows
+    int32_t stackSize;                  // 0 for a stackless server
     const char* name;
 };
 

@@ -17,7 +17,8 @@ void RequestEmulatorExit() {
     gExit.store(true);
     if (QCoreApplication* app = QCoreApplication::instance()) {
         // exit, not quit: quit asks the windows to close, and closing the window powers off.
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     }
 }
 

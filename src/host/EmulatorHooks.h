@@ -5,10 +5,10 @@
 #include <cstdint>
 
 struct tEmulatorHooks {
-    void (*keyPress)(int32_t unitKey) = nullptr;    // called inside IrqEnter/IrqLeave
-    void (*keyRelease)(int32_t unitKey) = nullptr;  // called inside IrqEnter/IrqLeave
-    void (*requestRedraw)(int32_t level) = nullptr; // called inside IrqEnter/IrqLeave
-    void (*postPowerOff)() = nullptr;               // asks the unit to power off
+    void (*keyPress)(int32_t unitKey) = nullptr;     // called inside IrqEnter/IrqLeave
+    void (*keyRelease)(int32_t unitKey) = nullptr;   // called inside IrqEnter/IrqLeave
+    void (*requestRedraw)(int32_t level) = nullptr;  // called inside IrqEnter/IrqLeave
+    void (*postPowerOff)() = nullptr;                // asks the unit to power off
 };
 
 void SetEmulatorHooks(const tEmulatorHooks& hooks);

@@ -1,5 +1,7 @@
 #include "host/EmulatorWindow.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -9,7 +11,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <cstdio>
-#include <unistd.h>
 
 #include "host/EmulatorHooks.h"
 #include "host/HostFileNames.h"
@@ -55,8 +56,8 @@ tEmulatorWindow::tEmulatorWindow(bool kindIs4, bool stretch, const std::string& 
     // A window created in stretch mode has no buttons; the skin's own pictures show the keys.
     if (!stretch) {
         for (const tKeyRow& row : KeyTable(kindIs4)) {
-            mButtons.push_back(new tKeyButton(
-                this, row, [this](int32_t key, bool down) { _SendKey(key, down); }));
+            mButtons.push_back(
+                new tKeyButton(this, row, [this](int32_t key, bool down) { _SendKey(key, down); }));
         }
     }
     mStretch = !stretch;  // so that SetStretchMode applies the mode
@@ -165,7 +166,8 @@ void tEmulatorWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void tEmulatorWindow::LcdChanged() {
-    QMetaObject::invokeMethod(this, [this] { update(_LcdUpdateRect()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { update(_LcdUpdateRect()); }, Qt::QueuedConnection);
 }
 
 void tEmulatorWindow::LcdScreenCopy(const QImage& image) {
@@ -271,7 +273,8 @@ void EmulatorWindowMain(int argc, char** argv) {
 
     const std::string& ini = HostFileNames().settingsFile;
     QList<QRect> workAreas;
-    for (QScreen* screen : QGuiApplication::screens()) workAreas.append(screen->availableGeometry());
+    for (QScreen* screen : QGuiApplication::screens())
+        workAreas.append(screen->availableGeometry());
     const QRect primary = QGuiApplication::primaryScreen()->geometry();
     window.move(PlaceEmulatorWindow(tIniFile::GetInt32(ini, kPositionSection, "X"),
                                     tIniFile::GetInt32(ini, kPositionSection, "Y"), workAreas,

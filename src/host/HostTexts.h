@@ -6,7 +6,8 @@
 
 using tTextArray = std::array<const char*, 11>;
 
-#define HOST_ALL_LANGUAGES(text) {text, text, text, text, text, text, text, text, text, text, text}
+#define HOST_ALL_LANGUAGES(text) \
+    { text, text, text, text, text, text, text, text, text, text, text }
 
 // The language variant the host shows.
 constexpr int kHostLanguage = 0;

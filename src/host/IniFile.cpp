@@ -1,12 +1,13 @@
 #include "host/IniFile.h"
 
+#include <strings.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -74,8 +75,8 @@ std::string tIniFile::GetString(const std::string& path, std::string_view sectio
     return std::string(fallback);
 }
 
-bool tIniFile::WriteString(const std::string& path, std::string_view section,
-                           std::string_view key, std::string_view value) {
+bool tIniFile::WriteString(const std::string& path, std::string_view section, std::string_view key,
+                           std::string_view value) {
     std::vector<std::string> lines = _ReadLines(path);
     const std::string entry = std::string(key) + "=" + std::string(value);
     bool inSection = false;

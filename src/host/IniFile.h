@@ -15,8 +15,8 @@ public:
                                  std::string_view key, std::string_view fallback);
     // Sets the key (creating the file and the section as needed); false when the file cannot
     // be written. The file is replaced as a whole, so a failed write leaves the old one intact.
-    static bool WriteString(const std::string& path, std::string_view section,
-                            std::string_view key, std::string_view value);
+    static bool WriteString(const std::string& path, std::string_view section, std::string_view key,
+                            std::string_view value);
 
     // A decimal int32 value; empty when missing, not a number, or outside the int32 range
     // (the default "2147483648" of the window position is thus "unset").

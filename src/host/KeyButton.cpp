@@ -3,9 +3,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-tKeyButton::tKeyButton(QWidget* parent, const tKeyRow& row,
-                       std::function<void(int32_t, bool)> send)
-    : QWidget(parent), mRow(row), mSend(std::move(send)), mUp(row.upPicture),
+tKeyButton::tKeyButton(QWidget* parent, const tKeyRow& row, std::function<void(int32_t, bool)> send)
+    : QWidget(parent),
+      mRow(row),
+      mSend(std::move(send)),
+      mUp(row.upPicture),
       mDown(row.downPicture) {
     setObjectName(row.name);
     setGeometry(row.x, row.y, row.width, row.height);

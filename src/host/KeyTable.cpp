@@ -10,6 +10,7 @@ constexpr int32_t kVkEnter = 13, kVkEscape = 27, kVkEnd = 35, kVkLeft = 37, kVkU
 #define KEY_PICTURES(table, name) \
     ":/keys/t" #table "_" #name "_up.png", ":/keys/t" #table "_" #name "_down.png"
 
+// clang-format off
 // name          control  pictures                       PC keys                  unit key  2nd  x    y    w   h
 constexpr tKeyRow kKeyTable1[kKeyRowCount] = {
     {"ZOUT",       1032, KEY_PICTURES(1, zout),     kVkSubtract, kVkA,     kUnitKeyZoomOut,  -1, 87,  556, 63, 45},
@@ -42,6 +43,7 @@ constexpr tKeyRow kKeyTable2[kKeyRowCount] = {
 };
 
 #undef KEY_PICTURES
+// clang-format on
 
 }  // namespace
 

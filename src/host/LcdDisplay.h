@@ -16,8 +16,8 @@ constexpr int32_t kLcdFrameBytes = kLcdWidth * kLcdHeight / 2;
 // Passing LcdFrameBuffer() itself only repaints. Frames before LcdCreate or after LcdDestroy
 // are dropped.
 void LcdUpdate(const uint8_t* frame);
-uint8_t* LcdFrameBuffer();      // the 8-bit pixel area (row 0 at the top), or nullptr
-void LcdReleaseFrameBuffer();   // returns once no conversion is running
+uint8_t* LcdFrameBuffer();     // the 8-bit pixel area (row 0 at the top), or nullptr
+void LcdReleaseFrameBuffer();  // returns once no conversion is running
 void LcdSetContrast(int16_t level);
 void LcdSetBacklightLevel(int16_t level);
 void LcdSetBacklightOn(bool on);
@@ -35,7 +35,7 @@ public:
     virtual void LcdScreenCopy(const QImage& image) = 0;
 };
 
-void LcdCreate();   // the image at grey level 0 with the start palette
+void LcdCreate();  // the image at grey level 0 with the start palette
 void LcdDestroy();
 void LcdSetListener(tLcdListener* listener);
 // The next frame handed over is also delivered to the listener as a screen copy.

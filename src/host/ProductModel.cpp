@@ -1,12 +1,14 @@
 #include "host/ProductModel.h"
 
-#include <mutex>
 #include <strings.h>
+
+#include <mutex>
 
 #include "host/HostFileNames.h"
 
 namespace {
 
+// clang-format off
 // name prefix           kind hides voltage metric sensors interface
 constexpr tProductRow kProducts[] = {
     {"WayfellTrek10",     0, 0, 1, 0, 0, 0},
@@ -76,6 +78,7 @@ constexpr tProductRow kProducts[] = {
     {"Brindle",           0, 0, 1, 0, 0, 0},
 };
 static_assert(std::size(kProducts) == 65);
+// clang-format on
 
 constexpr tProductRow kNoProduct = {"", 0, 0, 1, 0, 1, 0};
 

@@ -9,7 +9,7 @@
 
 struct tProductRow {
     const char* namePrefix;
-    int32_t kind;             // 0..4; kind 4 has the second skin and key table
+    int32_t kind;  // 0..4; kind 4 has the second skin and key table
     int32_t hidesGpsMenuItems;
     int32_t hasVoltage;
     int32_t metric;

@@ -6,7 +6,9 @@ namespace {
 
 constexpr int kKeyRed = 255, kKeyGreen = 0, kKeyBlue = 255, kTolerance = 16;
 
-bool _InKeyRange(int value, int key) { return value >= key && value <= std::min(255, key + kTolerance); }
+bool _InKeyRange(int value, int key) {
+    return value >= key && value <= std::min(255, key + kTolerance);
+}
 
 bool _Kept(QRgb pixel, int x, int y) {
     // The LCD rectangle is inclusive of its right and bottom edges, as the original region is.

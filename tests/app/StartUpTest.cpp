@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/StandIns.h"

@@ -67,15 +67,23 @@ TEST_F(EmulatorWindowTest, PcKeysMapToUnitKeys) {
         Qt::KeyboardModifiers mods;
         int unitKey;  // -1: not a unit key
     } cases[] = {
-        {Qt::Key_Return, {}, kUnitKeyEnter},          {Qt::Key_Enter, Qt::KeypadModifier, kUnitKeyEnter},
-        {Qt::Key_Escape, {}, kUnitKeyExit},           {Qt::Key_F1, {}, kUnitKeyPages},
-        {Qt::Key_F2, {}, kUnitKeyMenu},               {Qt::Key_F3, {}, kUnitKeyWaypoint},
+        {Qt::Key_Return, {}, kUnitKeyEnter},
+        {Qt::Key_Enter, Qt::KeypadModifier, kUnitKeyEnter},
+        {Qt::Key_Escape, {}, kUnitKeyExit},
+        {Qt::Key_F1, {}, kUnitKeyPages},
+        {Qt::Key_F2, {}, kUnitKeyMenu},
+        {Qt::Key_F3, {}, kUnitKeyWaypoint},
         {Qt::Key_Minus, Qt::KeypadModifier, kUnitKeyZoomOut},
-        {Qt::Key_A, {}, kUnitKeyZoomOut},             {Qt::Key_Plus, Qt::KeypadModifier, kUnitKeyZoomIn},
-        {Qt::Key_Z, {}, kUnitKeyZoomIn},              {Qt::Key_End, {}, kUnitKeyPower},
-        {Qt::Key_Up, {}, kUnitKeyUp},                 {Qt::Key_Down, {}, kUnitKeyDown},
-        {Qt::Key_Left, {}, kUnitKeyLeft},             {Qt::Key_Right, {}, kUnitKeyRight},
-        {Qt::Key_Minus, {}, -1},                  {Qt::Key_B, {}, -1},
+        {Qt::Key_A, {}, kUnitKeyZoomOut},
+        {Qt::Key_Plus, Qt::KeypadModifier, kUnitKeyZoomIn},
+        {Qt::Key_Z, {}, kUnitKeyZoomIn},
+        {Qt::Key_End, {}, kUnitKeyPower},
+        {Qt::Key_Up, {}, kUnitKeyUp},
+        {Qt::Key_Down, {}, kUnitKeyDown},
+        {Qt::Key_Left, {}, kUnitKeyLeft},
+        {Qt::Key_Right, {}, kUnitKeyRight},
+        {Qt::Key_Minus, {}, -1},
+        {Qt::Key_B, {}, -1},
         {Qt::Key_F4, {}, -1},
     };
     for (bool kind4 : {false, true}) {
@@ -119,10 +127,10 @@ TEST_F(EmulatorWindowTest, SkinnedWindowHasButtonsAtTheirRectanglesAndTheCaseSha
             EXPECT_TRUE(window.SkinRegion().contains(button->geometry().center())) << row.name;
         }
         const QRegion& region = window.SkinRegion();
-        EXPECT_FALSE(region.contains(QPoint(0, 0)));      // magenta corner
+        EXPECT_FALSE(region.contains(QPoint(0, 0)));  // magenta corner
         EXPECT_FALSE(region.contains(QPoint(299, 674)));
-        EXPECT_TRUE(region.contains(QPoint(150, 300)));   // the LCD
-        EXPECT_TRUE(region.contains(QPoint(20, 300)));    // the case's side
+        EXPECT_TRUE(region.contains(QPoint(150, 300)));  // the LCD
+        EXPECT_TRUE(region.contains(QPoint(20, 300)));   // the case's side
     }
 }
 
@@ -162,13 +170,13 @@ TEST(WindowPlacement, SavedPositionOnAWorkAreaIsKeptElseCentred) {
         QPoint expected;
     } cases[] = {
         {100, 200, QPoint(100, 200)},
-        {-250, 10, QPoint(-250, 10)},      // partly off the left edge, still reachable
-        {2500, 300, QPoint(2500, 300)},    // on the second screen
-        {-301, 10, centre},                // x + 300 < left
-        {3200, 10, centre},                // beyond the right edge of every screen
-        {100, -676, centre},               // y + 675 < top
-        {100, 1100, centre},               // below every screen
-        {std::nullopt, 10, centre},        // unset, as the default "2147483648" reads
+        {-250, 10, QPoint(-250, 10)},    // partly off the left edge, still reachable
+        {2500, 300, QPoint(2500, 300)},  // on the second screen
+        {-301, 10, centre},              // x + 300 < left
+        {3200, 10, centre},              // beyond the right edge of every screen
+        {100, -676, centre},             // y + 675 < top
+        {100, 1100, centre},             // below every screen
+        {std::nullopt, 10, centre},      // unset, as the default "2147483648" reads
         {100, std::nullopt, centre},
         {INT32_MAX, INT32_MAX, centre},
     };

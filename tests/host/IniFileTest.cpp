@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "host/IniFile.h"
 
@@ -62,9 +62,9 @@ TEST_F(IniFileTest, Int32ValuesOutsideTheRangeOrNotNumbersAreUnset) {
         const char* text;
         std::optional<int32_t> value;
     } cases[] = {
-        {"2147483648", std::nullopt},  {"-2147483649", std::nullopt}, {"99999999999", std::nullopt},
-        {"abc", std::nullopt},         {"12x", std::nullopt},         {"", std::nullopt},
-        {"2147483647", 2147483647},    {"-2147483648", INT32_MIN},    {"-15", -15},
+        {"2147483648", std::nullopt}, {"-2147483649", std::nullopt}, {"99999999999", std::nullopt},
+        {"abc", std::nullopt},        {"12x", std::nullopt},         {"", std::nullopt},
+        {"2147483647", 2147483647},   {"-2147483648", INT32_MIN},    {"-15", -15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -25,8 +25,8 @@ TEST(LcdDisplay, FirstByteF0LightsOnlyTheBottomLeftPixel) {
 
 TEST(LcdDisplay, FrameIsColumnMajorFromTheBottomUp) {
     std::vector<uint8_t> frame(kLcdFrameBytes, 0);
-    frame[120] = 0x0C;                  // pixel 241: column 1, second from the bottom
-    frame[kLcdFrameBytes - 1] = 0x07;   // the very last pixel: top-right
+    frame[120] = 0x0C;                 // pixel 241: column 1, second from the bottom
+    frame[kLcdFrameBytes - 1] = 0x07;  // the very last pixel: top-right
     std::vector<uint8_t> pixels(kLcdWidth * kLcdHeight, 0);
     ConvertLcdFrame(frame.data(), pixels.data());
     EXPECT_EQ(pixels[238 * kLcdWidth + 1], 12);
@@ -34,7 +34,8 @@ TEST(LcdDisplay, FrameIsColumnMajorFromTheBottomUp) {
 }
 
 TEST(LcdDisplay, PaletteFollowsContrastAndBacklight) {
-    constexpr int kBase[16] = {0, 48, 64, 80, 144, 160, 168, 176, 184, 192, 200, 208, 216, 224, 240, 255};
+    constexpr int kBase[16] = {0,   48,  64,  80,  144, 160, 168, 176,
+                               184, 192, 200, 208, 216, 224, 240, 255};
     // Start values (contrast 10, backlight off): the base greys darkened by 96.
     auto start = BuildLcdPalette(10, 10, false);
     // Backlight on at level 10: the base greys themselves.
