@@ -69,6 +69,18 @@ bool tStream::_ReadRaw(uint8_t* out, int32_t n) {
     return true;
 }
 
+const uint8_t* tStream::_Peek(int32_t n, uint8_t* scratch, int32_t* available) {
+    if (mSize - mReadPosition >= n) {
+        *available = n;
+        return mData + mReadPosition;
+    }
+    *available = _Readable(n);
+    if (*available < 0) return nullptr;
+    std::memcpy(scratch, mData + mReadPosition, *available);
+    std::memset(scratch + *available, 0, n - *available);
+    return scratch;
+}
+
 #define STREAM_READ(Name, Type)                                         \
     tStream& tStream::Name(Type* out) {                                 \
         uint8_t bytes[sizeof(Type)];                                    \
@@ -150,10 +162,10 @@ STREAM_WRITE(WriteDouble, double)
 tStream& tStream::WriteBool(bool value) { return WriteUInt8(value ? 1 : 0); }
 
 tStream& tStream::ReadCompactInt16(int16_t* out) {
-    int32_t available = _Readable(3);
-    if (available < 0) return *this;
-    uint8_t bytes[3] = {};
-    std::memcpy(bytes, mData + mReadPosition, available);
+    uint8_t scratch[3];
+    int32_t available;
+    const uint8_t* bytes = _Peek(3, scratch, &available);
+    if (!bytes) return *this;
     int32_t used = 1;
     if (bytes[0] == 0x80) {
         *out = static_cast<int16_t>(bytes[1] | bytes[2] << 8);
@@ -166,10 +178,10 @@ tStream& tStream::ReadCompactInt16(int16_t* out) {
 }
 
 tStream& tStream::ReadCompactUInt16(uint16_t* out) {
-    int32_t available = _Readable(3);
-    if (available < 0) return *this;
-    uint8_t bytes[3] = {};
-    std::memcpy(bytes, mData + mReadPosition, available);
+    uint8_t scratch[3];
+    int32_t available;
+    const uint8_t* bytes = _Peek(3, scratch, &available);
+    if (!bytes) return *this;
     int32_t used = 1;
     if (bytes[0] == 0xFF) {
         *out = static_cast<uint16_t>(bytes[1] | bytes[2] << 8);
@@ -189,53 +201,43 @@ tStream& tStream::ReadCompactPair(int16_t* a, int16_t* b) {
 
 namespace {
 
-// The length in bytes and the shift of a variable-length value from its first byte.
-inline void _VarLength(uint8_t first, int32_t* length, int32_t* shift) {
-    if (first & 1) {
-        *length = 1;
-        *shift = 1;
-    } else if (first & 2) {
-        *length = 2;
-        *shift = 2;
-    } else if (first & 4) {
-        *length = 3;
-        *shift = 3;
-    } else {
-        *length = 4;
-        *shift = 3;
-    }
+// Length in bytes and shift of a variable-length value, by the low 3 bits of its first
+// byte; table-driven because the lengths of map data follow no pattern a branch could learn.
+constexpr int32_t kVarLength[8] = {4, 1, 2, 1, 3, 1, 2, 1};
+constexpr int32_t kVarShift[8] = {3, 1, 2, 1, 3, 1, 2, 1};
+
+// The value's bytes as a little-endian word (bytes past its length 0) and its length.
+inline uint32_t _VarWord(const uint8_t* bytes, int32_t* length) {
+    *length = kVarLength[bytes[0] & 7];
+    uint32_t word = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                    static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    return word & (0xFFFFFFFFu >> (32 - 8 * *length));
 }
 
 }  // namespace
 
 tStream& tStream::ReadVarUInt32(uint32_t* out) {
-    int32_t available = _Readable(4);
-    if (available < 0) return *this;
-    uint8_t bytes[4] = {};
-    std::memcpy(bytes, mData + mReadPosition, available);
-    int32_t length, shift;
-    _VarLength(bytes[0], &length, &shift);
-    uint32_t word = 0;
-    for (int32_t i = 0; i < length; ++i) word |= static_cast<uint32_t>(bytes[i]) << (8 * i);
-    uint32_t value = word >> shift;
+    uint8_t scratch[4];
+    int32_t available;
+    const uint8_t* bytes = _Peek(4, scratch, &available);
+    if (!bytes) return *this;
+    int32_t length;
+    uint32_t value = _VarWord(bytes, &length) >> kVarShift[bytes[0] & 7];
     *out = value == 0x1FFFFFFF ? 0xFFFFFFFF : value;
     mReadPosition += std::min(length, available);
     return *this;
 }
 
 tStream& tStream::ReadVarInt32(int32_t* out) {
-    int32_t available = _Readable(4);
-    if (available < 0) return *this;
-    uint8_t bytes[4] = {};
-    std::memcpy(bytes, mData + mReadPosition, available);
-    int32_t length, shift;
-    _VarLength(bytes[0], &length, &shift);
-    uint32_t word = 0;
-    for (int32_t i = 0; i < length; ++i) word |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+    uint8_t scratch[4];
+    int32_t available;
+    const uint8_t* bytes = _Peek(4, scratch, &available);
+    if (!bytes) return *this;
+    int32_t length;
+    uint32_t word = _VarWord(bytes, &length);
     // Sign-extend from the top bit of the last byte read, then shift arithmetically.
     int32_t unused = 32 - 8 * length;
-    int32_t value = static_cast<int32_t>(word << unused) >> unused;
-    *out = value >> shift;
+    *out = (static_cast<int32_t>(word << unused) >> unused) >> kVarShift[bytes[0] & 7];
     mReadPosition += std::min(length, available);
     return *this;
 }

@@ -105,6 +105,9 @@ private:
     int32_t _Readable(int32_t n);
     // Reads n <= 8 bytes into out (zero-filled past the window); false when nothing is read.
     bool _ReadRaw(uint8_t* out, int32_t n);
+    // The n bytes at the read position: in the window when it holds them, else copied into
+    // scratch (zero-filled past the window); null when the read must not happen.
+    const uint8_t* _Peek(int32_t n, uint8_t* scratch, int32_t* available);
     void _WriteRaw(const uint8_t* bytes, int32_t n);
 };
 
