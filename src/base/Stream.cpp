@@ -63,7 +63,7 @@ int32_t tStream::_Readable(int32_t n) {
 bool tStream::_ReadRaw(uint8_t* out, int32_t n) {
     int32_t available = _Readable(n);
     if (available < 0) return false;
-    std::memcpy(out, mData + mReadPosition, available);
+    if (available > 0) std::memcpy(out, mData + mReadPosition, available);
     std::memset(out + available, 0, n - available);
     mReadPosition += available;
     return true;
@@ -76,7 +76,7 @@ const uint8_t* tStream::_Peek(int32_t n, uint8_t* scratch, int32_t* available) {
     }
     *available = _Readable(n);
     if (*available < 0) return nullptr;
-    std::memcpy(scratch, mData + mReadPosition, *available);
+    if (*available > 0) std::memcpy(scratch, mData + mReadPosition, *available);
     std::memset(scratch + *available, 0, n - *available);
     return scratch;
 }
