@@ -304,3 +304,28 @@ TEST(Stream, FreeHelpersReadAndWriteThroughTheStream) {
     EXPECT_EQ(kind, tKind::kB);
     EXPECT_TRUE(r.mStream.EndOfData());
 }
+
+namespace {
+
+// A write stream whose Flush never makes room, over a small outside window.
+class tFixedWriter : public tStream {
+public:
+    tFixedWriter() { SetBuffer(mWindow, sizeof mWindow); }
+    bool Refill() override { return false; }
+    bool Flush() override { return false; }
+    uint8_t mWindow[3] = {};
+};
+
+}  // namespace
+
+TEST(Stream, WriteWithoutRoomStartsAScratchBlockOnStreamsThatDoNotKeepTheirWindow) {
+    tFixedWriter writer;
+    writer.WriteUInt16(0x0201);
+    writer.WriteUInt16(0x0403);  // does not fit: the window becomes a fresh 256-byte block
+    EXPECT_EQ(writer.Size(), tStream::kScratchBlockBytes);
+    EXPECT_NE(writer.Data(), writer.mWindow);
+    EXPECT_EQ(writer.WritePosition(), 2);
+    EXPECT_EQ(writer.Data()[0], 0x03);
+    EXPECT_EQ(writer.mWindow[0], 0x01);
+    EXPECT_EQ(writer.mWindow[2], 0x00);
+}

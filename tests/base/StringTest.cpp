@@ -452,3 +452,18 @@ TEST(String, ArrayDeleterReleasesScalarAndArrayForms) {
     RefRelease(single, &DeleteStringArray);
     EXPECT_EQ(MemBytesInUse(), before);
 }
+
+TEST(String, SetBufferTakesACountedCellBuffer) {
+    tRefPtr<uint16_t> cells = NewCellBuffer(5);
+    ASSERT_TRUE(cells);
+    for (int i = 0; i < 5; ++i) cells.Get()[i] = C(static_cast<char>('a' + i));
+    tString text("old");
+    text.SetBuffer(cells, 3);
+    EXPECT_EQ(_Markup(text), "abc");
+    EXPECT_EQ(text.Capacity(), 5);
+    text.SetBuffer(cells, 10);
+    EXPECT_EQ(text.Length(), 5);
+    text.SetBuffer(nullptr, 4);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(text.Capacity(), 0);
+}
