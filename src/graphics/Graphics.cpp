@@ -294,6 +294,13 @@ int32_t tGraphics::DisplayMode() {
     return mDisplayMode;
 }
 
+int32_t tGraphics::PaletteValue(int32_t palette, tLogicalColor logical) {
+    if (palette < 0 || palette >= kPaletteCount || logical < 0 || logical >= kPaletteColors)
+        return 0;
+    tMutexLock lock(mLock);
+    return mPalettes[palette][logical];
+}
+
 void tGraphics::SetUserPaletteColors(const uint8_t* values, int32_t count) {
     tMutexLock lock(mLock);
     for (int32_t i = 0; i < count && i < kPaletteColors; ++i)

@@ -85,6 +85,8 @@ public:
     int32_t SelectColorMap(int32_t index);
     void GetColorMap(int32_t* index) const { *index = mColorMapIndex; }
     int32_t DisplayMode();
+    // The colour value of a logical colour in one palette (0 outside the table).
+    int32_t PaletteValue(int32_t palette, tLogicalColor logical);
     // Copies up to 100 colour values into the user palette from logical colour 0 on.
     void SetUserPaletteColors(const uint8_t* values, int32_t count);
 
