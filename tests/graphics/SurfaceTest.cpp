@@ -208,3 +208,14 @@ TEST(PackedImage, AssignRefusesABufferTooSmall) {
     image.FillRect(0, 0, 100, 100, 5);
     EXPECT_TRUE(buffer.GuardsIntact());
 }
+
+TEST(GuardedBuffer, NoticesWritesJustOutsideTheData) {
+    for (int offset : {-1, 10, -tGuardedBuffer::kGuardBytes, 10 + tGuardedBuffer::kGuardBytes - 1}) {
+        tGuardedBuffer buffer = tGuardedBuffer::Make(10);
+        ASSERT_TRUE(buffer.GuardsIntact());
+        buffer.Data()[offset] ^= 1;
+        EXPECT_FALSE(buffer.GuardsIntact()) << offset;
+        buffer.Data()[offset] ^= 1;
+    }
+    EXPECT_FALSE(tGuardedBuffer::Make(-1));
+}
