@@ -63,9 +63,7 @@ void _Redraw(benchmark::State& state, void (*update)(void*, const tLcdFrame&)) {
 void BM_FullScreenFillAndHandOver(benchmark::State& state) { _Redraw(state, _CopyFrame); }
 BENCHMARK(BM_FullScreenFillAndHandOver)->Unit(benchmark::kMicrosecond);
 
-void BM_FullScreenFillHandOverAndConvert(benchmark::State& state) {
-    _Redraw(state, _ConvertFrame);
-}
+void BM_FullScreenFillHandOverAndConvert(benchmark::State& state) { _Redraw(state, _ConvertFrame); }
 BENCHMARK(BM_FullScreenFillHandOverAndConvert)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

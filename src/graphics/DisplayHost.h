@@ -25,6 +25,6 @@ struct tDisplayHost {
     void (*setBacklightOn)(void* context, bool on) = nullptr;
     void (*backlightHook)(void* context, bool on) = nullptr;
     void (*refreshHook)(void* context) = nullptr;
-    uint32_t (*tickCount)(void* context) = nullptr;     // milliseconds
-    bool (*externalPower)(void* context) = nullptr;     // the unit runs on external power
+    uint32_t (*tickCount)(void* context) = nullptr;  // milliseconds
+    bool (*externalPower)(void* context) = nullptr;  // the unit runs on external power
 };

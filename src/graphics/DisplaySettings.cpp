@@ -185,10 +185,9 @@ void SavePalette(const tUserPalette& palette) {
     int32_t length = _SerialisePalette(palette, bytes);
     _Write(kUserPaletteRecord, bytes, length);
     if (palette.values && palette.count > 0)
-        Graphics().SetUserPaletteColors(palette.values.Data(),
-                                        palette.count < palette.values.Capacity()
-                                            ? palette.count
-                                            : palette.values.Capacity());
+        Graphics().SetUserPaletteColors(
+            palette.values.Data(),
+            palette.count < palette.values.Capacity() ? palette.count : palette.values.Capacity());
 }
 
 void ReleasePaletteBuffer(tUserPalette* palette) {

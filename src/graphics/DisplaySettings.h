@@ -7,10 +7,10 @@
 #include "graphics/GuardedBuffer.h"
 
 struct tDisplaySettings {
-    int16_t contrast = 10;        // 0..20
-    int16_t backlightLevel = 6;   // 0..10
-    int16_t thirdLevel = 10;      // kept for the pages; the engine does not use it
-    int32_t displayMode = 1;      // palette 0..3
+    int16_t contrast = 10;          // 0..20
+    int16_t backlightLevel = 6;     // 0..10
+    int16_t thirdLevel = 10;        // kept for the pages; the engine does not use it
+    int32_t displayMode = 1;        // palette 0..3
     int16_t backlightTimeout = 30;  // seconds; 0 = never
 };
 

@@ -83,8 +83,8 @@ void tDrawingContext::SetLineMarkPhase(int32_t n) {
 
 void tDrawingContext::SetClipRect(const tScreenRect& rect) {
     if (!mSurface) return;
-    const int32_t storedWidth = mSurface->Image().Width();   // H, the screen height
-    const int32_t storedHeight = mSurface->Image().Height(); // W, the screen width
+    const int32_t storedWidth = mSurface->Image().Width();    // H, the screen height
+    const int32_t storedHeight = mSurface->Image().Height();  // W, the screen width
     // 32-bit corners, so that edges near ±32768 cannot wrap before the clamping.
     int32_t uLow = storedWidth - rect.bottom - 1;
     int32_t uHigh = storedWidth - rect.top - 1;

@@ -28,16 +28,16 @@ protected:
 
 // Text flags of DrawText and its relatives.
 enum tTextFlags : int32_t {
-    kTextCentreX = 0x1,          // centred on x
-    kTextBlockCentreY = 0x2,     // the whole block centred on y
-    kTextHighlight = 0x4,        // highlight colours (0x10 selects the inactive set)
+    kTextCentreX = 0x1,       // centred on x
+    kTextBlockCentreY = 0x2,  // the whole block centred on y
+    kTextHighlight = 0x4,     // highlight colours (0x10 selects the inactive set)
     kTextHighlightInactive = 0x10,
-    kTextDisabled = 0x20,        // disabled look (embossed) without 0x4
-    kTextEndAtX = 0x40,          // the text ends at x
-    kTextBottomAtY = 0x80,       // the text's bottom is at y
-    kTextLineCentreY = 0x200,    // one line centred on y
-    kTextBackground = 0x400,     // background in register 2 first (unless it is 1)
-    kTextTopAtY = 0x800,         // y is the top of the glyphs
+    kTextDisabled = 0x20,      // disabled look (embossed) without 0x4
+    kTextEndAtX = 0x40,        // the text ends at x
+    kTextBottomAtY = 0x80,     // the text's bottom is at y
+    kTextLineCentreY = 0x200,  // one line centred on y
+    kTextBackground = 0x400,   // background in register 2 first (unless it is 1)
+    kTextTopAtY = 0x800,       // y is the top of the glyphs
 };
 
 class tDrawingContext : public tDrawingContextBase {
@@ -113,6 +113,8 @@ public:
                       tScreenPoint centre, int32_t param);
     // Fills the polygon of a point list in register 5.
     void FillPolygon(const tScreenPoint* points, int32_t count);
+    // The ring sector between the radii, filled in register 5, running clockwise from
+    // startAngle to endAngle (degrees, 0 = up; an end below the start counts 360 more).
     void FillRingSector(int32_t x, int32_t y, int32_t outerRadius, int32_t innerRadius,
                         int32_t startAngle, int32_t endAngle);
     void FillQuad(const tScreenPoint points[4], int32_t percent);
@@ -130,9 +132,8 @@ public:
                               int32_t rows);
     void CopyFromSurface(tScreenSize size, const tSurfaceHandle& source, tScreenPoint from,
                          tScreenPoint to, bool transparent);
-    void CopyFromSurfaceWrapped(tScreenSize size, const tSurfaceHandle& source,
-                                tScreenPoint from, tScreenPoint to, bool transparent,
-                                int32_t zoomY);
+    void CopyFromSurfaceWrapped(tScreenSize size, const tSurfaceHandle& source, tScreenPoint from,
+                                tScreenPoint to, bool transparent, int32_t zoomY);
     void ScrollRect(tScreenPoint topLeft, tScreenPoint bottomRight, tScreenPoint offset);
     void ZoomRows(int32_t a, int32_t b);
 };

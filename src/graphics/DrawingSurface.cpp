@@ -68,6 +68,8 @@ void tDrawingSurface::RestoreState() {
     mSaved[mDepth] = nullptr;
 }
 
+void tDrawingSurface::Present() { mGraphics.PresentSurface(*this); }
+
 bool tDrawingSurface::BuffersIntact() const {
     return mImage.Buffer().GuardsIntact() && mPlane.GuardsIntact();
 }

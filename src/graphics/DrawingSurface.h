@@ -74,6 +74,10 @@ public:
     // Screen-coordinate conversion: u = H - y - 1, v = x with H the stored width.
     int32_t ToU(int32_t y) const { return mImage.Width() - y - 1; }
 
+    // Hands the surface's frame to the LCD (when it is a whole 180 × 240 screen) and runs the
+    // backlight time-out check, as GraphicsPresent does for its handle.
+    void Present();
+
     // True when every buffer of the surface still has its guard bytes.
     bool BuffersIntact() const;
 

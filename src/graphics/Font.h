@@ -18,10 +18,9 @@ const tFont* FontAt(int32_t slot);
 int32_t GraphicsGetTextWidth(int32_t font, const tString& text, tScreenSize* size);
 // The whole text's size, where cell first starts ({x, 0}) and the width of cells first..last.
 int32_t GraphicsMeasureTextSpan(int32_t font, const tString& text, int16_t first, int16_t last,
-                                tScreenSize* size, tScreenPoint* spanStart,
-                                tScreenSize* spanWidth);
-int32_t GraphicsGetFontMetrics(int32_t font, int16_t* height, int8_t* topMargin,
-                               int8_t* capHeight, int8_t* outline);
+                                tScreenSize* size, tScreenPoint* spanStart, tScreenSize* spanWidth);
+int32_t GraphicsGetFontMetrics(int32_t font, int16_t* height, int8_t* topMargin, int8_t* capHeight,
+                               int8_t* outline);
 // Breaks the text at blanks, line feeds and after hyphens so that each line fits the width.
 int32_t GraphicsWrapText(int32_t font, const tString& text, int32_t width, tString* out,
                          tScreenSize* size);

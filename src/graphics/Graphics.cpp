@@ -25,6 +25,7 @@ constexpr std::array<tGreyLevel, 256> kDefaultColorMap = _MakeDefaultColorMap();
 
 // Logical colour -> colour value, one palette per display mode; palette 3 is the user palette,
 // whose start settings record 2 may replace.
+// clang-format off
 constexpr std::array<std::array<uint8_t, kPaletteColors>, kPaletteCount> kDefaultPalettes = {{
     {{  // palette 0
        T,  15,   0,   7,   8,  15,   7,   0,  15,  15,  // 0-9
@@ -74,6 +75,7 @@ constexpr std::array<std::array<uint8_t, kPaletteColors>, kPaletteCount> kDefaul
        0,   8,   0,   7,   0,   0,   0,   0,   0,   0,  // 80-89
        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // 90-99
     }},}};
+// clang-format on
 
 uint32_t _SteadyMilliseconds() {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -127,8 +129,7 @@ void tGraphics::Refund(int32_t bytes) {
     mBytesInUse -= bytes;
 }
 
-int32_t tGraphics::CreateSurface(tScreenSize size, bool plane, int32_t kind,
-                                 tSurfaceHandle* out) {
+int32_t tGraphics::CreateSurface(tScreenSize size, bool plane, int32_t kind, tSurfaceHandle* out) {
     tMutexLock lock(mLock);
     *out = tSurfaceHandle();
     int32_t bytes = SurfaceBytes(size, plane, kind);
@@ -173,8 +174,12 @@ void tGraphics::_HandOver(tDrawingSurface& surface) {
 void tGraphics::Present(const tSurfaceHandle& handle) {
     tMutexLock lock(mLock);
     tRefPtr<tDrawingSurface> surface = handle.Object();
-    if (!surface) return;
-    _HandOver(*surface);
+    if (surface) PresentSurface(*surface);
+}
+
+void tGraphics::PresentSurface(tDrawingSurface& surface) {
+    tMutexLock lock(mLock);
+    _HandOver(surface);
     if (mHost.externalPower && mHost.externalPower(mHost.context)) WakeBacklight();
     CheckBacklightTimeout();
 }

@@ -59,6 +59,7 @@ public:
     int32_t CreateSurface(tScreenSize size, bool plane, int32_t kind, tSurfaceHandle* out);
     int32_t GetSurfaceSize(const tSurfaceHandle& handle, tScreenSize* size);
     void Present(const tSurfaceHandle& handle);
+    void PresentSurface(tDrawingSurface& surface);
     void AttachToLcd(const tSurfaceHandle& handle);
     void SyncDisplay();
     // The byte count a surface request is charged: -1 when w or h is not positive.
@@ -68,9 +69,7 @@ public:
     // Backlight.
     void SetBacklight(bool on);
     bool GetBacklight() const { return mBacklightOn.load(std::memory_order_relaxed); }
-    bool GetBacklightAutoOff() const {
-        return mBacklightAutoOff.load(std::memory_order_relaxed);
-    }
+    bool GetBacklightAutoOff() const { return mBacklightAutoOff.load(std::memory_order_relaxed); }
     void ToggleBacklight();
     void WakeBacklight();
     // Switches the light off once the time-out has passed since the last activity.

@@ -77,7 +77,8 @@ void tPackedImage::FillRect(int32_t u0, int32_t v0, int32_t u1, int32_t v1, tGre
         int32_t u = u0;
         if (u & 1) SetPixel(u++, v, grey);
         int32_t pairsEnd = u1 + 1 - ((u1 + 1 - u) & 1);  // first u not covered by whole bytes
-        if (pairsEnd > u) std::memset(Pixels() + v * mBytesPerRow + (u >> 1), both, (pairsEnd - u) / 2);
+        if (pairsEnd > u)
+            std::memset(Pixels() + v * mBytesPerRow + (u >> 1), both, (pairsEnd - u) / 2);
         if (pairsEnd <= u1) SetPixel(u1, v, grey);
     }
 }

@@ -9,14 +9,14 @@
 namespace {
 
 enum tAction {
-    kOn,        // SetBacklight(true)
-    kOff,       // SetBacklight(false)
+    kOn,   // SetBacklight(true)
+    kOff,  // SetBacklight(false)
     kToggle,
-    kKey,       // WakeBacklight: user activity
-    kPresent,   // Present of the screen surface (runs the time-out check)
-    kPowerOn,   // the unit goes on external power
+    kKey,      // WakeBacklight: user activity
+    kPresent,  // Present of the screen surface (runs the time-out check)
+    kPowerOn,  // the unit goes on external power
     kPowerOff,
-    kLevel7,    // display settings applied with backlight level 7
+    kLevel7,  // display settings applied with backlight level 7
 };
 
 struct tStep {
@@ -86,8 +86,8 @@ const tScenario kScenarios[] = {
 };
 
 std::string _ActionName(tAction action) {
-    const char* names[] = {"On", "Off", "Toggle", "Key", "Present", "PowerOn", "PowerOff",
-                           "Level7"};
+    const char* names[] = {"On",      "Off",     "Toggle",   "Key",
+                           "Present", "PowerOn", "PowerOff", "Level7"};
     return names[action];
 }
 
@@ -108,13 +108,27 @@ TEST_F(BacklightTest, StateMachine) {
         for (const tStep& step : scenario.steps) {
             host.now = step.time;
             switch (step.action) {
-                case kOn: graphics.SetBacklight(true); break;
-                case kOff: graphics.SetBacklight(false); break;
-                case kToggle: graphics.ToggleBacklight(); break;
-                case kKey: graphics.WakeBacklight(); break;
-                case kPresent: graphics.Present(screen); break;
-                case kPowerOn: host.externalPower = true; break;
-                case kPowerOff: host.externalPower = false; break;
+                case kOn:
+                    graphics.SetBacklight(true);
+                    break;
+                case kOff:
+                    graphics.SetBacklight(false);
+                    break;
+                case kToggle:
+                    graphics.ToggleBacklight();
+                    break;
+                case kKey:
+                    graphics.WakeBacklight();
+                    break;
+                case kPresent:
+                    graphics.Present(screen);
+                    break;
+                case kPowerOn:
+                    host.externalPower = true;
+                    break;
+                case kPowerOff:
+                    host.externalPower = false;
+                    break;
                 case kLevel7:
                     settings.backlightLevel = 7;
                     graphics.ApplyDisplaySettings(settings);

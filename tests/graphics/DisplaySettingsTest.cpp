@@ -127,7 +127,7 @@ TEST_F(DisplaySettingsTest, StoredContrastOutsideTheRangeIsClamped) {
         float stored;
         int16_t contrast;
     };
-    const tCase cases[] = {{std::nanf(""), 10}, {inf, 20}, {-inf, 0}, {1e9f, 20},
+    const tCase cases[] = {{std::nanf(""), 10}, {inf, 20},  {-inf, 0},  {1e9f, 20},
                            {-1e9f, 0},          {1.5f, 20}, {-2.0f, 0}, {0.94f, 19}};
     for (const tCase& c : cases) {
         mStore.Record(kDisplaySettingsRecord) = _DisplayRecord(6, 10, 1, c.stored, 30);
@@ -150,8 +150,7 @@ TEST_F(DisplaySettingsTest, SaveAppliesTheSettings) {
 TEST_F(DisplaySettingsTest, UserPaletteReplacesOnlyTheHundredColoursOfPaletteThree) {
     std::vector<int32_t> before[kPaletteCount];
     for (int p = 0; p < kPaletteCount; ++p)
-        for (int i = 0; i < kPaletteColors; ++i)
-            before[p].push_back(Graphics().PaletteValue(p, i));
+        for (int i = 0; i < kPaletteColors; ++i) before[p].push_back(Graphics().PaletteValue(p, i));
 
     tUserPalette palette;
     palette.count = 120;

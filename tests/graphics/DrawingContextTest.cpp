@@ -54,7 +54,7 @@ TEST_F(DrawingContextTest, ColourValuesGoThroughTheColourMap) {
         tGreyLevel grey;
     };
     const tCase cases[] = {
-        {1, 16 + 9, 9}, {1, 7, 11}, {2, 255, 1}, {0, 8, 4},  {5, 15, 15}, {17, 0, 0},
+        {1, 16 + 9, 9}, {1, 7, 11},  {2, 255, 1}, {0, 8, 4},  {5, 15, 15},      {17, 0, 0},
         {3, 253, 3},    {4, 254, 2}, {6, 100, 0}, {7, 16, 0}, {8, 256 + 7, 11},
     };
     for (const tCase& c : cases) {
@@ -101,7 +101,7 @@ TEST_F(DrawingContextTest, LinePatterns) {
         {0xF0F0F0F0, 32, 0xF0F0F0F0, 0x80000000, 0, 0, 0},
         {0xFFFFFFFF, 33, 0xFFFFFFFF, 0, 32, 1, 33},  // a dash of 32 bits: no 32-bit shift
         {0, 50, 0, 0, 0, 50, 50},
-        {0x5, 0, 0x5, 0x1, 0, 0, 0},   // a period below 1 counts as 1
+        {0x5, 0, 0x5, 0x1, 0, 0, 0},  // a period below 1 counts as 1
         {0x5, -7, 0x5, 0x1, 0, 0, 0},
     };
     for (const tCase& c : cases) {
@@ -147,8 +147,8 @@ TEST_F(DrawingContextTest, ClipRectangles) {
 }
 
 TEST_F(DrawingContextTest, ClipRectanglesWhollyOutsideClipEverything) {
-    const tScreenRect outside[] = {{0, -100, 179, -1},    {0, 240, 179, 300},
-                                   {-50, 0, -1, 239},     {180, 0, 200, 239},
+    const tScreenRect outside[] = {{0, -100, 179, -1},      {0, 240, 179, 300},
+                                   {-50, 0, -1, 239},       {180, 0, 200, 239},
                                    {0, -32768, 10, -32768}, {32767, 32767, 32767, 32767}};
     for (const tScreenRect& rect : outside) {
         mContext.SetClipRect(rect);

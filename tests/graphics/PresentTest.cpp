@@ -23,8 +23,8 @@ TEST_F(PresentTest, PresentedFrameReadsBackAsDrawn) {
         ASSERT_TRUE(frame.Complete());
         for (int x = 0; x < 180; ++x)
             for (int y = 0; y < 240; ++y)
-                ASSERT_EQ(frame.Pixel(x, y), level(x, y)) << "kind " << kind << " at " << x << ","
-                                                          << y;
+                ASSERT_EQ(frame.Pixel(x, y), level(x, y))
+                    << "kind " << kind << " at " << x << "," << y;
     }
 }
 
@@ -38,7 +38,8 @@ TEST_F(PresentTest, CornersOfTheScreen) {
     Put(surface, 179, 239, 4);
     Put(surface, 1, 0, 5);
     Put(surface, 0, 1, 6);
-    mGraphics.Present(handle);
+    surface->Present();
+    ASSERT_EQ(mHost.frames, 1);
     tLcdFrameDecoder frame(mHost.lastFrame);
     EXPECT_EQ(frame.Pixel(0, 0), 1);
     EXPECT_EQ(frame.Pixel(179, 0), 2);

@@ -108,14 +108,12 @@ TEST_F(SurfaceTest, SharedSurfacesShareOnePixelBuffer) {
 TEST_F(SurfaceTest, SharedSurfaceLargerThanTheSharedBufferIsRefused) {
     tSurfaceHandle handle;
     // 801 × 800 pixels need 320400 bytes, more than the 294912 of the shared buffer.
-    EXPECT_EQ(mGraphics.CreateSurface({800, 801}, false, kSurfaceShared, &handle),
-              kSurfaceFailed);
+    EXPECT_EQ(mGraphics.CreateSurface({800, 801}, false, kSurfaceShared, &handle), kSurfaceFailed);
     EXPECT_TRUE(handle.Empty());
     EXPECT_FALSE(mGraphics.SharedBufferInUse());
     EXPECT_EQ(mGraphics.BytesInUse(), 0);
     // One whose plane would not fit the shared plane either.
-    EXPECT_EQ(mGraphics.CreateSurface({21606, 1}, false, kSurfaceShared, &handle),
-              kSurfaceFailed);
+    EXPECT_EQ(mGraphics.CreateSurface({21606, 1}, false, kSurfaceShared, &handle), kSurfaceFailed);
 }
 
 TEST_F(SurfaceTest, MainAndStartupSurfacesOwnTheirStores) {
@@ -181,8 +179,8 @@ TEST_F(SurfaceTest, FillCoversExactlyTheRectangle) {
     struct tCase {
         int u0, v0, u1, v1;
     };
-    const tCase cases[] = {{0, 0, 10, 8}, {1, 2, 1, 2}, {1, 0, 4, 3}, {2, 1, 7, 5}, {3, 3, 8, 8},
-                           {9, 7, 2, 1}};
+    const tCase cases[] = {{0, 0, 10, 8}, {1, 2, 1, 2}, {1, 0, 4, 3},
+                           {2, 1, 7, 5},  {3, 3, 8, 8}, {9, 7, 2, 1}};
     for (const tCase& c : cases) {
         surface->FillStored(0, 0, 10, 8, 0);
         surface->FillStored(c.u0, c.v0, c.u1, c.v1, 0xC);
@@ -199,7 +197,7 @@ TEST_F(SurfaceTest, FillCoversExactlyTheRectangle) {
 TEST(PackedImage, AssignRefusesABufferTooSmall) {
     tGuardedBuffer buffer = tGuardedBuffer::Make(100);
     tPackedImage image;
-    EXPECT_TRUE(image.Assign({20, 10}, buffer, false));  // 10 × 10 bytes
+    EXPECT_TRUE(image.Assign({20, 10}, buffer, false));   // 10 × 10 bytes
     EXPECT_FALSE(image.Assign({21, 10}, buffer, false));  // 11 × 10
     EXPECT_TRUE(image.Empty());
     EXPECT_TRUE(image.Assign({10, 20}, buffer, true));  // rotated: 20 wide, 10 high
@@ -210,7 +208,8 @@ TEST(PackedImage, AssignRefusesABufferTooSmall) {
 }
 
 TEST(GuardedBuffer, NoticesWritesJustOutsideTheData) {
-    for (int offset : {-1, 10, -tGuardedBuffer::kGuardBytes, 10 + tGuardedBuffer::kGuardBytes - 1}) {
+    for (int offset :
+         {-1, 10, -tGuardedBuffer::kGuardBytes, 10 + tGuardedBuffer::kGuardBytes - 1}) {
         tGuardedBuffer buffer = tGuardedBuffer::Make(10);
         ASSERT_TRUE(buffer.GuardsIntact());
         buffer.Data()[offset] ^= 1;
