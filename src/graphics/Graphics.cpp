@@ -276,13 +276,14 @@ int32_t tGraphics::GetPaletteEntry(tLogicalColor logical, int32_t* value) {
 }
 
 void tGraphics::SetColorMapEntry(int32_t value, int32_t red, int32_t, int32_t) {
+    if (value < 0 || value > 255) return;  // the map has 256 entries
     tMutexLock lock(mLock);
-    mColorMap[value & 255] = static_cast<tGreyLevel>((red >> 4) & 0xF);
+    mColorMap[value] = static_cast<tGreyLevel>((red >> 4) & 0xF);
 }
 
 int32_t tGraphics::GetColorMapEntry(int32_t value, int32_t* red, int32_t* green, int32_t* blue) {
     tMutexLock lock(mLock);
-    *red = *green = *blue = mColorMap[value & 255] << 4;
+    *red = *green = *blue = value >= 0 && value <= 255 ? mColorMap[value] << 4 : 0;
     return 0;
 }
 

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsFixture.h"
-#include "graphics/DrawingContext.h"
-#include "graphics/SymbolSet.h"
+#include "graphics/DrawingEngine.h"
 
 class DrawingContextTest : public tGraphicsTest {
 protected:
@@ -244,4 +243,26 @@ TEST_F(DrawingContextTest, SymbolSetsAndPatterns) {
     set->items = nullptr;
     set->itemCount = 0;
     MemDeleteArray(items);
+}
+
+TEST_F(DrawingContextTest, ColourMapEntries) {
+    tGraphics graphics;
+    graphics.SetColorMapEntry(40, 0x90, 1, 2);  // only red counts, as a grey level
+    int32_t r, g, b;
+    EXPECT_EQ(graphics.GetColorMapEntry(40, &r, &g, &b), 0);
+    EXPECT_EQ(r, 0x90);
+    EXPECT_EQ(g, 0x90);
+    EXPECT_EQ(b, 0x90);
+    EXPECT_EQ(graphics.ColorValueToGrey(40), 9);
+    graphics.SetColorMapEntry(256, 0xF0, 0, 0);  // outside the map: ignored
+    graphics.SetColorMapEntry(-1, 0xF0, 0, 0);
+    EXPECT_EQ(graphics.ColorValueToGrey(0), 0);
+    EXPECT_EQ(graphics.ColorValueToGrey(255), kTransparentGrey);
+    graphics.GetColorMapEntry(300, &r, &g, &b);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(graphics.SelectColorMap(0), 0);
+    EXPECT_EQ(graphics.SelectColorMap(1), 1);
+    int32_t index = -1;
+    graphics.GetColorMap(&index);
+    EXPECT_EQ(index, 0);
 }
