@@ -6,9 +6,8 @@
 
 #include <cstdint>
 
+#include "graphics/DrawingSurface.h"
 #include "kernel/RefPtr.h"
-
-class tDrawingSurface;
 
 class tSurfaceHandle {
 public:
