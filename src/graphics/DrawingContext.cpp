@@ -18,7 +18,9 @@ int32_t tDrawingContext::GetSurfaceSize(tScreenSize* size) const {
     return GraphicsGetSurfaceSize(mHandle, size);
 }
 
-void tDrawingContext::Present() { GraphicsPresent(mHandle); }
+void tDrawingContext::Present() {
+    if (mSurface) mSurface->Present();
+}
 
 void tDrawingContext::AttachToLcd() { GraphicsAttachToLcd(mHandle); }
 

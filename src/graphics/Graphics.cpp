@@ -74,7 +74,8 @@ constexpr std::array<std::array<uint8_t, kPaletteColors>, kPaletteCount> kDefaul
        0,   0,   0,   7,   0,  15,   0,  15,   8,  15,  // 70-79
        0,   8,   0,   7,   0,   0,   0,   0,   0,   0,  // 80-89
        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // 90-99
-    }},}};
+    }},
+}};
 // clang-format on
 
 uint32_t _SteadyMilliseconds() {
