@@ -12,6 +12,7 @@
 #include "graphics/GraphicsTypes.h"
 #include "graphics/GuardedBuffer.h"
 #include "graphics/PackedImage.h"
+#include "kernel/Object.h"
 #include "kernel/RefPtr.h"
 
 class tGraphics;
@@ -30,17 +31,15 @@ struct tPolygonScan {
     int16_t firstV = -1;
 };
 
-class tDrawingSurface {
+class tDrawingSurface : public tObject {
 public:
     // Builds the surface for the screen size; check Usable() afterwards. Charges the budget
     // of graphics.
     tDrawingSurface(tGraphics& graphics, tScreenSize size, bool plane, int32_t kind);
-    virtual ~tDrawingSurface();
-    tDrawingSurface(const tDrawingSurface&) = delete;
-    tDrawingSurface& operator=(const tDrawingSurface&) = delete;
+    ~tDrawingSurface() override;
 
     // Called by the handle when its last user lets go; the surface keeps its store.
-    virtual void Close() {}
+    void Close() override {}
 
     // False when the pixel store (or a plane that was asked for) is missing.
     bool Usable() const;
