@@ -1,5 +1,6 @@
-// Connects the host window and tick to the unit software: keys to KeyServer, Screen Copy's
-// redraw, the power-off post to GroupManager, and the serial ports' pacing.
+// Connects the host to the unit software: keys to KeyServer, the drawing engine's frames and
+// LCD controls to the host LCD, Screen Copy's redraw, the power-off post to GroupManager, and
+// the serial ports' pacing.
 #pragma once
 
 void InstallEmulatorWiring();

@@ -10,7 +10,7 @@ constexpr int32_t kBaseGreys[16] = {0,   48,  64,  80,  144, 160, 168, 176,
                                     184, 192, 200, 208, 216, 224, 240, 255};
 
 struct tLcdState {
-    std::array<uint8_t, kLcdWidth * kLcdHeight> pixels{};
+    std::array<uint8_t, kHostLcdWidth * kHostLcdHeight> pixels{};
     std::array<QRgb, 256> palette{};
 };
 
@@ -30,7 +30,8 @@ void _RebuildPaletteLocked() {
 }
 
 QImage _ImageLocked() {
-    QImage indexed(gLcd->pixels.data(), kLcdWidth, kLcdHeight, kLcdWidth, QImage::Format_Indexed8);
+    QImage indexed(gLcd->pixels.data(), kHostLcdWidth, kHostLcdHeight, kHostLcdWidth,
+                   QImage::Format_Indexed8);
     indexed.setColorTable(QList<QRgb>(gLcd->palette.begin(), gLcd->palette.end()));
     return indexed.convertToFormat(QImage::Format_RGB32);
 }
@@ -51,11 +52,12 @@ std::array<QRgb, 256> BuildLcdPalette(int16_t contrast, int16_t backlightLevel, 
 }
 
 void ConvertLcdFrame(const uint8_t* frame, uint8_t* pixels) {
-    for (int32_t x = 0; x < kLcdWidth; ++x) {
-        for (int32_t y = 0; y < kLcdHeight; ++y) {
-            const int32_t i = x * kLcdHeight + y;
+    for (int32_t x = 0; x < kHostLcdWidth; ++x) {
+        for (int32_t y = 0; y < kHostLcdHeight; ++y) {
+            const int32_t i = x * kHostLcdHeight + y;
             const uint8_t byte = frame[i / 2];
-            pixels[(kLcdHeight - 1 - y) * kLcdWidth + x] = (i & 1) ? (byte & 0x0F) : (byte >> 4);
+            pixels[(kHostLcdHeight - 1 - y) * kHostLcdWidth + x] =
+                (i & 1) ? (byte & 0x0F) : (byte >> 4);
         }
     }
 }

@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdint>
 
-constexpr int32_t kLcdWidth = 180;
-constexpr int32_t kLcdHeight = 240;
-constexpr int32_t kLcdFrameBytes = kLcdWidth * kLcdHeight / 2;
+constexpr int32_t kHostLcdWidth = 180;
+constexpr int32_t kHostLcdHeight = 240;
+constexpr int32_t kHostLcdFrameBytes = kHostLcdWidth * kHostLcdHeight / 2;
 
 // Unit side. A frame is 180 columns of 240 pixels, column after column from the left, each
 // column from the bottom row up, two pixels per byte with the first in the high four bits.

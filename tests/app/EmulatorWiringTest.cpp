@@ -6,7 +6,10 @@
 #include "base/KeyMessages.h"
 #include "base/KeyServer.h"
 #include "base/KeyServerClient.h"
+#include "graphics/DrawingSurface.h"
+#include "graphics/Graphics.h"
 #include "host/EmulatorHooks.h"
+#include "host/LcdDisplay.h"
 #include "kernel/Mailbox.h"
 #include "kernel/ServerRegistry.h"
 #include "support/KernelHarness.h"
@@ -72,6 +75,28 @@ TEST_F(EmulatorWiringTest, PowerOffIsPostedToGroupManager) {
     EXPECT_EQ(message->mFamily, kGroupManagerId);
     EXPECT_EQ(message->mId, 18);
     EXPECT_FALSE(EmulatorExitRequested());
+}
+
+TEST_F(EmulatorWiringTest, DrawingEnginesFramesReachTheHostLcd) {
+    LcdCreate();
+    {
+        tSurfaceHandle handle;
+        ASSERT_EQ(GraphicsCreateSurface({180, 240}, false, kSurfaceStartup, &handle), 0);
+        tDrawingSurface* surface = handle.Get();
+        surface->FillStored(0, 0, 239, 179, 0);
+        // Screen corners: top-left, top-right, bottom-left.
+        surface->PutPixel(surface->ToU(0), 0, 5);
+        surface->PutPixel(surface->ToU(0), 179, 9);
+        surface->PutPixel(surface->ToU(239), 0, 12);
+        GraphicsPresent(handle);
+    }
+    const uint8_t* pixels = LcdFrameBuffer();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[0], 5);
+    EXPECT_EQ(pixels[179], 9);
+    EXPECT_EQ(pixels[239 * kHostLcdWidth], 12);
+    EXPECT_EQ(pixels[120 * kHostLcdWidth + 90], 0);
+    LcdDestroy();
 }
 
 // Runs last in this program: the exit flag cannot be cleared.

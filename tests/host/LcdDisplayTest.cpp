@@ -12,25 +12,25 @@
 namespace {
 
 TEST(LcdDisplay, FirstByteF0LightsOnlyTheBottomLeftPixel) {
-    std::vector<uint8_t> frame(kLcdFrameBytes, 0);
+    std::vector<uint8_t> frame(kHostLcdFrameBytes, 0);
     frame[0] = 0xF0;
-    std::vector<uint8_t> pixels(kLcdWidth * kLcdHeight, 0xAA);
+    std::vector<uint8_t> pixels(kHostLcdWidth * kHostLcdHeight, 0xAA);
     ConvertLcdFrame(frame.data(), pixels.data());
-    EXPECT_EQ(pixels[239 * kLcdWidth + 0], 15);  // bottom row, first column
-    EXPECT_EQ(pixels[238 * kLcdWidth + 0], 0);   // the pixel above it
+    EXPECT_EQ(pixels[239 * kHostLcdWidth + 0], 15);  // bottom row, first column
+    EXPECT_EQ(pixels[238 * kHostLcdWidth + 0], 0);   // the pixel above it
     int lit = 0;
     for (uint8_t p : pixels) lit += p != 0;
     EXPECT_EQ(lit, 1);
 }
 
 TEST(LcdDisplay, FrameIsColumnMajorFromTheBottomUp) {
-    std::vector<uint8_t> frame(kLcdFrameBytes, 0);
-    frame[120] = 0x0C;                 // pixel 241: column 1, second from the bottom
-    frame[kLcdFrameBytes - 1] = 0x07;  // the very last pixel: top-right
-    std::vector<uint8_t> pixels(kLcdWidth * kLcdHeight, 0);
+    std::vector<uint8_t> frame(kHostLcdFrameBytes, 0);
+    frame[120] = 0x0C;                     // pixel 241: column 1, second from the bottom
+    frame[kHostLcdFrameBytes - 1] = 0x07;  // the very last pixel: top-right
+    std::vector<uint8_t> pixels(kHostLcdWidth * kHostLcdHeight, 0);
     ConvertLcdFrame(frame.data(), pixels.data());
-    EXPECT_EQ(pixels[238 * kLcdWidth + 1], 12);
-    EXPECT_EQ(pixels[0 * kLcdWidth + 179], 7);
+    EXPECT_EQ(pixels[238 * kHostLcdWidth + 1], 12);
+    EXPECT_EQ(pixels[0 * kHostLcdWidth + 179], 7);
 }
 
 TEST(LcdDisplay, PaletteFollowsContrastAndBacklight) {
@@ -73,16 +73,16 @@ TEST_F(LcdWindowTest, ScreenCopyPutsTheNextFrameOnTheClipboard) {
     tEmulatorWindow window(false, false, "WayfellTrek60");
     QGuiApplication::clipboard()->clear();
     window.ScreenCopy();
-    std::vector<uint8_t> frame(kLcdFrameBytes);
+    std::vector<uint8_t> frame(kHostLcdFrameBytes);
     for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 37);
     LcdUpdate(frame.data());
     QCoreApplication::processEvents();
     const QImage copy = QGuiApplication::clipboard()->image();
-    ASSERT_EQ(copy.size(), QSize(kLcdWidth, kLcdHeight));
+    ASSERT_EQ(copy.size(), QSize(kHostLcdWidth, kHostLcdHeight));
     EXPECT_EQ(copy.convertToFormat(QImage::Format_RGB32), LcdImage());
 
     // Without a new request the next frame leaves the clipboard alone.
-    std::vector<uint8_t> blank(kLcdFrameBytes, 0);
+    std::vector<uint8_t> blank(kHostLcdFrameBytes, 0);
     LcdUpdate(blank.data());
     QCoreApplication::processEvents();
     EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
@@ -91,7 +91,7 @@ TEST_F(LcdWindowTest, ScreenCopyPutsTheNextFrameOnTheClipboard) {
 
 TEST_F(LcdWindowTest, FramesWithoutAnLcdAreDropped) {
     LcdDestroy();
-    std::vector<uint8_t> frame(kLcdFrameBytes, 0xFF);
+    std::vector<uint8_t> frame(kHostLcdFrameBytes, 0xFF);
     LcdUpdate(frame.data());
     EXPECT_TRUE(LcdImage().isNull());
     EXPECT_EQ(LcdFrameBuffer(), nullptr);
