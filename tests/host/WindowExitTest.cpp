@@ -26,7 +26,9 @@ protected:
         const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
         mFolder = "/tmp/window_exit_" + std::to_string(parent) + "_" +
                   testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (!testing::internal::InDeathTestChild()) ASSERT_EQ(mkdir(mFolder.c_str(), 0700), 0);
+        if (!testing::internal::InDeathTestChild()) {
+            ASSERT_EQ(mkdir(mFolder.c_str(), 0700), 0);
+        }
         mExe = mFolder + "/WayfellTrek60";
         mIni = mExe + ".ini";
     }
