@@ -243,12 +243,13 @@ void tComPort::_Run() {
     if (mFd >= 0) close(mFd);
     mFd = -1;
     IrqEnter();
+    // The slot is empty before anyone waiting for the end is told.
+    if (mOnEnded) mOnEnded();
     {
         std::lock_guard<std::mutex> lock(mEventLock);
         mEnded = true;
         mEvent.notify_all();
     }
-    if (mOnEnded) mOnEnded();
     IrqLeave();
 }
 
