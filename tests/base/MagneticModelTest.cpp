@@ -22,7 +22,7 @@ struct tDeclinationCase {
 // (exact fractions, no recursion), takes the field as the gradient of the potential at the
 // geocentric point of the geodetic position at sea level, and rotates it to geodetic axes. It
 // reads "lat lon seconds" lines and prints the declination in degrees:
-//   printf '0 0 0\n80 0 0\n...' | python3 wmm_ref.py
+//   printf '0 0 0\n80 0 0\n...' | python3 tests/base/WmmReference.py <data>/WMM2000.COF
 constexpr tDeclinationCase kCases[] = {
     {0, 0, 0, -7.266787697434},
     {80, 0, 0, -9.917896344870},
