@@ -6,8 +6,8 @@ constexpr int32_t kSecondsPerDay = 86400;
 constexpr int32_t kDaysPerCycle = 1461;  // four years starting with a leap year
 
 // Days before each month in a common year; entry 12 is the year's length.
-constexpr int32_t kCumulativeDays[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334,
-                                         365};
+constexpr int32_t kCumulativeDays[13] = {0,   31,  59,  90,  120, 151, 181,
+                                         212, 243, 273, 304, 334, 365};
 // Day offset of each year of the four-year cycle that starts in 2000.
 constexpr int32_t kCycleOffset[4] = {0, 366, 731, 1096};
 
@@ -94,9 +94,9 @@ int32_t DstTransition(int32_t occurrence, int32_t weekday, int32_t month, int32_
 
 int32_t DstOffset(const tDateTime& time, const tDstRule& rule) {
     const int32_t t = time.ToSeconds();
-    const int32_t start = DstTransition(rule.mStart.mOccurrence, rule.mStart.mWeekday,
-                                        rule.mStart.mMonth, time.mYear, rule.mHour,
-                                        rule.mStart.mFromDay);
+    const int32_t start =
+        DstTransition(rule.mStart.mOccurrence, rule.mStart.mWeekday, rule.mStart.mMonth, time.mYear,
+                      rule.mHour, rule.mStart.mFromDay);
     const int32_t end = DstTransition(rule.mEnd.mOccurrence, rule.mEnd.mWeekday, rule.mEnd.mMonth,
                                       time.mYear, rule.mHour, rule.mEnd.mFromDay);
     if (start <= end) return (start <= t && t < end) ? 3600 : 0;

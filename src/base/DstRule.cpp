@@ -37,6 +37,7 @@ constexpr tTextArray kTonga = _English("Tonga");
 
 }  // namespace
 
+// clang-format off
 // start {occurrence, weekday, from-day, month}, end {...}, hour, name
 constexpr tDstPreset kDstPresets[kDstPresetCount] = {
     {{{0, 0, 1, 4},   {5, 0, 1, 10},  2}, &kUnitedStates},
@@ -65,3 +66,4 @@ constexpr tDstPreset kDstPresets[kDstPresetCount] = {
     {{{6, 0, 1, 4},   {6, 0, 1, 10},  2}, &kSyria},
     {{{0, 6, 1, 10},  {0, 6, 15, 4},  2}, &kTonga},
 };
+// clang-format on

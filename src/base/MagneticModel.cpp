@@ -13,23 +13,24 @@ constexpr int kMaxDegree = tMagneticModel::kMaxDegree;
 constexpr double kYearsPerSecond = 3.1709791983764586e-8;
 
 // WGS-84 ellipsoid in kilometres and the geomagnetic reference radius.
-constexpr double kA2 = 40680631.5908;          // a^2
-constexpr double kB2 = 40408299.9841;          // b^2
-constexpr double kC2 = 272331.6067;            // a^2 - b^2
-constexpr double kA4 = 1.65491378663e15;       // a^4
-constexpr double kC4 = 2.208307902e13;         // a^4 - b^4
+constexpr double kA2 = 40680631.5908;     // a^2
+constexpr double kB2 = 40408299.9841;     // b^2
+constexpr double kC2 = 272331.6067;       // a^2 - b^2
+constexpr double kA4 = 1.65491378663e15;  // a^4
+constexpr double kC4 = 2.208307902e13;    // a^4 - b^4
 constexpr double kA2OverB2Squared = 1.0135243645;
 constexpr double kReferenceRadius = 6371.2;
 
 struct tCoefficientRow {
     int n;
     int m;
-    double g;   // nT
+    double g;  // nT
     double h;
     double dg;  // nT per year
     double dh;
 };
 
+// clang-format off
 // World Magnetic Model 2000, epoch 2000.0: main field and secular variation.
 constexpr tCoefficientRow kWmm2000[] = {
     { 1,  0,  -29616.0,       0.0,   14.7,    0.0},
@@ -123,6 +124,7 @@ constexpr tCoefficientRow kWmm2000[] = {
     {12, 11,       0.3,      -0.2,    0.0,    0.0},
     {12, 12,       0.4,       1.0,    0.0,    0.0},
 };
+// clang-format on
 static_assert(sizeof(kWmm2000) / sizeof(kWmm2000[0]) == 90);
 
 constexpr double _Sqrt(double x) {
@@ -200,7 +202,8 @@ void tMagneticModel::SetTime(int32_t seconds) {
     for (int n = 1; n <= kMaxDegree; ++n) {
         for (int m = 0; m <= n; ++m) {
             mCoefficients[m][n] = kTables.c[m][n] + years * kTables.cd[m][n];
-            if (m != 0) mCoefficients[n][m - 1] = kTables.c[n][m - 1] + years * kTables.cd[n][m - 1];
+            if (m != 0)
+                mCoefficients[n][m - 1] = kTables.c[n][m - 1] + years * kTables.cd[n][m - 1];
         }
     }
 }

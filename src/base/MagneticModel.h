@@ -27,7 +27,7 @@ public:
 private:
     void ComputeDeclination();
 
-    double mDeclination = 0.0;  // radians, east positive
+    double mDeclination = 0.0;         // radians, east positive
     tPosition mPosition{0.0, 1000.0};  // a longitude no position has: the first set computes
     // Time-adjusted Schmidt-weighted Gauss coefficients: g(n, m) at [m][n], h(n, m) at [n][m - 1].
     double mCoefficients[kSize][kSize] = {};

@@ -49,7 +49,8 @@ tLocal _NearestPoint(const tMercatorPoint& start, const tMercatorPoint& end,
     } else {
         const double slope = (s.y - e.y) / (s.x - e.x);
         const double px = p.x - s.x;
-        const double fy = std::round((px * slope + p.y * slope * slope + s.y) / (slope * slope + 1));
+        const double fy =
+            std::round((px * slope + p.y * slope * slope + s.y) / (slope * slope + 1));
         const double fx = std::round(p.x - (fy - p.y) * slope);
         foot = {fy, fx};
     }

@@ -1,6 +1,7 @@
-// Integer Mercator geometry: points in metres on a Mercator projection of a sphere, with wrap-around
-// at the date line, the small rectangle and screen-point records, and nearest-point-of-segment
-// helpers. The map database, plotter, trails and searches use it for fast integer geometry.
+// Integer Mercator geometry: points in metres on a Mercator projection of a sphere, with
+// wrap-around at the date line, the small rectangle and screen-point records, and
+// nearest-point-of-segment helpers. The map database, plotter, trails and searches use it for fast
+// integer geometry.
 #pragma once
 
 #include <cstdint>

@@ -46,7 +46,8 @@ void tPosition::Project(double distanceNm, double bearing) {
     const double sinLat1 = std::sin(mLatitude);
     const double cosLat1 = std::cos(mLatitude);
     const double cosDelta = std::cos(delta);
-    const double lat2 = std::asin(sinLat1 * cosDelta + cosLat1 * std::sin(delta) * std::cos(bearing));
+    const double lat2 =
+        std::asin(sinLat1 * cosDelta + cosLat1 * std::sin(delta) * std::cos(bearing));
     const double cosLat2 = std::cos(lat2);
 
     double dLon = 0.0;

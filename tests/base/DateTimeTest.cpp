@@ -162,6 +162,7 @@ struct tTzCase {
 //     6:Australia/Hobart:2007:2007 13:Europe/Moscow:2000:2010 15:Asia/Baghdad:2000:2007
 //     17:Asia/Beirut:2000:2010 19:Africa/Windhoek:2000:2016 20:Pacific/Auckland:2000:2006
 //     23:Asia/Damascus:2000:2005
+// clang-format off
 constexpr tTzCase kTz[] = {
     {0, 2000, 4, 2, 10, 29},  // America/New_York
     {0, 2001, 4, 1, 10, 28},  // America/New_York
@@ -321,6 +322,7 @@ constexpr tTzCase kTz[] = {
     {23, 2004, 4, 1, 10, 1},  // Asia/Damascus
     {23, 2005, 4, 1, 10, 1},  // Asia/Damascus
 };
+// clang-format on
 
 }  // namespace
 

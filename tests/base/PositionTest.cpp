@@ -114,7 +114,10 @@ TEST(Position, WrapLongitudeCorrectsOnce) {
     struct {
         double in;
         double out;
-    } cases[] = {{3.5, 3.5 - 2 * kPi}, {-3.5, -3.5 + 2 * kPi}, {1.0, 1.0}, {kPi, kPi},
+    } cases[] = {{3.5, 3.5 - 2 * kPi},
+                 {-3.5, -3.5 + 2 * kPi},
+                 {1.0, 1.0},
+                 {kPi, kPi},
                  {10.0, 10.0 - 2 * kPi}};
     for (const auto& c : cases) {
         tPosition p(0.0, c.in);
@@ -181,7 +184,8 @@ TEST(Position, ProjectFollowsTheGreatCircle) {
 }
 
 TEST(Position, ApproxDistanceIsTheScaledMercatorDistance) {
-    // One degree of latitude from the equator: the Mercator northing times the metre-to-mile factor.
+    // One degree of latitude from the equator: the Mercator northing times the metre-to-mile
+    // factor.
     const tPosition a(0.0, 0.0);
     const double y1 = 6356752.3142 * std::log(std::tan(kPi / 4 + 0.5 * kDeg));
     EXPECT_NEAR(a.ApproxDistanceNm(tPosition(kDeg, 0.0)), y1 * 0.0005399568034573858, 1e-3);
@@ -244,8 +248,7 @@ TEST(SegmentDistance, ShiftAndFarLimit) {
     tMercatorPoint nearest;
     EXPECT_EQ(SegmentDistanceSquared({0, 0}, {0, 100}, {40000, 50}, 0, &nearest), 0x7FFFFFFF);
     EXPECT_EQ(SegmentDistanceSquared({0, 0}, {0, 100}, {40000, 50}, 2, &nearest), 10000 * 10000);
-    EXPECT_EQ(SegmentDistanceSquared({0, 0}, {0, 100}, {32767, 50}, 0, &nearest),
-              32767 * 32767);
+    EXPECT_EQ(SegmentDistanceSquared({0, 0}, {0, 100}, {32767, 50}, 0, &nearest), 32767 * 32767);
 }
 
 TEST(SegmentDistance, LongSegmentsAcrossTheDateLineAndFarPoints) {
