@@ -59,7 +59,9 @@ uint8_t* tBlockAllocator::_MoreCore(int32_t increment) {
 }
 
 void tBlockAllocator::_Link(uint8_t* chunk) {
-    uint32_t& head = mBins[_BinOf(_Size(chunk))];
+    int bin = _BinOf(_Size(chunk));
+    mBinMap[bin / 64] |= uint64_t{1} << (bin % 64);
+    uint32_t& head = mBins[bin];
     _NextLink(chunk) = head;
     _PrevLink(chunk) = kNone;
     if (head != kNone) _PrevLink(_At(head)) = _Offset(chunk);
@@ -70,15 +72,24 @@ void tBlockAllocator::_Unlink(uint8_t* chunk) {
     uint32_t next = _NextLink(chunk);
     uint32_t prev = _PrevLink(chunk);
     if (next != kNone) _PrevLink(_At(next)) = prev;
-    if (prev != kNone)
+    if (prev != kNone) {
         _NextLink(_At(prev)) = next;
-    else
-        mBins[_BinOf(_Size(chunk))] = next;
+    } else {
+        int bin = _BinOf(_Size(chunk));
+        mBins[bin] = next;
+        if (next == kNone) mBinMap[bin / 64] &= ~(uint64_t{1} << (bin % 64));
+    }
 }
 
 uint8_t* tBlockAllocator::_FindFree(int32_t chunkSize) const {
     if (!mBinsReady) return nullptr;
     for (int bin = _BinOf(chunkSize); bin < kBins; ++bin) {
+        uint64_t above = mBinMap[bin / 64] >> (bin % 64);
+        if (above == 0) {
+            bin = (bin / 64 + 1) * 64 - 1;
+            continue;
+        }
+        bin += __builtin_ctzll(above);
         uint8_t* best = nullptr;
         for (uint32_t at = mBins[bin]; at != kNone; at = _NextLink(_At(at))) {
             uint8_t* chunk = _At(at);

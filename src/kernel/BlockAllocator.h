@@ -47,5 +47,6 @@ private:
     int32_t mCommitted = 0;
     int32_t mTop = 0;  // offset of the unused tail of the committed part
     uint32_t mBins[kBins] = {};
+    uint64_t mBinMap[2] = {};  // one bit per non-empty bin
     bool mBinsReady = false;
 };
