@@ -7,6 +7,8 @@
 
 #include "base/DstRule.h"
 
+class tString;
+
 struct tDateTime {
     int16_t mSecond = 0;  // 0..59
     int16_t mMinute = 0;  // 0..59
@@ -22,6 +24,18 @@ struct tDateTime {
     int32_t ToSeconds() const;
     // A negative count counts as 0.
     void SetSeconds(int32_t seconds);
+
+    // The date in the language's words or as numbers (dateFormat 0 month-day-year, 1
+    // day-month-year, 2 year-month-day); another format gives an empty text. Keeps numeric in
+    // mFlag.
+    void FormatDate(tString* out, int32_t language, int32_t dateFormat, bool numeric);
+    // The time as "h:mm" or "h:mm:ss": mode 0 24-hour, 1 12-hour with " AM"/" PM", 2 hours
+    // elapsed since 2000-01-01 (in 365-day years; "99:99" beyond 99 hours). A nonzero fill puts
+    // the hour right-aligned in two cells.
+    void FormatTime(tString* out, int32_t mode, char fill, bool withSeconds) const;
+    // Reads "hh:mm:ss" (mode 1: "hh:mm:ss AM" or "PM") and sets the date to 2000-01-01; false
+    // when the text is shorter than the format or a field is out of range.
+    bool ParseTime(const tString& text, int32_t mode);
 };
 
 // Days in the month (1..12) of the year.

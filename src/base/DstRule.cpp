@@ -1,5 +1,7 @@
 #include "base/DstRule.h"
 
+#include "base/Stream.h"
+
 namespace {
 
 // A name given only in English, kept in every language slot so that translating is a table edit.
@@ -67,3 +69,33 @@ constexpr tDstPreset kDstPresets[kDstPresetCount] = {
     {{{0, 6, 1, 10},  {0, 6, 15, 4},  2}, &kTonga},
 };
 // clang-format on
+
+namespace {
+
+void _WriteTransition(tStream& stream, const tDstTransitionRule& t) {
+    stream.WriteInt32(t.mOccurrence)
+        .WriteInt32(t.mWeekday)
+        .WriteInt16(t.mFromDay)
+        .WriteInt16(t.mMonth);
+}
+
+void _ReadTransition(tStream& stream, tDstTransitionRule* t) {
+    stream.ReadInt32(&t->mOccurrence)
+        .ReadInt32(&t->mWeekday)
+        .ReadInt16(&t->mFromDay)
+        .ReadInt16(&t->mMonth);
+}
+
+}  // namespace
+
+void SerializeDstRule(tStream& stream, const tDstRule& rule) {
+    _WriteTransition(stream, rule.mStart);
+    _WriteTransition(stream, rule.mEnd);
+    stream.WriteInt16(rule.mHour);
+}
+
+void DeserializeDstRule(tStream& stream, tDstRule* rule) {
+    _ReadTransition(stream, &rule->mStart);
+    _ReadTransition(stream, &rule->mEnd);
+    stream.ReadInt16(&rule->mHour);
+}

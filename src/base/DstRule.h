@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+class tStream;
+
 struct tDstTransitionRule {
     int32_t mOccurrence = 0;  // 0..3 first to fourth, 5 last, 4 or 6 the from-day itself
     int32_t mWeekday = 0;     // 0 Sunday .. 6 Saturday
@@ -21,6 +23,11 @@ struct tDstRule {
 
     bool operator==(const tDstRule& other) const = default;
 };
+
+// Stream form: start {int32, int32, int16, int16}, end likewise, int16 hour. Fields missing at
+// the end of the data stay unchanged.
+void SerializeDstRule(tStream& stream, const tDstRule& rule);
+void DeserializeDstRule(tStream& stream, tDstRule* rule);
 
 constexpr int kLanguageCount = 11;
 using tTextArray = std::array<const char*, kLanguageCount>;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/MemoCache.h"
+
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
@@ -216,18 +218,18 @@ int32_t tMagneticModel::SetPosition(const tPosition& position) {
 }
 
 void tMagneticModel::ComputeDeclination() {
-    const double sinLat = std::sin(mPosition.mLatitude);
-    const double cosLat = std::cos(mPosition.mLatitude);
-    const double sinLon = std::sin(mPosition.mLongitude);
-    const double cosLon = std::cos(mPosition.mLongitude);
+    const double sinLat = MathSin(mPosition.mLatitude);
+    const double cosLat = MathCos(mPosition.mLatitude);
+    const double sinLon = MathSin(mPosition.mLongitude);
+    const double cosLon = MathCos(mPosition.mLongitude);
     const double sinLat2 = sinLat * sinLat;
     const double cosLat2 = cosLat * cosLat;
 
     // Geodetic latitude at sea level to geocentric spherical co-ordinates.
-    const double ct = sinLat / std::sqrt(kA2OverB2Squared * cosLat2 + sinLat2);
-    const double st = std::sqrt(1.0 - ct * ct);
-    const double r = std::sqrt(kA4 - kC4 * sinLat2) / std::sqrt(kA2 - kC2 * sinLat2);
-    const double d = std::sqrt(kA2 * cosLat2 + kB2 * sinLat2);
+    const double ct = sinLat / MathSqrt(kA2OverB2Squared * cosLat2 + sinLat2);
+    const double st = MathSqrt(1.0 - ct * ct);
+    const double r = MathSqrt(kA4 - kC4 * sinLat2) / MathSqrt(kA2 - kC2 * sinLat2);
+    const double d = MathSqrt(kA2 * cosLat2 + kB2 * sinLat2);
     const double ca = d / r;
     const double sa = kC2 * cosLat * sinLat / (r * d);
 

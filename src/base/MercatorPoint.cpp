@@ -4,20 +4,14 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "base/MemoCache.h"
+#include "base/NumericHelpers.h"
 #include "base/Position.h"
+#include "base/Stream.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-// Rounds half away from zero; NaN gives 0 and values beyond int32 saturate, so that a corrupt or
-// out-of-range coordinate never makes an undefined conversion.
-int32_t _RoundSaturated(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(value < 0 ? value - 0.5 : value + 0.5);
-}
 
 // A point in the plane of the segment's start, with the easting carried across the date line so
 // that differences are the short way round.
@@ -71,7 +65,7 @@ tLocal _NearestPoint(const tMercatorPoint& start, const tMercatorPoint& end,
 }
 
 tMercatorPoint _ToPoint(const tLocal& local) {
-    tMercatorPoint result(_RoundSaturated(local.y), _RoundSaturated(local.x));
+    tMercatorPoint result(RoundDoubleToInt(local.y), RoundDoubleToInt(local.x));
     result.WrapX();
     return result;
 }
@@ -79,13 +73,13 @@ tMercatorPoint _ToPoint(const tLocal& local) {
 }  // namespace
 
 tMercatorPoint::tMercatorPoint(const tPosition& position) {
-    mX = _RoundSaturated(kRadius * position.mLongitude);
+    mX = RoundDoubleToInt(kRadius * position.mLongitude);
     if (position.mLatitude >= kPi / 2) {
         mY = kNorthPoleY;
     } else if (position.mLatitude <= -kPi / 2) {
         mY = kSouthPoleY;
     } else {
-        mY = _RoundSaturated(kRadius * std::log(std::tan(kPi / 4 + position.mLatitude / 2)));
+        mY = RoundDoubleToInt(kRadius * std::log(MathTan(kPi / 4 + position.mLatitude / 2)));
     }
 }
 
@@ -117,6 +111,32 @@ void SegmentDistance(const tMercatorPoint& start, const tMercatorPoint& end,
     const tLocal p = _Local(start, point);
     const double dx = n.x - p.x;
     const double dy = n.y - p.y;
-    *distance = _RoundSaturated(std::sqrt(dx * dx + dy * dy));
+    *distance = RoundDoubleToInt(MathSqrt(dx * dx + dy * dy));
     *atStart = n.y == start.mY && n.x == start.mX;
+}
+
+void SerializeMercatorPoint(tStream& stream, const tMercatorPoint& point) {
+    stream.WriteInt32(point.mY).WriteInt32(point.mX);
+}
+
+void DeserializeMercatorPoint(tStream& stream, tMercatorPoint* point) {
+    stream.ReadInt32(&point->mY).ReadInt32(&point->mX);
+}
+
+void SerializeMercatorRect(tStream& stream, const tMercatorRect& rect) {
+    SerializeMercatorPoint(stream, rect.mFirst);
+    SerializeMercatorPoint(stream, rect.mSecond);
+}
+
+void DeserializeMercatorRect(tStream& stream, tMercatorRect* rect) {
+    DeserializeMercatorPoint(stream, &rect->mFirst);
+    DeserializeMercatorPoint(stream, &rect->mSecond);
+}
+
+void SerializePoint16(tStream& stream, const tPoint16& point) {
+    stream.WriteInt16(point.mX).WriteInt16(point.mY);
+}
+
+void DeserializePoint16(tStream& stream, tPoint16* point) {
+    stream.ReadInt16(&point->mX).ReadInt16(&point->mY);
 }

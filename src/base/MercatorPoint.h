@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct tPosition;
+class tStream;
 
 struct tMercatorPoint {
     int32_t mY = 0;  // northing
@@ -68,3 +69,12 @@ void SegmentDistance(const tMercatorPoint& start, const tMercatorPoint& end,
                      const tMercatorPoint& point, int32_t* distance, bool* atStart);
 
 constexpr int32_t kFarSquared = 0x7FFFFFFF;
+
+// Stream forms, fields in order: a point as y, x (two int32); a rectangle as its two points; a
+// screen point as x, y (two int16).
+void SerializeMercatorPoint(tStream& stream, const tMercatorPoint& point);
+void DeserializeMercatorPoint(tStream& stream, tMercatorPoint* point);
+void SerializeMercatorRect(tStream& stream, const tMercatorRect& rect);
+void DeserializeMercatorRect(tStream& stream, tMercatorRect* rect);
+void SerializePoint16(tStream& stream, const tPoint16& point);
+void DeserializePoint16(tStream& stream, tPoint16* point);

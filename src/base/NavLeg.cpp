@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/MemoCache.h"
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -13,9 +15,9 @@ constexpr double kPlanarDistanceNm = 0.1;
 
 double _BearingBetween(const tPosition& from, const tPosition& to) {
     const double dLon = to.mLongitude - from.mLongitude;
-    return GreatCircleBearing(std::sin(from.mLatitude), std::cos(from.mLatitude),
-                              std::sin(to.mLatitude), std::cos(to.mLatitude), std::sin(dLon),
-                              std::cos(dLon));
+    return GreatCircleBearing(MathSin(from.mLatitude), MathCos(from.mLatitude),
+                              MathSin(to.mLatitude), MathCos(to.mLatitude), MathSin(dLon),
+                              MathCos(dLon));
 }
 
 }  // namespace
@@ -33,8 +35,8 @@ double GreatCircleBearing(double sinLat1, double cosLat1, double sinLat2, double
 
 void tNavLeg::SetDestination(const tPosition& destination) {
     mDestination = destination;
-    mSinDestinationLatitude = std::sin(destination.mLatitude);
-    mCosDestinationLatitude = std::cos(destination.mLatitude);
+    mSinDestinationLatitude = MathSin(destination.mLatitude);
+    mCosDestinationLatitude = MathCos(destination.mLatitude);
 }
 
 void tNavLeg::SetLeg(const tPosition& start, const tPosition& destination) {
@@ -44,17 +46,17 @@ void tNavLeg::SetLeg(const tPosition& start, const tPosition& destination) {
 }
 
 void tNavLeg::UpdatePosition() {
-    mSinLatitude = std::sin(mPosition.mLatitude);
-    mCosLatitude = std::cos(mPosition.mLatitude);
+    mSinLatitude = MathSin(mPosition.mLatitude);
+    mCosLatitude = MathCos(mPosition.mLatitude);
     const double dLon = mDestination.mLongitude - mPosition.mLongitude;
-    mCosDeltaLongitude = std::cos(dLon);
-    mSinDeltaLongitude = std::sin(dLon);
+    mCosDeltaLongitude = MathCos(dLon);
+    mSinDeltaLongitude = MathSin(dLon);
     mValid = 1;
 }
 
 void tNavLeg::ComputeDistance() {
-    double d = std::acos(mCosDeltaLongitude * mCosDestinationLatitude * mCosLatitude +
-                         mSinDestinationLatitude * mSinLatitude) *
+    double d = MathAcos(mCosDeltaLongitude * mCosDestinationLatitude * mCosLatitude +
+                        mSinDestinationLatitude * mSinLatitude) *
                kRadiansToNm;
     if (std::isnan(d)) d = 0.0;
     if (d < kPlanarDistanceNm) {
@@ -66,7 +68,7 @@ void tNavLeg::ComputeDistance() {
             dLon += kTwoPi;
         }
         const double east = dLon * mCosLatitude;
-        d = std::sqrt(east * east + dLat * dLat) * kRadiansToNm;
+        d = MathSqrt(east * east + dLat * dLat) * kRadiansToNm;
     }
     mDistance = d;
 }
@@ -83,7 +85,7 @@ void tNavLeg::ComputeReverseBearing() {
 }
 
 void tNavLeg::ComputeAlongTrack() {
-    mAlongTrack = std::cos(mLegCourse - mReverseBearing) * mDistance;
+    mAlongTrack = MathCos(mLegCourse - mReverseBearing) * mDistance;
 }
 
 void tNavLeg::Update() {
@@ -99,9 +101,9 @@ void tNavLeg::Update() {
     mDesiredTrack = _BearingBetween(onLeg, mDestination);
 
     const double offLeg = mLegCourse - mReverseBearing;
-    mCrossTrack = std::asin(std::sin(mDistance * kNmToRadians) * std::sin(offLeg)) * kRadiansToNm;
+    mCrossTrack = MathAsin(MathSin(mDistance * kNmToRadians) * MathSin(offLeg)) * kRadiansToNm;
     ComputeAlongTrack();
-    mVelocityMadeGood = std::cos(mBearing - mCourse) * mSpeed;
+    mVelocityMadeGood = MathCos(mBearing - mCourse) * mSpeed;
 
     // A tiny closing speed makes the quotient huge: it saturates at "unknown" rather than
     // overflowing the conversion.

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/MemoCache.h"
 #include "base/MercatorPoint.h"
+#include "base/Stream.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ constexpr double kInverseRadius = 1.5731303511168036e-7;
 }  // namespace
 
 tPosition::tPosition(const tMercatorPoint& point)
-    : mLatitude(2 * std::atan(std::exp(point.mY * kInverseRadius)) - kPi / 2),
+    : mLatitude(2 * MathAtan(std::exp(point.mY * kInverseRadius)) - kPi / 2),
       mLongitude(point.mX * kInverseRadius) {}
 
 void tPosition::WrapLongitude() {
@@ -43,16 +45,15 @@ void tPosition::Normalize() {
 void tPosition::Project(double distanceNm, double bearing) {
     if (bearing < 0) bearing += kTwoPi;
     const double delta = distanceNm * kNmToRadians;
-    const double sinLat1 = std::sin(mLatitude);
-    const double cosLat1 = std::cos(mLatitude);
-    const double cosDelta = std::cos(delta);
-    const double lat2 =
-        std::asin(sinLat1 * cosDelta + cosLat1 * std::sin(delta) * std::cos(bearing));
-    const double cosLat2 = std::cos(lat2);
+    const double sinLat1 = MathSin(mLatitude);
+    const double cosLat1 = MathCos(mLatitude);
+    const double cosDelta = MathCos(delta);
+    const double lat2 = MathAsin(sinLat1 * cosDelta + cosLat1 * MathSin(delta) * MathCos(bearing));
+    const double cosLat2 = MathCos(lat2);
 
     double dLon = 0.0;
     if (cosLat1 != 0.0 && cosLat2 != 0.0) {
-        dLon = std::acos((cosDelta - sinLat1 * std::sin(lat2)) / (cosLat1 * cosLat2));
+        dLon = MathAcos((cosDelta - sinLat1 * MathSin(lat2)) / (cosLat1 * cosLat2));
         if (std::isnan(dLon) || dLon > kTwoPi || dLon < -kTwoPi) dLon = 0.0;
     }
     if (bearing > kPi) {
@@ -69,5 +70,13 @@ double tPosition::ApproxDistanceNm(const tPosition& other) const {
     const tMercatorPoint b(other);
     const double dy = static_cast<double>(int64_t{b.mY} - a.mY);
     const double dx = static_cast<double>(tMercatorPoint::WrapDeltaX(int64_t{b.mX} - a.mX));
-    return std::cos(mLatitude) * std::sqrt(dx * dx + dy * dy) * kMetresToNm;
+    return MathCos(mLatitude) * MathSqrt(dx * dx + dy * dy) * kMetresToNm;
+}
+
+void SerializePosition(tStream& stream, const tPosition& position) {
+    stream.WriteDouble(position.mLatitude).WriteDouble(position.mLongitude);
+}
+
+void DeserializePosition(tStream& stream, tPosition* position) {
+    stream.ReadDouble(&position->mLatitude).ReadDouble(&position->mLongitude);
 }

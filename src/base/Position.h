@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct tMercatorPoint;
+class tStream;
 
 struct tPosition {
     double mLatitude = 0.0;
@@ -31,6 +32,10 @@ struct tPosition {
     bool operator!=(const tPosition& other) const { return !(*this == other); }
 };
 static_assert(sizeof(tPosition) == 16);
+
+// Stream form: latitude, longitude (two doubles).
+void SerializePosition(tStream& stream, const tPosition& position);
+void DeserializePosition(tStream& stream, tPosition* position);
 
 constexpr double kNmToRadians = 0.0002908882086657216;  // one minute of arc
 constexpr double kRadiansToNm = 3437.746770784939;

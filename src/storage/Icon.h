@@ -13,3 +13,9 @@ struct tIcon {
     bool operator==(const tIcon& other) const = default;
 };
 static_assert(sizeof(tIcon) == 12);
+
+class tStream;
+
+// Stream form: position (y, x), symbol: three int32.
+void SerializeIcon(tStream& stream, const tIcon& icon);
+void DeserializeIcon(tStream& stream, tIcon* icon);

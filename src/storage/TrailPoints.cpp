@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/Stream.h"
 #include "kernel/Heap.h"
 #include "kernel/KernelLock.h"
 
@@ -20,6 +21,8 @@ void _Release(void* p) {
     KernelEnter();
     RefRelease(p, &_FreeArray);
 }
+
+constexpr int32_t kStreamBytesPerPoint = 9;  // y, x, flag
 
 int32_t _FlagWords(int32_t n) { return (n + 31) / 32; }
 
@@ -111,4 +114,43 @@ bool tTrailPoints::operator==(const tTrailPoints& other) const {
         if (GetPointFlag(i) != other.GetPointFlag(i)) return false;
     }
     return true;
+}
+
+void SerializeTrailPoints(tStream& stream, const tTrailPoints& trail) {
+    stream.WriteInt16(trail.Count());
+    for (int16_t i = 0; i < trail.Count(); ++i) {
+        SerializeMercatorPoint(stream, trail.Points()[i]);
+        stream.WriteUInt8(trail.GetPointFlag(i) ? 1 : 0);
+    }
+}
+
+bool DeserializeTrailPoints(tStream& stream, tTrailPoints* trail) {
+    int16_t n = 0;
+    stream.ReadInt16(&n);
+    if (n <= 0) return true;
+    if (n <= tTrailPoints::kMaxPoints) {
+        trail->SetCount(n);
+        if (trail->Count() == n && trail->Points()) {
+            for (int16_t i = 0; i < n; ++i) {
+                // Points past the end of the data read as (0, 0) unconnected, not as heap debris.
+                tMercatorPoint point;
+                uint8_t flag = 0;
+                DeserializeMercatorPoint(stream, &point);
+                stream.ReadUInt8(&flag);
+                trail->Points()[i] = point;
+                trail->SetPointFlag(i, flag != 0);
+            }
+            return true;
+        }
+    }
+    // More points than a list may hold (or no room for them): step over them so that the items
+    // after the trail are read from their own bytes.
+    uint8_t scratch[256];
+    int32_t remaining = int32_t{n} * kStreamBytesPerPoint;
+    while (remaining > 0) {
+        const int32_t chunk = remaining < 256 ? remaining : 256;
+        stream.ReadBytes(scratch, chunk);
+        remaining -= chunk;
+    }
+    return false;
 }

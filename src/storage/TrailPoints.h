@@ -7,6 +7,8 @@
 
 #include "base/MercatorPoint.h"
 
+class tStream;
+
 class tTrailPoints {
 public:
     static constexpr int16_t kMaxPoints = 9999;
@@ -43,3 +45,10 @@ private:
     tMercatorPoint* mPoints = nullptr;  // counted heap array of mCount points
     uint32_t* mFlags = nullptr;         // counted heap array of (mCount + 31) / 32 words
 };
+
+// Stream form: int16 count n, then each point's y and x (int32) and its flag as one byte (any
+// nonzero byte reads as set). Reading a count of 0 or less reads nothing more and keeps the list.
+// A count above kMaxPoints is skipped over with its points (the stream stays aligned for what
+// follows), keeps the list and returns false; so does a list whose arrays cannot be had.
+void SerializeTrailPoints(tStream& stream, const tTrailPoints& trail);
+bool DeserializeTrailPoints(tStream& stream, tTrailPoints* trail);
