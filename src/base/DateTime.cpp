@@ -42,7 +42,7 @@ constexpr const char* kMonthNames[kLanguageCount * 12] = {
     // 6
     "Januari", "Februari", "Mars", "April", "Maj", "Juni", "Juli", "Augusti", "September",
     "Oktober", "November", "December",
-    // 7
+    // 7 (Russian)
     "|1|\xDF\xED\xE2\xE0\xF0\xFC", "|1|\xD4\xE5\xE2\xF0\xE0\xEB\xFC", "|1|\xCC\xE0\xF0\xF2",
     "|1|\xC0\xEF\xF0\xE5\xEB\xFC", "|1|\xCC\xE0\xE9", "|1|\xC8\xFE\xED\xFC", "|1|\xC8\xFE\xEB\xFC",
     "|1|\xC0\xE2\xE3\xF3\xF1\xF2", "|1|\xD1\xE5\xED\xF2\xFF\xE1\xF0\xFC",

@@ -155,7 +155,7 @@ struct tTzCase {
 };
 
 // The dates on which the clocks change in zones of the tz database, for years in which the zone
-// followed the preset's rule. Generated once (Python 3.11 zoneinfo) with
+// followed the preset's rule. Generated once (Python 3.11 zoneinfo, tz database 2026f) with
 //   python3 tests/base/DstReference.py 0:America/New_York:2000:2006 1:Europe/Paris:2000:2024
 //     2:Europe/London:2000:2024 3:America/Toronto:2000:2006 4:America/Mexico_City:2002:2022
 //     5:Australia/Sydney:2001:2005 5:Australia/Sydney:2007:2007 6:Australia/Hobart:2001:2005

@@ -19,7 +19,7 @@ struct tProjCase {
     double y;
 };
 
-// Generated once with PROJ 9:
+// Generated once with PROJ 9.1:
 //   printf '<lon> <lat>\n...' | proj +proj=merc +R=6356752.3142 -f %.6f
 constexpr tProjCase kForward[] = {
     {0, 0, 0.000000, 0.000000},
@@ -31,7 +31,7 @@ constexpr tProjCase kForward[] = {
     {-123.45, -78.9, -13696315.502764, -14819461.785696},
 };
 
-// Generated once with PROJ 9:
+// Generated once with PROJ 9.1:
 //   printf '<x> <y>\n...' | proj -I +proj=merc +R=6356752.3142 -f %.12f
 constexpr tProjCase kInverse[] = {
     {12.499998015192, 45.000002619721, 1386828, 5602674},
@@ -156,7 +156,7 @@ struct tDirectCase {
     double lat1, lon1, bearingDeg, arcDeg, lat2, lon2;
 };
 
-// Great-circle direct problem on the unit sphere, generated once with GeographicLib:
+// Great-circle direct problem on the unit sphere, generated once with GeographicLib 2.1:
 //   printf '<lat1> <lon1> <azi1> <arc degrees>\n...' | GeodSolve -e 1 0 -a -f -p 10
 constexpr tDirectCase kDirect[] = {
     {0, 0, 0, 1, 1.000000000000000, 0.000000000000000},
