@@ -264,7 +264,8 @@ public:
                 } else {
                     mPainter.Blit(glyph->bitmap, glyph->rows, glyph->rowBits, x, y, f, colour);
                 }
-                _MoveAlong(&pen, int64_t{advance} * kUnit);
+                pen.x += int64_t{advance} * kUnit * f.ax;
+                pen.y += int64_t{advance} * kUnit * f.ay;
                 _MoveAcross(&pen, halfClimb);
             }
             first = false;
