@@ -31,13 +31,13 @@ struct tGlyph {
 inline constexpr int32_t kGlyphSets = 2;
 
 struct tFont {
-    int16_t height;         // of a line
-    int8_t lineGap;         // added between lines
-    int8_t spacing;         // added after each glyph
-    int8_t topMargin;       // empty rows above the capitals; lines overlap by it
-    int8_t capHeight;       // also the nominal size of font selection
-    int8_t outline;         // width of the background outline
-    int8_t diagonalHeight;  // of the diagonal glyph set
+    int16_t height;          // of a line
+    int8_t lineGap;          // added between lines
+    int8_t spacing;          // added after each glyph
+    int8_t topMargin;        // empty rows above the capitals; lines overlap by it
+    int8_t capHeight;        // also the nominal size of font selection
+    int8_t outline;          // width of the background outline
+    int8_t diagonalHeight;   // of the diagonal glyph set
     int8_t diagonalSpacing;  // 0: no diagonal glyphs
     int8_t diagonalMetrics[2];
     uint8_t glyphIndex[kGlyphSets][256];  // per code; index 0 is the missing glyph

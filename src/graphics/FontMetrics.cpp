@@ -33,9 +33,7 @@ bool _SmallerExists(int32_t slot) {
     return slot - 1 >= 0 && slot - 1 <= kLastLadderSlot && FontAt(slot - 1);
 }
 
-bool _LargerExists(int32_t slot) {
-    return slot + 1 <= kLastLadderSlot && FontAt(slot + 1);
-}
+bool _LargerExists(int32_t slot) { return slot + 1 <= kLastLadderSlot && FontAt(slot + 1); }
 
 }  // namespace
 

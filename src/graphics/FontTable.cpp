@@ -27,36 +27,36 @@ extern const tFont kFontSlot33;
 
 namespace {
 constexpr const tFont* kFontTable[kFontSlots] = {
-    nullptr,  // 0
+    nullptr,       // 0
     &kFontSlot01,  // 1
     &kFontSlot02,  // 2
     &kFontSlot03,  // 3
     &kFontSlot04,  // 4
     &kFontSlot05,  // 5
-    nullptr,  // 6
-    nullptr,  // 7
+    nullptr,       // 6
+    nullptr,       // 7
     &kFontSlot08,  // 8
     &kFontSlot09,  // 9
     &kFontSlot10,  // 10
     &kFontSlot11,  // 11
     &kFontSlot12,  // 12
     &kFontSlot13,  // 13
-    nullptr,  // 14
-    nullptr,  // 15
-    nullptr,  // 16
-    nullptr,  // 17
+    nullptr,       // 14
+    nullptr,       // 15
+    nullptr,       // 16
+    nullptr,       // 17
     &kFontSlot18,  // 18
     &kFontSlot19,  // 19
     &kFontSlot20,  // 20
     &kFontSlot21,  // 21
     &kFontSlot22,  // 22
     &kFontSlot23,  // 23
-    nullptr,  // 24
-    nullptr,  // 25
-    nullptr,  // 26
-    nullptr,  // 27
-    nullptr,  // 28
-    nullptr,  // 29
+    nullptr,       // 24
+    nullptr,       // 25
+    nullptr,       // 26
+    nullptr,       // 27
+    nullptr,       // 28
+    nullptr,       // 29
     &kFontSlot30,  // 30
     &kFontSlot31,  // 31
     &kFontSlot32,  // 32

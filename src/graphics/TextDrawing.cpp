@@ -78,8 +78,8 @@ public:
                     py = _Wrap(py, mImage.Width());
                 }
                 const int32_t u = _U(py);
-                if (checked && (u < mClip.uLow || u > mClip.uHigh || px < mClip.vLow ||
-                                px > mClip.vHigh))
+                if (checked &&
+                    (u < mClip.uLow || u > mClip.uHigh || px < mClip.vLow || px > mClip.vHigh))
                     continue;
                 mImage.SetPixel(u, px, grey);
             }
@@ -162,9 +162,12 @@ tTextLayout _Layout(const tFont& font, const tString& text, int32_t angle) {
         layout.diagonal = ((d + 382) / 45) % 2 == 1;
     }
     int32_t turn = 90;
-    if (r && m) turn = 270;
-    else if (r) turn = 0;
-    else if (m) turn = 180;
+    if (r && m)
+        turn = 270;
+    else if (r)
+        turn = 0;
+    else if (m)
+        turn = 180;
     layout.frame = &kFrames[turn / 90];
     layout.ex = IntSinDeg(d) * kUnit >> 16;
     layout.ey = -(IntCosDeg(d) * kUnit >> 16);
@@ -205,7 +208,8 @@ public:
             if (flags & kTextBlockCentreY) across += h / 2;
             if (flags & kTextBottomAtY) across += h - 1;
             if (flags & kTextBaselineAtY) across += h - 1 - (f.height - f.capHeight - f.topMargin);
-            if (flags & kTextLineCentreY) across += (f.capHeight + 2 * f.topMargin + h - f.height) / 2;
+            if (flags & kTextLineCentreY)
+                across += (f.capHeight + 2 * f.topMargin + h - f.height) / 2;
         } else {
             if (flags & kTextCentreX) along += w / 2;
             if (flags & kTextEndAtX) along += w;
@@ -311,10 +315,10 @@ private:
     void _DiagonalGlyph(const tPen& pen, const tGlyph& glyph, bool outlined, tGreyLevel grey) {
         if (!glyph.diagonalBitmap) return;
         const tFrame& f = *mLayout.frame;
-        const int32_t x = _Round64(pen.x) + glyph.diagonalOffsetAlong * f.ax +
-                          glyph.diagonalOffsetAcross * f.cx;
-        const int32_t y = _Round64(pen.y) + glyph.diagonalOffsetAlong * f.ay +
-                          glyph.diagonalOffsetAcross * f.cy;
+        const int32_t x =
+            _Round64(pen.x) + glyph.diagonalOffsetAlong * f.ax + glyph.diagonalOffsetAcross * f.cx;
+        const int32_t y =
+            _Round64(pen.y) + glyph.diagonalOffsetAlong * f.ay + glyph.diagonalOffsetAcross * f.cy;
         const int32_t o = outlined ? mFont.outline : 0;
         // The diagonal set has no outlined forms: the background is the glyph spread over a
         // disc of the outline's radius.
@@ -359,16 +363,16 @@ int32_t DrawSurfaceText(tDrawingSurface& surface, const tString& text,
         MeasureTextSpan(font, text, req.first, req.last, &spanStart, &spanWidth);
         const tPen start = pass.Start(req.point, false);
         const int32_t x = _Round64(start.x), y = _Round64(start.y);
-        const tGreyLevel box = colors[(req.flags & kTextHighlightInactive)
-                                          ? kSpanBoxInactiveRegister
-                                          : kSpanBoxRegister];
+        const tGreyLevel box =
+            colors[(req.flags & kTextHighlightInactive) ? kSpanBoxInactiveRegister
+                                                        : kSpanBoxRegister];
         painter.Fill(x + spanStart.x - req.padBefore, y - req.extraAbove,
                      x + spanStart.x + spanWidth.w - 1 + req.padAfter,
                      y + font.height - 1 + req.extraBelow, box);
     }
 
-    const bool background = (req.flags & kTextBackground) && colors[kTextBackgroundRegister] !=
-                                                                  kTransparentGrey;
+    const bool background =
+        (req.flags & kTextBackground) && colors[kTextBackgroundRegister] != kTransparentGrey;
     const tGreyLevel back = colors[kTextBackgroundRegister];
     if ((req.flags & kTextDisabled) && !(req.flags & kTextHighlight)) {
         // Embossed: a shadow one pixel right and one up, then the face.
@@ -383,7 +387,7 @@ int32_t DrawSurfaceText(tDrawingSurface& surface, const tString& text,
         return kTextOk;
     }
     const tGreyLevel stateGrey = colors[_StateRegister(req.flags)];
-    const tGreyLevel grey = req.first >= 0                     ? colors[kTextRegister]
+    const tGreyLevel grey = req.first >= 0                 ? colors[kTextRegister]
                             : (req.flags & kTextHighlight) ? stateGrey
                                                            : colors[kTextRegister];
     if (background) pass.Draw(req.point, true, back, back);
@@ -417,9 +421,9 @@ int32_t tDrawingContext::DrawTextInBox(tScreenPoint point, const tString& text, 
     return DrawSurfaceText(*mSurface, text, request);
 }
 
-int32_t tDrawingContext::DrawTextHighlighted(tScreenPoint point, const tString& text,
-                                             int32_t flags, int16_t first, int16_t last,
-                                             int16_t extraAbove, int16_t extraBelow) {
+int32_t tDrawingContext::DrawTextHighlighted(tScreenPoint point, const tString& text, int32_t flags,
+                                             int16_t first, int16_t last, int16_t extraAbove,
+                                             int16_t extraBelow) {
     if (!mSurface) return 0;
     tTextRequest request;
     request.point = point;

@@ -395,8 +395,9 @@ TEST(String, CollationStepping) {
 
 TEST(String, RussianNamesSortAfterLatinInAlphabetOrder) {
     // Windows-1251 codes in glyph set 1: Ёлка, Ель, Жук, Юг, яма (either case) after Zulu.
-    const char* sorted[] = {"Zulu", "|1|\xC5\xEB\xFC", "|1|\xA8\xEB\xEA\xE0",
-                            "|1|\xC6\xF3\xEA", "|1|\xDE\xE3", "|1|\xFF\xEC\xE0"};
+    const char* sorted[] = {
+        "Zulu",        "|1|\xC5\xEB\xFC", "|1|\xA8\xEB\xEA\xE0", "|1|\xC6\xF3\xEA",
+        "|1|\xDE\xE3", "|1|\xFF\xEC\xE0"};
     for (size_t i = 0; i + 1 < std::size(sorted); ++i) {
         tString a(sorted[i]), b(sorted[i + 1]);
         EXPECT_LT(a.CompareN(b, 100), 0) << i;

@@ -60,8 +60,8 @@ protected:
     void TearDown() override { SetFontTable(nullptr); }
 
     std::vector<tSyntheticFont> mFonts = {
-        {9, 1, 1, 2, 5, 20},   {11, 1, 1, 2, 7, 30},  {13, 1, 1, 3, 8, 40},  {16, 2, 2, 3, 10, 50},
-        {18, 2, 2, 3, 12, 61}, {12, 1, 1, 3, 7, 30},  {13, 1, 1, 3, 8, 40},  {5, 1, 1, 0, 5, 10},
+        {9, 1, 1, 2, 5, 20},   {11, 1, 1, 2, 7, 30}, {13, 1, 1, 3, 8, 40}, {16, 2, 2, 3, 10, 50},
+        {18, 2, 2, 3, 12, 61}, {12, 1, 1, 3, 7, 30}, {13, 1, 1, 3, 8, 40}, {5, 1, 1, 0, 5, 10},
     };
     std::array<const tFont*, kFontSlots> mTable{};
 };
@@ -196,12 +196,12 @@ TEST_F(FontMetricsTest, SelectionForWidthWalksTheLadder) {
         int32_t outFont;
     };
     const tCase cases[] = {
-        {5, 8, 1000, "ab", 2},  {1, 8, 1000, "ab", 3},  {3, 8, 1000, "ab", 3},
+        {5, 8, 1000, "ab", 2},  {1, 8, 1000, "ab", 3}, {3, 8, 1000, "ab", 3},
         {5, 20, 1000, "ab", 5},  // no larger font: the ladder ends at 5
         {5, 12, 100, "xxx", 2},  // 12 fits by cap height; too wide down to font 2
         {1, 1, 1, "xxx", 1},     // never below slot 1
-        {9, 7, 1000, "ab", 8},   {8, 3, 1000, "ab", 8},
-        {6, 8, 1000, "ab", 6},   {0, 8, 1000, "ab", 0},  {30, 8, 1, "ab", 30},
+        {9, 7, 1000, "ab", 8},  {8, 3, 1000, "ab", 8}, {6, 8, 1000, "ab", 6},
+        {0, 8, 1000, "ab", 0},  {30, 8, 1, "ab", 30},
     };
     for (const tCase& c : cases) {
         int32_t out = -99;
@@ -233,20 +233,22 @@ struct tSlotMetrics {
     int8_t gap, spacing, top, cap, outline, diagonalHeight, diagonalSpacing;
 };
 constexpr tSlotMetrics kSlots[] = {
-    {1, 9, 1, 1, 2, 5, 1, 0, 0},      {2, 11, 1, 1, 2, 7, 2, 9, 1},
-    {3, 13, 1, 1, 3, 8, 2, 0, 0},     {4, 16, 2, 2, 3, 10, 2, 0, 0},
-    {5, 18, 2, 2, 3, 12, 2, 0, 0},    {8, 12, 1, 1, 3, 7, 2, 0, 0},
-    {9, 13, 1, 1, 3, 8, 2, 9, 1},     {10, 16, 2, 1, 3, 10, 2, 12, 1},
-    {11, 18, 2, 2, 3, 12, 2, 13, 2},  {12, 23, 2, 2, 4, 15, 2, 0, 0},
-    {13, 23, 2, 2, 4, 15, 2, 16, 2},  {18, 13, 1, 1, 3, 8, 2, 0, 0},
-    {19, 16, 2, 1, 3, 10, 2, 0, 0},   {20, 18, 2, 2, 3, 12, 2, 0, 0},
-    {21, 23, 2, 2, 4, 15, 2, 0, 0},   {22, 22, 2, 2, 0, 22, 2, 0, 0},
-    {23, 29, 2, 3, 0, 29, 2, 0, 0},   {30, 5, 1, 1, 0, 5, 0, 0, 0},
-    {31, 5, 1, 1, 0, 5, 2, 0, 0},     {32, 5, 1, 1, 0, 5, 2, 0, 0},
+    {1, 9, 1, 1, 2, 5, 1, 0, 0},     {2, 11, 1, 1, 2, 7, 2, 9, 1},
+    {3, 13, 1, 1, 3, 8, 2, 0, 0},    {4, 16, 2, 2, 3, 10, 2, 0, 0},
+    {5, 18, 2, 2, 3, 12, 2, 0, 0},   {8, 12, 1, 1, 3, 7, 2, 0, 0},
+    {9, 13, 1, 1, 3, 8, 2, 9, 1},    {10, 16, 2, 1, 3, 10, 2, 12, 1},
+    {11, 18, 2, 2, 3, 12, 2, 13, 2}, {12, 23, 2, 2, 4, 15, 2, 0, 0},
+    {13, 23, 2, 2, 4, 15, 2, 16, 2}, {18, 13, 1, 1, 3, 8, 2, 0, 0},
+    {19, 16, 2, 1, 3, 10, 2, 0, 0},  {20, 18, 2, 2, 3, 12, 2, 0, 0},
+    {21, 23, 2, 2, 4, 15, 2, 0, 0},  {22, 22, 2, 2, 0, 22, 2, 0, 0},
+    {23, 29, 2, 3, 0, 29, 2, 0, 0},  {30, 5, 1, 1, 0, 5, 0, 0, 0},
+    {31, 5, 1, 1, 0, 5, 2, 0, 0},    {32, 5, 1, 1, 0, 5, 2, 0, 0},
     {33, 12, 1, 1, 3, 7, 2, 0, 0},
 };
 
-bool _Bit(const uint8_t* bits, int32_t index) { return (bits[index >> 3] >> (7 - (index & 7))) & 1; }
+bool _Bit(const uint8_t* bits, int32_t index) {
+    return (bits[index >> 3] >> (7 - (index & 7))) & 1;
+}
 
 TEST(CompiledFonts, EverySlotMatchesItsMetricTable) {
     int32_t filled = 0;
@@ -303,8 +305,8 @@ TEST(CompiledFonts, SmallestSlotsHoldDigitsCapitalsAndPunctuationOnly) {
                       0)
                 << slot << c;
         for (char c : std::string("abcxyz\xE9"))
-            EXPECT_LT(GlyphOfCell(font, static_cast<uint16_t>(static_cast<uint8_t>(c) << 8))->advance,
-                      0)
+            EXPECT_LT(
+                GlyphOfCell(font, static_cast<uint16_t>(static_cast<uint8_t>(c) << 8))->advance, 0)
                 << slot << c;
     }
 }
@@ -348,8 +350,8 @@ TEST(CompiledFonts, SelectionForWidthOnTheRealLadders) {
         int32_t outFont;
     };
     const tCase cases[] = {
-        {5, 8, 1000, 2}, {1, 8, 1000, 3}, {1, 12, 1000, 5}, {13, 10, 1000, 9},
-        {23, 15, 1000, 20}, {21, 100, 1000, 23}, {5, 12, 1, 1}, {12, 15, 1, 8},
+        {5, 8, 1000, 2},    {1, 8, 1000, 3},     {1, 12, 1000, 5}, {13, 10, 1000, 9},
+        {23, 15, 1000, 20}, {21, 100, 1000, 23}, {5, 12, 1, 1},    {12, 15, 1, 8},
     };
     const tString text("Speed 12.5");
     for (const tCase& c : cases) {
