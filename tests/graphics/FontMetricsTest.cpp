@@ -372,3 +372,18 @@ TEST(CompiledFonts, SelectionForWidthOnTheRealLadders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CompiledFonts, CaronMarkupShowsTheBaseLetter) {
+    // "|2|" selects glyph set 0: the language's own name reads as its base letters.
+    for (int32_t slot : {3, 11, 20}) {
+        tScreenSize marked, plain;
+        GraphicsGetTextWidth(slot, tString("|2|C|0|esk\xFD"), &marked);
+        GraphicsGetTextWidth(slot, tString("Cesk\xFD"), &plain);
+        EXPECT_EQ(marked, plain) << slot;
+        EXPECT_GT(plain.w, 0);
+    }
+}
+
+}  // namespace
