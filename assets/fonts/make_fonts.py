@@ -430,7 +430,7 @@ def specimen(fonts):
         h = SLOTS[slot][0]
         block = h * 3 + 14
         if SLOTS[slot][7]:
-            block += 70
+            block = max(block, 125)
         rows.append((slot, y))
         y += block
     img = Image.new("L", (width, y + 4), 255)
@@ -446,7 +446,7 @@ def specimen(fonts):
         if not restricted:
             _draw(img, x, line2 + height + gap - tm + 2, SAMPLE_RU, sets, spacing, 0)
         if dsp:
-            _draw_diagonal(img, x, top + 3 * height + 56, "Diagonal Text 45\u00b0", sets, dsp, 0)
+            _draw_diagonal(img, 560, top + 118, "Diagonal 45\u00b0", sets, dsp, 0)
     scale = 2
     img = img.resize((img.width * scale, img.height * scale), Image.NEAREST)
     img.save(os.path.join(ROOT, "assets", "fonts", "specimen.png"))
