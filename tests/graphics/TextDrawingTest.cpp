@@ -382,6 +382,27 @@ TEST_F(TextDrawingTest, ColoursOfTheFlags) {
     EXPECT_EQ(shadow.top, 12);
 }
 
+TEST_F(TextDrawingTest, EmbossedTextWithBackgroundOutlinesBothCopies) {
+    mContext.SelectFont(3);
+    State().colors[kTextBackgroundRegister] = 12;
+    State().colors[kTextFaceRegister] = 3;
+    State().colors[kTextShadowRegister] = 4;
+    mContext.DrawText(20, 20, tString("H"), kTextDisabled | kTextBackground, 0);
+    const tInkBox face = Ink(3);
+    // The background reaches the outline beyond the face and beyond the shadow.
+    EXPECT_EQ(Ink(), (tInkBox{face.left - 2, face.top - 3, face.right + 3, face.bottom + 2}));
+    EXPECT_FALSE(Ink(4).Empty());
+}
+
+TEST_F(TextDrawingTest, SurfaceDrawsTextAtAPointLikeTheContext) {
+    mContext.SelectFont(3);
+    mContext.DrawText(12, 14, tString("Ab"), kTextCentreX, 0);
+    const auto expected = Picture();
+    Clear();
+    Surface()->DrawTextAtPoint({12, 14}, tString("Ab"), kTextCentreX);
+    EXPECT_EQ(Picture(), expected);
+}
+
 TEST_F(TextDrawingTest, TextOfLineBreaksOnlyOrWithoutAFontDrawsNothing) {
     mContext.SelectFont(3);
     EXPECT_EQ(mContext.DrawText(10, 10, tString("\n\n"), 0, 0), 0);
