@@ -68,7 +68,7 @@ tStream& operator>>(tStream& stream, tBitmap& bitmap) {
 void DeleteBitmapArray(void* bitmaps) {
     auto* first = static_cast<tBitmap*>(bitmaps);
     if (!first) return;
-    if (RefWord(first) >= 0)
+    if (MemArrayCount(first) >= 0)  // the word before an array's first element is its count
         MemDeleteArray(first);
     else
         MemDelete(first);
