@@ -21,13 +21,20 @@ constexpr uint8_t kInk = 7, kPaper = 5, kInkDark = 4, kInkLight = 3;
 
 constexpr int32_t _ArtLevel(char c) {
     switch (c) {
-        case '.': return kNone;
-        case '#': return kBlack;
-        case 'd': return kDark;
-        case '+': return kGrey;
-        case ':': return kLight;
-        case ' ': return kWhite;
-        default: return -1;
+        case '.':
+            return kNone;
+        case '#':
+            return kBlack;
+        case 'd':
+            return kDark;
+        case '+':
+            return kGrey;
+        case ':':
+            return kLight;
+        case ' ':
+            return kWhite;
+        default:
+            return -1;
     }
 }
 
@@ -47,7 +54,7 @@ using tDraw = void (*)(tPictureCanvas&);
 
 struct tPictureRow {
     tPictureInfo info;
-    tArt art;           // text art, or
+    tArt art;              // text art, or
     tDraw draw = nullptr;  // drawn by program
 };
 
@@ -110,8 +117,8 @@ void _Tab(tPictureCanvas& c, bool filled) {
     static constexpr tPicturePoint kShape[] = {{0, 0}, {4, 0}, {7, 3}, {7, 9}, {4, 12}, {0, 12}};
     c.Polygon(kShape, 6, kInk);
     if (filled) return;
-    static constexpr tPicturePoint kInside[] = {{1, 1}, {3.6, 1}, {6, 3.4}, {6, 8.6}, {3.6, 11},
-                                                {1, 11}};
+    static constexpr tPicturePoint kInside[] = {{1, 1},   {3.6, 1},  {6, 3.4},
+                                                {6, 8.6}, {3.6, 11}, {1, 11}};
     c.Polygon(kInside, 6, kPaper);
 }
 void _TabOutline(tPictureCanvas& c) { _Tab(c, false); }
@@ -124,8 +131,8 @@ void _ArrowWithStem(tPictureCanvas& c) {
 
 void _CrossHairStar(tPictureCanvas& c) {
     // A four-pointed star on a cross-hair, open at the centre.
-    static constexpr tPicturePoint kStar[] = {{7.5, 0},  {8.7, 6.3},  {15, 7.5}, {8.7, 8.7},
-                                              {7.5, 15}, {6.3, 8.7},  {0, 7.5},  {6.3, 6.3}};
+    static constexpr tPicturePoint kStar[] = {{7.5, 0},  {8.7, 6.3}, {15, 7.5}, {8.7, 8.7},
+                                              {7.5, 15}, {6.3, 8.7}, {0, 7.5},  {6.3, 6.3}};
     c.Polygon(kStar, 8, kInk);
     c.Disc(7.5, 7.5, 1.6, kNone);
     c.Set(7, 7, kInk);
@@ -218,10 +225,12 @@ void _PositionArrow(tPictureCanvas& c) {
 
 void _QuarterCircle(tPictureCanvas& c) {
     c.Disc(13.5, 13.5, 13.3, kWhite);
-    c.Fill([](double x, double y) { return (x < 13.5) == (y < 13.5); }, kGrey);
-    c.Fill([](double x, double y) { return (x - 13.5) * (x - 13.5) + (y - 13.5) * (y - 13.5) >
-                                           13.3 * 13.3; },
-           kNone);
+    c.Fill(
+        [](double x, double y) {
+            const double dx = x - 13.5, dy = y - 13.5;
+            return dx * dx + dy * dy <= 13.3 * 13.3 && (dx < 0) == (dy < 0);
+        },
+        kGrey);
     c.FillRect(13, 1, 13, 25, kBlack);
     c.FillRect(1, 13, 25, 13, kBlack);
     c.Ring(13.5, 13.5, 13.5, 1.4, kBlack);
@@ -233,7 +242,7 @@ void _Star(tPictureCanvas& c, double cx, double cy, double r, double waist, bool
     for (int32_t k = 0; k < 4; ++k) {
         const double a = k * 3.14159265358979323846 / 2;
         const double px = std::sin(a), py = -std::cos(a);  // the point's direction
-        const double qx = -py, qy = px;                     // across it
+        const double qx = -py, qy = px;                    // across it
         for (int32_t side = 0; side < 2; ++side) {
             const double s = side ? 1 : -1;
             const tPicturePoint half[] = {
@@ -260,16 +269,16 @@ void _CompassRose(tPictureCanvas& c) {
         const double a = k * 3.14159265358979323846 / 8;
         const double inner = k % 2 ? 20.2 : 18.6;
         for (double t = inner; t <= 22.1; t += 0.25)
-            c.Set(static_cast<int32_t>(cx + std::sin(a) * t), static_cast<int32_t>(cy - std::cos(a) * t),
-                  kBlack);
+            c.Set(static_cast<int32_t>(cx + std::sin(a) * t),
+                  static_cast<int32_t>(cy - std::cos(a) * t), kBlack);
     }
     // The diagonal points, then the main points over them.
     for (int32_t k = 0; k < 4; ++k) {
         const double a = (k + 0.5) * 3.14159265358979323846 / 2;
         const double px = std::sin(a), py = -std::cos(a), qx = -py, qy = px;
-        const tPicturePoint point[] = {
-            {cx + qx * 2.5, cy + qy * 2.5}, {cx + px * 12, cy + py * 12},
-            {cx - qx * 2.5, cy - qy * 2.5}};
+        const tPicturePoint point[] = {{cx + qx * 2.5, cy + qy * 2.5},
+                                       {cx + px * 12, cy + py * 12},
+                                       {cx - qx * 2.5, cy - qy * 2.5}};
         c.Polygon(point, 3, kGrey);
     }
     _Star(c, cx, cy, 17.5, 3.6, false);
@@ -555,10 +564,10 @@ int32_t _StoreUi(tPictureKind kind) {
         const tScreenPoint hotSpot{static_cast<int16_t>(info.width >> 1),
                                    static_cast<int16_t>(info.height >> 1)};
         const tBitmap& bitmap = _Store().bitmaps[i];
-        int32_t result = kind == kPalettePicture
-                             ? GraphicsSetSymbolPaletteImage(kUiSymbolSet, info.uiSymbol, bitmap,
-                                                             hotSpot)
-                             : GraphicsSetSymbolImage(kUiSymbolSet, info.uiSymbol, bitmap, hotSpot);
+        int32_t result =
+            kind == kPalettePicture
+                ? GraphicsSetSymbolPaletteImage(kUiSymbolSet, info.uiSymbol, bitmap, hotSpot)
+                : GraphicsSetSymbolImage(kUiSymbolSet, info.uiSymbol, bitmap, hotSpot);
         if (result != 0) return result;
     }
     return 0;

@@ -1,13 +1,14 @@
 // Images, symbols, copies between surfaces and scrolling: the drawing context's operations that
 // move 4-bit pixels rather than rasterise shapes. Coordinates are turned into the surfaces'
 // stored ones: screen (x, y) of a surface whose stored width is H is (u, v) = (H - y - 1, x).
+#include "graphics/ImageDrawing.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "graphics/Bitmap.h"
 #include "graphics/DrawingContext.h"
 #include "graphics/Graphics.h"
-#include "graphics/ImageDrawing.h"
 #include "graphics/NibbleBlit.h"
 #include "graphics/SymbolSet.h"
 
@@ -20,8 +21,7 @@ struct tSpan {
 };
 
 tSpan _Intersect(tSpan a, tSpan b) {
-    return {std::max(a.u0, b.u0), std::max(a.v0, b.v0), std::min(a.u1, b.u1),
-            std::min(a.v1, b.v1)};
+    return {std::max(a.u0, b.u0), std::max(a.v0, b.v0), std::min(a.u1, b.u1), std::min(a.v1, b.v1)};
 }
 
 tSpan _ClipOf(const tDrawingSurface& surface) {
@@ -36,8 +36,8 @@ tNibbleRect _At(const tPackedImage& image, int32_t u, int32_t v) {
 }
 
 // The image's stored pixel (0, 0) lands on the surface's (u0, v0); draws the part inside clip.
-void _Blit(tDrawingSurface& surface, const tPackedImage& image, int32_t u0, int32_t v0,
-           tSpan clip, tImageBlend blend, tGreyLevel a, tGreyLevel b) {
+void _Blit(tDrawingSurface& surface, const tPackedImage& image, int32_t u0, int32_t v0, tSpan clip,
+           tImageBlend blend, tGreyLevel a, tGreyLevel b) {
     if (image.Empty() || surface.Image().Empty()) return;
     tSpan area = _Intersect({u0, v0, u0 + image.Width() - 1, v0 + image.Height() - 1}, clip);
     if (area.Empty()) return;
@@ -73,7 +73,7 @@ int32_t _Wrap(int32_t value, int32_t size) {
 
 // Screen offsets of the halo copies around a symbol.
 constexpr tScreenPoint kHaloOffsets[] = {
-    {1, 0},  {-1, 0}, {-2, 0}, {2, 0},  {0, -1}, {1, -1},
+    {1, 0},   {-1, 0}, {-2, 0}, {2, 0},  {0, -1}, {1, -1},
     {-1, -1}, {0, 1},  {1, 1},  {-1, 1}, {0, -2}, {0, 2},
 };
 
@@ -95,8 +95,9 @@ void tDrawingContext::DrawImage(int32_t x, int32_t y, const tRefPtr<tPackedImage
 
 void tDrawingContext::DrawImage(int32_t x, int32_t y, const tSymbolItem& item, int32_t mode,
                                 int32_t option) {
-    if (mSurface) mSurface->DrawImageAtPoint({static_cast<int16_t>(x), static_cast<int16_t>(y)},
-                                             item, mode, option);
+    if (mSurface)
+        mSurface->DrawImageAtPoint({static_cast<int16_t>(x), static_cast<int16_t>(y)}, item, mode,
+                                   option);
 }
 
 void tDrawingSurface::DrawImageAtPoint(tScreenPoint point, const tSymbolItem& symbol, int32_t,

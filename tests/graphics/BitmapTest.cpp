@@ -77,12 +77,12 @@ TEST(Bitmap, StreamReadRefusesBadSizesAndShortData) {
         int32_t result;
     };
     const Case cases[] = {
-        {{0xFF, 0xFF, 1, 0, 9}, kBitmapReadBadSize},           // width -1
-        {{1, 0, 0x00, 0x80, 9}, kBitmapReadBadSize},           // height -32768
-        {{0xFF, 0x7F, 0xFF, 0x7F}, kBitmapReadBadSize},        // 32767 × 32767
-        {{4, 0, 4, 0, 1, 2, 3, 4, 5}, kBitmapReadShortData},   // 16 pixels, 5 given
-        {{2, 0}, kBitmapReadShortData},                        // no height at all: 2 × 0
-        {{0, 0, 5, 0}, kBitmapReadOk},                         // 0 × 5: empty
+        {{0xFF, 0xFF, 1, 0, 9}, kBitmapReadBadSize},          // width -1
+        {{1, 0, 0x00, 0x80, 9}, kBitmapReadBadSize},          // height -32768
+        {{0xFF, 0x7F, 0xFF, 0x7F}, kBitmapReadBadSize},       // 32767 × 32767
+        {{4, 0, 4, 0, 1, 2, 3, 4, 5}, kBitmapReadShortData},  // 16 pixels, 5 given
+        {{2, 0}, kBitmapReadShortData},                       // no height at all: 2 × 0
+        {{0, 0, 5, 0}, kBitmapReadOk},                        // 0 × 5: empty
     };
     for (const Case& c : cases) {
         tReadBuffer in(c.bytes);

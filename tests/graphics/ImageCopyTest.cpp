@@ -18,7 +18,9 @@ protected:
             for (int x = 0; x < size.w; ++x) Put(handle.Get(), x, y, Pattern(x, y));
         return handle;
     }
-    static tGreyLevel Pattern(int x, int y) { return static_cast<tGreyLevel>(4 + (x * 7 + y) % 12); }
+    static tGreyLevel Pattern(int x, int y) {
+        return static_cast<tGreyLevel>(4 + (x * 7 + y) % 12);
+    }
 
     tSurfaceHandle Filled(tScreenSize size, tGreyLevel grey) {
         tSurfaceHandle handle = Make(size);
@@ -66,8 +68,9 @@ TEST_F(ImageCopyTest, CopiesAtEveryEdgeMatchAPixelByPixelCopy) {
         tScreenSize size;
     };
     const Case cases[] = {
-        {{0, 0}, {0, 0}, {33, 41}},    {{1, 0}, {2, 3}, {20, 20}},  {{0, 1}, {5, 2}, {21, 19}},
-        {{3, 3}, {4, 4}, {7, 9}},      {{50, 50}, {90, 90}, {20, 20}}, {{-5, -7}, {-3, 1}, {30, 30}},
+        {{0, 0}, {0, 0}, {33, 41}},     {{1, 0}, {2, 3}, {20, 20}},
+        {{0, 1}, {5, 2}, {21, 19}},     {{3, 3}, {4, 4}, {7, 9}},
+        {{50, 50}, {90, 90}, {20, 20}}, {{-5, -7}, {-3, 1}, {30, 30}},
         {{40, -3}, {0, 95}, {25, 11}},
     };
     for (const Case& c : cases) {

@@ -31,7 +31,7 @@ TEST_F(SymbolSetTest, IdMappingRefusesBadSetsItemsAndIds) {
         int set, item, id, result;
     };
     const Case cases[] = {
-        {40, 5, 9999, 1}, {40, 5, 10004, 1}, {40, 8, 10000, 2}, {40, -1, 10000, 2},
+        {40, 5, 9999, 1},   {40, 5, 10004, 1}, {40, 8, 10000, 2}, {40, -1, 10000, 2},
         {100, 0, 10000, 3}, {-1, 0, 10000, 3}, {40, 5, 10003, 0},
     };
     for (const Case& c : cases)
