@@ -35,30 +35,20 @@ tNibbleRect _At(const tPackedImage& image, int32_t u, int32_t v) {
     return {image.Pixels(), int64_t{v} * image.NibblesPerRow() + u, image.NibblesPerRow()};
 }
 
-// The image's stored pixel (0, 0) lands on the surface's (u0, v0); draws the part inside clip.
+// The image's stored pixel (0, 0) lands on the surface's (u0, v0); draws the part inside clip,
+// blended through the table, or opaque without one.
 void _Blit(tDrawingSurface& surface, const tPackedImage& image, int32_t u0, int32_t v0, tSpan clip,
-           tImageBlend blend, tGreyLevel a, tGreyLevel b) {
+           const tBlendTable* table) {
     if (image.Empty() || surface.Image().Empty()) return;
     tSpan area = _Intersect({u0, v0, u0 + image.Width() - 1, v0 + image.Height() - 1}, clip);
     if (area.Empty()) return;
     const tNibbleRect from = _At(image, area.u0 - u0, area.v0 - v0);
     const tNibbleRect to = _At(surface.Image(), area.u0, area.v0);
     const int32_t nibbles = area.u1 - area.u0 + 1, rows = area.v1 - area.v0 + 1;
-    switch (blend) {
-        case kBlendOpaque:
-            CopyNibblesOpaque(from, to, nibbles, rows);
-            break;
-        case kBlendTransparent:
-            CopyNibblesTransparent(from, to, nibbles, rows, a, b);
-            break;
-        case kBlendMask:
-            for (int32_t r = 0; r < rows; ++r)
-                for (int32_t i = 0; i < nibbles; ++i)
-                    if (NibbleAt(from.base, from.first + int64_t{r} * from.pitch + i) !=
-                        kTransparentGrey)
-                        SetNibble(to.base, to.first + int64_t{r} * to.pitch + i, a);
-            break;
-    }
+    if (table)
+        BlendNibbles(from, to, nibbles, rows, *table);
+    else
+        CopyNibblesOpaque(from, to, nibbles, rows);
 }
 
 // The surface's stored u of an image's first stored column when its screen top is at y.
@@ -81,7 +71,16 @@ constexpr tScreenPoint kHaloOffsets[] = {
 
 void DrawImageOnSurface(tDrawingSurface& surface, int32_t x, int32_t y, const tPackedImage& image,
                         tImageBlend blend, tGreyLevel a, tGreyLevel b) {
-    _Blit(surface, image, _ImageU(surface, y, image), x, _ClipOf(surface), blend, a, b);
+    if (blend == kBlendOpaque) {
+        _Blit(surface, image, _ImageU(surface, y, image), x, _ClipOf(surface), nullptr);
+        return;
+    }
+    tBlendTable table;
+    if (blend == kBlendMask)
+        MakeMaskTable(&table, a);
+    else
+        MakeTransparentTable(&table, a, b);
+    _Blit(surface, image, _ImageU(surface, y, image), x, _ClipOf(surface), &table);
 }
 
 // ---- Images ------------------------------------------------------------------------------
@@ -178,9 +177,13 @@ void tDrawingContext::DrawSymbol(int32_t x, int32_t y, int32_t symbol, bool atHo
         // The halo: the icon's shape in the halo colour, drawn transparently around it.
         tGreyLevel level = surface.State().colors[kHaloRegister];
         if (level == 2 || level == 3) level = item.color;
-        if (level != kTransparentGrey)
+        if (level != kTransparentGrey) {
+            tBlendTable table;
+            MakeMaskTable(&table, level);
+            const tSpan clip = _ClipOf(surface);
             for (const tScreenPoint& d : kHaloOffsets)
-                DrawImageOnSurface(surface, x + d.x, y + d.y, image, kBlendMask, level, level);
+                _Blit(surface, image, _ImageU(surface, y + d.y, image), x + d.x, clip, &table);
+        }
     }
     DrawImageOnSurface(surface, x, y, image, kBlendTransparent, item.color, item.color);
 }

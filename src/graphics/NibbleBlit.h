@@ -19,6 +19,22 @@ struct tNibbleRect {
 void CopyNibblesOpaque(const tNibbleRect& from, const tNibbleRect& to, int32_t nibbles,
                        int32_t rows);
 
+// How each source byte (two levels) lands on a destination byte: the destination bits kept
+// and the bits written over them. Built once per operation, so that blending runs byte-wise.
+struct tBlendTable {
+    uint8_t keep[256];
+    uint8_t value[256];
+};
+// Level 1 keeps the destination, 2 writes a, 3 writes b, every other level is copied.
+void MakeTransparentTable(tBlendTable* table, tGreyLevel a, tGreyLevel b);
+// Level 1 keeps the destination, every other level writes level.
+void MakeMaskTable(tBlendTable* table, tGreyLevel level);
+
+// Blends rows × nibbles source pixels onto the destination through the table. The source and
+// destination must not overlap.
+void BlendNibbles(const tNibbleRect& from, const tNibbleRect& to, int32_t nibbles, int32_t rows,
+                  const tBlendTable& table);
+
 // Source level 1 leaves the destination, 2 writes a, 3 writes b, every other level is copied.
 void CopyNibblesTransparent(const tNibbleRect& from, const tNibbleRect& to, int32_t nibbles,
                             int32_t rows, tGreyLevel a, tGreyLevel b);

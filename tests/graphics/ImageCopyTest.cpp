@@ -186,3 +186,34 @@ TEST(NibbleBlit, OverlappingMovesInOneRowKeepEveryPixel) {
                     << "shift " << shift << " start " << start;
         }
 }
+
+TEST_F(ImageCopyTest, TransparentCopiesAtEveryParityMatchAPixelByPixelCopy) {
+    // Source levels cycle through 0..15, so transparent and recoloured pixels fall on both
+    // nibbles of a byte; the offsets give every combination of source and target parity.
+    auto level = [](int x, int y) { return static_cast<tGreyLevel>((x * 5 + y * 3) % 16); };
+    for (int fy = 0; fy < 2; ++fy)
+        for (int ty = 0; ty < 2; ++ty)
+            for (int h : {1, 2, 7, 8}) {
+                tSurfaceHandle source = Filled({12, 12}, 0);
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < 12; ++x) Put(source.Get(), x, y, level(x, y));
+                tSurfaceHandle target = Filled({12, 12}, 9);
+                mContext.AttachSurface(target);
+                mContext.SetColor(kPenRegister, 16 + 12);
+                mContext.SetColor(kFillRegister, 16 + 13);
+                mContext.CopyFromSurface({5, static_cast<int16_t>(h)}, source,
+                                         {1, static_cast<int16_t>(fy)},
+                                         {3, static_cast<int16_t>(ty + 1)}, true);
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < 12; ++x) {
+                        int expected = 9;
+                        int dx = x - 3, dy = y - ty - 1;
+                        if (dx >= 0 && dx < 5 && dy >= 0 && dy < h) {
+                            int l = level(1 + dx, fy + dy);
+                            expected = l == 1 ? 9 : l == 2 ? 12 : l == 3 ? 13 : l;
+                        }
+                        ASSERT_EQ(Get(target.Get(), x, y), expected)
+                            << fy << " " << ty << " " << h << " at " << x << "," << y;
+                    }
+            }
+}
