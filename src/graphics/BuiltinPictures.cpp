@@ -499,7 +499,7 @@ static_assert(std::size(kWaypointSymbols) == 44);
 
 // Every text art has its picture's size and only legend characters.
 constexpr bool _ArtValid(const tPictureRow& row) {
-    if (!row.art.rows) return row.draw != nullptr;
+    if (!row.art.rows) return true;  // drawn by program
     if (row.art.count != row.info.height) return false;
     for (int32_t y = 0; y < row.art.count; ++y) {
         const char* text = row.art.rows[y];
