@@ -86,12 +86,13 @@ TEST_F(SymbolSetTest, EqualIconsShareTheImageButKeepTheirOwnHotSpots) {
 }
 
 TEST_F(SymbolSetTest, PaletteIconsFollowTheDisplayMode) {
-    // Logical colours 0 (none), 1, 5 and 255 (transparent).
-    static const uint8_t pixels[] = {0, 1, 5, 255};
+    // Logical colours 0 (none), 1, 5, 255 (transparent) and 150 (beyond the palette: black).
+    static const uint8_t pixels[] = {0, 1, 5, 255, 150};
     ASSERT_EQ(GraphicsAllocSymbolSet(40, 1, 0), 0);
     SetDisplayMode(1);
-    ASSERT_EQ(GraphicsSetSymbolPaletteImage(40, 0, tBitmap({4, 1}, pixels), {0, 0}), 0);
+    ASSERT_EQ(GraphicsSetSymbolPaletteImage(40, 0, tBitmap({5, 1}, pixels), {0, 0}), 0);
     tSymbolItem item = Item(40, 0);
+    EXPECT_EQ(ScreenLevel(item, 4, 0), 0);
     EXPECT_EQ(ScreenLevel(item, 0, 0), 1);
     EXPECT_EQ(ScreenLevel(item, 1, 0), 11);  // colour value 7
     EXPECT_EQ(ScreenLevel(item, 2, 0), 15);
@@ -161,4 +162,39 @@ TEST_F(SymbolSetTest, DrawingAtTheHotSpotAndThroughUnmappedIds) {
     EXPECT_EQ(Get(surface.Get(), 4, 4), 0);
     EXPECT_EQ(Get(surface.Get(), 5, 5), 0);
     EXPECT_EQ(Get(surface.Get(), 6, 6), 8);
+}
+
+TEST_F(SymbolSetTest, ItemImagesRecolourLevelsTwoAndThree) {
+    // An item drawn as an image (the card activity picture): 1 transparent, 2 and 3 in the
+    // item's colour.
+    tSymbolItem item;
+    item.image = MakeRef<tPackedImage>(tScreenSize{3, 1}, true);
+    item.image->SetPixel(0, 0, 1);
+    item.image->SetPixel(0, 1, 3);
+    item.image->SetPixel(0, 2, 9);
+    item.color = 12;
+    tSurfaceHandle surface = Make({5, 3});
+    surface.Get()->FillStored(0, 0, 2, 4, 8);
+    mContext.AttachSurface(surface);
+    mContext.DrawImage(1, 1, item, 0, 0);
+    EXPECT_EQ(Get(surface.Get(), 1, 1), 8);
+    EXPECT_EQ(Get(surface.Get(), 2, 1), 12);
+    EXPECT_EQ(Get(surface.Get(), 3, 1), 9);
+    EXPECT_EQ(Get(surface.Get(), 0, 1), 8);
+}
+
+TEST_F(SymbolSetTest, WrappedSymbolsContinueAtTheOppositeEdges) {
+    static const uint8_t pixels[] = {0, 4, 5, 6};  // 4 wide, 1 high
+    ASSERT_EQ(GraphicsAllocSymbolSet(42, 1, 0), 0);
+    ASSERT_EQ(GraphicsSetSymbolImage(42, 0, tBitmap({4, 1}, pixels), {0, 0}), 0);
+    tSurfaceHandle surface = Make({10, 5});
+    surface.Get()->FillStored(0, 0, 4, 9, 8);
+    mContext.AttachSurface(surface);
+    mContext.SelectSymbolSet(42);
+    mContext.DrawSymbolWrapped(8, 4, 0);
+    EXPECT_EQ(Get(surface.Get(), 8, 4), 0);
+    EXPECT_EQ(Get(surface.Get(), 9, 4), 4);
+    EXPECT_EQ(Get(surface.Get(), 0, 4), 5);
+    EXPECT_EQ(Get(surface.Get(), 1, 4), 6);
+    EXPECT_EQ(Get(surface.Get(), 2, 4), 8);
 }
