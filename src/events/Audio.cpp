@@ -139,6 +139,11 @@ bool tAudio::Playing() const {
     return mPlaying != 0;
 }
 
+uint16_t tAudio::Volume() const {
+    tKernelLock lock;
+    return mVolume;
+}
+
 int32_t tAudio::PlayHandle() const {
     tKernelLock lock;
     return mPlayHandle;

@@ -50,6 +50,7 @@ public:
 
     // Read under the kernel lock.
     bool Playing() const;
+    uint16_t Volume() const;
     int32_t PlayHandle() const;
     tRefPtr<tToneSequence> PlayingSequence() const;
     int32_t EnvelopeState() const;
