@@ -10,10 +10,10 @@ constexpr tTextArray _English(const char* text) {
 
 constexpr tTextArray kDeep = _English("Deep Alarm");
 constexpr tTextArray kShallow = _English("Shallow Alarm");
-constexpr tTextArray kSonarLog10 = _English(
-    "Less than 10 minutes remaining of sonar chart logging to the MMC card.");
-constexpr tTextArray kSonarLog5 = _English(
-    "Less than 5 minutes remaining of sonar chart logging to the MMC card.");
+constexpr tTextArray kSonarLog10 =
+    _English("Less than 10 minutes remaining of sonar chart logging to the MMC card.");
+constexpr tTextArray kSonarLog5 =
+    _English("Less than 5 minutes remaining of sonar chart logging to the MMC card.");
 constexpr tTextArray kGpsAutoSearch = _English("GPS Auto Search");
 constexpr tTextArray kPositionLost = _English("Position Lost");
 constexpr tTextArray kPositionAcquired = _English("Position Acquired");
@@ -24,11 +24,11 @@ constexpr tTextArray kOffCourse = _English("Off Course Alarm Limit Crossed");
 constexpr tTextArray kDestinationPassed = _English("Destination Passed");
 constexpr tTextArray kAnchor = _English("Anchor Alarm");
 constexpr tTextArray kSimulator = _English("Simulator Mode");
-constexpr tTextArray kReplaceBatteries = _English(
-    "Low batteries detected. You must replace batteries for proper operation.");
+constexpr tTextArray kReplaceBatteries =
+    _English("Low batteries detected. You must replace batteries for proper operation.");
 constexpr tTextArray kLowBattery = _English("Low Battery");
-constexpr tTextArray kNoBatteries = _English(
-    "No Batteries - Temporary loss of external power will result in immediate power off.");
+constexpr tTextArray kNoBatteries =
+    _English("No Batteries - Temporary loss of external power will result in immediate power off.");
 constexpr tTextArray kShutDown = _English("Shut Down Imminent");
 constexpr tTextArray kDownTimer = _English("Down Timer Expired");
 constexpr tTextArray kUpTimer = _English("Up Timer Alarm");

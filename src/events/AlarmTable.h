@@ -51,8 +51,8 @@ struct tAlarmDefinition {
     int16_t mTimeout;         // seconds; kAlarmStays, or 0 for a sound only
     uint16_t mPriority;       // compared as int16, higher first
     int32_t mClearCount;
-    const int32_t* mClears;   // alarm ids cleared before this one is raised
-    int32_t mUserSoundRecord; // settings record 46..63, or -1
+    const int32_t* mClears;    // alarm ids cleared before this one is raised
+    int32_t mUserSoundRecord;  // settings record 46..63, or -1
 };
 
 extern const tAlarmDefinition kAlarmTable[kAlarmCount];

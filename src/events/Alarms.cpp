@@ -230,8 +230,7 @@ void RaiseAlarm(int32_t alarmId, const tString& extra) {
         if (row.mUserSoundRecord != -1) {
             uint8_t bytes[kUserSoundBytes];
             int32_t length = 0;
-            if (EventsReadSettings(row.mUserSoundRecord, 0, bytes, kUserSoundBytes, &length) ==
-                0) {
+            if (EventsReadSettings(row.mUserSoundRecord, 0, bytes, kUserSoundBytes, &length) == 0) {
                 tByteStream stream;
                 stream.SetBuffer(bytes, length);
                 ReadToneSequence(stream, &sequence);
@@ -254,8 +253,8 @@ void RaiseAlarm(int32_t alarmId, const tString& extra) {
 
     int16_t timeout = row.mTimeout;
     if (timeout == kAlarmStays && links.DemoModeOn()) timeout = kDemoTimeout;
-    alarms.Raise(alarmId, static_cast<int16_t>(row.mPriority), std::move(sequence),
-                 row.mPlayMode, text, timeout);
+    alarms.Raise(alarmId, static_cast<int16_t>(row.mPriority), std::move(sequence), row.mPlayMode,
+                 text, timeout);
 }
 
 void RaiseAlarmPlain(int32_t alarmId) { RaiseAlarm(alarmId, tString()); }

@@ -23,8 +23,8 @@ public:
 
     // Lists the alarm (a time-out above 0 starts its timer); ignored while disabled. An entry
     // with a time-out of 0 or no text only sounds.
-    void Raise(int32_t alarmId, int16_t priority, tRefPtr<tToneSequence> sequence,
-               int32_t playMode, const tString& text, int16_t timeout);
+    void Raise(int32_t alarmId, int16_t priority, tRefPtr<tToneSequence> sequence, int32_t playMode,
+               const tString& text, int16_t timeout);
     // Removes the first entry of the id; re-evaluates when the front changed.
     void Clear(int32_t alarmId);
     void Reevaluate();

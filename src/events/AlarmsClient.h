@@ -12,8 +12,8 @@ class tAlarmsClient : public tServerProxy {
 public:
     tAlarmsClient();
 
-    void Raise(int32_t alarmId, int16_t priority, tRefPtr<tToneSequence> sequence,
-               int32_t playMode, const tString& text, int16_t timeout);
+    void Raise(int32_t alarmId, int16_t priority, tRefPtr<tToneSequence> sequence, int32_t playMode,
+               const tString& text, int16_t timeout);
     void ClearAlarm(int32_t alarmId);
     // GroupManager calls it once its first group is shown.
     void Reevaluate();

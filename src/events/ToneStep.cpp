@@ -17,9 +17,8 @@ tRefPtr<tToneStep> tToneStep::LoopBack(int16_t count) {
     return step;
 }
 
-tRefPtr<tToneStep> tToneStep::Envelope(int16_t attackTime, uint16_t attackLevel,
-                                       int16_t decayTime, uint16_t sustainLevel,
-                                       int16_t releaseTime) {
+tRefPtr<tToneStep> tToneStep::Envelope(int16_t attackTime, uint16_t attackLevel, int16_t decayTime,
+                                       uint16_t sustainLevel, int16_t releaseTime) {
     tRefPtr<tToneStep> step = MakeRef<tToneStep>(kToneStepEnvelope);
     if (step) {
         step->mAttackTime = attackTime;

@@ -25,11 +25,9 @@ public:
     static tRefPtr<tToneStep> Tone(int16_t frequency, int16_t duration);
     static tRefPtr<tToneStep> LoopStart();
     static tRefPtr<tToneStep> LoopBack(int16_t count);
-    static tRefPtr<tToneStep> Envelope(int16_t attackTime, uint16_t attackLevel,
-                                       int16_t decayTime, uint16_t sustainLevel,
-                                       int16_t releaseTime);
-    static tRefPtr<tToneStep> Sweep(int16_t startFrequency, int16_t endFrequency,
-                                    int16_t duration);
+    static tRefPtr<tToneStep> Envelope(int16_t attackTime, uint16_t attackLevel, int16_t decayTime,
+                                       uint16_t sustainLevel, int16_t releaseTime);
+    static tRefPtr<tToneStep> Sweep(int16_t startFrequency, int16_t endFrequency, int16_t duration);
 
     tRefPtr<tToneStep> mNext;
     tToneStep* mPrevious = nullptr;  // not counted: the sequence owns its steps front to back

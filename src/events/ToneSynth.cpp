@@ -201,7 +201,8 @@ int32_t tToneSynth::_Synthesise(int16_t* out, bool sweep) {
         const int32_t amplitude = int32_t{mLevel} - 1;
         for (int32_t i = 0; i < kBlockFrames; ++i) {
             // 32-bit arithmetic with wrap-around, then an arithmetic shift.
-            const auto product = static_cast<uint32_t>(int64_t{IntSinDeg(mPhase >> 10)} * amplitude);
+            const auto product =
+                static_cast<uint32_t>(int64_t{IntSinDeg(mPhase >> 10)} * amplitude);
             const auto value = static_cast<int16_t>(static_cast<int32_t>(product << 4) >> 16);
             out[2 * frames] = value;
             out[2 * frames + 1] = value;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "FakeWaveOutput.h"
+#include "SettingsRecords.h"
 #include "base/Char16.h"
 #include "events/Alarms.h"
 #include "events/AlarmsClient.h"
@@ -15,8 +17,6 @@
 #include "events/OneShotTimerMessage.h"
 #include "kernel/ServerRegistry.h"
 #include "support/KernelHarness.h"
-#include "FakeWaveOutput.h"
-#include "SettingsRecords.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "FakeWaveOutput.h"
+#include "SettingsRecords.h"
 #include "events/Audio.h"
 #include "events/AudioClient.h"
 #include "events/EventsLinks.h"
 #include "support/KernelHarness.h"
-#include "FakeWaveOutput.h"
-#include "SettingsRecords.h"
 
 namespace {
 
@@ -203,7 +203,9 @@ TEST(AudioSettings, MissingOrShortRecordsGetTheirDefaultsWrittenBack) {
 
 class tRecordingLinks : public tEventsLinks {
 public:
-    void SetSoundParameters(const tAudioSettings& settings) override { mSoundParameters = settings; }
+    void SetSoundParameters(const tAudioSettings& settings) override {
+        mSoundParameters = settings;
+    }
     tAudioSettings mSoundParameters{0, 0, 0, 0};
 };
 

@@ -32,4 +32,3 @@ public:
 
     std::map<int32_t, std::vector<uint8_t>> mRecords;
 };
-

@@ -18,8 +18,8 @@ std::string Describe(const tToneSequence& sequence) {
         if (!text.empty()) text += ' ';
         switch (step->mKind) {
             case kToneStepTone:
-                text += "t" + std::to_string(step->mFrequency) + "/" +
-                        std::to_string(step->mDuration);
+                text +=
+                    "t" + std::to_string(step->mFrequency) + "/" + std::to_string(step->mDuration);
                 break;
             case kToneStepLoopStart:
                 text += "L";
@@ -36,8 +36,7 @@ std::string Describe(const tToneSequence& sequence) {
                 break;
             case kToneStepSweep:
                 text += "s" + std::to_string(step->mFrequency) + ">" +
-                        std::to_string(step->mEndFrequency) + "/" +
-                        std::to_string(step->mDuration);
+                        std::to_string(step->mEndFrequency) + "/" + std::to_string(step->mDuration);
                 break;
         }
     }

@@ -19,10 +19,10 @@ struct tExpectedTone {
         const int32_t increment = frequency * 368640 / 8000;
         for (int32_t level : levels) {
             for (int i = 0; i < 40; ++i) {
-                const int32_t v = static_cast<int32_t>(
-                                      static_cast<uint32_t>(IntSinDeg(phase >> 10) * (level - 1))
-                                      << 4) >>
-                                  16;
+                const int32_t v =
+                    static_cast<int32_t>(static_cast<uint32_t>(IntSinDeg(phase >> 10) * (level - 1))
+                                         << 4) >>
+                    16;
                 values.push_back(static_cast<int16_t>(v));
                 values.push_back(static_cast<int16_t>(v));
                 phase += increment;
