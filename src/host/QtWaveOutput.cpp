@@ -25,7 +25,7 @@ constexpr auto kFeedPause = std::chrono::milliseconds(10);
 
 }  // namespace
 
-tQtWaveOutput::~tQtWaveOutput() { Close(); }
+tQtWaveOutput::~tQtWaveOutput() { _Shutdown(); }
 
 bool tQtWaveOutput::DeviceAvailable() {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -33,13 +33,22 @@ bool tQtWaveOutput::DeviceAvailable() {
 }
 
 bool tQtWaveOutput::Open(tHostEvent* done) {
-    Close();
+    {
+        std::lock_guard lock(mMutex);
+        if (mDriver.joinable() && !mStop) {
+            mDone = done;
+            mClosed = false;
+            return true;
+        }
+    }
+    _Shutdown();
     if (!DeviceAvailable()) return false;
     {
         std::lock_guard lock(mMutex);
         mDone = done;
         mStop = false;
         mFlush = false;
+        mClosed = false;
     }
     std::promise<bool> started;
     std::future<bool> result = started.get_future();
@@ -52,7 +61,7 @@ bool tQtWaveOutput::Open(tHostEvent* done) {
 bool tQtWaveOutput::Write(tWaveBuffer* buffer) {
     {
         std::lock_guard lock(mMutex);
-        if (!mDriver.joinable() || mStop) return false;
+        if (!mDriver.joinable() || mStop || mClosed) return false;
         mQueue.push_back(buffer);
     }
     mWake.notify_all();
@@ -75,16 +84,21 @@ void tQtWaveOutput::Reset() {
 }
 
 void tQtWaveOutput::Close() {
-    if (!mDriver.joinable()) return;
     Reset();
+    std::lock_guard lock(mMutex);
+    mClosed = true;
+    mDone = nullptr;
+}
+
+void tQtWaveOutput::_Shutdown() {
+    if (!mDriver.joinable()) return;
+    Close();
     {
         std::lock_guard lock(mMutex);
         mStop = true;
     }
     mWake.notify_all();
     mDriver.join();
-    std::lock_guard lock(mMutex);
-    mDone = nullptr;
 }
 
 void tQtWaveOutput::_HandBack(tWaveBuffer* buffer) {

@@ -1,6 +1,8 @@
 // The wave output on the PC's default sound device through Qt's audio sink (push mode). A
 // driver thread of its own owns the sink, feeds it the queued buffers as it has room and hands
 // each buffer back once the sink has taken all of it, so a buffer is never read after that.
+// The sink stays connected from the first open until destruction: closing only hands every
+// buffer back, so a key click does not reconnect to the sound server.
 #pragma once
 
 #include <condition_variable>
@@ -26,6 +28,7 @@ public:
 
 private:
     void _Drive(std::promise<bool>* started);
+    void _Shutdown();
     void _HandBack(tWaveBuffer* buffer);
 
     std::mutex mMutex;
@@ -34,6 +37,7 @@ private:
     std::deque<tWaveBuffer*> mQueue;
     tWaveBuffer* mPlaying = nullptr;  // the buffer the driver is copying into the sink
     bool mStop = false;
+    bool mClosed = true;  // writes are refused
     bool mFlush = false;  // the sink is to drop what it holds
     tHostEvent* mDone = nullptr;
     std::thread mDriver;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,12 +21,16 @@ void RunInTask(const std::function<void()>& body) {
     harness.Finish();
 }
 
-// Passes everything to the real output and signals when the output is closed.
+// Passes everything to the real output; signals when the output is closed and when a number
+// of buffers has been written.
 class tClosingWatch : public tWaveOutput {
 public:
     explicit tClosingWatch(std::unique_ptr<tWaveOutput> inner) : mInner(std::move(inner)) {}
     bool Open(tHostEvent* done) override { return mInner->Open(done); }
-    bool Write(tWaveBuffer* buffer) override { return mInner->Write(buffer); }
+    bool Write(tWaveBuffer* buffer) override {
+        if (++mWrites == mWritesWanted) mWritten.Set();
+        return mInner->Write(buffer);
+    }
     void Reset() override { mInner->Reset(); }
     void Close() override {
         mInner->Close();
@@ -34,7 +39,17 @@ public:
 
     std::unique_ptr<tWaveOutput> mInner;
     tHostEvent mClosed;
+    std::atomic<int32_t> mWrites{0};
+    int32_t mWritesWanted = -1;
+    tHostEvent mWritten;
 };
+
+std::unique_ptr<tWaveOutput> WavOutput(const std::string& path) {
+    setenv(kWavOutputVariable, path.c_str(), 1);
+    std::unique_ptr<tWaveOutput> output = CreateWaveOutput();
+    unsetenv(kWavOutputVariable);
+    return output;
+}
 
 // The value after "name:" in sox's stat report; NaN when absent.
 double StatValue(const std::string& report, const std::string& name) {
@@ -58,9 +73,7 @@ TEST(WaveCapture, EnvironmentSelectsTheWavFileAndSoxMeasuresTheTone) {
     if (std::system("command -v sox > /dev/null 2>&1") != 0) GTEST_SKIP() << "sox is missing";
     const std::string path = testing::TempDir() + "events_capture.wav";
     std::remove(path.c_str());
-    setenv(kWavOutputVariable, path.c_str(), 1);
-    std::unique_ptr<tWaveOutput> output = CreateWaveOutput();
-    unsetenv(kWavOutputVariable);
+    std::unique_ptr<tWaveOutput> output = WavOutput(path);
     ASSERT_NE(dynamic_cast<tWavFileOutput*>(output.get()), nullptr);
 
     auto watch = std::make_unique<tClosingWatch>(std::move(output));
@@ -97,6 +110,37 @@ TEST(WaveCapture, EnvironmentSelectsTheWavFileAndSoxMeasuresTheTone) {
     // The rest is silent but for the ±16 that level 0 leaves of the tone's phase.
     const std::string rest = RunCommand("sox '" + path + "' -n trim 0.51 0.08 stat 2>&1");
     EXPECT_LE(StatValue(rest, "Maximum amplitude"), 16.0 / 32768) << rest;
+    std::remove(path.c_str());
+}
+
+// The WAV file hands buffers back at once, so the audio thread refills a looping sequence as
+// fast as it can while the task stops it: the stop must neither wait for the thread nor race
+// with it.
+TEST(WaveCapture, StopWhileTheAudioThreadRefillsReturnsAndSilences) {
+    const std::string path = testing::TempDir() + "events_loop.wav";
+    auto watch = std::make_unique<tClosingWatch>(WavOutput(path));
+    tClosingWatch* watched = watch.get();
+    watched->mWritesWanted = 40;
+    auto audio = std::make_unique<tAudio>();
+    audio->SetWaveOutput(std::move(watch));
+    audio->StartHostThread();
+    bool refilled = false;
+    RunInTask([&] {
+        tRefPtr<tToneSequence> sequence = MakeRef<tToneSequence>();
+        sequence->AppendStep(tToneStep::LoopStart());
+        sequence->AppendStep(tToneStep::Tone(800, 20));
+        sequence->AppendStep(tToneStep::Tone(1200, 20));
+        sequence->AppendStep(tToneStep::LoopBack(-1));
+        const int32_t handle = audio->PlaySequence(sequence, 0);
+        refilled = watched->mWritten.WaitFor(10000);
+        audio->StopSequence(handle);
+        EXPECT_FALSE(audio->Playing());
+    });
+    const int32_t writes = watched->mWrites.load();
+    audio->StopHostThread();
+    EXPECT_TRUE(refilled);
+    EXPECT_GE(writes, 40);
+    EXPECT_EQ(watched->mWrites.load(), writes);
     std::remove(path.c_str());
 }
 
