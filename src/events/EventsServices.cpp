@@ -1,0 +1,13 @@
+#include "events/EventsServices.h"
+
+#include "events/Alarms.h"
+#include "events/AudioClient.h"
+
+void tEventsServices::SetAlarmsEnabled(bool enabled) { Alarms().SetEnabled(enabled); }
+
+void tEventsServices::WaitAudioIdle() { tAudioClient().WaitIdle(); }
+
+void RegisterEventsServices() {
+    static tEventsServices services;
+    RegisterEventServices(&services);
+}

@@ -1,0 +1,15 @@
+// This subsystem's side of the kernel's event services: enabling alarms and waiting for the
+// Audio server to be idle. The start-up registers it before the factory test modes may
+// disable alarms.
+#pragma once
+
+#include "kernel/EventServices.h"
+
+class tEventsServices : public tEventServices {
+public:
+    void SetAlarmsEnabled(bool enabled) override;
+    void WaitAudioIdle() override;
+};
+
+// Registers the one tEventsServices object with the kernel.
+void RegisterEventsServices();
