@@ -5,21 +5,12 @@
 #include <unistd.h>
 
 tImageSectorDevice::tImageSectorDevice(const std::string& path, int32_t kind, int32_t maxSectors)
-    : tSectorDevice(0, 0), mMaxSectors(maxSectors) {
-    mKind = kind;
+    : tTestSectorDevice(kind, maxSectors) {
     mFile = open(path.c_str(), O_RDWR);
 }
 
 tImageSectorDevice::~tImageSectorDevice() {
     if (mFile >= 0) close(mFile);
-}
-
-int32_t tImageSectorDevice::Mount() {
-    int32_t count = 0;
-    GetSectorCount(count);
-    mSectorCount = count;
-    mPresent = count > 0;
-    return 0;
 }
 
 void tImageSectorDevice::GetSectorCount(int32_t& count) {
@@ -33,9 +24,7 @@ void tImageSectorDevice::GetSectorCount(int32_t& count) {
 
 const uint8_t* tImageSectorDevice::ReadSectors(int32_t first, int32_t count) {
     ++reads;
-    if (first < 0 || count <= 0 || count > mMaxSectors || first + count > mSectorCount)
-        return nullptr;
-    if (failReadsFrom >= 0 && first + count > failReadsFrom) return nullptr;
+    if (!Allowed(first, count, failReadsFrom)) return nullptr;
     const ssize_t bytes = count * 512;
     if (pread(mFile, MutableBlockBuffer(), bytes, off_t{first} * 512) != bytes) return nullptr;
     return BlockBuffer();
@@ -43,9 +32,7 @@ const uint8_t* tImageSectorDevice::ReadSectors(int32_t first, int32_t count) {
 
 bool tImageSectorDevice::WriteSectors(int32_t first, const uint8_t* data, int32_t count) {
     ++writes;
-    if (first < 0 || count <= 0 || count > mMaxSectors || first + count > mSectorCount)
-        return false;
-    if (failWritesFrom >= 0 && first + count > failWritesFrom) return false;
+    if (!Allowed(first, count, failWritesFrom)) return false;
     const ssize_t bytes = count * 512;
     return pwrite(mFile, data, bytes, off_t{first} * 512) == bytes;
 }
