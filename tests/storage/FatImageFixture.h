@@ -14,14 +14,17 @@
 class tFatImageFixture {
 protected:
     // Makes the image with "mkfs.fat -C <options> image <kilobytes>" and attaches it; false
-    // when the tools are missing or fail.
+    // when the tools are missing or fail (a failure is reported).
     bool MakeImage(const std::string& options, int kilobytes, int32_t maxSectors = 16) {
         if (!FatToolsPresent()) return false;
         mImage = mDir / "card.img";
         int status = 0;
-        RunTool("mkfs.fat -C " + options + " '" + mImage + "' " + std::to_string(kilobytes),
-                &status);
-        if (status != 0) return false;
+        const std::string out = RunTool(
+            "mkfs.fat -C " + options + " '" + mImage + "' " + std::to_string(kilobytes), &status);
+        if (status != 0) {
+            ADD_FAILURE() << out;
+            return false;
+        }
         Attach(maxSectors);
         return true;
     }
