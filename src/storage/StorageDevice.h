@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class tString;
+#include "base/String.h"
 
 // The card details a device may report (the rest of the storage manager's device record is
 // filled from the device's common fields).
@@ -20,7 +20,7 @@ struct tDeviceInfo {
     // Card details, valid only when cardDetailsValid is 1.
     uint8_t cardDetailsValid = 0;
     int32_t manufacturer = 0;     // 24 bits of the card identification register
-    char productName[8] = {};     // seven characters and a NUL
+    tString productName;          // seven characters
     int16_t hardwareRevision = 0;
     int16_t firmwareRevision = 0;
     int32_t serialNumber = 0;     // 24 bits
