@@ -119,6 +119,20 @@ TEST_P(FatDamageTest, DamagedVolumesMountOrFailCleanly) {
     const int64_t folders = fatStart + fatBytes;
     const int64_t folderBytes = (int64_t{rootSectors} + 64) * 512;
 
+    {
+        // Undamaged, the image mounts and reads.
+        tMemorySectorDevice device(image, 3);
+        device.Mount();
+        FatAttachDevice(0, &device);
+        ASSERT_EQ(FatMountVolume(0), 1) << FatGetError();
+        EXPECT_EQ(FatListTree().size(), 4u + 4 + 30 + 1);
+        std::string data;
+        EXPECT_TRUE(FatReadAll("A:\\Folder 3\\Inner\\A long file name 7.dat", data));
+        EXPECT_TRUE(data == TestBytes(7, 7 * 997 % 9000));
+        FatShutdownVolume(0);
+        FatAttachDevice(0, nullptr);
+    }
+
     std::mt19937 random(12345);
     constexpr uint8_t kTelling[] = {0x00, 0xFF, 0xE5, 0x0F, 0x41, 0x10, 0x08, 0xF7, 0x05, 0x02};
     int32_t mounted = 0;
@@ -145,23 +159,6 @@ TEST_P(FatDamageTest, DamagedVolumesMountOrFailCleanly) {
     }
     // Most damage leaves the volume mountable; the operations above then ran on it.
     EXPECT_GT(mounted, kIterations / 3);
-}
-
-TEST_P(FatDamageTest, AnUndamagedCopyStillMountsAndReads) {
-    if (!FatToolsPresent()) GTEST_SKIP() << "dosfstools or mtools missing";
-    tTempDir dir;
-    const auto image = _MakeImage(GetParam(), dir);
-    ASSERT_TRUE(image);
-    tMemorySectorDevice device(image, 3);
-    device.Mount();
-    FatAttachDevice(0, &device);
-    ASSERT_EQ(FatMountVolume(0), 1) << FatGetError();
-    EXPECT_EQ(FatListTree().size(), 4u + 4 + 30 + 1);
-    std::string data;
-    EXPECT_TRUE(FatReadAll("A:\\Folder 3\\Inner\\A long file name 7.dat", data));
-    EXPECT_TRUE(data == TestBytes(7, 7 * 997 % 9000));
-    FatShutdownVolume(0);
-    FatAttachDevice(0, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, FatDamageTest, testing::ValuesIn(kDamageCases),

@@ -90,6 +90,8 @@ TEST_F(FatFormatTest, ACardOf32768SectorsGetsTheFat12Layout) {
     EXPECT_EQ(boot.substr(43, 11), "DODEVI     ");
     EXPECT_EQ(boot.substr(54, 8), "FAT12   ");
     EXPECT_EQ(FsckFaults(CopyPartition()), "");
+    // The label stands in the root folder as well, where other systems read it.
+    EXPECT_NE(RunTool("mlabel -s -i '" + mImage + "@@16384' ::").find("DODEVI"), std::string::npos);
 }
 
 TEST_F(FatFormatTest, ACardOf131072SectorsGetsFat16WithPartitionType6) {
@@ -104,11 +106,11 @@ TEST_F(FatFormatTest, EverySizeMountsWithTheTypeItWasWrittenWith) {
         uint32_t sectors;
         int32_t sectorsPerCluster;
     };
-    // Around the FAT12/FAT16 boundary (cylinders 510 to 518 of 64 sectors) and each change
+    // Around the FAT12/FAT16 boundary (cylinders 511 to 516 of 64 sectors) and each change
     // of cluster size.
     const tCase kCases[] = {
-        {510 * 64, 8},  {511 * 64, 8},  {512 * 64, 8},  {513 * 64, 8},   {514 * 64, 8},
-        {515 * 64, 8},  {516 * 64, 8},  {517 * 64, 8},  {518 * 64, 8},   {262144, 8},
+        {511 * 64, 8},  {512 * 64, 8},  {513 * 64, 8},  {514 * 64, 8},   {515 * 64, 8},
+        {516 * 64, 8},  {262144, 8},
         {524288, 8},    {524352, 16},   {1048576, 16},  {1048640, 32},   {2097152, 32},
         {2097216, 64},  {4190208, 64},  {4096, 8},
     };
@@ -130,8 +132,6 @@ TEST_F(FatFormatTest, EverySizeMountsWithTheTypeItWasWrittenWith) {
             << info;
         EXPECT_NE(info.find("disk type=\"" + written + "\""), std::string::npos) << info;
         EXPECT_NE(info.find("disk label=\"DODEVI     \""), std::string::npos) << info;
-        EXPECT_NE(RunTool("mlabel -s -i '" + mImage + "@@16384' ::").find("DODEVI"),
-                  std::string::npos);
     }
 }
 

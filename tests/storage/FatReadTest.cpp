@@ -118,13 +118,25 @@ protected:
     tTempDir mScratch;
 };
 
-TEST_P(FatReadTest, ListsTheTreeMtoolsLists) {
+// The names listed and the free space equal what mtools shows.
+TEST_P(FatReadTest, ListsTheTreeAndFreeSpaceMtoolsShows) {
     ASSERT_EQ(FatMountVolume(0), 1) << FatGetError();
     const std::set<std::string> expected = MtoolsTree(mMtoolsImage);
     ASSERT_GT(expected.size(), 300u);
     EXPECT_EQ(FatListTree(), expected);
+
+    const std::string out = RunTool("minfo -i '" + mMtoolsImage + "' :: ; mdir -i '" +
+                                    mMtoolsImage + "' ::");
+    const size_t at = out.find(" bytes free");
+    ASSERT_NE(at, std::string::npos);
+    size_t start = out.rfind('\n', at) + 1;
+    std::string digits;
+    for (size_t i = start; i < at; ++i)
+        if (isdigit(static_cast<unsigned char>(out[i]))) digits += out[i];
+    EXPECT_EQ(FatFreeSpace(0), std::stoull(digits));
 }
 
+// Every file reads as mtools reads it, found by its long or short name.
 TEST_P(FatReadTest, ReadsEveryFileAsMtoolsReadsIt) {
     const std::string out = mScratch / "out";
     int status = 0;
@@ -145,9 +157,7 @@ TEST_P(FatReadTest, ReadsEveryFileAsMtoolsReadsIt) {
         ++files;
     }
     EXPECT_GT(files, 300);
-}
 
-TEST_P(FatReadTest, FindsByLongAndShortNameWithWildcards) {
     tFatFind find;
     ASSERT_EQ(FatFindFirst(find, "A:\\MANY\\entry NUMBER 01?.dat"), 1);
     int32_t count = 1;
@@ -161,18 +171,6 @@ TEST_P(FatReadTest, FindsByLongAndShortNameWithWildcards) {
     EXPECT_EQ(FatGetAttributes("A:\\maps\\deep\\ER\\still deeper\\LEAF.BIN", attributes), 1);
     EXPECT_EQ(FatGetAttributes("A:\\Maps\\Deep", attributes), 1);
     EXPECT_EQ(attributes & 0x10, 0x10);
-}
-
-TEST_P(FatReadTest, ReportsFreeSpaceAsMtoolsDoes) {
-    const std::string out = RunTool("minfo -i '" + mMtoolsImage + "' :: ; mdir -i '" +
-                                    mMtoolsImage + "' ::");
-    const size_t at = out.find(" bytes free");
-    ASSERT_NE(at, std::string::npos);
-    size_t start = out.rfind('\n', at) + 1;
-    std::string digits;
-    for (size_t i = start; i < at; ++i)
-        if (isdigit(static_cast<unsigned char>(out[i]))) digits += out[i];
-    EXPECT_EQ(FatFreeSpace(0), std::stoull(digits));
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, FatReadTest, testing::ValuesIn(kImageCases),
