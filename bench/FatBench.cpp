@@ -2,7 +2,6 @@
 // 50 folders, and reading a 16 MB file sequentially against reading the same bytes from a host
 // file (as cat does).
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +17,7 @@ namespace {
 
 constexpr int32_t kSectors = 131072;  // a 64 MB card
 constexpr int32_t kBigFile = 16 << 20;
-constexpr int32_t kPiece = 8192;      // the FAT volume device's transfer size
+constexpr int32_t kPiece = 8192;  // the FAT volume device's transfer size
 
 // A memory card over a host image file.
 class tImageCard : public tSectorDevice {

@@ -195,8 +195,7 @@ tFatHandle* _Handle(int16_t handle) {
 
 // The cluster at chain index index of the handle's file. False at the end of the chain (end
 // set, the handle then rests on the last cluster, or none for an empty file) or on damage.
-bool _ClusterAt(tFatHandle& handle, tFatNode& node, uint32_t index, uint32_t& cluster,
-                bool& end) {
+bool _ClusterAt(tFatHandle& handle, tFatNode& node, uint32_t index, uint32_t& cluster, bool& end) {
     tFatVolume& v = _Volume();
     end = false;
     const uint32_t first = node.entry.Cluster(_IsFat32());
@@ -428,7 +427,8 @@ int32_t FatWrite(int16_t handleNumber, const void* buffer, int32_t count) {
             }
             const uint32_t needed =
                 static_cast<uint32_t>((uint64_t{position} + remaining + bytesPerCluster - 1) /
-                                      bytesPerCluster) - index;
+                                      bytesPerCluster) -
+                index;
             uint32_t first;
             if (!v.Allocate(last, needed, first)) {
                 failed = true;
@@ -449,7 +449,7 @@ int32_t FatWrite(int16_t handleNumber, const void* buffer, int32_t count) {
         if (inSector != 0 || remaining < static_cast<uint32_t>(kSectorSize)) {
             // Past the end of the file nothing worth keeping is on the medium.
             uint8_t* data = position >= node.entry.Size() && inSector == 0 ? v.ZeroSector(sector)
-                                                                            : v.LoadSector(sector);
+                                                                           : v.LoadSector(sector);
             if (!data) {
                 failed = true;
                 break;
@@ -509,10 +509,17 @@ int32_t FatSeek(int16_t handleNumber, int32_t offset, int16_t origin, int16_t& f
     const uint32_t size = _Context().nodes[handle->node].entry.Size();
     int64_t base;
     switch (origin) {
-        case 0: base = 0; break;
-        case 1: base = handle->position; break;
-        case 2: base = size; break;
-        default: return _Fail(kFatInvalid), -1;
+        case 0:
+            base = 0;
+            break;
+        case 1:
+            base = handle->position;
+            break;
+        case 2:
+            base = size;
+            break;
+        default:
+            return _Fail(kFatInvalid), -1;
     }
     const int64_t target = base + offset;
     if (target < 0) return _Fail(kFatInvalid), -1;
@@ -532,8 +539,8 @@ int32_t FatTruncate(int16_t handleNumber, int32_t size) {
     if (size < 0 || static_cast<uint32_t>(size) >= node.entry.Size()) return _Fail(kFatInvalid);
     tFatVolume& v = _Volume();
     const bool fat32 = _IsFat32();
-    const uint32_t keep = (static_cast<uint32_t>(size) + v.BytesPerCluster() - 1) /
-                          v.BytesPerCluster();
+    const uint32_t keep =
+        (static_cast<uint32_t>(size) + v.BytesPerCluster() - 1) / v.BytesPerCluster();
     bool ok = true;
     handle->cluster = 0;
     if (keep == 0) {

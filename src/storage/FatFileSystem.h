@@ -17,7 +17,7 @@ inline constexpr int16_t kFatHandles = 20;
 
 // Open flags.
 enum : int16_t {
-    kFatOpenRead = 0x000,       // bits 0 and 1: 0 read only, any other value read and write
+    kFatOpenRead = 0x000,  // bits 0 and 1: 0 read only, any other value read and write
     kFatOpenReadWrite = 0x002,
     kFatOpenAppend = 0x008,     // every write starts at the end of the file
     kFatOpenCreate = 0x100,     // create when absent

@@ -221,7 +221,8 @@ int32_t FatFormat(int16_t volume) {
     sector[0] = 0xF8;
     sector[1] = sector[2] = 0xFF;
     if (layout.fat16) sector[3] = 0xFF;
-    if (!_Write(device, start + 1, sector, 1) || !_Write(device, start + 1 + fatSectors, sector, 1)) {
+    if (!_Write(device, start + 1, sector, 1) ||
+        !_Write(device, start + 1 + fatSectors, sector, 1)) {
         FatSetError(kFatNoSpace);
         return 0;
     }

@@ -84,8 +84,8 @@ bool FatParseName(const char* text, int32_t length, tFatName& name) {
     _Fields(name.longName, baseLength, name.shortName, 8);
     _Fields(name.longName + baseLength + 1, extLength, name.shortName + 8, 3);
     const bool baseStar = std::memchr(text, '*', baseLength) != nullptr;
-    name.fitsShort = shortChars && dots <= 1 && baseLength >= 1 &&
-                     (baseLength <= 8 || baseStar) && extLength <= 3;
+    name.fitsShort = shortChars && dots <= 1 && baseLength >= 1 && (baseLength <= 8 || baseStar) &&
+                     extLength <= 3;
     return true;
 }
 

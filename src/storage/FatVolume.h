@@ -97,9 +97,9 @@ private:
 
     tSectorDevice* mDevice = nullptr;
     uint32_t mGeneration = 0;
-    int32_t mPartitionStart = -1;   // -1 without a partition table
-    uint32_t mVolumeStart = 0;      // absolute sector of the boot sector
-    uint32_t mVolumeSectors = 0;    // sectors the volume may use
+    int32_t mPartitionStart = -1;  // -1 without a partition table
+    uint32_t mVolumeStart = 0;     // absolute sector of the boot sector
+    uint32_t mVolumeSectors = 0;   // sectors the volume may use
     int16_t mPartitionKind = -1;
     uint32_t mSerialNumber = 0;
     int16_t mType = kFat12;
@@ -116,8 +116,8 @@ private:
     uint32_t mTotalSectors = 0;
     uint32_t mHighestCluster = 0;
     uint32_t mNextFree = 2;
-    int64_t mFreeCount = -1;        // -1 until counted
-    uint32_t mFsInfoSector = 0;     // 0 when the volume has none
+    int64_t mFreeCount = -1;     // -1 until counted
+    uint32_t mFsInfoSector = 0;  // 0 when the volume has none
     bool mFsInfoDirty = false;
     uint32_t mBackupBootSector = 0;
 

@@ -19,11 +19,11 @@ struct tDeviceInfo {
     int16_t fileCount = 0;
     // Card details, valid only when cardDetailsValid is 1.
     uint8_t cardDetailsValid = 0;
-    int32_t manufacturer = 0;     // 24 bits of the card identification register
-    tString productName;          // seven characters
+    int32_t manufacturer = 0;  // 24 bits of the card identification register
+    tString productName;       // seven characters
     int16_t hardwareRevision = 0;
     int16_t firmwareRevision = 0;
-    int32_t serialNumber = 0;     // 24 bits
+    int32_t serialNumber = 0;  // 24 bits
     int16_t manufacturingMonth = 0;
     int16_t manufacturingYear = 0;
 };

@@ -34,15 +34,17 @@ std::shared_ptr<const std::vector<uint8_t>> _MakeImage(const tDamageCase& c, tTe
     std::string target = image;
     int status = 0;
     if (c.partitioned) {
-        RunTool("truncate -s " + std::to_string(c.kilobytes + kPartitionStart / 2) + "K '" +
-                image + "' && echo 'start=" + std::to_string(kPartitionStart) +
-                ", type=6' | sfdisk -q '" + image + "' && mkfs.fat " + c.mkfsOptions +
-                " --offset " + std::to_string(kPartitionStart) + " '" + image + "' " +
-                std::to_string(c.kilobytes), &status);
+        RunTool("truncate -s " + std::to_string(c.kilobytes + kPartitionStart / 2) + "K '" + image +
+                    "' && echo 'start=" + std::to_string(kPartitionStart) +
+                    ", type=6' | sfdisk -q '" + image + "' && mkfs.fat " + c.mkfsOptions +
+                    " --offset " + std::to_string(kPartitionStart) + " '" + image + "' " +
+                    std::to_string(c.kilobytes),
+                &status);
         target += "@@" + std::to_string(kPartitionStart * 512);
     } else {
         RunTool("mkfs.fat -C " + std::string(c.mkfsOptions) + " '" + image + "' " +
-                std::to_string(c.kilobytes), &status);
+                    std::to_string(c.kilobytes),
+                &status);
     }
     if (status != 0) return nullptr;
     const std::string host = dir / "host";
@@ -110,8 +112,8 @@ TEST_P(FatDamageTest, DamagedVolumesMountOrFailCleanly) {
     const int64_t volume = GetParam().partitioned ? int64_t{kPartitionStart} * 512 : 0;
     const uint32_t reserved = _U16(pristine, volume + 14);
     const uint32_t fats = pristine[volume + 16];
-    const uint32_t perFat = _U16(pristine, volume + 22) ? _U16(pristine, volume + 22)
-                                                          : _U32(pristine, volume + 36);
+    const uint32_t perFat =
+        _U16(pristine, volume + 22) ? _U16(pristine, volume + 22) : _U32(pristine, volume + 36);
     const uint32_t rootSectors = (_U16(pristine, volume + 17) * 32 + 511) / 512;
     const int64_t fatStart = volume + int64_t{reserved} * 512;
     const int64_t fatBytes = int64_t{fats} * perFat * 512;
@@ -143,9 +145,15 @@ TEST_P(FatDamageTest, DamagedVolumesMountOrFailCleanly) {
         for (int p = 0; p < pokes; ++p) {
             int64_t at;
             switch (random() % 4) {
-                case 0: at = (random() % 2 ? volume : 0) + random() % 512; break;
-                case 1: at = fatStart + random() % std::min<int64_t>(fatBytes, 4096); break;
-                default: at = folders + random() % folderBytes; break;
+                case 0:
+                    at = (random() % 2 ? volume : 0) + random() % 512;
+                    break;
+                case 1:
+                    at = fatStart + random() % std::min<int64_t>(fatBytes, 4096);
+                    break;
+                default:
+                    at = folders + random() % folderBytes;
+                    break;
             }
             const uint8_t value = random() % 3 ? static_cast<uint8_t>(random())
                                                : kTelling[random() % std::size(kTelling)];

@@ -57,8 +57,8 @@ protected:
         const uint32_t metadata = whole ? length : 1 + 2 * _U16(boot, 22) + 32;
         const std::string part = mDir / "part.img";
         RunTool("rm -f '" + part + "'; truncate -s " + std::to_string(uint64_t{length} * 512) +
-                " '" + part + "' && dd if='" + mImage + "' of='" + part + "' bs=512 skip=" +
-                std::to_string(start) + " count=" + std::to_string(metadata) +
+                " '" + part + "' && dd if='" + mImage + "' of='" + part +
+                "' bs=512 skip=" + std::to_string(start) + " count=" + std::to_string(metadata) +
                 " conv=notrunc status=none");
         return part;
     }
@@ -109,10 +109,9 @@ TEST_F(FatFormatTest, EverySizeMountsWithTheTypeItWasWrittenWith) {
     // Around the FAT12/FAT16 boundary (cylinders 511 to 516 of 64 sectors) and each change
     // of cluster size.
     const tCase kCases[] = {
-        {511 * 64, 8},  {512 * 64, 8},  {513 * 64, 8},  {514 * 64, 8},   {515 * 64, 8},
-        {516 * 64, 8},  {262144, 8},
-        {524288, 8},    {524352, 16},   {1048576, 16},  {1048640, 32},   {2097152, 32},
-        {2097216, 64},  {4190208, 64},  {4096, 8},
+        {511 * 64, 8}, {512 * 64, 8}, {513 * 64, 8}, {514 * 64, 8}, {515 * 64, 8},
+        {516 * 64, 8}, {262144, 8},   {524288, 8},   {524352, 16},  {1048576, 16},
+        {1048640, 32}, {2097152, 32}, {2097216, 64}, {4190208, 64}, {4096, 8},
     };
     for (const tCase& c : kCases) {
         ASSERT_TRUE(Format(c.sectors)) << c.sectors;

@@ -31,8 +31,8 @@ protected:
 
     void Attach(int32_t maxSectors = 16) {
         Detach();
-        mDevice = std::make_unique<tImageSectorDevice>(mImage, tStorageDevice::kKindSpiCard,
-                                                       maxSectors);
+        mDevice =
+            std::make_unique<tImageSectorDevice>(mImage, tStorageDevice::kKindSpiCard, maxSectors);
         mDevice->Mount();
         FatAttachDevice(0, mDevice.get());
     }

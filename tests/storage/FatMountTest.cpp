@@ -117,8 +117,11 @@ protected:
         file.close();
         ASSERT_EQ(FsckFaults(mImage), "");
         int status = 0;
-        RunTool("cd '" + mDir.Path() + "' && mkdir -p 'host/A folder' && echo hi > 'host/A folder/"
-                "Some long name.txt' && cd host && mcopy -s -i '" + mImage + "' * ::/", &status);
+        RunTool("cd '" + mDir.Path() +
+                    "' && mkdir -p 'host/A folder' && echo hi > 'host/A folder/"
+                    "Some long name.txt' && cd host && mcopy -s -i '" +
+                    mImage + "' * ::/",
+                &status);
         ASSERT_EQ(status, 0);
         Attach();
     }

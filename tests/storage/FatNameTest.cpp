@@ -27,11 +27,11 @@ TEST(FatName, ComponentsBecomeEightThreeFieldsOrKeepTheirLongForm) {
         {"MAPS.QV7", "MAPS    QV7", true},
         {"NOEXT", "NOEXT      ", true},
         {"ABCDEFGH.IJK", "ABCDEFGHIJK", true},
-        {"ABCDEFGHI.TXT", "", false},             // name part too long
-        {"A.TEXT", "", false},                    // extension too long
-        {"two words.txt", "", false},             // a blank inside
-        {"a.b.c", "", false},                     // more than one full stop
-        {"caf\xE9.txt", "", false},                // not a short-name character
+        {"ABCDEFGHI.TXT", "", false},  // name part too long
+        {"A.TEXT", "", false},         // extension too long
+        {"two words.txt", "", false},  // a blank inside
+        {"a.b.c", "", false},          // more than one full stop
+        {"caf\xE9.txt", "", false},    // not a short-name character
         {"*.*", "???????????", true},
         {"AB*.T?T", "AB??????T?T", true},
         {".", ".          ", true},
@@ -57,16 +57,11 @@ TEST(FatName, GeneratedShortNamesPlaceTheTailAfterTheName) {
         const char* shortName;
     };
     constexpr tCase kCases[] = {
-        {"longer name.text", 1, "LONGER~1TEX"},
-        {"longer name.text", 2, "LONGER~2TEX"},
-        {"ab cd.html", 1, "ABCD~1  HTM"},
-        {"x y.z", 9, "XY~9    Z  "},
-        {"longer name.text", 10, "LONGE~10TEX"},
-        {"longer name.text", 123, "LONG~123TEX"},
-        {"ab cd.html", 10, "ABCD~10 HTM"},
-        {".hidden file", 1, "HIDDEN~1   "},
-        {"a+b=c[1].txt", 1, "A_B_C_~1TXT"},
-        {"caf\xE9 ol\xE9.txt", 1, "CAF_OL~1TXT"},
+        {"longer name.text", 1, "LONGER~1TEX"},  {"longer name.text", 2, "LONGER~2TEX"},
+        {"ab cd.html", 1, "ABCD~1  HTM"},        {"x y.z", 9, "XY~9    Z  "},
+        {"longer name.text", 10, "LONGE~10TEX"}, {"longer name.text", 123, "LONG~123TEX"},
+        {"ab cd.html", 10, "ABCD~10 HTM"},       {".hidden file", 1, "HIDDEN~1   "},
+        {"a+b=c[1].txt", 1, "A_B_C_~1TXT"},      {"caf\xE9 ol\xE9.txt", 1, "CAF_OL~1TXT"},
     };
     for (const tCase& c : kCases) {
         uint8_t shortName[11];
@@ -78,8 +73,10 @@ TEST(FatName, GeneratedShortNamesPlaceTheTailAfterTheName) {
 }
 
 TEST(FatName, NewEntriesRefuseDotsBlanksAndReservedCharacters) {
-    for (const char* bad : {".", "..", "...", "   ", "a*b", "a?b", "a:b", "a<b", "a>b", "a|b",
-                            "a\"b", "a\\b", "a/b", "a\x01" "b"}) {
+    for (const char* bad :
+         {".", "..", "...", "   ", "a*b", "a?b", "a:b", "a<b", "a>b", "a|b", "a\"b", "a\\b", "a/b",
+          "a\x01"
+          "b"}) {
         tFatName name;
         FatParseName(bad, static_cast<int32_t>(std::strlen(bad)), name);
         EXPECT_FALSE(FatNameAllowed(name)) << bad;

@@ -46,8 +46,8 @@ TEST_F(FatOperationsTest, OpenFollowsItsFlags) {
     ASSERT_EQ(FatMakeDir("A:\\FOLDER"), 1);
     EXPECT_EQ(FatOpen("A:\\FOLDER", kFatOpenRead, 0), -1);
     EXPECT_EQ(FatGetError(), kFatAccess);
-    const int16_t readOnly = FatOpen("A:\\LOCKED.TXT", kFatOpenCreate | kFatOpenReadWrite,
-                                     kFatModeReadOnly);
+    const int16_t readOnly =
+        FatOpen("A:\\LOCKED.TXT", kFatOpenCreate | kFatOpenReadWrite, kFatModeReadOnly);
     ASSERT_GE(readOnly, 0);
     FatClose(readOnly);
     EXPECT_EQ(FatOpen("A:\\LOCKED.TXT", kFatOpenReadWrite, 0), -1);
@@ -110,8 +110,8 @@ TEST_F(FatOperationsTest, TruncateOnlyShortensAFileOpenOnce) {
 }
 
 TEST_F(FatOperationsTest, NamesOfOnlyDotsOrBlanksAreRefused) {
-    for (const char* path : {"A:\\...", "A:\\.", "A:\\..", "A:\\   ", "A:\\a*b", "A:\\a|b",
-                             "A:\\a\x01"}) {
+    for (const char* path :
+         {"A:\\...", "A:\\.", "A:\\..", "A:\\   ", "A:\\a*b", "A:\\a|b", "A:\\a\x01"}) {
         EXPECT_EQ(FatOpen(path, kFatOpenCreate | kFatOpenReadWrite, 0), -1) << path;
         EXPECT_EQ(FatMakeDir(path), 0) << path;
     }
@@ -179,7 +179,9 @@ TEST_F(FatOperationsTest, LongNamesOfThirteenAndFourteenCharactersTakeOneAndTwoE
     ASSERT_EQ(volume.Mount(mDevice.get()), kFatOk);
     const uint8_t* root = volume.LoadSector(volume.RootStart());
     ASSERT_NE(root, nullptr);
-    auto unit = [&](int32_t slot, int32_t offset) { return root[slot * 32 + offset] | (root[slot * 32 + offset + 1] << 8); };
+    auto unit = [&](int32_t slot, int32_t offset) {
+        return root[slot * 32 + offset] | (root[slot * 32 + offset + 1] << 8);
+    };
     // Slot 0 is mkfs.fat's FOUR.BIN; then the 13-character name: one piece, no terminator.
     EXPECT_EQ(root[32], 0x41);
     EXPECT_EQ(root[32 + 11], 0x0F);
@@ -306,7 +308,8 @@ TEST_F(FatSmallRootTest, Fat12EntriesStraddlingTwoSectorsReadAndWriteBack) {
     volume.Release();
     ASSERT_EQ(volume.Mount(mDevice.get()), kFatOk);
     uint32_t value = 0;
-    for (const auto& [cluster, expected] : {std::pair{340u, 0x123u}, {341u, 0xABCu}, {342u, 0x456u}}) {
+    for (const auto& [cluster, expected] :
+         {std::pair{340u, 0x123u}, {341u, 0xABCu}, {342u, 0x456u}}) {
         ASSERT_TRUE(volume.ReadEntry(cluster, value));
         EXPECT_EQ(value, expected) << cluster;
     }

@@ -38,8 +38,8 @@ std::vector<std::pair<std::string, std::string>> _HostFiles() {
         {"readme2.txt", "lower-case short name\n"},
         {"A Long File Name.text", TestBytes(1, 5000)},
         {"Caf\xC3\xA9 Ol\xC3\xA9 \xC3\x85ngstr\xC3\xB6m.txt", TestBytes(2, 700)},
-        {"ABCDEFGHIJ.TX", TestBytes(3, 513)},     // 13 characters: one long-name entry
-        {"ABCDEFGHIJK.TX", TestBytes(4, 512)},    // 14 characters: two
+        {"ABCDEFGHIJ.TX", TestBytes(3, 513)},   // 13 characters: one long-name entry
+        {"ABCDEFGHIJK.TX", TestBytes(4, 512)},  // 14 characters: two
         {"empty.dat", ""},
         {"Maps/City Streets.qv7", TestBytes(5, 300000)},
         {"Maps/Deep/Er/Still Deeper/leaf.bin", TestBytes(6, 4097)},
@@ -125,8 +125,8 @@ TEST_P(FatReadTest, ListsTheTreeAndFreeSpaceMtoolsShows) {
     ASSERT_GT(expected.size(), 300u);
     EXPECT_EQ(FatListTree(), expected);
 
-    const std::string out = RunTool("minfo -i '" + mMtoolsImage + "' :: ; mdir -i '" +
-                                    mMtoolsImage + "' ::");
+    const std::string out =
+        RunTool("minfo -i '" + mMtoolsImage + "' :: ; mdir -i '" + mMtoolsImage + "' ::");
     const size_t at = out.find(" bytes free");
     ASSERT_NE(at, std::string::npos);
     size_t start = out.rfind('\n', at) + 1;

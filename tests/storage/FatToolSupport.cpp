@@ -1,18 +1,20 @@
 #include "FatToolSupport.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "storage/FatFileSystem.h"
 
 bool FatToolsPresent() {
     static const bool present = [] {
-        for (const char* tool : {"mkfs.fat", "fsck.fat", "mcopy", "mdir", "mmd", "minfo", "sfdisk"}) {
+        for (const char* tool :
+             {"mkfs.fat", "fsck.fat", "mcopy", "mdir", "mmd", "minfo", "sfdisk"}) {
             int status = 0;
             RunTool(std::string("command -v ") + tool + " || test -x /usr/sbin/" + tool, &status);
             if (status != 0) return false;

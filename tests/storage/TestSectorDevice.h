@@ -8,7 +8,8 @@
 
 class tTestSectorDevice : public tSectorDevice {
 public:
-    tTestSectorDevice(int32_t kind, int32_t maxSectors) : tSectorDevice(0, 0), mMaxSectors(maxSectors) {
+    tTestSectorDevice(int32_t kind, int32_t maxSectors)
+        : tSectorDevice(0, 0), mMaxSectors(maxSectors) {
         mKind = kind;
     }
 
