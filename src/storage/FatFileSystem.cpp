@@ -553,8 +553,11 @@ int32_t FatTruncate(int16_t handleNumber, int32_t size) {
         if (!_ClusterAt(*handle, node, keep - 1, last, end)) return _Fail(kFatNoSpace);
         const tFatVolume::tLink link = v.Next(last, next);
         if (link == tFatVolume::kLinkCorrupt) return _Fail(kFatNoSpace);
+        // A damaged chain may lead back into the part kept: free no more than the size owned.
+        const uint32_t owned = static_cast<uint32_t>(
+            (uint64_t{node.entry.Size()} + v.BytesPerCluster() - 1) / v.BytesPerCluster());
         if (link == tFatVolume::kLinkNext)
-            ok = v.WriteEntry(last, tFatVolume::kEndOfChain) && v.FreeChain(next);
+            ok = v.WriteEntry(last, tFatVolume::kEndOfChain) && v.FreeChain(next, owned - keep);
     }
     node.entry.SetSize(static_cast<uint32_t>(size));
     node.changed = true;

@@ -461,11 +461,11 @@ bool tFatVolume::Allocate(uint32_t last, uint32_t count, uint32_t& first) {
     return true;
 }
 
-bool tFatVolume::FreeChain(uint32_t first) {
+bool tFatVolume::FreeChain(uint32_t first, uint32_t limit) {
     uint32_t current = first;
     int64_t freed = 0;
     bool ok = false;
-    for (uint32_t steps = 0; steps < mHighestCluster; ++steps) {
+    for (uint32_t steps = 0; steps < mHighestCluster && steps < limit; ++steps) {
         uint32_t value;
         // A free cluster inside a chain means the chain is damaged: stop there.
         if (!ValidCluster(current) || !ReadEntry(current, value) || value == 0 ||

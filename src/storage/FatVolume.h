@@ -52,8 +52,9 @@ public:
     // first is the first new cluster. False when the volume has too few free clusters (nothing
     // is changed then) or the FAT cannot be written.
     bool Allocate(uint32_t last, uint32_t count, uint32_t& first);
-    // Frees the chain from first; false when it is damaged (what was walked is freed).
-    bool FreeChain(uint32_t first);
+    // Frees the chain from first, at most limit clusters; false when it is damaged or longer
+    // than the limit (what was walked is freed).
+    bool FreeChain(uint32_t first, uint32_t limit = 0xFFFFFFFF);
     // Counts free clusters when not yet counted; -1 on a read failure.
     int64_t FreeClusters();
     bool ValidCluster(uint32_t cluster) const { return cluster >= 2 && cluster <= mHighestCluster; }

@@ -8,7 +8,9 @@
 
 #include "FatToolSupport.h"
 #include "MemorySectorDevice.h"
+#include "storage/FatDirectory.h"
 #include "storage/FatFileSystem.h"
+#include "storage/FatVolume.h"
 
 namespace {
 
@@ -171,5 +173,99 @@ TEST_P(FatDamageTest, DamagedVolumesMountOrFailCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Images, FatDamageTest, testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Directed damage to the chains of a file and a folder on a FAT16 image.
+class FatDamagedChainTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!FatToolsPresent()) GTEST_SKIP() << "dosfstools or mtools missing";
+        const std::string path = mDir / "base.img";
+        int status = 0;
+        RunTool("rm -f '" + path + "'; mkfs.fat -C -F 16 -s 1 '" + path + "' 6144", &status);
+        ASSERT_EQ(status, 0);
+        const std::string data = ReadHostFile(path);
+        auto image = std::make_shared<const std::vector<uint8_t>>(data.begin(), data.end());
+        mDevice = std::make_unique<tMemorySectorDevice>(image, 4);
+        mDevice->Mount();
+        FatAttachDevice(0, mDevice.get());
+        ASSERT_TRUE(FatWriteAll("A:\\CHAIN.BIN", TestBytes(1, 3 * 512)));
+        ASSERT_EQ(FatMakeDir("A:\\LOOP"), 1);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(FatWriteAll("A:\\LOOP\\File " + std::to_string(i) + ".txt", "x"));
+        FatShutdownVolume(0);
+        ASSERT_EQ(mVolume.Mount(mDevice.get()), kFatOk);
+        tFatDirectory root(mVolume, {0, true});
+        tFatName name;
+        tFatEntry entry;
+        ASSERT_TRUE(FatParseName("CHAIN.BIN", 9, name));
+        ASSERT_EQ(root.Find(name, entry), tFatDirectory::kFound);
+        mFile = entry.Cluster(false);
+        ASSERT_TRUE(FatParseName("LOOP", 4, name));
+        ASSERT_EQ(root.Find(name, entry), tFatDirectory::kFound);
+        mFolder = entry.Cluster(false);
+    }
+
+    void Damage(uint32_t cluster, uint32_t value) {
+        ASSERT_TRUE(mVolume.WriteEntry(cluster, value));
+        ASSERT_TRUE(mVolume.Flush());
+        mVolume.Release();
+    }
+
+    void TearDown() override {
+        FatShutdownVolume(0);
+        FatAttachDevice(0, nullptr);
+    }
+
+    tTempDir mDir;
+    std::unique_ptr<tMemorySectorDevice> mDevice;
+    tFatVolume mVolume;
+    uint32_t mFile = 0, mFolder = 0;
+};
+
+TEST_F(FatDamagedChainTest, ALinkOutsideTheClustersFailsTheRead) {
+    for (uint32_t bad : {0u, 1u, 0xFFF0u}) {
+        TearDown();
+        SetUp();
+        Damage(mFile + 1, bad);
+        const int16_t handle = FatOpen("A:\\CHAIN.BIN", kFatOpenRead, 0);
+        ASSERT_GE(handle, 0);
+        char data[3 * 512];
+        EXPECT_EQ(FatRead(handle, data, sizeof data), -1) << bad;
+        EXPECT_EQ(FatGetError(), kFatNoSpace) << bad;
+        int16_t failed;
+        EXPECT_EQ(FatSeek(handle, 0, 1, failed), 0) << bad;
+        FatClose(handle);
+        EXPECT_EQ(FatDelete("A:\\CHAIN.BIN"), 0) << bad;
+        EXPECT_EQ(FatGetError(), kFatNoSpace) << bad;
+    }
+}
+
+TEST_F(FatDamagedChainTest, AChainThatLoopsIsWalkedOnlySoFar) {
+    Damage(mFile + 2, mFile);
+    std::string data;
+    EXPECT_TRUE(FatReadAll("A:\\CHAIN.BIN", data));
+    EXPECT_EQ(data.size(), 3u * 512);
+    const int16_t handle = FatOpen("A:\\CHAIN.BIN", kFatOpenReadWrite, 0);
+    ASSERT_GE(handle, 0);
+    // The cut frees the clusters after the first and stops where the loop comes back, which
+    // it reports as damage.
+    EXPECT_EQ(FatTruncate(handle, 100), 0);
+    EXPECT_EQ(FatGetError(), kFatNoSpace);
+    FatClose(handle);
+    EXPECT_TRUE(FatReadAll("A:\\CHAIN.BIN", data));
+    EXPECT_TRUE(data == TestBytes(1, 3 * 512).substr(0, 100));
+    EXPECT_EQ(FatDelete("A:\\CHAIN.BIN"), 1);
+}
+
+TEST_F(FatDamagedChainTest, AFolderWhoseChainLoopsEndsItsListing) {
+    Damage(mFolder, mFolder);
+    const std::set<std::string> tree = FatListTree();
+    EXPECT_TRUE(tree.count("LOOP/File 0.txt"));
+    EXPECT_TRUE(FatWriteAll("A:\\LOOP\\One more.txt", "y") || FatGetError() == kFatNoSpace);
+}
 
 }  // namespace
