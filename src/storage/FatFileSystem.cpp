@@ -717,7 +717,10 @@ int32_t FatSetAttributes(const char* path, int16_t attributes) {
     const int32_t found = _Lookup(path, where, entry);
     if (found <= 0) return _Fail(kFatNotFound);
     constexpr uint8_t kFixed = tFatDirectory::kAttrFolder | tFatDirectory::kAttrLabel;
-    if ((attributes ^ entry.Attributes()) & kFixed) return _Fail(kFatNotFound);
+    // The folder and label bits stay, and no entry may come to look like a long-name piece.
+    if (((attributes ^ entry.Attributes()) & kFixed) ||
+        (attributes & 0x3F) == tFatDirectory::kAttrLongName)
+        return _Fail(kFatNotFound);
     tFatNode* node = _NodeAt(where.folder, entry.number);
     tFatEntry& target = node ? node->entry : entry;
     target.raw[11] = static_cast<uint8_t>(attributes & 0x3F);

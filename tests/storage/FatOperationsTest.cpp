@@ -334,3 +334,36 @@ TEST_F(FatSmallRootTest, AnyFatWriteEmptiesTheRunCache) {
 }
 
 }  // namespace
+
+namespace {
+
+class FatWideNameTest : public testing::Test, protected tFatImageFixture {
+protected:
+    void SetUp() override {
+        if (!MakeImage("-F 12", 1440)) GTEST_SKIP() << "dosfstools or mtools missing";
+    }
+};
+
+// A long name with characters beyond Latin-1 cannot be given in 8 bits: the file is listed
+// and opened by its short name instead.
+TEST_F(FatWideNameTest, ANameBeyondLatin1IsReachedByItsShortName) {
+    Detach();
+    WriteHostFile(mDir / "wide.txt", "omega");
+    int status = 0;
+    RunTool("mcopy -i '" + mImage + "' '" + (mDir / "wide.txt") +
+                "' '::/\xCE\xA9mega long name.txt'",
+            &status);
+    ASSERT_EQ(status, 0);
+    Attach();
+    tFatFind find;
+    ASSERT_EQ(FatFindFirst(find, "A:\\*.TXT"), 1);
+    EXPECT_STREQ(find.longName, "");
+    std::string name(find.name, find.name + 8);
+    name.erase(name.find_last_not_of(' ') + 1);
+    FatFindDone(find);
+    std::string data;
+    ASSERT_TRUE(FatReadAll("A:\\" + name + ".TXT", data)) << name;
+    EXPECT_EQ(data, "omega");
+}
+
+}  // namespace
