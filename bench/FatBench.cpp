@@ -89,8 +89,8 @@ private:
 
 // The card, formatted and filled once for all benchmarks.
 struct tCard {
-    std::string image = "/tmp/fat-bench-card.img";
-    std::string host = "/tmp/fat-bench-host.bin";
+    std::string image = "/tmp/fat-bench-card-" + std::to_string(getpid()) + ".img";
+    std::string host = "/tmp/fat-bench-host-" + std::to_string(getpid()) + ".bin";
     tImageCard* device = nullptr;
     bool ready = false;
 };
@@ -104,8 +104,11 @@ bool _Write(const std::string& path, const std::vector<char>& data) {
     return FatClose(handle) == 0 && ok;
 }
 
+tCard* gCard = nullptr;
+
 tCard& _Card() {
     static tCard card;
+    gCard = &card;
     if (card.device) return card;
     card.device = new tImageCard(card.image.c_str());
     FatAttachDevice(0, card.device);
@@ -190,4 +193,14 @@ BENCHMARK(BM_HostCat16MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The card and host file are scratch files of this run.
+    if (gCard) {
+        unlink(gCard->image.c_str());
+        unlink(gCard->host.c_str());
+    }
+    return 0;
+}
