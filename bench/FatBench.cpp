@@ -1,0 +1,206 @@
+// FAT layer costs on a card image in a host file: mounting and scanning a card of 1000 files in
+// 50 folders, and reading a 16 MB file sequentially against reading the same bytes from a host
+// file (as cat does).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "storage/FatFileSystem.h"
+#include "storage/SectorDevice.h"
+
+namespace {
+
+constexpr int32_t kSectors = 131072;  // a 64 MB card
+constexpr int32_t kBigFile = 16 << 20;
+constexpr int32_t kPiece = 8192;  // the FAT volume device's transfer size
+
+// A memory card over a host image file.
+class tImageCard : public tSectorDevice {
+public:
+    explicit tImageCard(const char* path) : tSectorDevice(0, 0) {
+        mKind = kKindSpiCard;
+        mFile = open(path, O_RDWR | O_CREAT | O_TRUNC, 0600);
+        if (mFile >= 0 && ftruncate(mFile, off_t{kSectors} * 512) == 0) {
+            int32_t count;
+            GetSectorCount(count);
+            mSectorCount = count;
+            mPresent = 1;
+        }
+    }
+    ~tImageCard() override {
+        if (mFile >= 0) close(mFile);
+    }
+
+    void GetSectorCount(int32_t& count) override {
+        mSectorSize = 512;
+        AllocateBlockBuffer(kMax * 512);
+        count = kSectors;
+    }
+    int32_t GetMaxReadSectors() override { return kMax; }
+    int32_t GetMaxWriteSectors() override { return kMax; }
+    const uint8_t* ReadSectors(int32_t first, int32_t count) override {
+        const ssize_t bytes = count * 512;
+        return pread(mFile, MutableBlockBuffer(), bytes, off_t{first} * 512) == bytes
+                   ? BlockBuffer()
+                   : nullptr;
+    }
+    bool WriteSectors(int32_t first, const uint8_t* data, int32_t count) override {
+        const ssize_t bytes = count * 512;
+        return pwrite(mFile, data, bytes, off_t{first} * 512) == bytes;
+    }
+
+    int32_t Mount() override { return 0; }
+    bool UsesSectorCache() override { return true; }
+    bool IsFileListed(int16_t) override { return false; }
+    int32_t GetFileSize(int16_t) override { return 0; }
+    int16_t GetFileAttributes(int16_t) override { return 0; }
+    int32_t GetFileKind(int16_t) override { return 0; }
+    tString& GetFileName(tString& name, int16_t) override { return name; }
+    int32_t GetFileDate(int16_t) override { return 0; }
+    tString& GetVolumeName(tString& name) override { return name; }
+    int32_t FormatVolume(const tString&) override { return 6; }
+    int32_t SetVolumeName(const tString&) override { return 1; }
+    int32_t DeleteFile(int16_t) override { return 2; }
+    int32_t RenameFile(int16_t, const tString&) override { return 1; }
+    int32_t CreateFile(int32_t, const tString&, int32_t, uint8_t, int32_t, int32_t,
+                       int16_t& index) override {
+        index = -1;
+        return 4;
+    }
+    bool ExtendFile(int16_t) override { return false; }
+    int32_t GetAllocationUnit() override { return 512; }
+    bool HasFileId(int16_t, int32_t) override { return false; }
+    void SetFileId(int16_t, int32_t) override {}
+    int32_t GetFileId(int16_t) override { return -1; }
+    const uint8_t* ReadBlock(int16_t, int32_t) override { return nullptr; }
+    void WriteBlock(int16_t, int32_t, const uint8_t*) override {}
+    bool IsMediaReady() override { return true; }
+    int32_t GetMediaIdentity() override { return 0; }
+
+private:
+    static constexpr int32_t kMax = 256;
+    int mFile = -1;
+};
+
+// The card, formatted and filled once for all benchmarks.
+struct tCard {
+    std::string image = "/tmp/fat-bench-card-" + std::to_string(getpid()) + ".img";
+    std::string host = "/tmp/fat-bench-host-" + std::to_string(getpid()) + ".bin";
+    tImageCard* device = nullptr;
+    bool ready = false;
+};
+
+bool _Write(const std::string& path, const std::vector<char>& data) {
+    const int16_t handle =
+        FatOpen(path.c_str(), kFatOpenReadWrite | kFatOpenCreate | kFatOpenTruncate, 0);
+    if (handle < 0) return false;
+    const bool ok = FatWrite(handle, data.data(), static_cast<int32_t>(data.size())) ==
+                    static_cast<int32_t>(data.size());
+    return FatClose(handle) == 0 && ok;
+}
+
+tCard* gCard = nullptr;
+
+tCard& _Card() {
+    static tCard card;
+    gCard = &card;
+    if (card.device) return card;
+    card.device = new tImageCard(card.image.c_str());
+    FatAttachDevice(0, card.device);
+    if (FatFormat(0) != 1) return card;
+    std::vector<char> small(1500, 'x');
+    for (int folder = 0; folder < 50; ++folder) {
+        const std::string path = "A:\\Map folder " + std::to_string(folder);
+        if (FatMakeDir(path.c_str()) != 1) return card;
+        for (int file = 0; file < 20; ++file)
+            if (!_Write(path + "\\Map file number " + std::to_string(file) + ".qv7", small))
+                return card;
+    }
+    std::vector<char> big(kBigFile);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+    if (!_Write("A:\\BIG.BIN", big)) return card;
+    FILE* out = fopen(card.host.c_str(), "wb");
+    if (!out) return card;
+    fwrite(big.data(), 1, big.size(), out);
+    fclose(out);
+    FatShutdownVolume(0);
+    card.ready = true;
+    return card;
+}
+
+int32_t _Scan(const std::string& folder) {
+    int32_t files = 0;
+    tFatFind find;
+    const std::string pattern = folder + "*.*";
+    for (int32_t more = FatFindFirst(find, pattern.c_str()); more; more = FatFindNext(find)) {
+        if (find.name[0] == '.' || (find.attributes & 0x08)) continue;
+        if (find.attributes & 0x10)
+            files += _Scan(folder + find.longName + "\\");
+        else
+            ++files;
+    }
+    FatFindDone(find);
+    return files;
+}
+
+void BM_MountAndScan1000Files(benchmark::State& state) {
+    if (!_Card().ready) return state.SkipWithError("the card could not be prepared");
+    for (auto _ : state) {
+        FatReleaseVolume(0);
+        if (FatMountVolume(0) != 1) return state.SkipWithError("mount failed");
+        const int32_t files = _Scan("A:\\");
+        if (files != 1001) return state.SkipWithError("scan missed files");
+        benchmark::DoNotOptimize(FatFreeSpace(0));
+    }
+}
+BENCHMARK(BM_MountAndScan1000Files)->Unit(benchmark::kMillisecond);
+
+void BM_FatSequentialRead16MB(benchmark::State& state) {
+    if (!_Card().ready) return state.SkipWithError("the card could not be prepared");
+    std::vector<char> buffer(kPiece);
+    for (auto _ : state) {
+        const int16_t handle = FatOpen("A:\\BIG.BIN", kFatOpenRead, 0);
+        int64_t total = 0;
+        int32_t n;
+        while ((n = FatRead(handle, buffer.data(), kPiece)) > 0) total += n;
+        FatClose(handle);
+        if (total != kBigFile) return state.SkipWithError("short read");
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{kBigFile});
+}
+BENCHMARK(BM_FatSequentialRead16MB)->Unit(benchmark::kMillisecond);
+
+// The same bytes from a host file in the same pieces, as cat reads them.
+void BM_HostCat16MB(benchmark::State& state) {
+    if (!_Card().ready) return state.SkipWithError("the card could not be prepared");
+    std::vector<char> buffer(kPiece);
+    for (auto _ : state) {
+        const int file = open(_Card().host.c_str(), O_RDONLY);
+        int64_t total = 0;
+        ssize_t n;
+        while ((n = read(file, buffer.data(), kPiece)) > 0) total += n;
+        close(file);
+        if (total != kBigFile) return state.SkipWithError("short read");
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{kBigFile});
+}
+BENCHMARK(BM_HostCat16MB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The card and host file are scratch files of this run.
+    if (gCard) {
+        unlink(gCard->image.c_str());
+        unlink(gCard->host.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,136 @@
+// The abstract storage device: every volume the unit reads files from (memory card, host
+// folder, demo maps, image files) presents a flat table of files through these operations.
+// The storage manager owns the devices and calls every operation with the storage lock held.
+#pragma once
+
+#include <cstdint>
+
+#include "base/String.h"
+
+// The card details a device may report (the rest of the storage manager's device record is
+// filled from the device's common fields).
+struct tDeviceInfo {
+    int32_t kind = -1;
+    uint8_t present = 0;
+    uint8_t formatted = 0;
+    uint64_t capacity = 0;
+    uint64_t usedBytes = 0;
+    int16_t transferSize = 0;
+    int16_t fileCount = 0;
+    // Card details, valid only when cardDetailsValid is 1.
+    uint8_t cardDetailsValid = 0;
+    int32_t manufacturer = 0;  // 24 bits of the card identification register
+    tString productName;       // seven characters
+    int16_t hardwareRevision = 0;
+    int16_t firmwareRevision = 0;
+    int32_t serialNumber = 0;  // 24 bits
+    int16_t manufacturingMonth = 0;
+    int16_t manufacturingYear = 0;
+};
+
+class tStorageDevice {
+public:
+    enum tKind : int32_t {
+        kKindDemoRom = 0,
+        kKindInternalFlash = 1,
+        kKindCardImage = 2,
+        kKindSpiCard = 3,
+        kKindHostDrive = 4,
+        kKindFileList = 5,
+        kKindSingleFile = 6,
+    };
+
+    // Volume formats reported by GetVolumeFormat.
+    enum tVolumeFormat : int32_t {
+        kFormatNone = 0,
+        kFormatHostFiles = 1,
+        kFormatBlockTable = 2,
+        kFormatFat = 3,
+    };
+
+    tStorageDevice(int16_t instance, int16_t slot);
+    virtual ~tStorageDevice();
+    tStorageDevice(const tStorageDevice&) = delete;
+    tStorageDevice& operator=(const tStorageDevice&) = delete;
+
+    virtual int32_t Mount() = 0;
+    virtual bool UsesSectorCache() = 0;
+    virtual void ForgetFiles() {}
+    virtual bool IsFileListed(int16_t index) = 0;
+    // 0 when the name is acceptable, 2 when not.
+    virtual int32_t CheckFileName(const tString& name);
+    virtual int32_t GetFileSize(int16_t index) = 0;
+    virtual int16_t GetFileAttributes(int16_t index) = 0;
+    virtual int32_t GetFileKind(int16_t index) = 0;
+    virtual tString& GetFileName(tString& name, int16_t index) = 0;
+    // Seconds since 2000-01-01 00:00:00; 0 when the device keeps no dates.
+    virtual int32_t GetFileDate(int16_t index) = 0;
+    virtual tString& GetVolumeName(tString& name) = 0;
+    virtual int32_t FormatVolume(const tString& label) = 0;
+    virtual int32_t FormatBlockTable(const tString& name);
+    virtual int32_t SetVolumeName(const tString& label) = 0;
+    virtual int32_t DeleteFile(int16_t index) = 0;
+    virtual int32_t RenameFile(int16_t index, const tString& name) = 0;
+    // The index is -1 on failure; expectedSize is 0 when the caller gives none.
+    virtual int32_t CreateFile(int32_t fileId, const tString& name, int32_t date,
+                               uint8_t attributes, int32_t kind, int32_t expectedSize,
+                               int16_t& index) = 0;
+    virtual bool ExtendFile(int16_t index) = 0;
+    virtual int32_t GetAllocationUnit() = 0;
+    virtual bool OpenFile(int16_t index);
+    virtual void CloseFile(int16_t index);
+    virtual bool OpenFileForWrite(int16_t index);
+    virtual void CloseFileForWrite(int16_t index, int32_t finalSize);
+    virtual void FlushFile(int16_t index);
+    virtual bool HasFileId(int16_t index, int32_t id) = 0;
+    virtual void SetFileId(int16_t index, int32_t id) = 0;
+    virtual int32_t GetFileId(int16_t index) = 0;
+    // 0 done, 2 wrong guard word.
+    virtual int32_t EnableWrite(uint32_t guard);
+    // Sector-size bytes of the file at the offset, in the block buffer; null on failure.
+    virtual const uint8_t* ReadBlock(int16_t index, int32_t offset) = 0;
+    virtual void WriteBlock(int16_t index, int32_t offset, const uint8_t* data) = 0;
+    virtual void PollMedia() {}
+    virtual bool IsMediaReady() = 0;
+    // Changes when the medium is exchanged; -1 when there is none.
+    virtual int32_t GetMediaIdentity() = 0;
+    virtual void GetCardInfo(tDeviceInfo& info);
+    virtual int32_t GetVolumeFormat(int32_t& format);
+    virtual int16_t GetTransferSize();
+
+    int16_t FileCount() const { return mFileCount; }
+    uint64_t FreeBytes() const { return mFreeBytes; }
+    int16_t Instance() const { return mInstance; }
+    int32_t SectorCount() const { return mSectorCount; }
+    int16_t SectorSize() const { return mSectorSize; }
+    int16_t Slot() const { return mSlot; }
+    bool Present() const { return mPresent != 0; }
+    bool Formatted() const { return mFormatted != 0; }
+    int32_t Kind() const { return mKind; }
+    const uint8_t* BlockBuffer() const { return mBlockBuffer; }
+
+    void SetPresent(bool present) { mPresent = present ? 1 : 0; }
+    void SetFormatted(bool formatted) { mFormatted = formatted ? 1 : 0; }
+    void SetFreeBytes(uint64_t bytes) { mFreeBytes = bytes; }
+
+protected:
+    // False when the index names no entry of the file table.
+    bool ValidIndex(int16_t index) const { return index >= 0 && index < mFileCount; }
+    // Replaces the block buffer by one of size bytes (none for 0); false when out of memory.
+    bool AllocateBlockBuffer(int32_t size);
+    uint8_t* MutableBlockBuffer() { return mBlockBuffer; }
+
+    int16_t mFileCount = 0;
+    uint64_t mFreeBytes = 0;
+    int16_t mInstance = 0;
+    int32_t mSectorCount = 0;
+    int16_t mSectorSize = 0;
+    int16_t mSlot = 0;
+    uint8_t mPresent = 0;
+    uint8_t mFormatted = 0;
+    int32_t mKind = 0;
+
+private:
+    uint8_t* mBlockBuffer = nullptr;
+    int32_t mBlockBufferSize = 0;
+};
