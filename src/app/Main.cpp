@@ -3,9 +3,11 @@
 // test mode.
 #include "app/EmulatorWiring.h"
 #include "app/StartUp.h"
+#include "events/EventsServices.h"
 #include "host/EmulatorWindow.h"
 
 int main(int argc, char** argv) {
+    RegisterEventsServices();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();
     StartEmulator(argv[0]);

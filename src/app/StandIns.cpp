@@ -13,7 +13,6 @@ namespace standin {
 
 namespace {
 std::atomic<int32_t> gStartupMode{0};
-std::atomic<bool> gAlarmsEnabled{true};
 }  // namespace
 
 void UnbuiltServerEntry(tStacklessServerRecord* /*record*/) {}
@@ -38,9 +37,6 @@ void GroupManagerTask(int32_t /*argument*/) {
 
 void SetGroupManagerStartupMode(int32_t mode) { gStartupMode.store(mode); }
 int32_t GroupManagerStartupMode() { return gStartupMode.load(); }
-
-void SetAlarmsEnabled(bool enabled) { gAlarmsEnabled.store(enabled); }
-bool AlarmsEnabled() { return gAlarmsEnabled.load(); }
 
 void TestsPowerOff() { RequestEmulatorExit(); }
 

@@ -21,9 +21,6 @@ inline constexpr int16_t kPowerOffMessageId = 18;
 // Recorded only until GroupManager exists.
 void SetGroupManagerStartupMode(int32_t mode);
 int32_t GroupManagerStartupMode();
-// Recorded only until the alarms exist.
-void SetAlarmsEnabled(bool enabled);
-bool AlarmsEnabled();
 // The Tests server's power-off: sets the emulator's exit flag.
 void TestsPowerOff();
 // GroupManager's full redraw: shows the current LCD again (which also takes a requested

@@ -11,6 +11,7 @@
 #include "app/StandIns.h"
 #include "host/HostFileNames.h"
 #include "host/ProductModel.h"
+#include "kernel/EventServices.h"
 #include "kernel/HostTick.h"
 #include "kernel/KernelLock.h"
 #include "kernel/Mailbox.h"
@@ -54,7 +55,7 @@ void ApplyTestWords(int argc, char** argv) {
     for (int32_t i = 0; i < 3; ++i) {
         if (arguments.find(kTestWords[i]) == std::string::npos) continue;
         standin::SetGroupManagerStartupMode(i + 1);
-        standin::SetAlarmsEnabled(false);
+        EventServices().SetAlarmsEnabled(false);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "app/StandIns.h"
 #include "app/StartUp.h"
 #include "base/KeyServer.h"
+#include "events/Alarms.h"
+#include "events/Audio.h"
 #include "kernel/ComponentServer.h"
 
 namespace {
@@ -15,7 +17,7 @@ using standin::UnbuiltTask;
 constexpr tTaskRow kTaskTable[] = {
     {0,   IdleTask,                   nullptr,            3000,  "Idle"},
     {255, ComponentServerTask,        nullptr,            600,   "ComponentServer"},
-    {210, UnbuiltTask,                nullptr,            8192,  "Audio"},
+    {210, AudioTask,                  nullptr,            8192,  "Audio"},
     {200, nullptr,                    KeyServerEntry,     0,     "KeyServer"},
     {70,  nullptr,                    UnbuiltServerEntry, 0,     "Tests"},
     {180, nullptr,                    UnbuiltServerEntry, 0,     "Graphics"},
@@ -24,7 +26,7 @@ constexpr tTaskRow kTaskTable[] = {
     {150, nullptr,                    UnbuiltServerEntry, 0,     "ModeServer"},
     {145, UnbuiltTask,                nullptr,            4096,  "Flash"},
     {140, UnbuiltTask,                nullptr,            12000, "EventGenerator"},
-    {130, nullptr,                    UnbuiltServerEntry, 0,     "Alarms"},
+    {130, nullptr,                    AlarmsEntry,        0,     "Alarms"},
     {125, UnbuiltTask,                nullptr,            4096,  "Plotter"},
     {100, standin::GroupManagerTask,  nullptr,            12000, "GroupManager"},
     {100, nullptr,                    UnbuiltServerEntry, 0,     "SerialServer"},

@@ -8,6 +8,8 @@
 #include "app/StandIns.h"
 #include "app/StartUp.h"
 #include "app/TaskTable.h"
+#include "events/Alarms.h"
+#include "events/EventsServices.h"
 #include "kernel/Mailbox.h"
 #include "kernel/Scheduler.h"
 #include "support/KernelHarness.h"
@@ -41,15 +43,16 @@ TEST(StartUp, TestWordsSelectTheFactoryTestMode) {
 TEST(StartUp, TestWordTurnsAlarmsOffAndRecordsTheMode) {
     char program[] = "emu", word[] = "LCDTEST";
     char* argv[] = {program, word};
-    standin::SetAlarmsEnabled(true);
+    RegisterEventsServices();
+    Alarms().SetEnabled(true);
     standin::SetGroupManagerStartupMode(0);
     ApplyTestWords(1, argv);
-    EXPECT_TRUE(standin::AlarmsEnabled());
+    EXPECT_TRUE(Alarms().Enabled());
     EXPECT_EQ(standin::GroupManagerStartupMode(), 0);
     ApplyTestWords(2, argv);
-    EXPECT_FALSE(standin::AlarmsEnabled());
+    EXPECT_FALSE(Alarms().Enabled());
     EXPECT_EQ(standin::GroupManagerStartupMode(), 2);
-    standin::SetAlarmsEnabled(true);
+    Alarms().SetEnabled(true);
     standin::SetGroupManagerStartupMode(0);
 }
 
