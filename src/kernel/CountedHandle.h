@@ -1,0 +1,34 @@
+// A handle to a counted object that also counts its users: all copies of one handle share a
+// user count, and when the last of them goes the object's Close runs, even while other
+// counted pointers keep the object alive. Handles are made by tHandlePool::CreateHandle.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/Object.h"
+#include "kernel/RefPtr.h"
+
+class tCountedHandle {
+public:
+    tCountedHandle() = default;  // empty: counts nothing and closes nothing
+    tCountedHandle(const tCountedHandle& other);
+    ~tCountedHandle();
+    tCountedHandle& operator=(const tCountedHandle& other);
+
+    // True when both hold the same object, which is not null.
+    bool operator==(const tCountedHandle& other) const;
+    bool operator!=(const tCountedHandle& other) const { return !(*this == other); }
+
+    tObject* Object() const { return mObject.Get(); }
+    // The number of handles sharing this one's user count; 0 for an empty handle.
+    int16_t Users() const;
+
+private:
+    friend class tHandlePool;
+
+    // Drops this handle's use; true when it was the last one.
+    bool _DropUse();
+
+    tRefPtr<tObject> mObject;
+    tRefPtr<int16_t> mUsers;
+};

@@ -1,0 +1,16 @@
+#include "kernel/EventServices.h"
+
+#include <atomic>
+
+namespace {
+
+tEventServices gNoEventServices;
+std::atomic<tEventServices*> gEventServices{&gNoEventServices};
+
+}  // namespace
+
+tEventServices& EventServices() { return *gEventServices.load(std::memory_order_acquire); }
+
+void RegisterEventServices(tEventServices* services) {
+    gEventServices.store(services ? services : &gNoEventServices, std::memory_order_release);
+}

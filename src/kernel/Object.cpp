@@ -1,0 +1,3 @@
+#include "kernel/Object.h"
+
+void DeleteRefCountedObject(void* object) { DeleteRefCounted<tObject>(object); }

@@ -1,0 +1,21 @@
+// The registration record the Initialization task hands to the entry of each stackless server
+// (a server that has no task of its own). The entry creates its mailbox, forwards it into the
+// shared mailbox, registers with ComponentServer, and writes its mailbox's slot and its
+// handler here; the Initialization task then serves the shared mailbox and calls the handler
+// of each message's destination slot, releasing the message afterwards.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/Mailbox.h"
+#include "kernel/RefPtr.h"
+
+using tMessageHandler = void (*)(tRefPtr<tMessage>* message);
+
+struct tStacklessServerRecord {
+    tRefPtr<tMailbox> mSharedMailbox;
+    int16_t mSlot = -1;
+    tMessageHandler mHandler = nullptr;
+};
+
+using tStacklessServerEntry = void (*)(tStacklessServerRecord* record);
