@@ -73,10 +73,14 @@ bool tDataStore::OnRecordRelocated(int32_t newOffset, int32_t kind, int32_t oldO
     return false;
 }
 
+bool tDataStore::CompactStep() {
+    tMutexLock lock(mMutex);
+    return mLog.CompactStep(&_RelocateRecordCallback, this) == tFlashLog::kPageDone;
+}
+
 void tDataStore::CompactNow() {
-    for (;;) {
-        tMutexLock lock(mMutex);
-        if (mLog.CompactStep(&_RelocateRecordCallback, this) != tFlashLog::kPageDone) return;
+    // The mutex is released between pages so that clients are served between them.
+    while (CompactStep()) {
     }
 }
 

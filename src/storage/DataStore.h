@@ -77,6 +77,8 @@ public:
     int32_t StartUp();
     void OnRecordLoaded(int32_t offset, int32_t kind);
     bool OnRecordRelocated(int32_t newOffset, int32_t kind, int32_t oldOffset);
+    // One compaction step under the store mutex; false when the log had nothing to do.
+    bool CompactStep();
     // Compaction steps, each under the store mutex, until the log has nothing more to do.
     void CompactNow();
     // Writes every unsaved item in one pass under the store mutex.

@@ -59,8 +59,11 @@ inline void Fill(std::vector<uint8_t>& image, int32_t from, int32_t to, uint8_t 
 class tScratch {
 public:
     tScratch() {
-        char pattern[] = "/tmp/flashlogXXXXXX";
-        mDir = mkdtemp(pattern);
+        // Memory-backed when the host has it: the crash tests rewrite the file many times.
+        char shm[] = "/dev/shm/flashlogXXXXXX";
+        char tmp[] = "/tmp/flashlogXXXXXX";
+        const char* dir = mkdtemp(shm);
+        mDir = dir ? dir : mkdtemp(tmp);
     }
     ~tScratch() { std::filesystem::remove_all(mDir); }
     std::string Path(const char* name = "unit.dat") const { return mDir + "/" + name; }
