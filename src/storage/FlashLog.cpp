@@ -40,6 +40,19 @@ int32_t _ValidRecordAt(const uint8_t* file, int32_t offset) {
     return tFlashLog::Check(file + offset, 4 + length) == check ? length + 6 : 0;
 }
 
+// False when the bytes at pos of a page buffer cannot begin a valid record; records that run
+// past the page end are left to a read of the file.
+bool _MayBeRecord(const uint8_t* page, int32_t pos) {
+    if (page[pos] != tFlashLog::kMarker) return false;
+    if (pos + tFlashLog::kHeaderBytes > tFlashLog::kPageBytes) return true;
+    int32_t length = page[pos + 2] | (page[pos + 3] << 8);
+    if (page[pos + 1] >= tFlashLog::kKindCount || length > tFlashLog::kMaxPayload) return false;
+    int32_t end = pos + 4 + length;
+    if (end + 2 > tFlashLog::kPageBytes) return true;
+    uint16_t check = static_cast<uint16_t>(page[end] | (page[end + 1] << 8));
+    return tFlashLog::Check(page + pos, 4 + length) == check;
+}
+
 struct tRun {
     int32_t start;
     int32_t length;
@@ -337,7 +350,7 @@ uint8_t tFlashLog::CompactStep(tRelocateCallback callback, void* context) {
             // A page without any record can still be erased to make room.
             if (!_HostRead(pageStart, mPage, kPageBytes)) return kNothingToDo;
             for (int32_t i = 0; i < kPageBytes; ++i)
-                if (mPage[i] == kMarker) {
+                if (_MayBeRecord(mPage, i)) {
                     int32_t kind, length;
                     if (Read(pageStart + i, &kind, &length) == kValid) return kNothingToDo;
                 }
@@ -365,7 +378,7 @@ uint8_t tFlashLog::CompactStep(tRelocateCallback callback, void* context) {
     }
     if (!_HostRead(pageStart, mPage, kPageBytes)) return kNothingToDo;
     for (int32_t pos = 0; pos < kPageBytes;) {
-        if (mPage[pos] != kMarker) {
+        if (!_MayBeRecord(mPage, pos)) {
             ++pos;
             continue;
         }
