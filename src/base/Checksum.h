@@ -1,0 +1,15 @@
+// Checksums of the serial protocols, the PC link packets, map and card files and texts: an
+// 8-bit CRC (Dallas/Maxim 1-Wire), a 16-bit CRC (ARC), and 16-bit sums of bytes and of words.
+#pragma once
+
+#include <cstdint>
+
+// CRC-8/MAXIM: reflected polynomial 0x8C, initial value 0, no final XOR. 0 for length <= 0.
+uint8_t Crc8(const uint8_t* data, int32_t length);
+// CRC-16/ARC: reflected polynomial 0xA001, initial value 0, no final XOR. 0 for length <= 0.
+uint16_t Crc16(const uint8_t* data, int32_t length);
+// The sum of the bytes modulo 65536; 0 for length <= 0.
+uint16_t ByteSum16(const uint8_t* data, int32_t length);
+// The sum of the length / 2 little-endian 16-bit words modulo 65536; an odd last byte is
+// ignored. length is in bytes.
+uint16_t WordSum16(const uint16_t* data, int32_t length);

@@ -1,0 +1,134 @@
+// The binary stream family through which settings records, flash-log records, message
+// payloads, user data and map data are turned into bytes and back. A stream is a window of
+// bytes with a read and a write position; derived streams refill an exhausted read window
+// (Refill) or make room for more writes (Flush). All values are little-endian.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <type_traits>
+
+#include "kernel/RefPtr.h"
+
+// The root of the stream classes: only the virtual destructor.
+class tStreamRoot {
+public:
+    virtual ~tStreamRoot() = default;
+};
+
+class tStream : public tStreamRoot {
+public:
+    tStream() = default;
+    tStream(const tStream&) = delete;
+    tStream& operator=(const tStream&) = delete;
+    ~tStream() override = default;
+
+    // Gives the stream more unread bytes; true when the window now holds more of them.
+    virtual bool Refill() = 0;
+    // Makes room for more writes; true when the window now has room.
+    virtual bool Flush() = 0;
+
+    // Uses an outside buffer as the window; both positions become 0. The stream never grows
+    // or frees it.
+    void SetBuffer(uint8_t* data, int32_t size);
+    // Swaps in a new window and size, keeping both positions (SetBuffer on an empty stream).
+    void ReplaceBuffer(uint8_t* data, int32_t size);
+
+    // Fixed-width reads. At the end of the data the destination and the read position stay
+    // unchanged (an unchecked stream reads zeros where its window ends instead).
+    tStream& ReadInt8(int8_t* out);
+    tStream& ReadUInt8(uint8_t* out);
+    tStream& ReadInt16(int16_t* out);
+    tStream& ReadUInt16(uint16_t* out);
+    tStream& ReadInt32(int32_t* out);
+    tStream& ReadUInt32(uint32_t* out);
+    tStream& ReadFloat(float* out);
+    tStream& ReadDouble(double* out);
+    // Any nonzero byte reads as true.
+    tStream& ReadBool(bool* out);
+    // Copies up to count bytes, refilling as needed; stops when no more bytes come.
+    tStream& ReadBytes(void* out, int32_t count);
+
+    // Fixed-width writes. A write that finds no room after Flush either starts a fresh
+    // scratch window (the old window's bytes leave the stream) or, on a stream that keeps its
+    // window, is dropped.
+    tStream& WriteInt8(int8_t value);
+    tStream& WriteUInt8(uint8_t value);
+    tStream& WriteInt16(int16_t value);
+    tStream& WriteUInt16(uint16_t value);
+    tStream& WriteInt32(int32_t value);
+    tStream& WriteUInt32(uint32_t value);
+    tStream& WriteFloat(float value);
+    tStream& WriteDouble(double value);
+    tStream& WriteBool(bool value);
+
+    // Compact forms of the map data. A compact int16 is one signed byte, or 0x80 followed by
+    // the int16; a compact uint16 is one byte, or 0xFF followed by the uint16. Each needs 3
+    // bytes in the window (the pair 6) to be read at all.
+    tStream& ReadCompactPair(int16_t* a, int16_t* b);
+    tStream& ReadCompactInt16(int16_t* out);
+    tStream& ReadCompactUInt16(uint16_t* out);
+    // Variable-length values of 1 to 4 bytes whose length is in the low bits of the first
+    // byte (needs 4 bytes in the window). The unsigned value 0x1FFFFFFF reads as 0xFFFFFFFF,
+    // the map data's "no value".
+    tStream& ReadVarUInt32(uint32_t* out);
+    tStream& ReadVarInt32(int32_t* out);
+
+    int32_t ReadPosition() const { return mReadPosition; }
+    int32_t WritePosition() const { return mWritePosition; }
+    int32_t Size() const { return mSize; }
+    const uint8_t* Data() const { return mData; }
+
+    static constexpr int32_t kScratchBlockBytes = 256;
+
+protected:
+    // Makes room for n bytes at the write position: Flush, else a fresh scratch block (or
+    // nothing when mKeepsWindow is set). False when the write must be dropped.
+    bool MakeRoom(int32_t n);
+
+    // Nonzero: a read that Refill could not satisfy still reads, taking zeros where the
+    // window ends. The derived stream then leaves a zero-filled window after a failed Refill.
+    uint8_t mUnchecked = 0;
+    int32_t mReadPosition = 0;
+    int32_t mWritePosition = 0;
+    int32_t mSize = 0;
+    uint8_t* mData = nullptr;
+    tRefPtr<uint8_t> mBlock;
+    // Set by streams whose bytes must never be dropped silently (see MakeRoom).
+    bool mKeepsWindow = false;
+
+private:
+    friend void ReadInt16AsInt32(tStream& stream, int32_t* out);
+
+    // Bytes of an n-byte read the window can give after a Refill when needed: n, fewer on an
+    // unchecked stream near its end, or -1 when the read must not happen.
+    int32_t _Readable(int32_t n);
+    // Reads n <= 8 bytes into out (zero-filled past the window); false when nothing is read.
+    bool _ReadRaw(uint8_t* out, int32_t n);
+    // The n bytes at the read position: in the window when it holds them, else copied into
+    // scratch (zero-filled past the window); null when the read must not happen.
+    const uint8_t* _Peek(int32_t n, uint8_t* scratch, int32_t* available);
+    void _WriteRaw(const uint8_t* bytes, int32_t n);
+};
+
+// An int16 stored sign-extended into an int32.
+void ReadInt16AsInt32(tStream& stream, int32_t* out);
+void WriteInt16To(tStream& stream, int16_t value);
+// 32-bit integer and enumeration fields.
+void StreamPutInt32(tStream& stream, int32_t value);
+void StreamGetInt32(tStream& stream, int32_t* out);
+void StreamPutLong(tStream& stream, int32_t value);
+void StreamGetLong(tStream& stream, int32_t* out);
+
+template <class E>
+requires std::is_enum_v<E>
+void StreamPutInt32(tStream& stream, E value) { stream.WriteInt32(static_cast<int32_t>(value)); }
+
+// Leaves the destination unchanged at the end of the data, like every read.
+template <class E>
+requires std::is_enum_v<E>
+void StreamGetInt32(tStream& stream, E* out) {
+    int32_t value = static_cast<int32_t>(*out);
+    stream.ReadInt32(&value);
+    *out = static_cast<E>(value);
+}

@@ -1,0 +1,37 @@
+// Small value types of the drawing engine: screen points, sizes and rectangles, grey levels and
+// the fixed dimensions of the unit's LCD.
+#pragma once
+
+#include <cstdint>
+
+// A surface pixel: 0 black to 15 white. In images, patterns and colour registers the level 1
+// means transparent wherever an operation says so.
+using tGreyLevel = uint8_t;
+inline constexpr tGreyLevel kTransparentGrey = 1;
+
+// Logical colours 0..99 are looked up in the palette of the display mode.
+using tLogicalColor = int32_t;
+
+struct tScreenPoint {
+    int16_t x = 0;
+    int16_t y = 0;
+};
+
+struct tScreenSize {
+    int16_t w = 0;
+    int16_t h = 0;
+    bool operator==(const tScreenSize&) const = default;
+};
+
+// Inclusive corners in screen coordinates.
+struct tScreenRect {
+    int16_t left = 0;
+    int16_t top = 0;
+    int16_t right = 0;
+    int16_t bottom = 0;
+};
+
+// The LCD in screen orientation (portrait); surfaces store it rotated, one 240-pixel line per
+// screen column.
+inline constexpr int16_t kLcdWidth = 180;
+inline constexpr int16_t kLcdHeight = 240;
