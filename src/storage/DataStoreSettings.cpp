@@ -117,8 +117,8 @@ int32_t tDataStore::_WriteSettingsLogRecord(int32_t id, int16_t sub, tSettingsEn
     mLog.Begin(kSettingsKind);
     mLog.WriteInt16(static_cast<int16_t>(id))
         .WriteInt16(sub)
-        .WriteUInt16(static_cast<uint16_t>(entry.mLength))
-        .WriteBytes(entry.mBytes, entry.mLength);
+        .WriteUInt16(static_cast<uint16_t>(entry.mLength));
+    mLog.WriteBytes(entry.mBytes, entry.mLength);
     int32_t offset;
     if (mLog.Append(&offset) != tFlashLog::kAppended) return 1;
     entry.mHandle = offset;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "kernel/KernelLock.h"
@@ -60,7 +61,10 @@ struct tRun {
 
 }  // namespace
 
-tFlashLog::tFlashLog() : mMutex("FlashLog") {}
+tFlashLog::tFlashLog() : mMutex("FlashLog") {
+    mKeepsWindow = true;
+    SetBuffer(mRecord, 0);
+}
 
 tFlashLog& TheFlashLog() {
     static tFlashLog log;
@@ -223,27 +227,29 @@ void tFlashLog::Begin(int32_t kind) {
     mRecord[0] = kMarker;
     mRecord[1] = static_cast<uint8_t>(kind);
     mRecord[2] = mRecord[3] = 0;
-    mWritePos = kHeaderBytes;
+    // The window ends where the longest payload ends; the check goes in behind it.
+    SetBuffer(mRecord, kHeaderBytes + kMaxPayload);
+    mWritePosition = kHeaderBytes;
     mOverflow = false;
 }
 
-tFlashLog& tFlashLog::_Put(const void* data, int32_t count) {
-    if (count < 0 || mOverflow || mWritePos + count > kHeaderBytes + kMaxPayload) {
+bool tFlashLog::Flush() {
+    mOverflow = true;
+    return false;
+}
+
+bool tFlashLog::Refill() {
+    mEndOfData = true;
+    return false;
+}
+
+tFlashLog& tFlashLog::WriteBytes(const void* data, int32_t count) {
+    if (count < 0 || mSize - mWritePosition < count) {
         mOverflow = true;
         return *this;
     }
-    std::memcpy(mRecord + mWritePos, data, static_cast<size_t>(count));
-    mWritePos += count;
-    return *this;
-}
-
-tFlashLog& tFlashLog::_Get(void* out, int32_t count) {
-    if (count < 0 || mReadPos + count > mReadEnd) {
-        mEndOfData = true;
-        return *this;
-    }
-    std::memcpy(out, mRecord + mReadPos, static_cast<size_t>(count));
-    mReadPos += count;
+    std::memcpy(mRecord + mWritePosition, data, static_cast<size_t>(count));
+    mWritePosition += count;
     return *this;
 }
 
@@ -284,19 +290,19 @@ int32_t tFlashLog::Append(int32_t* offset) {
     } release{mMutex};
     *offset = -1;
     if (mOverflow || mKind < 0 || mKind >= kKindCount || !mFile.IsOpen()) return kNoRoom;
-    int32_t length = mWritePos - kHeaderBytes;
+    int32_t length = mWritePosition - kHeaderBytes;
     mRecord[2] = static_cast<uint8_t>(length);
     mRecord[3] = static_cast<uint8_t>(length >> 8);
-    uint16_t check = Check(mRecord, mWritePos);
-    mRecord[mWritePos] = static_cast<uint8_t>(check);
-    mRecord[mWritePos + 1] = static_cast<uint8_t>(check >> 8);
+    uint16_t check = Check(mRecord, mWritePosition);
+    mRecord[mWritePosition] = static_cast<uint8_t>(check);
+    mRecord[mWritePosition + 1] = static_cast<uint8_t>(check >> 8);
     return _WriteAtHead(mRecord, length + 6, Reserve(mKind), offset);
 }
 
 int32_t tFlashLog::Read(int32_t offset, int32_t* kind, int32_t* length) {
     *kind = 0;
     *length = 0;
-    mReadPos = mReadEnd = 0;
+    SetBuffer(mRecord, 0);
     mEndOfData = false;
     if (offset < 0 || offset >= N) return kNoRecord;
     int32_t headerEnd = offset + kHeaderBytes;
@@ -311,8 +317,8 @@ int32_t tFlashLog::Read(int32_t offset, int32_t* kind, int32_t* length) {
     if (Check(mRecord, kHeaderBytes + size) != check) return kNoRecord;
     *kind = mRecord[1];
     *length = size;
-    mReadPos = kHeaderBytes;
-    mReadEnd = kHeaderBytes + size;
+    SetBuffer(mRecord, kHeaderBytes + size);
+    mReadPosition = kHeaderBytes;
     return kValid;
 }
 
@@ -328,7 +334,7 @@ void tFlashLog::Delete(int32_t offset) {
     bool zeroed = _Fill(offset, size, 0);
     // A delete cut short still counts when the record no longer reads as valid.
     if (zeroed || Read(offset, &kind, &length) != kValid) mGarbage += size;
-    mReadPos = mReadEnd = 0;
+    SetBuffer(mRecord, 0);
 }
 
 int32_t tFlashLog::Relocate(int32_t offset, int32_t* newOffset, int32_t* kind, int32_t* length) {

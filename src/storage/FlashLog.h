@@ -6,13 +6,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
 
+#include "base/Stream.h"
 #include "kernel/KernelMutex.h"
 #include "storage/LogFile.h"
 
-class tFlashLog {
+class tFlashLog : public tStream {
 public:
     static constexpr int32_t kFileBytes = 0x40000;
     static constexpr int32_t kPageBytes = 4096;
@@ -84,59 +83,20 @@ public:
     int32_t Garbage() const { return mGarbage; }
     int32_t Free() const { return mFree; }
 
-    // Payload writes into the record under construction. A payload that outgrows a record
-    // is remembered and refused by Append; nothing past the record buffer is touched.
-    tFlashLog& WriteUInt8(uint8_t value) { return _Put(&value, 1); }
-    tFlashLog& WriteInt8(int8_t value) { return _Put(&value, 1); }
-    tFlashLog& WriteBool(bool value) { return WriteUInt8(value ? 1 : 0); }
-    tFlashLog& WriteInt16(int16_t value) { return _PutLE(static_cast<uint16_t>(value)); }
-    tFlashLog& WriteUInt16(uint16_t value) { return _PutLE(value); }
-    tFlashLog& WriteInt32(int32_t value) { return _PutLE(static_cast<uint32_t>(value)); }
-    tFlashLog& WriteUInt32(uint32_t value) { return _PutLE(value); }
-    tFlashLog& WriteBytes(const void* data, int32_t count) {
-        return _Put(data, count);
-    }
-
-    // Payload reads of the record last read. A read past the payload leaves its destination
-    // unchanged and sets the end-of-data flag.
-    tFlashLog& ReadUInt8(uint8_t* out) { return _Get(out, 1); }
-    tFlashLog& ReadInt8(int8_t* out) { return _Get(out, 1); }
-    tFlashLog& ReadInt16(int16_t* out) { return _GetLE(out); }
-    tFlashLog& ReadUInt16(uint16_t* out) { return _GetLE(out); }
-    tFlashLog& ReadInt32(int32_t* out) { return _GetLE(out); }
-    tFlashLog& ReadUInt32(uint32_t* out) { return _GetLE(out); }
-    tFlashLog& ReadBytes(void* out, int32_t count) { return _Get(out, count); }
+    // The payload is written and read through the stream operations on the log itself. A
+    // payload that outgrows a record is remembered and refused by Append; the window never
+    // moves off the record buffer. Reads stop at the end of the payload and set EndOfData.
+    bool Refill() override;
+    bool Flush() override;
+    tFlashLog& WriteBytes(const void* data, int32_t count);
     bool EndOfData() const { return mEndOfData; }
-    int32_t Unread() const { return mReadEnd - mReadPos; }
+    int32_t Unread() const { return mSize - mReadPosition; }
 
     // The 16-bit ones' complement of the byte sum, the check that ends every record.
     static uint16_t Check(const uint8_t* bytes, int32_t count);
     static int32_t Reserve(int32_t kind);
 
 private:
-    tFlashLog& _Put(const void* data, int32_t count);
-    tFlashLog& _Get(void* out, int32_t count);
-    template <class T>
-    tFlashLog& _PutLE(T value) {
-        uint8_t bytes[sizeof(T)];
-        for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-        return _Put(bytes, sizeof(T));
-    }
-    template <class T>
-    tFlashLog& _GetLE(T* out) {
-        uint8_t bytes[sizeof(T)];
-        if (mReadPos + static_cast<int32_t>(sizeof(T)) > mReadEnd) {
-            mEndOfData = true;
-            return *this;
-        }
-        _Get(bytes, sizeof(T));
-        using tUnsigned = std::make_unsigned_t<T>;
-        tUnsigned value = 0;
-        for (size_t i = 0; i < sizeof(T); ++i) value |= static_cast<tUnsigned>(bytes[i]) << (8 * i);
-        *out = static_cast<T>(value);
-        return *this;
-    }
-
     int32_t _Create();
     int32_t _Scan();
     bool _HostRead(int32_t offset, void* data, int32_t size) const;
@@ -154,10 +114,7 @@ private:
     int32_t mGarbage = 0;
     int32_t mFree = 0;
     int32_t mKind = 0;
-    int32_t mWritePos = 0;
     bool mOverflow = false;
-    int32_t mReadPos = 0;
-    int32_t mReadEnd = 0;
     bool mEndOfData = false;
     char mPath[1024] = {};
 };
