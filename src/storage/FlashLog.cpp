@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Checksum.h"
 #include "kernel/KernelLock.h"
 
 namespace {
@@ -72,9 +73,7 @@ tFlashLog& TheFlashLog() {
 }
 
 uint16_t tFlashLog::Check(const uint8_t* bytes, int32_t count) {
-    uint32_t sum = 0;
-    for (int32_t i = 0; i < count; ++i) sum += bytes[i];
-    return static_cast<uint16_t>(~sum & 0xFFFF);
+    return static_cast<uint16_t>(~ByteSum16(bytes, count));
 }
 
 int32_t tFlashLog::Reserve(int32_t kind) {
