@@ -1,5 +1,7 @@
 #include "storage/DataStore.h"
 
+#include "storage/StoreSettingsAccess.h"
+
 namespace {
 
 constexpr int32_t kSettingsKind = 7;
@@ -54,6 +56,8 @@ int32_t tDataStore::StartUp() {
             mClearHooks[bit](*this);
     }
     RecordDeleted();  // a compaction check follows every start
+    // The unit's own store serves the base's settings loaders from now on.
+    if (this == &TheDataStore()) ConnectStoreSettingsAccess();
     return loaded;
 }
 
