@@ -1,5 +1,7 @@
 #include "storage/DataStore.h"
 
+#include <cstdlib>
+
 #include "storage/StoreSettingsAccess.h"
 
 namespace {
@@ -45,7 +47,12 @@ void tDataStore::SetSaveHook(tStoreHook hook) { mSaveHook = hook; }
 int32_t tDataStore::StartUp() {
     tMutexLock lock(mMutex);
     int32_t loaded = mLog.Load(&_LoadRecordCallback, this);
-    if (loaded != tFlashLog::kLoaded && loaded != tFlashLog::kCreated) return loaded;
+    if (loaded != tFlashLog::kLoaded && loaded != tFlashLog::kCreated) {
+        // The unit never runs on without its stored data: the log has said why on standard
+        // error, and the process ends before anything could overwrite the file.
+        if (this == &TheDataStore()) std::_Exit(EXIT_FAILURE);
+        return loaded;
+    }
     for (tStoreHook fixUp : mFixUpHooks)
         if (fixUp) fixUp(*this);
     for (int32_t bit = 0; bit < kClearBits; ++bit) {

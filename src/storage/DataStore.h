@@ -73,7 +73,8 @@ public:
 
     // Rebuilds the store from the log, applies the fix-ups and the clear-all mask and wakes
     // compaction. Returns the log's load result: anything but kLoaded or kCreated means the
-    // file could not be used (already reported on standard error) and the start must stop.
+    // file could not be used (already reported on standard error); the unit's own store then
+    // ends the process instead of running on without its data.
     int32_t StartUp();
     void OnRecordLoaded(int32_t offset, int32_t kind);
     bool OnRecordRelocated(int32_t newOffset, int32_t kind, int32_t oldOffset);

@@ -1,6 +1,7 @@
 #include "storage/DataStorageClient.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "LogTestSupport.h"
 #include "base/SettingsStore.h"
@@ -134,4 +135,15 @@ TEST_F(DataStorageClientTest, StoreStateIsReported) {
     EXPECT_EQ(mClient.GetStoreUsedFraction(&used), 0);
     EXPECT_GE(used, 0.0f);
     EXPECT_LT(used, 0.1f);
+}
+
+TEST(DataStorageStart, AnUnusableFileEndsTheProcessWithAMessage) {
+    tScratch scratch;
+    mkdir(scratch.Path().c_str(), 0700);  // a folder where the file should be
+    EXPECT_EXIT(
+        {
+            TheFlashLog().SetPath(scratch.Path().c_str());
+            TheDataStore().StartUp();
+        },
+        testing::ExitedWithCode(EXIT_FAILURE), "Cannot open the data file");
 }

@@ -391,3 +391,25 @@ TEST_F(FlashLogTest, UsedFractionAndLowSpace) {
     ASSERT_EQ(Load(&image), tFlashLog::kLoaded);
     EXPECT_TRUE(mLog->IsLow() == (mLog->Free() + mLog->Garbage() < 65536));
 }
+
+TEST_F(FlashLogTest, StreamWritesPastARecordAreDroppedAndTheWindowStays) {
+    ASSERT_EQ(Load(), tFlashLog::kCreated);
+    mLog->Begin(7);
+    const uint8_t* window = mLog->Data();
+    for (int32_t i = 0; i < 5000; ++i) mLog->WriteUInt8(static_cast<uint8_t>(i));
+    EXPECT_EQ(mLog->Data(), window);
+    EXPECT_LE(mLog->WritePosition(), 4 + tFlashLog::kMaxPayload);
+    int32_t offset = 0;
+    EXPECT_EQ(mLog->Append(&offset), tFlashLog::kNoRoom);
+    EXPECT_EQ(offset, -1);
+    EXPECT_EQ(File(), Erased());
+    mLog->Begin(7);
+    mLog->WriteInt32(0x01020304);
+    ASSERT_EQ(mLog->Append(&offset), tFlashLog::kAppended);
+    EXPECT_EQ(mLog->Data(), window);
+    int32_t kind, length;
+    ASSERT_EQ(mLog->Read(offset, &kind, &length), 0);
+    int32_t value = 0;
+    mLog->ReadInt32(&value);
+    EXPECT_EQ(value, 0x01020304);
+}
