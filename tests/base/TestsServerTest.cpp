@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/SettingsStore.h"
+#include "MemorySettings.h"
 #include "base/TestsClient.h"
 #include "base/TestsHost.h"
 #include "base/TestsServer.h"
@@ -19,25 +19,6 @@ uint32_t gNow = 0;
 uint32_t _Now() { return gNow; }
 int gBacklightOffs = 0;
 std::vector<std::string> gSteps;
-
-// Settings records in memory, standing in for the record store.
-class tMemorySettings : public tSettingsStore {
-public:
-    int32_t ReadSettingsRecord(int32_t id, int16_t sub, tByteStream& out) override {
-        out.Grow(0);
-        auto it = records.find({id, sub});
-        if (it == records.end()) return 2;
-        if (it->second.empty()) return 3;
-        for (uint8_t b : it->second) out.WriteUInt8(b);
-        out.Grow(static_cast<int16_t>(it->second.size()));
-        return 0;
-    }
-    int32_t WriteSettingsRecord(int32_t id, int16_t sub, tByteStream& data) override {
-        records[{id, sub}].assign(data.Data(), data.Data() + data.WritePosition());
-        return 0;
-    }
-    std::map<std::pair<int32_t, int16_t>, std::vector<uint8_t>> records;
-};
 
 class tRecordingEvents : public tEventServices {
 public:
@@ -77,7 +58,7 @@ protected:
     }
 
     tTestsServer mServer;
-    tMemorySettings mSettings;
+    testsupport::tMemorySettings mSettings;
     tRecordingEvents mEvents;
 };
 
