@@ -70,8 +70,8 @@ void BM_LoadFullLog(benchmark::State& state) {
         log->SetPath(path.c_str());
         log->Load(&_Count, &records);
     }
-    state.counters["records"] = benchmark::Counter(static_cast<double>(records) /
-                                                   static_cast<double>(state.iterations()));
+    state.counters["records"] =
+        benchmark::Counter(static_cast<double>(records) / static_cast<double>(state.iterations()));
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 BENCHMARK(BM_LoadFullLog)->Unit(benchmark::kMillisecond);

@@ -23,9 +23,9 @@ public:
     static constexpr int32_t kSampleCount = 180;
     static constexpr int32_t kBuckets = 5;
     static constexpr int32_t kBucketSamples = 25;
-    static constexpr int32_t kLowLevel = 210;       // hundredths of a volt
+    static constexpr int32_t kLowLevel = 210;  // hundredths of a volt
     static constexpr int32_t kRecoveredLevel = 225;
-    static constexpr int32_t kSettledMs = 12000;    // the level is filtered after this
+    static constexpr int32_t kSettledMs = 12000;  // the level is filtered after this
     static constexpr int32_t kBurnInRecord = 97;
 
     // What the samples count.

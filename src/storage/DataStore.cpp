@@ -31,7 +31,8 @@ tDataStore::~tDataStore() {
 }
 
 void tDataStore::SetKindHooks(int32_t kind, const tKindHooks& hooks) {
-    if (kind >= 0 && kind < tFlashLog::kKindCount && kind != kSettingsKind) mKindHooks[kind] = hooks;
+    if (kind >= 0 && kind < tFlashLog::kKindCount && kind != kSettingsKind)
+        mKindHooks[kind] = hooks;
 }
 
 void tDataStore::SetClearHook(int32_t bit, tStoreHook hook) {

@@ -51,7 +51,7 @@ int32_t tDataStore::_WriteSettings(int32_t id, int16_t sub, const uint8_t* data,
         return kOk;  // identical: nothing changes, the saved flag included
 
     // Everything that can fail is done before the store changes.
-    int32_t structure = !record       ? kRecordCost + kEntryCost * (sub + 1)
+    int32_t structure = !record        ? kRecordCost + kEntryCost * (sub + 1)
                         : sub >= count ? kEntryCost * (sub + 1 - count)
                                        : 0;
     int32_t growth = n > current ? n - current : 0;

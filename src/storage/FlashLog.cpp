@@ -140,8 +140,8 @@ int32_t tFlashLog::Load(tLoadCallback callback, void* context) {
         size = mFile.Size();
     }
     // A short file is completed with erased bytes; a longer one keeps its extra bytes unused.
-    if (size < 0 || (size < N && !_Fill(static_cast<int32_t>(size), N - static_cast<int32_t>(size),
-                                        0xFF))) {
+    if (size < 0 ||
+        (size < N && !_Fill(static_cast<int32_t>(size), N - static_cast<int32_t>(size), 0xFF))) {
         std::fprintf(stderr, "Cannot read or extend the data file %s.\n", mPath);
         tKernelLock kernel;
         mFile.Close();
@@ -311,8 +311,8 @@ int32_t tFlashLog::Read(int32_t offset, int32_t* kind, int32_t* length) {
     // A record that would run past the end of the file is no record.
     if (headerEnd + size + 2 > N || !_HostRead(headerEnd, mRecord + kHeaderBytes, size + 2))
         return kNoRecord;
-    uint16_t check =
-        static_cast<uint16_t>(mRecord[kHeaderBytes + size] | (mRecord[kHeaderBytes + size + 1] << 8));
+    uint16_t check = static_cast<uint16_t>(mRecord[kHeaderBytes + size] |
+                                           (mRecord[kHeaderBytes + size + 1] << 8));
     if (Check(mRecord, kHeaderBytes + size) != check) return kNoRecord;
     *kind = mRecord[1];
     *length = size;
@@ -410,8 +410,8 @@ uint8_t tFlashLog::CompactStep(tRelocateCallback callback, void* context) {
 
 float tFlashLog::UsedFraction() {
     tMutexLock lock(mMutex);
-    float used = static_cast<float>(N - mFree) /
-                 static_cast<float>(N - kCompactGarbage - kReserves[3]);
+    float used =
+        static_cast<float>(N - mFree) / static_cast<float>(N - kCompactGarbage - kReserves[3]);
     return used > 1.0f ? 1.0f : used;
 }
 

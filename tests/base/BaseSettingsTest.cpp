@@ -1,10 +1,9 @@
-#include "base/BaseSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "MemorySettings.h"
+#include "base/BaseSettings.h"
 
 namespace {
 
@@ -51,8 +50,8 @@ TEST_F(BaseSettingsTest, MissingFormatsOnAMetricKind4ProductAre24HourAndDayFirst
     struct {
         tSettingsProduct product;
         int32_t time, date;
-    } cases[] = {{{true, true}, 0, 1}, {{false, false}, 1, 0}, {{true, false}, 1, 1},
-                 {{false, true}, 0, 0}};
+    } cases[] = {
+        {{true, true}, 0, 1}, {{false, false}, 1, 0}, {{true, false}, 1, 1}, {{false, true}, 0, 0}};
     for (auto& c : cases) {
         mSettings.records.clear();
         gProduct = c.product;

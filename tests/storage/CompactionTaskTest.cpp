@@ -1,8 +1,7 @@
-#include "storage/Compaction.h"
-
 #include <gtest/gtest.h>
 
 #include "StoreTestSupport.h"
+#include "storage/Compaction.h"
 #include "support/KernelHarness.h"
 
 using namespace logtest;

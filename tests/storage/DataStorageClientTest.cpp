@@ -1,10 +1,9 @@
-#include "storage/DataStorageClient.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "LogTestSupport.h"
 #include "base/SettingsStore.h"
+#include "storage/DataStorageClient.h"
 #include "storage/DataStore.h"
 
 using namespace logtest;
@@ -98,7 +97,7 @@ TEST_F(DataStorageClientTest, GettersClearTheirOutputsOnFailure) {
 TEST_F(DataStorageClientTest, TheOptionsResetKeepsItsListedRecords) {
     for (int32_t id = 0; id < 110; ++id) {
         tByteStream data;
-    Put(data, {static_cast<uint8_t>(id)});
+        Put(data, {static_cast<uint8_t>(id)});
         ASSERT_EQ(mClient.WriteSettingsRecord(id, 0, data), 0);
     }
     // The window system's options reset: every id from 1 to 106 but the kept ones.

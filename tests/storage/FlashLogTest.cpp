@@ -1,5 +1,3 @@
-#include "storage/FlashLog.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +5,7 @@
 #include <memory>
 
 #include "LogTestSupport.h"
+#include "storage/FlashLog.h"
 
 using namespace logtest;
 
@@ -64,14 +63,14 @@ TEST_F(FlashLogTest, AMissingFileIsCreatedErasedAndTheFirstRecordGoesToOffsetZer
 TEST_F(FlashLogTest, ReadAcceptsOnlyWholeValidRecords) {
     std::vector<uint8_t> image = Erased();
     std::vector<uint8_t> big(4090, 0x11);
-    Put(image, 0, Record(7, big));                      // longest payload: valid
+    Put(image, 0, Record(7, big));  // longest payload: valid
     std::vector<uint8_t> tooLong = Record(7, std::vector<uint8_t>(4091, 0x11));
-    Put(image, 8192, tooLong);                          // length 4091: invalid
-    Put(image, 16384, Record(12, {1}));                 // kind 12: invalid
+    Put(image, 8192, tooLong);           // length 4091: invalid
+    Put(image, 16384, Record(12, {1}));  // kind 12: invalid
     std::vector<uint8_t> bad = Record(3, {1, 2});
     bad[5] ^= 1;
-    Put(image, 20000, bad);                             // check mismatch: invalid
-    Put(image, 24000, Record(11, {}));                  // empty payload of kind 11: valid
+    Put(image, 20000, bad);             // check mismatch: invalid
+    Put(image, 24000, Record(11, {}));  // empty payload of kind 11: valid
     std::vector<uint8_t> past = Record(7, std::vector<uint8_t>(40, 1));
     Put(image, kFile - 20, std::vector<uint8_t>(past.begin(), past.begin() + 20));
     ASSERT_EQ(Load(&image), tFlashLog::kLoaded);
@@ -79,9 +78,9 @@ TEST_F(FlashLogTest, ReadAcceptsOnlyWholeValidRecords) {
     struct {
         int32_t offset;
         int32_t result, kind, length;
-    } cases[] = {{0, 0, 7, 4090},        {8192, 1, 0, 0},     {16384, 1, 0, 0}, {20000, 1, 0, 0},
-                 {24000, 0, 11, 0},      {kFile - 20, 1, 0, 0}, {-1, 1, 0, 0},  {kFile, 1, 0, 0},
-                 {kFile - 2, 1, 0, 0},   {1, 1, 0, 0}};
+    } cases[] = {{0, 0, 7, 4090},      {8192, 1, 0, 0},       {16384, 1, 0, 0}, {20000, 1, 0, 0},
+                 {24000, 0, 11, 0},    {kFile - 20, 1, 0, 0}, {-1, 1, 0, 0},    {kFile, 1, 0, 0},
+                 {kFile - 2, 1, 0, 0}, {1, 1, 0, 0}};
     for (auto& c : cases) {
         int32_t kind = -1, length = -1;
         EXPECT_EQ(mLog->Read(c.offset, &kind, &length), c.result) << c.offset;
@@ -151,7 +150,8 @@ TEST_F(FlashLogTest, ARecordThatWouldReachTheLastByteGoesToOffsetZero) {
 
 TEST_F(FlashLogTest, LoadFindsHeadTailAndFreeOfTheUsualFiles) {
     auto records = [](std::vector<uint8_t>& image, int32_t from, int32_t to) {
-        for (int32_t at = from; at < to; at += 100) Put(image, at, Record(7, std::vector<uint8_t>(94, 3)));
+        for (int32_t at = from; at < to; at += 100)
+            Put(image, at, Record(7, std::vector<uint8_t>(94, 3)));
     };
     struct tCase {
         const char* name;
@@ -211,9 +211,9 @@ TEST_F(FlashLogTest, LoadReportsRecordsInLogOrderFromTheTail) {
 TEST_F(FlashLogTest, LoadTakesTheLongestErasedRegionAndCountsTheOthersAsGarbage) {
     auto image = Erased();
     Fill(image, 0, kFile, 0);
-    Fill(image, 10000, 10100, 0xFF);   // a short erased stretch
-    Fill(image, 50000, 60000, 0xFF);   // the longest
-    Fill(image, 70000, 70015, 0xFF);   // 15 bytes: no stretch at all
+    Fill(image, 10000, 10100, 0xFF);  // a short erased stretch
+    Fill(image, 50000, 60000, 0xFF);  // the longest
+    Fill(image, 70000, 70015, 0xFF);  // 15 bytes: no stretch at all
     Put(image, 60000, Record(7, {9}));
     ASSERT_EQ(Load(&image), tFlashLog::kLoaded);
     EXPECT_EQ(mLog->Head(), 50000);

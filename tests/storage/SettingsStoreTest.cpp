@@ -24,8 +24,8 @@ TEST_F(SettingsStoreTest, ReadsOfMissingOrBadEntriesGiveTheirCodesAndNoBytes) {
         int32_t id;
         int16_t sub;
         int32_t result;
-    } cases[] = {{200, 0, 2}, {-1, 0, 2}, {11, 0, 2}, {10, 3, 3}, {10, 17, 3},
-                 {10, -1, 3}, {10, 0, 3}, {10, 1, 0}};
+    } cases[] = {{200, 0, 2}, {-1, 0, 2},  {11, 0, 2}, {10, 3, 3},
+                 {10, 17, 3}, {10, -1, 3}, {10, 0, 3}, {10, 1, 0}};
     for (auto& c : cases) {
         int32_t result = -1;
         auto bytes = mRig.Read(c.id, c.sub, &result);
@@ -167,7 +167,8 @@ TEST_F(SettingsStoreTest, DemoModeClearsEverythingButItselfAndTheOdometerAtTheNe
     int cleared = 0;
     static int* counter;
     counter = &cleared;
-    for (int32_t id : {3, 85, 86, 101}) ASSERT_EQ(mRig.Write(id, 0, {static_cast<uint8_t>(id == 85)}), 0);
+    for (int32_t id : {3, 85, 86, 101})
+        ASSERT_EQ(mRig.Write(id, 0, {static_cast<uint8_t>(id == 85)}), 0);
     Store().SaveAll();
     EXPECT_EQ(Store().ClearAllMask(), tDataStore::kClearAll);
     ASSERT_EQ(mRig.Restart(), tFlashLog::kLoaded);
@@ -297,5 +298,6 @@ TEST_F(SettingsStoreTest, RecordsWithBadIdsOrLengthsAreIgnoredAndDroppedByCompac
     ASSERT_EQ(mRig.Restart(), tFlashLog::kLoaded);
     EXPECT_EQ(mRig.Read(7, 0), std::vector<uint8_t>{4});
     auto file = ReadFile(mScratch.Path());
-    EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 4096), std::vector<uint8_t>(4096, 0xFF));
+    EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 4096),
+              std::vector<uint8_t>(4096, 0xFF));
 }

@@ -5,8 +5,8 @@
 #include <climits>
 #include <functional>
 #include <map>
-#include <set>
 #include <random>
+#include <set>
 
 #include "StoreTestSupport.h"
 

@@ -87,7 +87,8 @@ void _ExpectStore(tStoreRig& rig, const tReference& ref) {
     ASSERT_EQ(rig.Store().AccountedBytes(), ref.Accounted());
 }
 
-constexpr int32_t kIds[] = {0, 1, 3, 4, 17, 18, 25, 29, 30, 46, 63, 64, 85, 86, 88, 97, 106, 150, 199};
+constexpr int32_t kIds[] = {0,  1,  3,  4,  17, 18, 25,  29,  30, 46,
+                            63, 64, 85, 86, 88, 97, 106, 150, 199};
 
 }  // namespace
 

@@ -40,8 +40,8 @@ public:
     std::vector<uint8_t> Read(int32_t id, int16_t sub, int32_t* result = nullptr) {
         std::vector<uint8_t> out(tDataStore::kMaxEntryBytes);
         int32_t length = -1;
-        int32_t r = mStore->ReadSettingsRecord(id, sub, out.data(), static_cast<int32_t>(out.size()),
-                                               &length);
+        int32_t r = mStore->ReadSettingsRecord(id, sub, out.data(),
+                                               static_cast<int32_t>(out.size()), &length);
         if (result) *result = r;
         out.resize(r == 0 ? static_cast<size_t>(length) : 0);
         return out;
