@@ -2,14 +2,15 @@
 
 #include "base/ByteStream.h"
 #include "base/SettingsStore.h"
+#include "host/ProductModel.h"
+#include "kernel/GpsServices.h"
 
 namespace {
 
 constexpr int32_t kMetricUnits[kUnitChoices] = {2, 2, 1, 1, 1, 1};
 constexpr int32_t kStatuteUnits[kUnitChoices] = {0, 0, 0, 0, 0, 1};
 
-// Stand-in until the product model is reachable from here: neither metric nor of kind 4.
-tSettingsProduct _DefaultProduct() { return {false, false}; }
+tSettingsProduct _DefaultProduct() { return {ProductMetric(), ProductKindIs4()}; }
 
 tSettingsProductSource gProductSource = &_DefaultProduct;
 
@@ -61,4 +62,22 @@ void LoadDateTimeFormats(const tMailboxAddress*, tDateTimeFormats* formats) {
 
 void SaveDateTimeFormats(const tMailboxAddress*, const tDateTimeFormats& formats) {
     _WriteFormats(formats);
+}
+
+bool LoadTimeZone(const tMailboxAddress*, int32_t* mode, tDstRule* rule) {
+    *mode = kDaylightSavingOff;
+    *rule = kDstPresets[0].mRule;
+    tByteStream stream;
+    if (SettingsStore().ReadSettingsRecord(kTimeZoneRecord, 0, stream) != 0) return false;
+    stream.ReadInt32(mode);
+    DeserializeDstRule(stream, rule);
+    return true;
+}
+
+void SaveTimeZone(const tMailboxAddress*, const tTimeZoneSettings& settings) {
+    tByteStream stream;
+    stream.WriteInt32(settings.mode);
+    SerializeDstRule(stream, settings.rule);
+    SettingsStore().WriteSettingsRecord(kTimeZoneRecord, 0, stream);
+    GpsServices().ReloadTimeZone();
 }

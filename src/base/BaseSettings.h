@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/DstRule.h"
 #include "kernel/MailboxAddress.h"
 
 inline constexpr int32_t kUnitsRecord = 4;
@@ -16,6 +17,14 @@ inline constexpr int32_t kUnitChoices = 6;
 struct tDateTimeFormats {
     int32_t timeFormat;  // 0 24-hour, 1 12-hour with AM/PM
     int32_t dateFormat;  // 0 month/day/year, 1 day/month/year, 2 year/month/day
+};
+
+// Record 88: the daylight-saving mode and the rule it uses.
+inline constexpr int32_t kDaylightSavingOff = -2;
+inline constexpr int32_t kDaylightSavingCustom = -1;  // 0..24: the preset of that index
+struct tTimeZoneSettings {
+    int32_t mode;
+    tDstRule rule;
 };
 
 // The product facts that choose the defaults: the model's metric-default flag and whether it
@@ -34,3 +43,8 @@ void LoadUnitsSettings(const tMailboxAddress* client, int32_t units[kUnitChoices
 void SaveUnitsSettings(const tMailboxAddress* client, const int32_t units[kUnitChoices]);
 void LoadDateTimeFormats(const tMailboxAddress* client, tDateTimeFormats* formats);
 void SaveDateTimeFormats(const tMailboxAddress* client, const tDateTimeFormats& formats);
+// False with daylight saving off and the first preset's rule when the record is missing (it is
+// not written back); true when it was read.
+bool LoadTimeZone(const tMailboxAddress* client, int32_t* mode, tDstRule* rule);
+// Writes the record and makes the GPS clock apply it at once.
+void SaveTimeZone(const tMailboxAddress* client, const tTimeZoneSettings& settings);

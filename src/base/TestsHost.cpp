@@ -1,12 +1,14 @@
 #include "base/TestsHost.h"
 
+#include "host/EmulatorHooks.h"
+#include "host/LcdDisplay.h"
+#include "host/ProductModel.h"
+
 namespace {
 
-// Stand-ins until the host layer offers the backlight, the exit flag and the executable's
-// name: the backlight and exit do nothing and the name is empty.
-void _HostBacklightOff() {}
-void _HostRequestExit() {}
-const char* _HostUnitName() { return ""; }
+void _HostBacklightOff() { LcdSetBacklightOn(false); }
+void _HostRequestExit() { RequestEmulatorExit(); }
+const char* _HostUnitName() { return ExecutableBaseName().c_str(); }
 
 tTestsHost gHost;
 

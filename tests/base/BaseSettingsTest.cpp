@@ -4,6 +4,7 @@
 
 #include "MemorySettings.h"
 #include "base/BaseSettings.h"
+#include "kernel/GpsServices.h"
 
 namespace {
 
@@ -85,4 +86,39 @@ TEST_F(BaseSettingsTest, SavedValuesReadBackAndShortRecordsAreCompleted) {
     LoadDateTimeFormats(nullptr, &formats);
     EXPECT_EQ(formats.timeFormat, 0);
     EXPECT_EQ(formats.dateFormat, 2);
+}
+
+namespace {
+
+class tCountingGps : public tGpsServices {
+public:
+    void ReloadTimeZone() override { ++reloads; }
+    int reloads = 0;
+};
+
+}  // namespace
+
+TEST_F(BaseSettingsTest, AMissingTimeZoneIsOffWithTheFirstPresetAndStaysMissing) {
+    int32_t mode = 5;
+    tDstRule rule{};
+    EXPECT_FALSE(LoadTimeZone(nullptr, &mode, &rule));
+    EXPECT_EQ(mode, kDaylightSavingOff);
+    EXPECT_EQ(rule, kDstPresets[0].mRule);
+    EXPECT_EQ(rule.mStart.mMonth, 4);  // the United States rule
+    EXPECT_EQ(mSettings.records.count({kTimeZoneRecord, 0}), 0u);
+}
+
+TEST_F(BaseSettingsTest, SavingTheTimeZoneStoresItAndReloadsTheGpsClock) {
+    tCountingGps gps;
+    RegisterGpsServices(&gps);
+    tTimeZoneSettings saved{kDaylightSavingCustom, kDstPresets[5].mRule};
+    SaveTimeZone(nullptr, saved);
+    RegisterGpsServices(nullptr);
+    EXPECT_EQ(gps.reloads, 1);
+    EXPECT_EQ(Record(kTimeZoneRecord).size(), 30u);
+    int32_t mode = 0;
+    tDstRule rule{};
+    EXPECT_TRUE(LoadTimeZone(nullptr, &mode, &rule));
+    EXPECT_EQ(mode, kDaylightSavingCustom);
+    EXPECT_EQ(rule, kDstPresets[5].mRule);
 }
