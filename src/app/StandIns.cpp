@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "base/TestsClient.h"
 #include "host/EmulatorHooks.h"
 #include "host/LcdDisplay.h"
 #include "kernel/KernelEventFlags.h"
@@ -42,7 +43,7 @@ int32_t GroupManagerStartupMode() { return gStartupMode.load(); }
 void SetAlarmsEnabled(bool enabled) { gAlarmsEnabled.store(enabled); }
 bool AlarmsEnabled() { return gAlarmsEnabled.load(); }
 
-void TestsPowerOff() { RequestEmulatorExit(); }
+void TestsPowerOff() { tTestsClient().PowerOff(); }
 
 void RequestRedraw(int32_t /*level*/) {
     if (uint8_t* pixels = LcdFrameBuffer()) LcdUpdate(pixels);
