@@ -133,8 +133,11 @@ TEST(StoreHostileFile, DamageNeverCrashesNeverLosesIntactRecordsAndTheStoreGoesO
 TEST(StoreHostileFile, FilesWithoutErasedSpaceLoadAndRecover) {
     tScratch scratch;
     tStoreRig rig(scratch.Path());
-    for (uint8_t fill : {0x00, 0x5A, 0x13}) {
-        std::vector<uint8_t> image(kFile, fill);
+    std::mt19937 random(9);
+    for (int32_t fill : {0x00, 0x5A, 0x13, -1}) {
+        std::vector<uint8_t> image(kFile, static_cast<uint8_t>(fill));
+        if (fill < 0)
+            for (auto& b : image) b = static_cast<uint8_t>(random());
         WriteFile(scratch.Path(), image);
         ASSERT_EQ(rig.Restart(), tFlashLog::kLoaded);
         EXPECT_EQ(rig.Log().Free(), 0);
