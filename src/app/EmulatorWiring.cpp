@@ -2,6 +2,7 @@
 
 #include "app/StandIns.h"
 #include "base/KeyServer.h"
+#include "base/TestsServer.h"
 #include "graphics/Graphics.h"
 #include "host/ComPortTable.h"
 #include "host/EmulatorHooks.h"
@@ -56,5 +57,7 @@ void InstallEmulatorWiring() {
     hooks.postPowerOff = PostPowerOff;
     SetEmulatorHooks(hooks);
     SetSerialPollHook(tComPortTable::Poll);
+    SetSupplySampleHook(
+        [](int32_t level, int32_t source) { TestsServer().OnSupplySample(level, source); });
     GraphicsSetDisplayHost(_DisplayHost());
 }

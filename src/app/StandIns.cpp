@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "base/TestsClient.h"
 #include "host/EmulatorHooks.h"
 #include "host/LcdDisplay.h"
 #include "kernel/KernelEventFlags.h"
@@ -38,7 +39,7 @@ void GroupManagerTask(int32_t /*argument*/) {
 void SetGroupManagerStartupMode(int32_t mode) { gStartupMode.store(mode); }
 int32_t GroupManagerStartupMode() { return gStartupMode.load(); }
 
-void TestsPowerOff() { RequestEmulatorExit(); }
+void TestsPowerOff() { tTestsClient().PowerOff(); }
 
 void RequestRedraw(int32_t /*level*/) {
     if (uint8_t* pixels = LcdFrameBuffer()) LcdUpdate(pixels);

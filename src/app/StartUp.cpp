@@ -16,6 +16,7 @@
 #include "kernel/KernelLock.h"
 #include "kernel/Mailbox.h"
 #include "kernel/Scheduler.h"
+#include "storage/FlashLog.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ std::string ExecutablePath(const char* argv0) {
 void StartEmulator(const char* argv0) {
     SetKernelLockActive(true);
     SetHostFileNames(DeriveHostFileNames(ExecutablePath(argv0)));
+    TheFlashLog().SetPath(HostFileNames().dataFile.c_str());
     tTask* first = CreateTask(kInitializationPriority, InitializationTask, nullptr,
                               kInitializationStack, "Initialization");
     StartFirstTask(first);

@@ -3,9 +3,11 @@
 #include "app/StandIns.h"
 #include "app/StartUp.h"
 #include "base/KeyServer.h"
+#include "base/TestsServer.h"
 #include "events/Alarms.h"
 #include "events/Audio.h"
 #include "kernel/ComponentServer.h"
+#include "storage/Compaction.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ constexpr tTaskRow kTaskTable[] = {
     {255, ComponentServerTask,        nullptr,            600,   "ComponentServer"},
     {210, AudioTask,                  nullptr,            8192,  "Audio"},
     {200, nullptr,                    KeyServerEntry,     0,     "KeyServer"},
-    {70,  nullptr,                    UnbuiltServerEntry, 0,     "Tests"},
+    {70,  nullptr,                    TestsEntry,         0,     "Tests"},
     {180, nullptr,                    UnbuiltServerEntry, 0,     "Graphics"},
     {160, UnbuiltTask,                nullptr,            4608,  "DataStorage"},
     {150, nullptr,                    UnbuiltServerEntry, 0,     "MenuServer"},
@@ -38,7 +40,7 @@ constexpr tTaskRow kTaskTable[] = {
     {55,  UnbuiltTask,                nullptr,            20240, "Database"},
     {30,  UnbuiltTask,                nullptr,            10240, "PlotterDrawing"},
     {30,  UnbuiltTask,                nullptr,            33000, "DatabaseDrawing"},
-    {30,  UnbuiltTask,                nullptr,            4096,  "Compaction"},
+    {30,  Compaction,                 nullptr,            4096,  "Compaction"},
     {20,  UnbuiltTask,                nullptr,            40000, "DataSearch"},
 };
 static_assert(std::size(kTaskTable) == 25);

@@ -1,0 +1,12 @@
+#include "storage/Compaction.h"
+
+#include "storage/DataStore.h"
+
+void CompactionPass(tDataStore& store) {
+    store.CompactionEvent().Wait();
+    store.CompactNow();
+}
+
+void Compaction(int32_t) {
+    for (;;) CompactionPass(TheDataStore());
+}

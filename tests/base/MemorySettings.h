@@ -1,0 +1,30 @@
+// Settings records in memory, standing in for the record store behind the base's access.
+#pragma once
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "base/SettingsStore.h"
+
+namespace testsupport {
+
+class tMemorySettings : public tSettingsStore {
+public:
+    int32_t ReadSettingsRecord(int32_t id, int16_t sub, tByteStream& out) override {
+        out.Grow(0);
+        auto it = records.find({id, sub});
+        if (it == records.end()) return 2;
+        if (it->second.empty()) return 3;
+        for (uint8_t b : it->second) out.WriteUInt8(b);
+        out.Grow(static_cast<int16_t>(it->second.size()));
+        return 0;
+    }
+    int32_t WriteSettingsRecord(int32_t id, int16_t sub, tByteStream& data) override {
+        records[{id, sub}].assign(data.Data(), data.Data() + data.WritePosition());
+        return 0;
+    }
+    std::map<std::pair<int32_t, int16_t>, std::vector<uint8_t>> records;
+};
+
+}  // namespace testsupport
