@@ -1,21 +1,79 @@
 // The client of DataStorage (server 6): a stateless proxy whose operations run in the
-// caller's task on the one record store, under the store mutex. This part holds the settings
-// records, the store's state and the capacities; the user-data operations join it.
+// caller's task on the one record store, under the store mutex. Every operation returns the
+// store's result unchanged; when it is not 0 the outputs are cleared (numbers 0, texts empty).
 #pragma once
 
 #include <cstdint>
 
 #include "base/ByteStream.h"
+#include "base/String.h"
 #include "kernel/MailboxAddress.h"
 #include "kernel/ServerProxy.h"
+#include "storage/Icon.h"
+#include "storage/TrailPoints.h"
+#include "storage/Waypoint.h"
 
 class tDataStorageClient : public tServerProxy {
 public:
     explicit tDataStorageClient(const tMailboxAddress* reply = nullptr);
 
     // Capacities: no store access, no lock.
+    static void GetMaxWaypoints(uint16_t* count) { *count = 1000; }
+    static void GetMaxIcons(uint16_t* count) { *count = 1000; }
+    static void GetMaxRoutes(uint16_t* count) { *count = 100; }
+    static void GetMaxRoutePoints(uint16_t* count) { *count = 100; }
+    static void GetMaxTrails(uint16_t* count) { *count = 100; }
+    static void GetMaxTrailPoints(uint16_t* count) { *count = 10000; }
+    static void GetMaxGroups(uint16_t* count) { *count = 15; }
+    static void GetMaxGroupSlots(uint16_t* count) { *count = 20; }
+    static void GetMaxSlotItems(uint16_t* count) { *count = 30; }
     static void GetMaxSettingsRecords(uint16_t* count) { *count = 200; }
     static void GetMaxSettingsSubEntries(uint16_t* count) { *count = 17; }
+    static void GetMaxCategories(uint16_t* count) { *count = 32767; }
+    static void GetMaxSubcategories(uint16_t* count) { *count = 32767; }
+
+    // Waypoints: slots 0..999, list positions in ascending slot order.
+    int32_t GetWaypointCount(uint16_t* count);
+    int32_t GetWaypointIndexAt(int16_t position, uint16_t* slot);
+    int32_t GetWaypointListPosition(int16_t slot, uint16_t* position);
+    int32_t ReadWaypoint(int16_t slot, tWaypoint* out);
+    int32_t CreateWaypoint(const tWaypoint& waypoint, uint16_t* slot);
+    int32_t StoreWaypoint(int16_t slot, const tWaypoint& waypoint);
+    void DeleteWaypoint(int16_t slot);
+    void DeleteAllWaypoints();
+    int32_t FindHomeWaypoint(int32_t language, tWaypoint* out, uint16_t* slot);
+    int32_t StoreHomeWaypoint(int32_t language, const tWaypoint& waypoint, uint16_t* slot);
+    int32_t MakeNewWaypointName(tString* out);
+
+    // Icons: positions in creation order.
+    int32_t GetIconCount(uint16_t* count);
+    int32_t ReadIcon(int16_t position, tIcon* out);
+    int32_t CreateIcon(const tIcon& icon, uint16_t* position);
+    void DeleteIcon(int16_t position);
+    void DeleteAllIcons();
+
+    // Routes: slots 0..99; edits stay in memory until SaveRoute (or SaveAll).
+    int32_t GetRouteCount(uint16_t* count);
+    int32_t GetRouteIndexAt(int16_t position, uint16_t* slot);
+    int32_t GetRouteListPosition(int16_t slot, uint16_t* position);
+    // The name is not used: callers name the route with RenameRoute.
+    int32_t CreateRoute(const tString& name, uint16_t* slot);
+    int32_t RenameRoute(int16_t slot, const tString& name);
+    int32_t ReadRouteName(int16_t slot, tString* out);
+    int32_t GetRouteFlag(int16_t slot, bool* flag);
+    int32_t SetRouteFlag(int16_t slot, bool flag);
+    int32_t GetRouteReversed(int16_t slot, uint8_t* reversed);
+    int32_t SetRouteReversed(int16_t slot, uint8_t reversed);
+    int32_t GetRouteAux(int16_t slot, uint8_t* aux);
+    void DeleteRoute(int16_t slot);
+    void DeleteAllRoutes();
+    int32_t GetRouteWaypointCount(int16_t slot, uint16_t* count);
+    // 0xFFFF when the result is not 0.
+    int32_t GetRouteWaypoint(int16_t slot, int16_t position, uint16_t* waypoint);
+    int32_t InsertRouteWaypoint(int16_t slot, int16_t position, int16_t waypoint);
+    void RemoveRouteWaypoint(int16_t slot, int16_t position);
+    int32_t SaveRoute(int16_t slot);
+    int32_t MakeNewRouteName(int32_t language, tString* out);
 
     // Settings records: ids 0..199, sub-entries 0..16. A read that fails leaves out empty.
     int32_t ReadSettingsRecord(const int32_t& id, int16_t sub, tByteStream& out);
@@ -35,6 +93,9 @@ public:
     int32_t GetStoreUsedFraction(float* fraction);
     void SaveAll();
     void CompactNow();
+
+    // The block request (message 143): posted to the server, which accepts it and does nothing.
+    int32_t PostDataBlock(const uint8_t* block, int16_t value);
 };
 
 // The settings records the options reset of the window system keeps (of ids 1 to 106, which
