@@ -4,6 +4,7 @@
 #include "kernel/ServerRegistry.h"
 #include "storage/DataBlockMessage.h"
 #include "storage/DataStore.h"
+#include "storage/TrailStore.h"
 #include "storage/WaypointStore.h"
 
 namespace {
@@ -25,7 +26,18 @@ constexpr tHandlerRow kHandlers[] = {
 
 }  // namespace
 
-void AttachStoreParts() { TheWaypointStore(); }
+void ConnectStoreSaving(tDataStore& store) {
+    store.SetSaveHook([](tDataStore& s) {
+        if (tWaypointStore* waypoints = tWaypointStore::Of(s)) waypoints->SaveAllRoutes();
+        if (tTrailStore* trails = tTrailStore::Of(s)) trails->SaveAllTrails();
+    });
+}
+
+void AttachStoreParts() {
+    TheWaypointStore();
+    TheTrailStore();
+    ConnectStoreSaving(TheDataStore());
+}
 
 bool DispatchDataStorageMessage(tDataStore& store, tMessage& message) {
     if (message.mFamily != kDataStorageId) return false;

@@ -5,6 +5,7 @@
 #include "kernel/ServerIds.h"
 #include "storage/DataBlockMessage.h"
 #include "storage/DataStore.h"
+#include "storage/TrailStore.h"
 #include "storage/WaypointStore.h"
 
 namespace {
@@ -26,6 +27,7 @@ int32_t _Cleared(int32_t result, T* out, const T& empty = T()) {
 }
 
 tWaypointStore& _Waypoints() { return TheWaypointStore(); }
+tTrailStore& _Trails() { return TheTrailStore(); }
 
 }  // namespace
 
@@ -225,6 +227,82 @@ int32_t tDataStorageClient::SaveRoute(int16_t slot) { return _Waypoints().SaveRo
 
 int32_t tDataStorageClient::MakeNewRouteName(int32_t language, tString* out) {
     return _Cleared(_Waypoints().MakeNewRouteName(language, out), out);
+}
+
+// ------------------------------------------------------------------------------------- trails
+
+int32_t tDataStorageClient::GetTrailCount(uint16_t* count) {
+    return _Cleared(_Trails().GetTrailCount(count), count);
+}
+
+int32_t tDataStorageClient::GetTrailIndexAt(int16_t position, uint16_t* slot) {
+    return _Cleared(_Trails().GetTrailIndexAt(position, slot), slot);
+}
+
+int32_t tDataStorageClient::GetTrailListPosition(int16_t slot, uint16_t* position) {
+    return _Cleared(_Trails().GetTrailListPosition(slot, position), position);
+}
+
+int32_t tDataStorageClient::CreateTrail(uint16_t* slot) {
+    return _Cleared(_Trails().CreateTrail(slot), slot);
+}
+
+int32_t tDataStorageClient::RenameTrail(int16_t slot, const tString& name) {
+    return _Trails().RenameTrail(slot, name);
+}
+
+int32_t tDataStorageClient::ReadTrailName(int16_t slot, tString* out) {
+    return _Cleared(_Trails().ReadTrailName(slot, out), out);
+}
+
+void tDataStorageClient::DeleteTrail(int16_t slot) { _Trails().DeleteTrail(slot); }
+
+void tDataStorageClient::DeleteAllTrails() { _Trails().DeleteAllTrails(); }
+
+int32_t tDataStorageClient::GetTrailPointCount(int16_t slot, uint16_t* count) {
+    return _Cleared(_Trails().GetTrailPointCount(slot, count), count);
+}
+
+int32_t tDataStorageClient::ReadTrailPoints(int16_t slot, int16_t first, int16_t count,
+                                            tTrailPoints* out) {
+    return _Trails().ReadTrailPoints(slot, first, count, out);
+}
+
+int32_t tDataStorageClient::AppendTrailPoint(int16_t slot, const tTrailPoints& points) {
+    tTrailPoints shared(points);  // shares the caller's arrays
+    return _Trails().AppendTrailPoint(slot, shared);
+}
+
+int32_t tDataStorageClient::GetTrailVisible(int16_t slot, uint8_t* visible) {
+    return _Cleared(_Trails().GetTrailVisible(slot, visible), visible);
+}
+
+int32_t tDataStorageClient::SetTrailVisible(int16_t slot, uint8_t visible) {
+    return _Trails().SetTrailVisible(slot, visible);
+}
+
+int32_t tDataStorageClient::GetTrailMaxPoints(int16_t slot, uint16_t* maximum) {
+    return _Cleared(_Trails().GetTrailMaxPoints(slot, maximum), maximum);
+}
+
+int32_t tDataStorageClient::SetTrailMaxPoints(int16_t slot, uint16_t maximum) {
+    return _Trails().SetTrailMaxPoints(slot, maximum);
+}
+
+int32_t tDataStorageClient::GetTrailStyle(int16_t slot, uint16_t* colour, uint8_t* style) {
+    int32_t result = _Trails().GetTrailStyle(slot, colour, style);
+    _Cleared(result, style);
+    return _Cleared(result, colour, static_cast<uint16_t>(0xFFFF));
+}
+
+int32_t tDataStorageClient::SetTrailStyle(int16_t slot, uint16_t colour, uint8_t style) {
+    return _Trails().SetTrailStyle(slot, colour, style);
+}
+
+int32_t tDataStorageClient::SaveTrail(int16_t slot) { return _Trails().SaveTrail(slot); }
+
+int32_t tDataStorageClient::MakeNewTrailName(int32_t language, tString* out) {
+    return _Cleared(_Trails().MakeNewTrailName(language, out), out);
 }
 
 // ------------------------------------------------------------------------------------ request

@@ -75,6 +75,29 @@ public:
     int32_t SaveRoute(int16_t slot);
     int32_t MakeNewRouteName(int32_t language, tString* out);
 
+    // Trails: slots 0..99; points reach the log as their blocks fill and at SaveTrail.
+    int32_t GetTrailCount(uint16_t* count);
+    int32_t GetTrailIndexAt(int16_t position, uint16_t* slot);
+    int32_t GetTrailListPosition(int16_t slot, uint16_t* position);
+    int32_t CreateTrail(uint16_t* slot);
+    int32_t RenameTrail(int16_t slot, const tString& name);
+    int32_t ReadTrailName(int16_t slot, tString* out);
+    void DeleteTrail(int16_t slot);
+    void DeleteAllTrails();
+    int32_t GetTrailPointCount(int16_t slot, uint16_t* count);
+    // At most 9999 points a request: a longer range gives 2 and an empty list.
+    int32_t ReadTrailPoints(int16_t slot, int16_t first, int16_t count, tTrailPoints* out);
+    int32_t AppendTrailPoint(int16_t slot, const tTrailPoints& points);
+    int32_t GetTrailVisible(int16_t slot, uint8_t* visible);
+    int32_t SetTrailVisible(int16_t slot, uint8_t visible);
+    int32_t GetTrailMaxPoints(int16_t slot, uint16_t* maximum);
+    int32_t SetTrailMaxPoints(int16_t slot, uint16_t maximum);
+    // Colour 0xFFFF and style 0 when the result is not 0.
+    int32_t GetTrailStyle(int16_t slot, uint16_t* colour, uint8_t* style);
+    int32_t SetTrailStyle(int16_t slot, uint16_t colour, uint8_t style);
+    int32_t SaveTrail(int16_t slot);
+    int32_t MakeNewTrailName(int32_t language, tString* out);
+
     // Settings records: ids 0..199, sub-entries 0..16. A read that fails leaves out empty.
     int32_t ReadSettingsRecord(const int32_t& id, int16_t sub, tByteStream& out);
     // Stores the first WritePosition() bytes of data in memory; CommitSettingsRecord puts

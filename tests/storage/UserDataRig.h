@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "LogTestSupport.h"
+#include "storage/DataStorage.h"
 #include "storage/DataStore.h"
+#include "storage/TrailStore.h"
 #include "storage/WaypointStore.h"
 
 namespace userdatatest {
@@ -24,9 +26,12 @@ public:
         mLog->SetPath(mPath.c_str());
         mStore = std::make_unique<tDataStore>(*mLog);
         mWaypoints = std::make_unique<tWaypointStore>(*mStore);
+        mTrails = std::make_unique<tTrailStore>(*mStore);
+        ConnectStoreSaving(*mStore);
         return mStore->StartUp();
     }
     void Stop() {
+        mTrails.reset();
         mWaypoints.reset();
         mStore.reset();
         mLog.reset();
@@ -55,12 +60,14 @@ public:
     tDataStore& Store() { return *mStore; }
     tFlashLog& Log() { return *mLog; }
     tWaypointStore& Waypoints() { return *mWaypoints; }
+    tTrailStore& Trails() { return *mTrails; }
 
 private:
     std::string mPath;
     std::unique_ptr<tFlashLog> mLog;
     std::unique_ptr<tDataStore> mStore;
     std::unique_ptr<tWaypointStore> mWaypoints;
+    std::unique_ptr<tTrailStore> mTrails;
 };
 
 // Little-endian payload builder.
