@@ -4,6 +4,7 @@
 #include "kernel/ServerRegistry.h"
 #include "storage/DataBlockMessage.h"
 #include "storage/DataStore.h"
+#include "storage/GroupStore.h"
 #include "storage/TrailStore.h"
 #include "storage/WaypointStore.h"
 
@@ -28,14 +29,18 @@ constexpr tHandlerRow kHandlers[] = {
 
 void ConnectStoreSaving(tDataStore& store) {
     store.SetSaveHook([](tDataStore& s) {
+        tGroupStore* groups = tGroupStore::Of(s);
+        if (groups) groups->SaveAllSlots();
         if (tWaypointStore* waypoints = tWaypointStore::Of(s)) waypoints->SaveAllRoutes();
         if (tTrailStore* trails = tTrailStore::Of(s)) trails->SaveAllTrails();
+        if (groups) groups->SaveGroupOrder();
     });
 }
 
 void AttachStoreParts() {
     TheWaypointStore();
     TheTrailStore();
+    TheGroupStore();
     ConnectStoreSaving(TheDataStore());
 }
 

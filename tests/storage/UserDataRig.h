@@ -9,6 +9,7 @@
 #include "LogTestSupport.h"
 #include "storage/DataStorage.h"
 #include "storage/DataStore.h"
+#include "storage/GroupStore.h"
 #include "storage/TrailStore.h"
 #include "storage/WaypointStore.h"
 
@@ -27,10 +28,12 @@ public:
         mStore = std::make_unique<tDataStore>(*mLog);
         mWaypoints = std::make_unique<tWaypointStore>(*mStore);
         mTrails = std::make_unique<tTrailStore>(*mStore);
+        mGroups = std::make_unique<tGroupStore>(*mStore);
         ConnectStoreSaving(*mStore);
         return mStore->StartUp();
     }
     void Stop() {
+        mGroups.reset();
         mTrails.reset();
         mWaypoints.reset();
         mStore.reset();
@@ -61,6 +64,7 @@ public:
     tFlashLog& Log() { return *mLog; }
     tWaypointStore& Waypoints() { return *mWaypoints; }
     tTrailStore& Trails() { return *mTrails; }
+    tGroupStore& Groups() { return *mGroups; }
 
 private:
     std::string mPath;
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<tDataStore> mStore;
     std::unique_ptr<tWaypointStore> mWaypoints;
     std::unique_ptr<tTrailStore> mTrails;
+    std::unique_ptr<tGroupStore> mGroups;
 };
 
 // Little-endian payload builder.
