@@ -4,6 +4,7 @@
 #include "kernel/ServerRegistry.h"
 #include "storage/DataBlockMessage.h"
 #include "storage/DataStore.h"
+#include "storage/CategoryStore.h"
 #include "storage/GroupStore.h"
 #include "storage/TrailStore.h"
 #include "storage/WaypointStore.h"
@@ -33,6 +34,7 @@ void ConnectStoreSaving(tDataStore& store) {
         if (groups) groups->SaveAllSlots();
         if (tWaypointStore* waypoints = tWaypointStore::Of(s)) waypoints->SaveAllRoutes();
         if (tTrailStore* trails = tTrailStore::Of(s)) trails->SaveAllTrails();
+        if (tCategoryStore* categories = tCategoryStore::Of(s)) categories->SaveCategories();
         if (groups) groups->SaveGroupOrder();
     });
 }
@@ -41,6 +43,7 @@ void AttachStoreParts() {
     TheWaypointStore();
     TheTrailStore();
     TheGroupStore();
+    TheCategoryStore();
     ConnectStoreSaving(TheDataStore());
 }
 

@@ -13,7 +13,7 @@ void DataStorageTask(int32_t argument);
 // Attaches the waypoint, trail, group and category parts to the unit's one store.
 void AttachStoreParts();
 // Makes the store's SaveAll write the parts' unsaved items after the settings entries: group
-// slots, routes, trails, then the group order.
+// slots, routes, trails, the map-category flags, then the group order.
 void ConnectStoreSaving(tDataStore& store);
 // The task body on a given store whose parts are attached: start-up load, registration of
 // server 6, then messageCount messages served (for ever when negative).

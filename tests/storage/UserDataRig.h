@@ -9,6 +9,7 @@
 #include "LogTestSupport.h"
 #include "storage/DataStorage.h"
 #include "storage/DataStore.h"
+#include "storage/CategoryStore.h"
 #include "storage/GroupStore.h"
 #include "storage/TrailStore.h"
 #include "storage/WaypointStore.h"
@@ -29,10 +30,12 @@ public:
         mWaypoints = std::make_unique<tWaypointStore>(*mStore);
         mTrails = std::make_unique<tTrailStore>(*mStore);
         mGroups = std::make_unique<tGroupStore>(*mStore);
+        mCategories = std::make_unique<tCategoryStore>(*mStore);
         ConnectStoreSaving(*mStore);
         return mStore->StartUp();
     }
     void Stop() {
+        mCategories.reset();
         mGroups.reset();
         mTrails.reset();
         mWaypoints.reset();
@@ -65,6 +68,7 @@ public:
     tWaypointStore& Waypoints() { return *mWaypoints; }
     tTrailStore& Trails() { return *mTrails; }
     tGroupStore& Groups() { return *mGroups; }
+    tCategoryStore& Categories() { return *mCategories; }
 
 private:
     std::string mPath;
@@ -73,6 +77,7 @@ private:
     std::unique_ptr<tWaypointStore> mWaypoints;
     std::unique_ptr<tTrailStore> mTrails;
     std::unique_ptr<tGroupStore> mGroups;
+    std::unique_ptr<tCategoryStore> mCategories;
 };
 
 // Little-endian payload builder.
