@@ -225,9 +225,8 @@ int32_t tCategoryStore::GetCategorySubCount(const tString& name, uint16_t* count
     return tDataStore::kOk;
 }
 
-int32_t tCategoryStore::GetSubcategoryAt(const tString& category, int16_t position,
-                                         tString* name, uint8_t* flag1, uint8_t* flag2,
-                                         uint8_t* flag3) {
+int32_t tCategoryStore::GetSubcategoryAt(const tString& category, int16_t position, tString* name,
+                                         uint8_t* flag1, uint8_t* flag2, uint8_t* flag3) {
     tMutexLock lock(mStore.Mutex());
     name->Clear();
     *flag1 = *flag2 = *flag3 = 0;

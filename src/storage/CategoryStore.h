@@ -42,8 +42,8 @@ public:
     int32_t GetCategoryCount(uint16_t* count);
     int32_t GetCategoryAt(int16_t position, tString* name, uint8_t* flag1, uint8_t* flag2,
                           uint8_t* flag3);
-    int32_t GetCategoryFlags(const tString& name, uint8_t* flag1, uint8_t* flag2,
-                             uint8_t* flag3, uint8_t* absent);
+    int32_t GetCategoryFlags(const tString& name, uint8_t* flag1, uint8_t* flag2, uint8_t* flag3,
+                             uint8_t* absent);
     int32_t SetCategoryFlag1(const tString& name, uint8_t flag);
     int32_t EnableCategory(const tString& name, uint8_t second, uint8_t third);
     void DeleteCategory(const tString& name);

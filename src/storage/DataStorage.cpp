@@ -2,9 +2,9 @@
 
 #include "kernel/Mailbox.h"
 #include "kernel/ServerRegistry.h"
+#include "storage/CategoryStore.h"
 #include "storage/DataBlockMessage.h"
 #include "storage/DataStore.h"
-#include "storage/CategoryStore.h"
 #include "storage/GroupStore.h"
 #include "storage/TrailStore.h"
 #include "storage/WaypointStore.h"

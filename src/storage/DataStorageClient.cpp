@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "kernel/ServerIds.h"
+#include "storage/CategoryStore.h"
 #include "storage/DataBlockMessage.h"
 #include "storage/DataStore.h"
+#include "storage/GroupStore.h"
 #include "storage/TrailStore.h"
 #include "storage/WaypointStore.h"
 
@@ -28,6 +30,8 @@ int32_t _Cleared(int32_t result, T* out, const T& empty = T()) {
 
 tWaypointStore& _Waypoints() { return TheWaypointStore(); }
 tTrailStore& _Trails() { return TheTrailStore(); }
+tGroupStore& _Groups() { return TheGroupStore(); }
+tCategoryStore& _Categories() { return TheCategoryStore(); }
 
 }  // namespace
 
@@ -214,8 +218,7 @@ int32_t tDataStorageClient::GetRouteWaypoint(int16_t slot, int16_t position, uin
                     static_cast<uint16_t>(0xFFFF));
 }
 
-int32_t tDataStorageClient::InsertRouteWaypoint(int16_t slot, int16_t position,
-                                                int16_t waypoint) {
+int32_t tDataStorageClient::InsertRouteWaypoint(int16_t slot, int16_t position, int16_t waypoint) {
     return _Waypoints().InsertRouteWaypoint(slot, position, waypoint);
 }
 
@@ -304,6 +307,200 @@ int32_t tDataStorageClient::SaveTrail(int16_t slot) { return _Trails().SaveTrail
 int32_t tDataStorageClient::MakeNewTrailName(int32_t language, tString* out) {
     return _Cleared(_Trails().MakeNewTrailName(language, out), out);
 }
+
+// ------------------------------------------------------------------------------------- groups
+
+int32_t tDataStorageClient::GetCurrentGroup(int32_t* group) {
+    return _Cleared(_Groups().GetCurrentGroup(group), group);
+}
+
+int32_t tDataStorageClient::SetCurrentGroup(int32_t group) {
+    return _Groups().SetCurrentGroup(group);
+}
+
+int32_t tDataStorageClient::GetGroupOrderCount(uint16_t* count) {
+    return _Cleared(_Groups().GetGroupOrderCount(count), count);
+}
+
+int32_t tDataStorageClient::GetGroupAtOrder(int16_t position, int32_t* group) {
+    return _Cleared(_Groups().GetGroupAtOrder(position, group), group);
+}
+
+int32_t tDataStorageClient::GetGroupOrderPosition(int32_t group, uint16_t* position) {
+    return _Cleared(_Groups().GetGroupOrderPosition(group, position), position);
+}
+
+int32_t tDataStorageClient::SetGroup(int32_t group, const tString& name, uint16_t value,
+                                     uint8_t persist) {
+    return _Groups().SetGroup(group, name, value, persist);
+}
+
+int32_t tDataStorageClient::GetGroupName(int32_t group, tString* name, uint16_t* value) {
+    int32_t result = _Groups().GetGroupName(group, name, value);
+    _Cleared(result, name);
+    return _Cleared(result, value);
+}
+
+void tDataStorageClient::DeleteGroup(int32_t group) { _Groups().DeleteGroup(group); }
+
+void tDataStorageClient::DeleteAllGroups() { _Groups().DeleteAllGroups(); }
+
+int32_t tDataStorageClient::GetGroupActiveWindow(int32_t group, int32_t* slot) {
+    return _Cleared(_Groups().GetGroupActiveWindow(group, slot), slot);
+}
+
+int32_t tDataStorageClient::SetGroupActiveWindow(int32_t group, int32_t slot) {
+    return _Groups().SetGroupActiveWindow(group, slot);
+}
+
+int32_t tDataStorageClient::CountGroupSlots(int32_t group, uint16_t* count) {
+    return _Cleared(_Groups().CountGroupSlots(group, count), count);
+}
+
+int32_t tDataStorageClient::GetGroupSlotAt(int32_t group, int16_t position, int32_t* slot) {
+    return _Cleared(_Groups().GetGroupSlotAt(group, position, slot), slot);
+}
+
+int32_t tDataStorageClient::GetGroupSlotPosition(int32_t group, int32_t slot, uint16_t* position) {
+    return _Cleared(_Groups().GetGroupSlotPosition(group, slot, position), position);
+}
+
+int32_t tDataStorageClient::AddGroupSlot(int32_t group, int32_t slot, const tString& name,
+                                         uint16_t value) {
+    return _Groups().AddGroupSlot(group, slot, name, value);
+}
+
+int32_t tDataStorageClient::GetGroupSlotName(int32_t group, int32_t slot, tString* name,
+                                             uint16_t* value) {
+    int32_t result = _Groups().GetGroupSlotName(group, slot, name, value);
+    _Cleared(result, name);
+    return _Cleared(result, value);
+}
+
+void tDataStorageClient::RemoveGroupSlot(int32_t group, int32_t slot) {
+    _Groups().RemoveGroupSlot(group, slot);
+}
+
+int32_t tDataStorageClient::GetGroupSlotWindow(int32_t group, int32_t slot, uint16_t* item) {
+    return _Cleared(_Groups().GetGroupSlotWindow(group, slot, item), item);
+}
+
+int32_t tDataStorageClient::SetGroupSlotWindow(int32_t group, int32_t slot, uint16_t item) {
+    return _Groups().SetGroupSlotWindow(group, slot, item);
+}
+
+int32_t tDataStorageClient::GetGroupSlotItemCount(int32_t group, int32_t slot, uint16_t* count) {
+    return _Cleared(_Groups().GetGroupSlotItemCount(group, slot, count), count);
+}
+
+int32_t tDataStorageClient::ReadGroupSlotItem(int32_t group, int32_t slot, int16_t item,
+                                              tWindowKey* key, int16_t* left, int16_t* top,
+                                              int16_t* width, int16_t* height, int16_t* option) {
+    int32_t result =
+        _Groups().ReadGroupSlotItem(group, slot, item, key, left, top, width, height, option);
+    if (result != 0) {
+        *key = tWindowKey();
+        *left = *top = *width = *height = *option = 0;
+    }
+    return result;
+}
+
+void tDataStorageClient::RemoveGroupSlotItem(int32_t group, int32_t slot, int16_t item) {
+    _Groups().RemoveGroupSlotItem(group, slot, item);
+}
+
+int32_t tDataStorageClient::AddGroupSlotItem(int32_t group, int32_t slot, const tWindowKey& key,
+                                             int16_t left, int16_t top, int16_t width,
+                                             int16_t height, int16_t option, uint16_t* item) {
+    return _Cleared(
+        _Groups().AddGroupSlotItem(group, slot, key, left, top, width, height, option, item), item);
+}
+
+int32_t tDataStorageClient::SaveGroupSlot(int32_t group, int32_t slot) {
+    return _Groups().SaveGroupSlot(group, slot);
+}
+
+// --------------------------------------------------------------------------------- categories
+
+namespace {
+
+int32_t _ClearedFlags(int32_t result, uint8_t* flag1, uint8_t* flag2, uint8_t* flag3,
+                      uint8_t* absent = nullptr) {
+    if (result != 0) {
+        *flag1 = *flag2 = *flag3 = 0;
+        if (absent) *absent = 1;
+    }
+    return result;
+}
+
+}  // namespace
+
+int32_t tDataStorageClient::GetCategoryCount(uint16_t* count) {
+    return _Cleared(_Categories().GetCategoryCount(count), count);
+}
+
+int32_t tDataStorageClient::GetCategoryAt(int16_t position, tString* name, uint8_t* flag1,
+                                          uint8_t* flag2, uint8_t* flag3) {
+    int32_t result = _Categories().GetCategoryAt(position, name, flag1, flag2, flag3);
+    _Cleared(result, name);
+    return _ClearedFlags(result, flag1, flag2, flag3);
+}
+
+int32_t tDataStorageClient::GetCategoryFlags(const tString& name, uint8_t* flag1, uint8_t* flag2,
+                                             uint8_t* flag3, uint8_t* absent) {
+    return _ClearedFlags(_Categories().GetCategoryFlags(name, flag1, flag2, flag3, absent), flag1,
+                         flag2, flag3, absent);
+}
+
+int32_t tDataStorageClient::SetCategoryFlag1(const tString& name, uint8_t flag) {
+    return _Categories().SetCategoryFlag1(name, flag);
+}
+
+int32_t tDataStorageClient::EnableCategory(const tString& name, uint8_t second, uint8_t third) {
+    return _Categories().EnableCategory(name, second, third);
+}
+
+void tDataStorageClient::DeleteCategory(const tString& name) { _Categories().DeleteCategory(name); }
+
+int32_t tDataStorageClient::GetCategorySubCount(const tString& name, uint16_t* count) {
+    return _Cleared(_Categories().GetCategorySubCount(name, count), count);
+}
+
+int32_t tDataStorageClient::GetSubcategoryAt(const tString& category, int16_t position,
+                                             tString* name, uint8_t* flag1, uint8_t* flag2,
+                                             uint8_t* flag3) {
+    int32_t result = _Categories().GetSubcategoryAt(category, position, name, flag1, flag2, flag3);
+    _Cleared(result, name);
+    return _ClearedFlags(result, flag1, flag2, flag3);
+}
+
+int32_t tDataStorageClient::GetSubcategoryFlags(const tString& category, const tString& name,
+                                                uint8_t* flag1, uint8_t* flag2, uint8_t* flag3,
+                                                uint8_t* absent) {
+    return _ClearedFlags(
+        _Categories().GetSubcategoryFlags(category, name, flag1, flag2, flag3, absent), flag1,
+        flag2, flag3, absent);
+}
+
+int32_t tDataStorageClient::SetSubcategoryFlag1(const tString& category, const tString& name,
+                                                uint8_t flag) {
+    return _Categories().SetSubcategoryFlag1(category, name, flag);
+}
+
+int32_t tDataStorageClient::SetSubcategoryFlags23(const tString& category, const tString& name,
+                                                  uint8_t second, uint8_t third) {
+    return _Categories().SetSubcategoryFlags23(category, name, second, third);
+}
+
+void tDataStorageClient::DeleteSubcategory(const tString& category, const tString& name) {
+    _Categories().DeleteSubcategory(category, name);
+}
+
+void tDataStorageClient::DeleteAllCategories() { _Categories().DeleteAllCategories(); }
+
+void tDataStorageClient::ResetCategoryFlags() { _Categories().ResetCategoryFlags(); }
+
+int32_t tDataStorageClient::SaveCategories() { return _Categories().SaveCategories(); }
 
 // ------------------------------------------------------------------------------------ request
 

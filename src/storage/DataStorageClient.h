@@ -9,6 +9,7 @@
 #include "base/String.h"
 #include "kernel/MailboxAddress.h"
 #include "kernel/ServerProxy.h"
+#include "storage/GroupStore.h"
 #include "storage/Icon.h"
 #include "storage/TrailPoints.h"
 #include "storage/Waypoint.h"
@@ -110,6 +111,58 @@ public:
     int32_t GetSettingsRecordIdAt(int16_t position, int32_t* id);
     int32_t GetSettingsRecordPosition(const int32_t& id, uint16_t* position);
     int32_t GetSettingsSubEntryCount(const int32_t& id, uint16_t* count);
+
+    // Window groups: groups 0..14, slots 0..19, 30 items a slot.
+    int32_t GetCurrentGroup(int32_t* group);
+    int32_t SetCurrentGroup(int32_t group);
+    int32_t GetGroupOrderCount(uint16_t* count);
+    int32_t GetGroupAtOrder(int16_t position, int32_t* group);
+    int32_t GetGroupOrderPosition(int32_t group, uint16_t* position);
+    int32_t SetGroup(int32_t group, const tString& name, uint16_t value, uint8_t persist);
+    int32_t GetGroupName(int32_t group, tString* name, uint16_t* value);
+    void DeleteGroup(int32_t group);
+    void DeleteAllGroups();
+    int32_t GetGroupActiveWindow(int32_t group, int32_t* slot);
+    int32_t SetGroupActiveWindow(int32_t group, int32_t slot);
+    int32_t CountGroupSlots(int32_t group, uint16_t* count);
+    int32_t GetGroupSlotAt(int32_t group, int16_t position, int32_t* slot);
+    int32_t GetGroupSlotPosition(int32_t group, int32_t slot, uint16_t* position);
+    int32_t AddGroupSlot(int32_t group, int32_t slot, const tString& name, uint16_t value);
+    int32_t GetGroupSlotName(int32_t group, int32_t slot, tString* name, uint16_t* value);
+    void RemoveGroupSlot(int32_t group, int32_t slot);
+    int32_t GetGroupSlotWindow(int32_t group, int32_t slot, uint16_t* item);
+    int32_t SetGroupSlotWindow(int32_t group, int32_t slot, uint16_t item);
+    int32_t GetGroupSlotItemCount(int32_t group, int32_t slot, uint16_t* count);
+    int32_t ReadGroupSlotItem(int32_t group, int32_t slot, int16_t item, tWindowKey* key,
+                              int16_t* left, int16_t* top, int16_t* width, int16_t* height,
+                              int16_t* option);
+    void RemoveGroupSlotItem(int32_t group, int32_t slot, int16_t item);
+    int32_t AddGroupSlotItem(int32_t group, int32_t slot, const tWindowKey& key, int16_t left,
+                             int16_t top, int16_t width, int16_t height, int16_t option,
+                             uint16_t* item);
+    int32_t SaveGroupSlot(int32_t group, int32_t slot);
+
+    // Map categories, by name; the absent flag becomes 1 when the result is not 0.
+    int32_t GetCategoryCount(uint16_t* count);
+    int32_t GetCategoryAt(int16_t position, tString* name, uint8_t* flag1, uint8_t* flag2,
+                          uint8_t* flag3);
+    int32_t GetCategoryFlags(const tString& name, uint8_t* flag1, uint8_t* flag2, uint8_t* flag3,
+                             uint8_t* absent);
+    int32_t SetCategoryFlag1(const tString& name, uint8_t flag);
+    int32_t EnableCategory(const tString& name, uint8_t second, uint8_t third);
+    void DeleteCategory(const tString& name);
+    int32_t GetCategorySubCount(const tString& name, uint16_t* count);
+    int32_t GetSubcategoryAt(const tString& category, int16_t position, tString* name,
+                             uint8_t* flag1, uint8_t* flag2, uint8_t* flag3);
+    int32_t GetSubcategoryFlags(const tString& category, const tString& name, uint8_t* flag1,
+                                uint8_t* flag2, uint8_t* flag3, uint8_t* absent);
+    int32_t SetSubcategoryFlag1(const tString& category, const tString& name, uint8_t flag);
+    int32_t SetSubcategoryFlags23(const tString& category, const tString& name, uint8_t second,
+                                  uint8_t third);
+    void DeleteSubcategory(const tString& category, const tString& name);
+    void DeleteAllCategories();
+    void ResetCategoryFlags();
+    int32_t SaveCategories();
 
     // Store state.
     int32_t IsStoreFull(bool* full);

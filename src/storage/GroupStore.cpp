@@ -144,14 +144,12 @@ int32_t tGroupStore::GetGroupOrderPosition(int32_t group, uint16_t* position) {
     return entry ? tDataStore::kOk : tDataStore::kAbsentOrFull;
 }
 
-int32_t tGroupStore::SetGroup(int32_t group, const tString& name, uint16_t value,
-                              uint8_t persist) {
+int32_t tGroupStore::SetGroup(int32_t group, const tString& name, uint16_t value, uint8_t persist) {
     tMutexLock lock(mStore.Mutex());
     return _SetGroup(group, name, value, persist == 1);
 }
 
-int32_t tGroupStore::_SetGroup(int32_t group, const tString& name, uint16_t value,
-                               bool persist) {
+int32_t tGroupStore::_SetGroup(int32_t group, const tString& name, uint16_t value, bool persist) {
     if (!_ValidGroup(group)) return tDataStore::kBadIndex;
     tGroup* entry = mGroups[group].Get();
     if (!entry && !_NewGroup(group, &entry)) return tDataStore::kAbsentOrFull;
@@ -254,8 +252,7 @@ int32_t tGroupStore::GetGroupSlotAt(int32_t group, int16_t position, int32_t* sl
     tMutexLock lock(mStore.Mutex());
     tGroup* entry = _Group(group);
     *slot = 0;
-    if (!entry || position < 0 || position >= entry->mSlotCount)
-        return tDataStore::kAbsentOrFull;
+    if (!entry || position < 0 || position >= entry->mSlotCount) return tDataStore::kAbsentOrFull;
     *slot = entry->mSlotList[position];
     return tDataStore::kOk;
 }
@@ -287,8 +284,7 @@ int32_t tGroupStore::_AddSlot(int32_t group, int32_t slot, const tString& name, 
     return tDataStore::kOk;
 }
 
-int32_t tGroupStore::GetGroupSlotName(int32_t group, int32_t slot, tString* name,
-                                      uint16_t* value) {
+int32_t tGroupStore::GetGroupSlotName(int32_t group, int32_t slot, tString* name, uint16_t* value) {
     tMutexLock lock(mStore.Mutex());
     tGroupSlot* entry = _Slot(group, slot);
     if (!entry) {
@@ -330,9 +326,9 @@ int32_t tGroupStore::GetGroupSlotItemCount(int32_t group, int32_t slot, uint16_t
     return tDataStore::kOk;
 }
 
-int32_t tGroupStore::ReadGroupSlotItem(int32_t group, int32_t slot, int16_t item,
-                                       tWindowKey* key, int16_t* left, int16_t* top,
-                                       int16_t* width, int16_t* height, int16_t* option) {
+int32_t tGroupStore::ReadGroupSlotItem(int32_t group, int32_t slot, int16_t item, tWindowKey* key,
+                                       int16_t* left, int16_t* top, int16_t* width, int16_t* height,
+                                       int16_t* option) {
     tMutexLock lock(mStore.Mutex());
     tGroupSlot* entry = _Slot(group, slot);
     if (!entry || item < 0 || item >= entry->mCount) {
@@ -416,7 +412,8 @@ void tGroupStore::SaveGroupOrder() {
     tMutexLock lock(mStore.Mutex());
     tFlashLog& log = mStore.Log();
     log.Begin(kOrderKind);
-    log.WriteInt16(static_cast<int16_t>(mOrderCount)).WriteInt16(static_cast<int16_t>(mCurrentGroup));
+    log.WriteInt16(static_cast<int16_t>(mOrderCount))
+        .WriteInt16(static_cast<int16_t>(mCurrentGroup));
     for (uint16_t i = 0; i < mOrderCount; ++i) {
         const tGroup& group = *mGroups[mOrder[i]];
         log.WriteInt16(static_cast<int16_t>(mOrder[i]))
@@ -425,7 +422,8 @@ void tGroupStore::SaveGroupOrder() {
         for (uint16_t s = 0; s < group.mSlotCount; ++s) {
             const tGroupSlot& slot = *group.mSlots[group.mSlotList[s]];
             log.WriteInt16(static_cast<int16_t>(group.mSlotList[s]))
-                .WriteInt16(static_cast<int16_t>(slot.mActiveItem == 0xFFFF ? 0 : slot.mActiveItem));
+                .WriteInt16(
+                    static_cast<int16_t>(slot.mActiveItem == 0xFFFF ? 0 : slot.mActiveItem));
         }
     }
     int32_t offset;
@@ -562,8 +560,8 @@ void tGroupStore::_FixUp() {
     if (mCurrentGroup != -1 && !_Group(mCurrentGroup)) mCurrentGroup = -1;
     for (uint16_t g = 0; g < mOrderCount; ++g) {
         tGroup& group = *mGroups[mOrder[g]];
-        if (group.mActiveSlot != -1 && !(_ValidSlot(group.mActiveSlot) &&
-                                         group.mSlots[group.mActiveSlot]))
+        if (group.mActiveSlot != -1 &&
+            !(_ValidSlot(group.mActiveSlot) && group.mSlots[group.mActiveSlot]))
             group.mActiveSlot = -1;
         for (uint16_t s = 0; s < group.mSlotCount; ++s) {
             tGroupSlot& slot = *group.mSlots[group.mSlotList[s]];

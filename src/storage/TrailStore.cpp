@@ -448,7 +448,9 @@ bool tTrailStore::_WriteHeader(int16_t slot, tStoredTrail& trail) {
 bool tTrailStore::_WriteBlock(int16_t slot, tTrailBlock& block) {
     tFlashLog& log = mStore.Log();
     log.Begin(kBlockKind);
-    log.WriteInt16(slot).WriteUInt32(static_cast<uint32_t>(block.mSequence)).WriteInt16(block.mCount);
+    log.WriteInt16(slot)
+        .WriteUInt32(static_cast<uint32_t>(block.mSequence))
+        .WriteInt16(block.mCount);
     for (int16_t i = 0; i < block.mCount; ++i) {
         const tMercatorPoint& p = block.mPoints[i];
         if (block.mJoined[i] && i > 0) {
@@ -462,7 +464,10 @@ bool tTrailStore::_WriteBlock(int16_t slot, tTrailBlock& block) {
                 continue;
             }
         }
-        log.WriteInt16(kEscape).WriteInt16(block.mJoined[i] ? 1 : 0).WriteInt32(p.mY).WriteInt32(p.mX);
+        log.WriteInt16(kEscape)
+            .WriteInt16(block.mJoined[i] ? 1 : 0)
+            .WriteInt32(p.mY)
+            .WriteInt32(p.mX);
     }
     int32_t offset;
     if (log.Append(&offset) != tFlashLog::kAppended) return false;

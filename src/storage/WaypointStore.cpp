@@ -476,7 +476,8 @@ void tWaypointStore::RemoveRouteWaypoint(int16_t slot, int16_t position) {
     tMutexLock lock(mStore.Mutex());
     tRoute* route = _Route(slot);
     if (!route || position < 0 || position >= route->mCount) return;
-    for (int16_t i = position; i + 1 < route->mCount; ++i) route->mPoints[i] = route->mPoints[i + 1];
+    for (int16_t i = position; i + 1 < route->mCount; ++i)
+        route->mPoints[i] = route->mPoints[i + 1];
     --route->mCount;
     route->mSaved = 0;
 }
@@ -591,9 +592,15 @@ void tWaypointStore::MakeNumberedName(const tString& base, const tString* names,
     out->AppendInt(k + 1);
 }
 
-tString tWaypointStore::RouteText(int32_t language) { return tString(kRouteTexts[_Language(language)]); }
-tString tWaypointStore::TrailText(int32_t language) { return tString(kTrailTexts[_Language(language)]); }
-tString tWaypointStore::HomeText(int32_t language) { return tString(kHomeTexts[_Language(language)]); }
+tString tWaypointStore::RouteText(int32_t language) {
+    return tString(kRouteTexts[_Language(language)]);
+}
+tString tWaypointStore::TrailText(int32_t language) {
+    return tString(kTrailTexts[_Language(language)]);
+}
+tString tWaypointStore::HomeText(int32_t language) {
+    return tString(kHomeTexts[_Language(language)]);
+}
 
 // -------------------------------------------------------------------------------- log records
 
@@ -642,8 +649,7 @@ int32_t tWaypointStore::_WriteIconLogRecord(const tIcon& icon, int32_t* handle) 
     return kWritten;
 }
 
-int32_t tWaypointStore::_WriteRouteLogRecord(int16_t slot, const tRoute& route,
-                                             int32_t* handle) {
+int32_t tWaypointStore::_WriteRouteLogRecord(int16_t slot, const tRoute& route, int32_t* handle) {
     tFlashLog& log = mStore.Log();
     log.Begin(kRouteKind);
     log.WriteInt16(slot);

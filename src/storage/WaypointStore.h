@@ -128,7 +128,6 @@ public:
     bool _RelocateRoute(int32_t newOffset, int32_t oldOffset);
 
 private:
-
     int32_t _StoreWaypoint(int16_t slot, const tWaypoint& waypoint, bool write);
     void _DeleteWaypoint(int16_t slot);
     int32_t _CreateIcon(const tIcon& icon, uint16_t* position, bool write);

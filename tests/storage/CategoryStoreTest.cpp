@@ -68,17 +68,15 @@ TEST_F(CategoryStoreTest, FirstFlagSurvivesARestartNamesComeBackOnLookup) {
     EXPECT_EQ(f2, 1);
     EXPECT_EQ(f3, 0);
     EXPECT_EQ(absent, 0);
-    ASSERT_EQ(C().GetSubcategoryFlags(tString("Parks"), tString("City Parks"), &f1, &f2, &f3,
-                                      &absent),
-              0);
+    ASSERT_EQ(
+        C().GetSubcategoryFlags(tString("Parks"), tString("City Parks"), &f1, &f2, &f3, &absent),
+        0);
     EXPECT_EQ(f1, 0);
-    int16_t position = C().GetCategoryAt(0, &name, &f1, &f2, &f3) == 0 && name == tString("Parks")
-                           ? 0
-                           : 1;
+    int16_t position =
+        C().GetCategoryAt(0, &name, &f1, &f2, &f3) == 0 && name == tString("Parks") ? 0 : 1;
     C().GetCategoryAt(position, &name, &f1, &f2, &f3);
     EXPECT_EQ(name, tString("Parks"));
-    EXPECT_EQ(C().GetSubcategoryFlags(tString("Parks"), tString("Zoo"), &f1, &f2, &f3, &absent),
-              3);
+    EXPECT_EQ(C().GetSubcategoryFlags(tString("Parks"), tString("Zoo"), &f1, &f2, &f3, &absent), 3);
     EXPECT_EQ(absent, 1);
     EXPECT_EQ(C().GetCategoryFlags(tString("Nothing"), &f1, &f2, &f3, &absent), 2);
     EXPECT_EQ(absent, 1);

@@ -124,4 +124,26 @@ TEST(DataStorageClient, FailedOperationsClearTheirOutputs) {
     uint8_t aux = 5;
     EXPECT_EQ(client.GetRouteAux(7, &aux), 0);
     EXPECT_EQ(aux, 0);
+    uint16_t colour = 5;
+    uint8_t style = 5;
+    EXPECT_EQ(client.GetTrailStyle(100, &colour, &style), 1);
+    EXPECT_EQ(colour, 0xFFFF);
+    EXPECT_EQ(style, 0);
+    tTrailPoints points;
+    EXPECT_EQ(client.ReadTrailPoints(100, 0, 1, &points), 2);
+    EXPECT_EQ(points.Count(), 0);
+    tWindowKey key{3, 4};
+    int16_t left = 1, top = 1, width = 1, height = 1, option = 1;
+    EXPECT_EQ(client.ReadGroupSlotItem(15, 0, 0, &key, &left, &top, &width, &height, &option), 2);
+    EXPECT_EQ(key.mWindowId, 0);
+    EXPECT_EQ(left + top + width + height + option, 0);
+    name = tString("junk");
+    uint16_t value = 5;
+    EXPECT_EQ(client.GetGroupSlotName(-1, 0, &name, &value), 2);
+    EXPECT_TRUE(name.IsEmpty());
+    EXPECT_EQ(value, 0);
+    uint8_t f1 = 5, f2 = 5, f3 = 5, absent = 0;
+    EXPECT_EQ(client.GetCategoryFlags(tString("No such category"), &f1, &f2, &f3, &absent), 2);
+    EXPECT_EQ(f1 + f2 + f3, 0);
+    EXPECT_EQ(absent, 1);
 }

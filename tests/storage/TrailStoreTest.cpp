@@ -113,10 +113,15 @@ TEST_F(TrailStoreTest, TenThousandPointsSurviveARestartAndReadInTwoParts) {
 TEST_F(TrailStoreTest, LargeStepsAndTheDateLineAreEncodedExactly) {
     const int32_t maxX = tMercatorPoint::kMaxX;
     std::vector<tMercatorPoint> points = {
-        {0, 0},          {32767, -32767},      {0, 0},  // steps at the limit
-        {40000, 40000},  {-40000, -100000},           // beyond a step
-        {5, maxX - 10},  {9, -maxX + 10},             // across the date line eastwards
-        {2, maxX - 3},   {1 << 30, -(1 << 30)},       // and back, then far away
+        {0, 0},
+        {32767, -32767},
+        {0, 0},  // steps at the limit
+        {40000, 40000},
+        {-40000, -100000},  // beyond a step
+        {5, maxX - 10},
+        {9, -maxX + 10},  // across the date line eastwards
+        {2, maxX - 3},
+        {1 << 30, -(1 << 30)},  // and back, then far away
         {-0x3FFFFFFF, maxX},
     };
     int16_t t = MakeTrail(100);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "LogTestSupport.h"
+#include "storage/CategoryStore.h"
 #include "storage/DataStorage.h"
 #include "storage/DataStore.h"
-#include "storage/CategoryStore.h"
 #include "storage/GroupStore.h"
 #include "storage/TrailStore.h"
 #include "storage/WaypointStore.h"
