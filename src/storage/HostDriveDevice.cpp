@@ -11,15 +11,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/Char16.h"
 #include "host/CardDrive.h"
 #include "storage/CardFileKind.h"
 #include "storage/StorageManager.h"
 
 namespace {
 
-// Host names are bytes; each byte is one text cell.
+// Host names are bytes; each byte is one text cell of glyph set 0.
 tString _ToText(const std::string& bytes) {
-    return tString(bytes.c_str(), static_cast<int32_t>(bytes.size()));
+    tString text;
+    text.Reserve(static_cast<int32_t>(bytes.size()));
+    for (char c : bytes) text += tChar16::Make(static_cast<uint8_t>(c));
+    return text;
 }
 
 // Characters a card name may not hold besides the separators and control characters.
@@ -167,9 +171,10 @@ int32_t tHostDriveDevice::CheckFileName(const tString& name) {
     bool dotsOnly = true;
     for (int32_t i = 0; i < name.Length(); ++i) {
         const uint16_t cell = name.At(i);
-        if (cell < 0x20 || cell == 0x7F || cell > 0xFF) return 2;
-        if (cell < 0x80 && std::strchr(kRefused, static_cast<char>(cell))) return 2;
-        if (cell != '.') dotsOnly = false;
+        const uint8_t code = tChar16::Code(cell);
+        if (tChar16::GlyphSet(cell) != 0 || code < 0x20 || code == 0x7F) return 2;
+        if (code < 0x80 && std::strchr(kRefused, static_cast<char>(code))) return 2;
+        if (code != '.') dotsOnly = false;
     }
     return dotsOnly ? 2 : 0;
 }
@@ -240,7 +245,7 @@ int32_t tHostDriveDevice::CreateFile(int32_t fileId, const tString& name, int32_
         if (folder.empty()) return kNotSupported;
     }
     std::string bytes;
-    for (int32_t i = 0; i < name.Length(); ++i) bytes += static_cast<char>(name.At(i));
+    for (int32_t i = 0; i < name.Length(); ++i) bytes += static_cast<char>(tChar16::Code(name.At(i)));
     tEntry entry;
     entry.path = folder + "/" + bytes;
     entry.writeFile = open(entry.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
