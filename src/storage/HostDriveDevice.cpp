@@ -274,6 +274,18 @@ void tHostDriveDevice::WriteBlock(int16_t index, int32_t offset, const uint8_t* 
     entry.size = std::max(entry.size, offset + mSectorSize);
 }
 
+bool tHostDriveDevice::OpenFileForWrite(int16_t index) {
+    if (!mCardDrive || !_Used(index) || mEntries[index].path.empty()) return false;
+    tEntry& entry = mEntries[index];
+    if (entry.writeFile < 0) {
+        entry.writeFile = open(entry.path.c_str(), O_RDWR | O_CLOEXEC);
+        if (entry.writeFile < 0) return false;
+        entry.failed = false;
+    }
+    ++entry.openCount;
+    return true;
+}
+
 void tHostDriveDevice::CloseFileForWrite(int16_t index, int32_t finalSize) {
     if (!_Used(index)) return;
     tEntry& entry = mEntries[index];

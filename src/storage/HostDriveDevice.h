@@ -50,6 +50,8 @@ public:
                        int32_t kind, int32_t expectedSize, int16_t& index) override;
     bool ExtendFile(int16_t) override { return true; }
     int32_t GetAllocationUnit() override { return kAllocationUnit; }
+    // Appending opens the host file on the card drive; the folder takes no writes.
+    bool OpenFileForWrite(int16_t index) override;
     void CloseFileForWrite(int16_t index, int32_t finalSize) override;
     bool HasFileId(int16_t index, int32_t id) override;
     void SetFileId(int16_t index, int32_t id) override;
