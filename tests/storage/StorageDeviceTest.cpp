@@ -13,7 +13,14 @@ TEST(StorageDeviceFactory, SlotsOutsideTheTableGiveNoDevice) {
 }
 
 TEST(StorageDeviceFactory, RowsWithoutAClassInThisBuildGiveNoDevice) {
-    for (int16_t slot = 0; slot < 4; ++slot) EXPECT_FALSE(CreateStorageDevice(slot, slot)) << slot;
+    // The card reader's row has no class in this build; slot 4 is beyond the table.
+    for (int16_t slot : {0, 4}) EXPECT_FALSE(CreateStorageDevice(slot, slot)) << slot;
+    for (int16_t slot : {1, 2}) {
+        tRefPtr<tStorageDevice> device = CreateStorageDevice(slot, slot);
+        ASSERT_TRUE(device) << slot;
+        EXPECT_EQ(device->Kind(), tStorageDevice::kKindHostDrive);
+        EXPECT_EQ(device->Slot(), slot);
+    }
 }
 
 TEST(StorageDevice, BaseOperationsHaveTheirDefaults) {
