@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "kernel/Heap.h"
+#include "storage/DemoRomDevice.h"
 #include "storage/HostDriveDevice.h"
 
 namespace {
@@ -26,7 +27,7 @@ tStorageDevice* _Make(int16_t instance, int16_t slot) {
 
 // One maker per device type; a type whose class is not part of this build has none.
 constexpr tDeviceMaker kMakers[kTypeCount] = {
-    nullptr,  // demo ROM device
+    &_Make<tDemoRomDevice>,    // demo ROM device
     nullptr,  // internal flash device
     nullptr,  // card image device
     nullptr,  // parallel-port card reader

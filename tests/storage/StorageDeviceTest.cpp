@@ -21,6 +21,9 @@ TEST(StorageDeviceFactory, RowsWithoutAClassInThisBuildGiveNoDevice) {
         EXPECT_EQ(device->Kind(), tStorageDevice::kKindHostDrive);
         EXPECT_EQ(device->Slot(), slot);
     }
+    tRefPtr<tStorageDevice> demo = CreateStorageDevice(3, 3);
+    ASSERT_TRUE(demo);
+    EXPECT_EQ(demo->Kind(), tStorageDevice::kKindDemoRom);
 }
 
 TEST(StorageDevice, BaseOperationsHaveTheirDefaults) {
