@@ -4,7 +4,9 @@
 
 #include "StorageFixture.h"
 #include "base/Char16.h"
+#include "base/ByteStream.h"
 #include "storage/CardFileKind.h"
+#include "storage/MapDirectories.h"
 #include "storage/StorageNotices.h"
 
 namespace {
@@ -166,6 +168,27 @@ TEST(CardFileKind, ExtensionsInAnyCase) {
         EXPECT_EQ(GetFileKindByExtension(tString(c.extension)), c.kind) << c.extension;
     EXPECT_EQ(GetFileKindOfName(tString("ROUTE.TXT")), 4);
     EXPECT_EQ(GetFileKindOfName(tString("txt")), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapDirectories, DefaultsAndTheirStreamForm) {
+    tString folders[kMapDirectoryCount];
+    folders[4] = tString("junk");
+    DefaultMapDirectories(folders);
+    const char* expected[] = {"maps\\", "maps\\basemaps\\", "maps\\offroad_roads\\", "maps\\topo\\", ""};
+    for (int16_t i = 0; i < kMapDirectoryCount; ++i) EXPECT_TRUE(folders[i] == tString(expected[i])) << i;
+    tByteStream stream;
+    folders[4] = tString("charts\\");
+    WriteMapDirectories(stream, folders);
+    tByteStream back;
+    back.SetBuffer(const_cast<uint8_t*>(stream.Data()), stream.WritePosition());
+    tString read[kMapDirectoryCount];
+    ReadMapDirectories(back, read);
+    EXPECT_FALSE(back.EndOfData());
+    for (int16_t i = 0; i < kMapDirectoryCount; ++i) EXPECT_TRUE(read[i] == folders[i]) << i;
 }
 
 }  // namespace
