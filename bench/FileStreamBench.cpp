@@ -92,7 +92,8 @@ void BM_SequentialStraightFromHost(benchmark::State& state) {
     std::vector<uint8_t> buffer(65536);
     for (auto _ : state) {
         const int file = open(path.c_str(), O_RDONLY);
-        while (read(file, buffer.data(), buffer.size()) > 0) benchmark::DoNotOptimize(buffer.data());
+        while (read(file, buffer.data(), buffer.size()) > 0)
+            benchmark::DoNotOptimize(buffer.data());
         close(file);
     }
     state.SetBytesProcessed(state.iterations() * int64_t{kBigFile});

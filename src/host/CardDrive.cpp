@@ -60,7 +60,8 @@ bool _ReadFlag(const std::string& path) {
 
 // The removable flag of the block device or, for a partition, of its disk.
 bool _IsRemovable(unsigned major, unsigned minor) {
-    const std::string base = "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
+    const std::string base =
+        "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
     if (_ReadFlag(base + "/removable")) return true;
     return _ReadFlag(base + "/../removable");
 }
@@ -115,14 +116,16 @@ bool _FindRemovableVolume(tCardDriveVolume& out) {
 
 bool _FindCardDrive(tCardDriveVolume& out) {
     const std::string& ini = HostFileNames().settingsFile;
-    const std::string path = ini.empty() ? std::string() : tIniFile::GetString(ini, "CARD DRIVE", "Path", "");
+    const std::string path =
+        ini.empty() ? std::string() : tIniFile::GetString(ini, "CARD DRIVE", "Path", "");
     if (!path.empty()) {
         struct stat info {};
         if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
         out.folder = path;
         out.label.clear();
         // A card mounted there is another filesystem: the device number tells them apart.
-        out.identity = CardIdentityOf(std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino));
+        out.identity =
+            CardIdentityOf(std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino));
         return true;
     }
     return _FindRemovableVolume(out);

@@ -48,8 +48,7 @@ tDemoRomDevice::~tDemoRomDevice() {
 }
 
 int32_t tDemoRomDevice::Mount() {
-    const std::string path =
-        ExecutableFolder() + "/BackGroundMap16.sp" + std::to_string(mInstance);
+    const std::string path = ExecutableFolder() + "/BackGroundMap16.sp" + std::to_string(mInstance);
     {
         tKernelLock lock;
         if (!mRom) mRom = std::fopen(path.c_str(), "rb");
@@ -76,8 +75,8 @@ int32_t tDemoRomDevice::Mount() {
     for (int16_t i = 0; i < mFileCount; ++i) {
         tRomFile& file = mFiles[i];
         if (file.offset < 0 || file.offset > mRomLength) file.offset = 0, file.size = 0;
-        file.size = static_cast<int32_t>(
-            std::clamp<int64_t>(file.size, 0, mRomLength - file.offset));
+        file.size =
+            static_cast<int32_t>(std::clamp<int64_t>(file.size, 0, mRomLength - file.offset));
     }
     mPresent = 1;
     return 0;

@@ -130,8 +130,7 @@ bool tFileStream::Refill() {
     if (next < mFileSize && _FileStillThere()) {
         tRefPtr<uint8_t> block;
         int32_t length = 0;
-        if (mDevice->LockedReadBlock(mFileIndex, next, carry, unread, block, length,
-                                     mUseCache)) {
+        if (mDevice->LockedReadBlock(mFileIndex, next, carry, unread, block, length, mUseCache)) {
             _SetWindow(std::move(block), std::min(length, mFileSize - mWindowStart));
         } else {
             // A failed read: zeros rather than stale data, and the owner sees the stream closed.

@@ -58,8 +58,8 @@ void tFileWriteStream::_Scratch() {
     mWritePosition = 0;
 }
 
-bool tFileWriteStream::Create(int16_t slot, const tString& name, int32_t date,
-                              int32_t attributes, int32_t kind, bool append) {
+bool tFileWriteStream::Create(int16_t slot, const tString& name, int32_t date, int32_t attributes,
+                              int32_t kind, bool append) {
     int32_t id = -1;
     if (FindFileIdByName(slot, name, id)) {
         if (append) return OpenForAppend(id);

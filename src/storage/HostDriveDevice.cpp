@@ -140,8 +140,7 @@ void tHostDriveDevice::_Scan(const std::string& folder) {
     if (!dir) return;
     while (dirent* entry = readdir(dir)) {
         if (mUsed >= kMaxFiles) break;
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         _Add(folder, entry->d_name);
     }
     closedir(dir);
@@ -232,8 +231,8 @@ const uint8_t* tHostDriveDevice::ReadBlock(int16_t index, int32_t offset) {
     return buffer;
 }
 
-int32_t tHostDriveDevice::CreateFile(int32_t fileId, const tString& name, int32_t,
-                                     uint8_t, int32_t kind, int32_t, int16_t& index) {
+int32_t tHostDriveDevice::CreateFile(int32_t fileId, const tString& name, int32_t, uint8_t,
+                                     int32_t kind, int32_t, int16_t& index) {
     index = -1;
     if (!mFormatted || !mCardDrive || mFolder.empty()) return kNoVolume;
     if (CheckFileName(name) != 0) return kBadName;
@@ -245,7 +244,8 @@ int32_t tHostDriveDevice::CreateFile(int32_t fileId, const tString& name, int32_
         if (folder.empty()) return kNotSupported;
     }
     std::string bytes;
-    for (int32_t i = 0; i < name.Length(); ++i) bytes += static_cast<char>(tChar16::Code(name.At(i)));
+    for (int32_t i = 0; i < name.Length(); ++i)
+        bytes += static_cast<char>(tChar16::Code(name.At(i)));
     tEntry entry;
     entry.path = folder + "/" + bytes;
     entry.writeFile = open(entry.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -72,9 +72,9 @@ private:
         int32_t size = 0;
         int32_t kind = 0;
         int32_t openCount = 0;
-        int writeFile = -1;      // the open host file while the entry is being written
-        std::string tempPath;    // set while a new file is written under a temporary name
-        bool failed = false;     // a write to the host file failed
+        int writeFile = -1;    // the open host file while the entry is being written
+        std::string tempPath;  // set while a new file is written under a temporary name
+        bool failed = false;   // a write to the host file failed
     };
 
     bool _Used(int16_t index) const { return index >= 0 && index < mUsed; }

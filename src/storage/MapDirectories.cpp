@@ -7,11 +7,7 @@
 namespace {
 
 constexpr const char* kDefaults[kMapDirectoryCount] = {
-    "maps\\",
-    "maps\\basemaps\\",
-    "maps\\offroad_roads\\",
-    "maps\\topo\\",
-    "",
+    "maps\\", "maps\\basemaps\\", "maps\\offroad_roads\\", "maps\\topo\\", "",
 };
 
 void _Store(const tString folders[kMapDirectoryCount]) {

@@ -97,8 +97,8 @@ void tStorageDevice::LockedWrite(int16_t index, int32_t offset, const uint8_t* d
 }
 
 bool tStorageDevice::LockedReadBlock(int16_t index, int32_t offset, const uint8_t* carry,
-                                     int32_t carryLength, tRefPtr<uint8_t>& out,
-                                     int32_t& length, bool useCache) {
+                                     int32_t carryLength, tRefPtr<uint8_t>& out, int32_t& length,
+                                     bool useCache) {
     tStorageLock lock;
     out = nullptr;
     length = 0;
@@ -111,8 +111,8 @@ bool tStorageDevice::LockedReadBlock(int16_t index, int32_t offset, const uint8_
     const uint8_t* p = nullptr;
     if (useCache) {
         bool ok = false;
-        cached = StorageManager().Cache().Read(mSlot, blockStart, mSectorSize,
-                                               &_ReadThroughDevice, index, this, ok);
+        cached = StorageManager().Cache().Read(mSlot, blockStart, mSectorSize, &_ReadThroughDevice,
+                                               index, this, ok);
         if (!ok || !cached) return false;
         p = cached.Get();
     } else {

@@ -94,9 +94,8 @@ int32_t tStorageManager::GetDeviceCount(int16_t& count) {
 }
 
 int32_t tStorageManager::GetDeviceInfo(int16_t slot, int32_t& kind, uint8_t& present,
-                                       uint8_t& formatted, uint64_t& capacity,
-                                       uint64_t& usedBytes, int16_t& transferSize,
-                                       int16_t& fileCount) {
+                                       uint8_t& formatted, uint64_t& capacity, uint64_t& usedBytes,
+                                       int16_t& transferSize, int16_t& fileCount) {
     tStorageLock storage;
     if (_BadSlot(slot)) return kBadSlot;
     tStorageDevice& device = *mDevices[slot];
@@ -116,9 +115,8 @@ int32_t tStorageManager::GetDeviceInfoRecord(int16_t slot, tDeviceInfo& info) {
     tStorageLock storage;
     uint8_t present = 0;
     uint8_t formatted = 0;
-    const int32_t result =
-        GetDeviceInfo(slot, info.kind, present, formatted, info.capacity, info.usedBytes,
-                      info.transferSize, info.fileCount);
+    const int32_t result = GetDeviceInfo(slot, info.kind, present, formatted, info.capacity,
+                                         info.usedBytes, info.transferSize, info.fileCount);
     if (result != kDone) return result;
     info.present = present;
     info.formatted = formatted;
@@ -296,8 +294,8 @@ int32_t tStorageManager::CreateCatalogueEntry(int16_t slot, const tString& name,
     }
     if (entry < 0) entry = FindFreeEntry();
     const int32_t id = mNextFileId++;
-    const int32_t result = device.CreateFile(id, name, date, static_cast<uint8_t>(attributes),
-                                             kind, sizeHint, fileIndex);
+    const int32_t result = device.CreateFile(id, name, date, static_cast<uint8_t>(attributes), kind,
+                                             sizeHint, fileIndex);
     if (result == 0) {
         tCatalogueEntry* e = mCatalogue.Touch(entry);
         if (e) *e = tCatalogueEntry{id, slot, fileIndex, 1};

@@ -19,7 +19,8 @@ public:
 class tStorageDeviceNotice : public tMessage {
 public:
     static constexpr int16_t kId = 19;
-    tStorageDeviceNotice(int16_t key, int16_t slot) : tMessage(kFlashId, kId), mKey(key), mSlot(slot) {}
+    tStorageDeviceNotice(int16_t key, int16_t slot)
+        : tMessage(kFlashId, kId), mKey(key), mSlot(slot) {}
     int16_t mKey;
     int16_t mSlot;
 };

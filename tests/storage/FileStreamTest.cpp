@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,8 +37,8 @@ protected:
 
 TEST_F(FileStreamTest, EveryFileReadThroughTheStreamMatchesItsHostFile) {
     const std::vector<std::pair<std::string, int32_t>> files = {
-        {"/empty.qv7", 0},    {"/one.txt", 1},          {"/block.qv7", 512},
-        {"/odd.tcm", 1000},   {"/big.trm", 70001},      {"/seachart/Charts/c.001", 4097},
+        {"/empty.qv7", 0},  {"/one.txt", 1},     {"/block.qv7", 512},
+        {"/odd.tcm", 1000}, {"/big.trm", 70001}, {"/seachart/Charts/c.001", 4097},
     };
     for (size_t i = 0; i < files.size(); ++i)
         WriteFile(mMaps + files[i].first, files[i].second, static_cast<uint32_t>(i + 1));
@@ -226,13 +225,12 @@ TEST_F(FileWriteStreamTest, ChartsGoIntoTheChartFolder) {
 }
 
 TEST_F(FileWriteStreamTest, HostileNamesAreRefusedAndCreateNothing) {
-    const char* names[] = {"", ".", "..", "...", "../x.txt", "a/b.txt", "/etc/x", "a\\b",
-                           "x:y",  "bad\x01name", "q?.txt"};
+    const char* names[] = {"",       ".",    "..",  "...",         "../x.txt", "a/b.txt",
+                           "/etc/x", "a\\b", "x:y", "bad\x01name", "q?.txt"};
     for (const char* name : names) {
         tFileWriteStream stream;
         int16_t index = 7;
-        EXPECT_EQ(stream.CreateNew(1, Text(name), 0, 0, 4, 0, index),
-                  tHostDriveDevice::kBadName)
+        EXPECT_EQ(stream.CreateNew(1, Text(name), 0, 0, 4, 0, index), tHostDriveDevice::kBadName)
             << name;
         EXPECT_EQ(index, -1);
     }

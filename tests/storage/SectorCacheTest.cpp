@@ -189,7 +189,7 @@ TEST_F(SectorCacheTest, ReleaseOneDuringAReadLeavesTheReadsSetAndTable) {
         mCache.Read(0, (6 + 4096) * 512, 512, &_ReaderThatReclaims, 1, nullptr, ok);
     gReclaimCache = nullptr;
     EXPECT_TRUE(ok);
-    EXPECT_EQ(gReclaimed, 1);             // only block 7: set 6 was in use
+    EXPECT_EQ(gReclaimed, 1);            // only block 7: set 6 was in use
     EXPECT_EQ(mCache.SetCount(), 2048);  // no rebuild during the read
     EXPECT_TRUE(Holds(1, 6 + 4096));
     EXPECT_TRUE(Holds(1, 6));

@@ -32,9 +32,9 @@ protected:
     std::vector<int32_t> IdsOf(int16_t slot);
     static std::string Sha256(const std::string& path);
 
-    std::string mRoot;     // the executable's folder
-    std::string mMaps;     // mRoot/Maps0
-    std::string mCardA;    // two folders that stand for cards
+    std::string mRoot;   // the executable's folder
+    std::string mMaps;   // mRoot/Maps0
+    std::string mCardA;  // two folders that stand for cards
     std::string mCardB;
     tHostFileNames mOldNames;
     bool mCardPresent = false;

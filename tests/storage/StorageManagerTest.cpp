@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "StorageFixture.h"
-#include "base/Char16.h"
 #include "base/ByteStream.h"
+#include "base/Char16.h"
 #include "storage/CardFileKind.h"
 #include "storage/MapDirectories.h"
 #include "storage/StorageNotices.h"
@@ -29,7 +29,8 @@ TEST_F(StorageManagerTest, FolderBesideTheExecutableIsCataloguedAtStart) {
         tFileInfo info;
         ASSERT_EQ(mManager->GetFileInfoById(id, info), 0);
         std::string name;
-        for (int32_t i = 0; i < info.name.Length(); ++i) name += static_cast<char>(tChar16::Code(info.name.At(i)));
+        for (int32_t i = 0; i < info.name.Length(); ++i)
+            name += static_cast<char>(tChar16::Code(info.name.At(i)));
         files.emplace_back(name.substr(mRoot.size()), info.kind * 1000 + info.size);
     }
     std::sort(files.begin(), files.end());
@@ -88,13 +89,11 @@ TEST_F(StorageManagerTest, CardInsertExchangeAndRemovalRenumberAndNotify) {
     uint64_t used = 0;
     int16_t transfer = 0;
     int16_t files = 0;
-    ASSERT_EQ(mManager->GetDeviceInfo(1, kind, present, formatted, capacity, used, transfer,
-                                      files),
+    ASSERT_EQ(mManager->GetDeviceInfo(1, kind, present, formatted, capacity, used, transfer, files),
               0);
     EXPECT_EQ(kind, tStorageDevice::kKindHostDrive);
     EXPECT_EQ(present, 0);
-    EXPECT_EQ(mManager->GetDeviceInfo(2, kind, present, formatted, capacity, used, transfer,
-                                      files),
+    EXPECT_EQ(mManager->GetDeviceInfo(2, kind, present, formatted, capacity, used, transfer, files),
               tStorageManager::kBadSlot);
 }
 
@@ -141,7 +140,8 @@ TEST_F(StorageManagerTest, CreatingWithoutAMediumConsumesNoId) {
 
 TEST(CatalogueArray, RemovalMovesTheLastEntryIntoTheGap) {
     tCatalogueArray array;
-    for (int32_t i = 0; i < 4; ++i) *array.Touch(i) = tCatalogueEntry{i, static_cast<int16_t>(i % 2), 0, 0};
+    for (int32_t i = 0; i < 4; ++i)
+        *array.Touch(i) = tCatalogueEntry{i, static_cast<int16_t>(i % 2), 0, 0};
     array.RemoveAt(0);
     EXPECT_EQ(array.Count(), 3);
     EXPECT_EQ(array.At(0)->mFileId, 3);
@@ -178,8 +178,10 @@ TEST(MapDirectories, DefaultsAndTheirStreamForm) {
     tString folders[kMapDirectoryCount];
     folders[4] = tString("junk");
     DefaultMapDirectories(folders);
-    const char* expected[] = {"maps\\", "maps\\basemaps\\", "maps\\offroad_roads\\", "maps\\topo\\", ""};
-    for (int16_t i = 0; i < kMapDirectoryCount; ++i) EXPECT_TRUE(folders[i] == tString(expected[i])) << i;
+    const char* expected[] = {"maps\\", "maps\\basemaps\\", "maps\\offroad_roads\\", "maps\\topo\\",
+                              ""};
+    for (int16_t i = 0; i < kMapDirectoryCount; ++i)
+        EXPECT_TRUE(folders[i] == tString(expected[i])) << i;
     tByteStream stream;
     folders[4] = tString("charts\\");
     WriteMapDirectories(stream, folders);
