@@ -73,11 +73,13 @@ void _MidpointCircle(const tRasterTarget& t, int64_t cu, int64_t cv, int64_t r, 
     if (x == y) _CirclePlot(t, cu, cv, x, y, kind, g);
 }
 
-// The half width of an ellipse row dy from its centre (radii a along u, b along v).
+// The half width of an ellipse row dy from its centre (radii a along u, b along v): the pixel
+// centres within the ellipse of radii a + 1/2 and b + 1/2, as the midpoint walkers choose them.
 int64_t _HalfWidth(int64_t a, int64_t b, int64_t dy) {
-    const long double q = static_cast<long double>(dy) / static_cast<long double>(b);
-    const long double w = static_cast<long double>(a) * std::sqrt(std::max(0.0L, 1.0L - q * q));
-    return static_cast<int64_t>(std::floor(w + 0.5L));
+    const long double q = static_cast<long double>(dy) / (static_cast<long double>(b) + 0.5L);
+    const long double w =
+        (static_cast<long double>(a) + 0.5L) * std::sqrt(std::max(0.0L, 1.0L - q * q));
+    return static_cast<int64_t>(std::floor(w));
 }
 
 // A circle or ellipse too large for the midpoint walkers, drawn over the clip rows only.
