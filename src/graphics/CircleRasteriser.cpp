@@ -13,8 +13,6 @@ namespace {
 constexpr int64_t kMidpointLimit = 4096;
 // Circle outlines up to this radius are drawn as visible arcs; larger ones row by row.
 constexpr int64_t kArcWalkLimit = int64_t{1} << 20;
-// The arc walker never takes more steps than this.
-constexpr int64_t kArcStepLimit = int64_t{1} << 24;
 
 enum tPlotKind { kPoints, kDoublePoints, kRuns, kOutsideRuns };
 
@@ -160,6 +158,55 @@ void RasterDisc(const tRasterTarget& target, int64_t cu, int64_t cv, int64_t r, 
         _MidpointCircle(target, cu, cv, r, kRuns, grey);
 }
 
+namespace {
+
+// The arc of a circle too large to walk pixel by pixel: the outline's pixels on the clip rows
+// whose direction from the centre lies between the start and the end (counter-clockwise in
+// stored coordinates).
+void _RowArc(const tRasterTarget& t, int64_t cu, int64_t cv, int64_t r, int64_t sx, int64_t sy,
+             int64_t ex, int64_t ey, bool thick, tGreyLevel g) {
+    using tWide = __int128;
+    const tWide turn = tWide{sx} * ey - tWide{sy} * ex;
+    const bool small = turn >= 0;  // at most half a turn
+    // An end in the start's own direction closes the whole circle, as the walker does.
+    const bool whole = turn == 0 && tWide{sx} * ex + tWide{sy} * ey > 0;
+    auto onArc = [&](int64_t x, int64_t y) {
+        if (whole) return true;
+        const bool afterStart = tWide{sx} * y - tWide{sy} * x >= 0;
+        const bool beforeEnd = tWide{x} * ey - tWide{y} * ex >= 0;
+        return small ? afterStart && beforeEnd : afterStart || beforeEnd;
+    };
+    auto plot = [&](int64_t u, int64_t v) {
+        t.Pixel(u, v, g);
+        if (thick) {
+            t.Pixel(u + 1, v, g);
+            t.Pixel(u, v + 1, g);
+            t.Pixel(u + 1, v + 1, g);
+        }
+    };
+    if (t.Empty()) return;
+    // A thick arc's blocks reach one pixel down and left of their pixel.
+    const int64_t from = std::max<int64_t>(cv - r, t.VLow() - 1);
+    const int64_t to = std::min<int64_t>(cv + r, t.VHigh());
+    for (int64_t v = from; v <= to; ++v) {
+        const int64_t dy = _Abs(v - cv);
+        const int64_t half = _HalfWidth(r, r, dy);
+        const int64_t inner = dy < r ? _HalfWidth(r, r, dy + 1) : -1;
+        const int64_t low = std::min(half, inner + 1);
+        for (int64_t side : {-1, 1}) {
+            // Only the part of the boundary run that can reach the clip.
+            int64_t a = cu + side * low, b = cu + side * half;
+            if (b < a) std::swap(a, b);
+            a = std::max<int64_t>(a, t.ULow() - 1);
+            b = std::min<int64_t>(b, t.UHigh());
+            for (int64_t u = a; u <= b; ++u)
+                if (onArc(u - cu, v - cv)) plot(u, v);
+        }
+    }
+}
+
+}  // namespace
+
 void RasterArc(const tRasterTarget& target, int64_t cu, int64_t cv, int64_t us, int64_t vs,
                int64_t ue, int64_t ve, bool thick, tGreyLevel grey) {
     auto plot = [&](int64_t x, int64_t y) {
@@ -187,8 +234,13 @@ void RasterArc(const tRasterTarget& target, int64_t cu, int64_t cv, int64_t us, 
     // end lies ahead (counter-clockwise in stored coordinates) while the cross product is
     // positive; the walk ends where it stops being so.
     auto cross = [&](int64_t a, int64_t b) { return tWide{a} * ey - tWide{b} * ex; };
-    const int64_t limit =
-        std::min<int64_t>(kArcStepLimit, 8 * static_cast<int64_t>(_ISqrt(radius2)) + 16);
+    const int64_t radius = static_cast<int64_t>(_ISqrt(radius2));
+    if (!target.Meets(cu - radius - 1, cv - radius - 1, cu + radius + 1, cv + radius + 1)) return;
+    if (radius > kMidpointLimit) {
+        _RowArc(target, cu, cv, radius, x, y, ex, ey, thick, grey);
+        return;
+    }
+    const int64_t limit = 8 * radius + 16;
     bool ahead = cross(x, y) > 0;
     plot(x, y);
     for (int64_t step = 0; step < limit; ++step) {

@@ -352,15 +352,16 @@ void tDrawingContext::FillRingSector(int32_t x, int32_t y, int32_t outerRadius, 
         return std::pair<int64_t, int64_t>(px, py);
     };
     int64_t s = startAngle, e = endAngle;
-    if (e == s || (e < s && e + 360 == s)) {
+    if (e <= s && (s - e) % 360 == 0) {
         const auto [x1, y1] = at(s, outerRadius);
         const auto [x2, y2] = at(s, innerRadius);
         const int64_t top = mSurface->ToU(0);
         RasterLine(*mSurface, top - y1, x1, top - y2, x2, kLinePlain, true, 0);
         return;
     }
-    if (e < s) e += 360;
-    // More than a whole turn is the whole ring.
+    // The end lies within one turn after the start: an end below it counts as many turns more
+    // as it takes, and more than a whole turn is the whole ring.
+    if (e < s) e += ((s - e) / 360 + 1) * 360;
     if (e - s > 360) e = s + 360;
     // Whole degrees between the points of an arc: 180 / radius, at least 1.
     auto stepFor = [](int64_t radius) {
