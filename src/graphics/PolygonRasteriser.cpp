@@ -156,21 +156,35 @@ void PolygonEnd(tDrawingSurface& surface) {
     const int64_t vFrom = std::max<int64_t>(scan.lowestRow, t.VLow());
     const int64_t vTo = std::min<int64_t>(scan.highestRow, t.VHigh());
     const tGreyLevel fill = t.Color(kFillRegister);
+    const uint8_t both = static_cast<uint8_t>((fill & 0xF) * 0x11);
+    const tPackedImage& image = surface.Image();
     for (int64_t v = vFrom; v <= vTo; ++v) {
         const uint32_t* row = plane + v * surface.PlaneWordsPerRow();
+        uint8_t* pixels = image.Pixels() + v * image.BytesPerRow();
         for (int64_t j = t.ULow() >> 5; j <= (t.UHigh() >> 5); ++j) {
             uint32_t word = row[j];
             const int64_t base = j * 32;
-            // Only the bits inside the clip's u range count.
+            // Only the bits inside the clip's u range count, so every byte written below lies
+            // inside the image.
             if (base < t.ULow()) word &= ~uint32_t{0} << (t.ULow() - base);
             if (base + 31 > t.UHigh()) word &= ~uint32_t{0} >> (base + 31 - t.UHigh());
             if (word == 0) continue;
-            if (word == ~uint32_t{0} && !pattern) {
-                t.RunU(base, base + 31, v, fill);
+            if (pattern) {
+                for (int32_t k = 0; k < 32; ++k)
+                    if (word & (uint32_t{1} << k)) _FillPixel(t, pattern, base + k, v);
                 continue;
             }
-            for (int32_t k = 0; k < 32; ++k)
-                if (word & (uint32_t{1} << k)) _FillPixel(t, pattern, base + k, v);
+            uint8_t* bytes = pixels + j * 16;
+            if (word == ~uint32_t{0}) {
+                std::memset(bytes, both, 16);
+                continue;
+            }
+            // Each pair of bits is one byte: bit 0 its high nibble (even u), bit 1 its low one.
+            constexpr uint8_t kKeep[4] = {0xFF, 0x0F, 0xF0, 0x00};
+            for (int32_t b = 0; b < 16; ++b, word >>= 2) {
+                const uint8_t keep = kKeep[word & 3];
+                bytes[b] = static_cast<uint8_t>((bytes[b] & keep) | (both & ~keep));
+            }
         }
     }
 }

@@ -323,7 +323,7 @@ TEST_F(PolygonRasteriserTest, QuadIsTwoTrianglesInTheGivenLevel) {
     const tScreenPoint second[] = {quad[2], quad[3], quad[0]};
     State().colors[kFillRegister] = 8;
     Graphics();                   // the colour map of the engine turns value 25 into grey 9
-    mContext.FillQuad(quad, 80);  // (80 × 255 / 100) >> 3 = 25
+    mContext.FillQuad(quad, 80);  // (80 × 255 / 100) >> 3 = 25, grey 9 in the colour map
     const std::string both = Grid();
     Clear();
     State().colors[kFillRegister] = 9;
