@@ -213,7 +213,11 @@ void RasterLine(tDrawingSurface& surface, int64_t us, int64_t vs, int64_t ue, in
                                   : index == 1 ? kLinePlain + 1
                                                : kLineThick;
         const int64_t size = index == 0 ? 2 : index == 1 ? 4 : 2 * int64_t{state.lineWidth};
-        const int32_t reset = index == 0 ? 8 : index == 1 ? 16 : state.lineWidth * 8;
+        const int32_t reset = index == 0 ? 8
+                              : index == 1
+                                  ? 16
+                                  : static_cast<int32_t>(std::clamp<int64_t>(
+                                        int64_t{state.lineWidth} * 8, INT32_MIN, INT32_MAX));
         const int64_t adu = _Abs(du), adv = _Abs(dv);
         int32_t direction;
         if (2 * adv < adu)

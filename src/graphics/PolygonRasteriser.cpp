@@ -409,7 +409,8 @@ void tDrawingContext::FillQuad(const tScreenPoint points[4], int32_t percent) {
     if (!mSurface || !points) return;
     tDrawingState& state = mSurface->State();
     const tGreyLevel fill = state.colors[kFillRegister];
-    state.colors[kFillRegister] = Graphics().ColorValueToGrey((percent * 255 / 100) >> 3);
+    const int64_t level = (int64_t{percent} * 255 / 100) >> 3;
+    state.colors[kFillRegister] = Graphics().ColorValueToGrey(static_cast<int32_t>(level & 255));
     const tScreenPoint first[3] = {points[0], points[1], points[2]};
     const tScreenPoint second[3] = {points[2], points[3], points[0]};
     DrawTriangle(first, 2, 0, 0, {}, 0);

@@ -267,7 +267,7 @@ TEST_F(RasteriserPropertyTest, CoordinatesAnywhereInTheIntRangeAreSafe) {
     const tScreenRect clip{6, 5, 40, 41};
     mContext.SetClipRect(clip);
     for (int round = 0; round < 3000; ++round) {
-        State().lineWidth = small(0, 3) == 0 ? any() % 64 : small(0, 8);
+        State().lineWidth = small(0, 3) == 0 ? any() % 64 : small(0, 3) == 0 ? any() : small(0, 8);
         switch (small(0, 10)) {
             case 0:
                 mContext.DrawLine(any(), any(), any(), any(), small(-2, 20), true, any());
@@ -311,7 +311,7 @@ TEST_F(RasteriserPropertyTest, CoordinatesAnywhereInTheIntRangeAreSafe) {
                 break;
             default: {
                 const tScreenPoint q[4] = {point(), point(), point(), point()};
-                mContext.FillQuad(q, any() % 101);
+                mContext.FillQuad(q, any());
                 break;
             }
         }
