@@ -152,176 +152,24 @@ void RasterPlainLine(const tRasterTarget& target, int64_t us, int64_t vs, int64_
                    [&](int64_t u, int64_t v) { _PlotWide(target, u, v, style + 1, au, av, grey); });
 }
 
-void RasterLine(tDrawingSurface& surface, int64_t us, int64_t vs, int64_t ue, int64_t ve,
-                int32_t style, bool clip, int32_t param) {
-    if (surface.Image().Empty()) return;
-    if (style < 0 || style >= kLineStyleCount) style = kLinePlain;
-    if ((style == kLineFillHigh || style == kLineFillLow) && vs >= ve)
-        style = style == kLineFillHigh ? kLineFillLow : kLineFillHigh;
+namespace {
 
-    const tRasterTarget target(surface, clip);
-    tDrawingState& state = surface.State();
-    if (style == kLineThick) {
-        _ThickLine(surface, target, us, vs, ue, ve, param);
-        return;
-    }
-    // The compound styles draw their base line first; a line that misses the clip draws none
-    // of its parts.
-    int64_t cus = us, cvs = vs, cue = ue, cve = ve;
-    if (!ClipStoredLine(target, &cus, &cvs, &cue, &cve)) return;
-    if (style >= kLineMarks && style <= kLineMarks + 2) {
-        constexpr int32_t kBase[3] = {kLinePlain, kLinePlain + 1, kLineThick};
-        RasterLine(surface, us, vs, ue, ve, kBase[style - kLineMarks], clip, param);
-    }
-
-    const tGreyLevel pen = state.colors[kPenRegister];
-    const int64_t du = cue - cus, dv = cve - cvs;
+// The unit step across a line: +1 in u for a steep line, else +1 in v.
+void _Across(int64_t du, int64_t dv, int64_t* au, int64_t* av) {
     const bool steep = _Abs(du) < _Abs(dv);
-    const int64_t au = steep ? 1 : 0, av = steep ? 0 : 1;  // one step across the line
+    *au = steep ? 1 : 0;
+    *av = steep ? 0 : 1;
+}
 
-    if (style == kLineFillHigh || style == kLineFillLow) {
-        const bool high = style == kLineFillHigh;
-        auto band = [&](int64_t u, int64_t v0, int64_t v1) {
-            if (v1 < v0) return;
-            target.Block(u, v0, high ? target.UHigh() : target.ULow(), v1, pen);
-        };
-        if (clip) {
-            // The rows beyond the line's ends, through the last clip row.
-            const bool startLow = cvs <= cve;
-            const int64_t uLowEnd = startLow ? cus : cue, vLowEnd = startLow ? cvs : cve;
-            const int64_t uHighEnd = startLow ? cue : cus, vHighEnd = startLow ? cve : cvs;
-            band(uLowEnd, target.VLow(), vLowEnd - 1);
-            band(uHighEnd, vHighEnd + 1, target.VHigh());
-        }
-        bool started = false;
-        int64_t row = 0;
-        WalkStoredLine(cus, cvs, cue, cve, [&](int64_t u, int64_t v) {
-            if (started && v == row) {
-                target.Pixel(u, v, pen);
-                return;
-            }
-            started = true;
-            row = v;
-            band(u, v, v);
-        });
-        return;
-    }
-
-    if (style >= kLineMarks && style <= kLineMarks + 2) {
-        const int32_t index = style - kLineMarks;
-        const int32_t markStyle = index == 0   ? kLinePlain
-                                  : index == 1 ? kLinePlain + 1
-                                               : kLineThick;
-        const int64_t size = index == 0 ? 2 : index == 1 ? 4 : 2 * int64_t{state.lineWidth};
-        const int32_t reset = index == 0 ? 8
-                              : index == 1
-                                  ? 16
-                                  : static_cast<int32_t>(std::clamp<int64_t>(
-                                        int64_t{state.lineWidth} * 8, INT32_MIN, INT32_MAX));
-        const int64_t adu = _Abs(du), adv = _Abs(dv);
-        int32_t direction;
-        if (2 * adv < adu)
-            direction = 2;
-        else if (2 * adu < adv)
-            direction = 0;
-        else
-            direction = ((du >= 0) == (dv >= 0)) ? 1 : 3;
-        const int64_t g = size / 4 + size / 2 + 1;
-        bool first = true;
-        WalkStoredLine(cus, cvs, cue, cve, [&](int64_t u, int64_t v) {
-            if (first) {
-                first = false;
-                return;
-            }
-            if (state.markCountdown > 0) {
-                --state.markCountdown;
-                return;
-            }
-            state.markCountdown = reset;
-            switch (direction) {
-                case 0:
-                    RasterLine(surface, u - size, v, u + size, v, markStyle, true, 0);
-                    break;
-                case 2:
-                    RasterLine(surface, u, v - size, u, v + size, markStyle, true, 0);
-                    break;
-                case 1:
-                    RasterLine(surface, u - g, v + g, u + g, v - g, markStyle, true, 0);
-                    break;
-                default:
-                    RasterLine(surface, u - g, v - g, u + g, v + g, markStyle, true, 0);
-                    break;
-            }
-        });
-        return;
-    }
-
-    if (style >= kLineStrokes && style <= kLineCrossed) {
-        const int32_t angle =
-            IntAtan2Deg(static_cast<int32_t>(std::clamp<int64_t>(du, INT32_MIN, INT32_MAX)),
-                        static_cast<int32_t>(std::clamp<int64_t>(dv, INT32_MIN, INT32_MAX))) +
-            (style == kLineCrossed ? 135 : 90);
-        const int64_t width = state.lineWidth;
-        const int64_t wu = (int64_t{IntSinDeg(angle)} * width + 0x8000) >> 16;
-        const int64_t wv = (int64_t{IntCosDeg(angle)} * width + 0x8000) >> 16;
-        bool hasPrevious = false;
-        int64_t pu = 0, pv = 0;
-        WalkStoredLine(cus, cvs, cue, cve, [&](int64_t u, int64_t v) {
-            const bool stepped = hasPrevious && pu != u && pv != v;
-            switch (style) {
-                case kLineStrokes:
-                case kLineStrokes + 1:
-                case kLineStrokes + 2: {
-                    const int32_t color = _PatternColor(state);
-                    const int64_t k0 = style == kLineStrokes ? -1 : 0;
-                    const int64_t k1 = style == kLineStrokes + 2 ? -1 : 1;
-                    _Stroke(target, u + k0 * wu, v + k0 * wv, u + k1 * wu, v + k1 * wv, 0, color);
-                    if (stepped)
-                        _Stroke(target, pu + k0 * wu, v + k0 * wv, pu + k1 * wu, v + k1 * wv, 0,
-                                color);
-                    break;
-                }
-                case kLineWave: {
-                    const int8_t* wave = kWave[gWavePosition];
-                    gWavePosition = (gWavePosition + 1) % 14;
-                    _Stroke(target, u + wu * wave[0] / 5, v + wv * wave[0] / 5,
-                            u + wu * wave[1] / 5, v + wv * wave[1] / 5, 0, pen);
-                    break;
-                }
-                default: {  // crossed
-                    const uint32_t pattern = state.linePattern;
-                    const int32_t gap = state.linePatternGap;
-                    _Stroke(target, u, v, u + wu, v + wv, 2, _PatternColor(state));
-                    state.linePattern = pattern;
-                    state.linePatternGap = gap;
-                    _Stroke(target, u, v, u + wv, v - wu, 2, _PatternColor(state));
-                    int32_t wide = 3;
-                    if (state.linePatternGap > 0) wide = std::clamp(state.linePatternDash, 1, 4);
-                    _PlotWide(target, u, v, wide, au, av, pen);
-                    break;
-                }
-            }
-            hasPrevious = true;
-            pu = u;
-            pv = v;
-        });
-        if (style == kLineCrossed) {
-            if (state.linePatternGap > 0 && state.linePattern != 0) {
-                while (state.linePattern != 0) {
-                    state.linePattern >>= 1;
-                    --state.linePatternGap;
-                }
-            }
-        } else if (style != kLineWave) {
-            _PatternStepBack(state);
-        }
-        return;
-    }
-
-    // Styles 0 to 7.
+// Styles 0 to 7: plain or patterned, one to four pixels wide.
+void _WideLine(const tRasterTarget& target, tDrawingState& state, int64_t us, int64_t vs,
+               int64_t ue, int64_t ve, int32_t style) {
+    int64_t au, av;
+    _Across(ue - us, ve - vs, &au, &av);
+    const tGreyLevel pen = state.colors[kPenRegister];
     const bool patterned = style >= kLinePatterned;
     const int32_t width = (style & 3) + 1;
-    WalkStoredLine(cus, cvs, cue, cve, [&](int64_t u, int64_t v) {
+    WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
         if (!patterned) {
             _PlotWide(target, u, v, width, au, av, pen);
             return;
@@ -331,6 +179,182 @@ void RasterLine(tDrawingSurface& surface, int64_t us, int64_t vs, int64_t ue, in
             _PlotWide(target, u, v, width, au, av, static_cast<tGreyLevel>(color), true);
     });
     if (patterned) _PatternStepBack(state);
+}
+
+// Styles 17 and 18: every pixel on one side of the line, toward high u (high) or low u. With
+// bands, the clip rows beyond the line's ends are filled too, through the last clip row.
+void _HalfPlaneLine(const tRasterTarget& target, const tDrawingState& state, int64_t us, int64_t vs,
+                    int64_t ue, int64_t ve, bool high, bool bands) {
+    const tGreyLevel pen = state.colors[kPenRegister];
+    auto band = [&](int64_t u, int64_t v0, int64_t v1) {
+        if (v1 < v0) return;
+        target.Block(u, v0, high ? target.UHigh() : target.ULow(), v1, pen);
+    };
+    if (bands) {
+        const bool startLow = vs <= ve;
+        band(startLow ? us : ue, target.VLow(), (startLow ? vs : ve) - 1);
+        band(startLow ? ue : us, (startLow ? ve : vs) + 1, target.VHigh());
+    }
+    bool started = false;
+    int64_t row = 0;
+    WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
+        if (started && v == row) {
+            target.Pixel(u, v, pen);
+            return;
+        }
+        started = true;
+        row = v;
+        band(u, v, v);
+    });
+}
+
+// Styles 9 to 11 after their base line: tick marks across the line, every 9th, 17th or
+// (line width × 8 + 1)th pixel, the countdown carried from line to line.
+void _Marks(tDrawingSurface& surface, int64_t us, int64_t vs, int64_t ue, int64_t ve,
+            int32_t style) {
+    tDrawingState& state = surface.State();
+    const int32_t index = style - kLineMarks;
+    constexpr int32_t kMarkStyle[3] = {kLinePlain, kLinePlain + 1, kLineThick};
+    const int64_t width = state.lineWidth;
+    const int64_t size = index == 0 ? 2 : index == 1 ? 4 : 2 * width;
+    const int64_t reset = index == 0 ? 8 : index == 1 ? 16 : width * 8;
+    const int64_t du = ue - us, dv = ve - vs;
+    const int64_t adu = _Abs(du), adv = _Abs(dv);
+    // The line's direction class: 2 mostly along u, 0 mostly along v, else diagonal, 1 when u
+    // and v run the same way and 3 when they run opposite ways.
+    int32_t direction;
+    if (2 * adv < adu)
+        direction = 2;
+    else if (2 * adu < adv)
+        direction = 0;
+    else
+        direction = ((du >= 0) == (dv >= 0)) ? 1 : 3;
+    const int64_t g = size / 4 + size / 2 + 1;
+    bool first = true;
+    WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
+        if (first) {
+            first = false;
+            return;
+        }
+        if (state.markCountdown > 0) {
+            --state.markCountdown;
+            return;
+        }
+        state.markCountdown = static_cast<int32_t>(std::clamp<int64_t>(reset, 0, INT32_MAX));
+        const int32_t mark = kMarkStyle[index];
+        switch (direction) {
+            case 0:
+                RasterLine(surface, u - size, v, u + size, v, mark, true, 0);
+                break;
+            case 2:
+                RasterLine(surface, u, v - size, u, v + size, mark, true, 0);
+                break;
+            case 1:
+                RasterLine(surface, u - g, v + g, u + g, v - g, mark, true, 0);
+                break;
+            default:
+                RasterLine(surface, u - g, v - g, u + g, v + g, mark, true, 0);
+                break;
+        }
+    });
+}
+
+// Styles 12 to 16: short strokes across the line at every pixel, patterned (12 to 14 and the
+// crossed 16) or following the wave table (15).
+void _StrokedLine(const tRasterTarget& target, tDrawingState& state, int64_t us, int64_t vs,
+                  int64_t ue, int64_t ve, int32_t style) {
+    const int64_t du = ue - us, dv = ve - vs;  // within the clip, so within 32 bits
+    int64_t au, av;
+    _Across(du, dv, &au, &av);
+    const tGreyLevel pen = state.colors[kPenRegister];
+    const int32_t angle = IntAtan2Deg(static_cast<int32_t>(du), static_cast<int32_t>(dv)) +
+                          (style == kLineCrossed ? 135 : 90);
+    const int64_t width = state.lineWidth;
+    const int64_t wu = (int64_t{IntSinDeg(angle)} * width + 0x8000) >> 16;
+    const int64_t wv = (int64_t{IntCosDeg(angle)} * width + 0x8000) >> 16;
+    bool hasPrevious = false;
+    int64_t pu = 0, pv = 0;
+    WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
+        switch (style) {
+            case kLineWave: {
+                const int8_t* wave = kWave[gWavePosition];
+                gWavePosition = (gWavePosition + 1) % 14;
+                _Stroke(target, u + wu * wave[0] / 5, v + wv * wave[0] / 5, u + wu * wave[1] / 5,
+                        v + wv * wave[1] / 5, 0, pen);
+                break;
+            }
+            case kLineCrossed: {
+                // Both strokes take the same pattern step.
+                const uint32_t pattern = state.linePattern;
+                const int32_t gap = state.linePatternGap;
+                _Stroke(target, u, v, u + wu, v + wv, 2, _PatternColor(state));
+                state.linePattern = pattern;
+                state.linePatternGap = gap;
+                _Stroke(target, u, v, u + wv, v - wu, 2, _PatternColor(state));
+                const int32_t wide =
+                    state.linePatternGap > 0 ? std::clamp(state.linePatternDash, 1, 4) : 3;
+                _PlotWide(target, u, v, wide, au, av, pen);
+                break;
+            }
+            default: {
+                // 12 from p - w to p + w, 13 from p to p + w, 14 from p to p - w; after a
+                // diagonal step a second stroke from the previous u leaves no hole.
+                const int32_t color = _PatternColor(state);
+                const int64_t k0 = style == kLineStrokes ? -1 : 0;
+                const int64_t k1 = style == kLineStrokes + 2 ? -1 : 1;
+                _Stroke(target, u + k0 * wu, v + k0 * wv, u + k1 * wu, v + k1 * wv, 0, color);
+                if (hasPrevious && pu != u && pv != v)
+                    _Stroke(target, pu + k0 * wu, v + k0 * wv, pu + k1 * wu, v + k1 * wv, 0, color);
+                break;
+            }
+        }
+        hasPrevious = true;
+        pu = u;
+        pv = v;
+    });
+    if (style == kLineCrossed) {
+        // The rest of the dash is used up, so the next line starts on a gap.
+        if (state.linePatternGap > 0) {
+            while (state.linePattern != 0) {
+                state.linePattern >>= 1;
+                --state.linePatternGap;
+            }
+        }
+    } else if (style != kLineWave) {
+        _PatternStepBack(state);
+    }
+}
+
+}  // namespace
+
+void RasterLine(tDrawingSurface& surface, int64_t us, int64_t vs, int64_t ue, int64_t ve,
+                int32_t style, bool clip, int32_t param) {
+    if (surface.Image().Empty()) return;
+    if (style < 0 || style >= kLineStyleCount) style = kLinePlain;
+    // Style 17 always fills toward high u seen along increasing v.
+    if ((style == kLineFillHigh || style == kLineFillLow) && vs >= ve)
+        style = style == kLineFillHigh ? kLineFillLow : kLineFillHigh;
+
+    const tRasterTarget target(surface, clip);
+    tDrawingState& state = surface.State();
+    if (style == kLineThick) {
+        _ThickLine(surface, target, us, vs, ue, ve, param);
+        return;
+    }
+    // A line that misses the clip draws none of its parts.
+    int64_t cus = us, cvs = vs, cue = ue, cve = ve;
+    if (!ClipStoredLine(target, &cus, &cvs, &cue, &cve)) return;
+    if (style >= kLineMarks && style < kLineStrokes) {
+        constexpr int32_t kBase[3] = {kLinePlain, kLinePlain + 1, kLineThick};
+        RasterLine(surface, us, vs, ue, ve, kBase[style - kLineMarks], clip, param);
+        _Marks(surface, cus, cvs, cue, cve, style);
+    } else if (style >= kLineStrokes && style < kLineFillHigh) {
+        _StrokedLine(target, state, cus, cvs, cue, cve, style);
+    } else if (style >= kLineFillHigh) {
+        _HalfPlaneLine(target, state, cus, cvs, cue, cve, style == kLineFillHigh, clip);
+    } else {
+        _WideLine(target, state, cus, cvs, cue, cve, style);
+    }
 }
 
 // ---- Drawing-context entry points ------------------------------------------------------------
