@@ -281,6 +281,20 @@ TEST_F(LineRasteriserTest, WaveRunsThroughItsTableFromLineToLine) {
     EXPECT_EQ(secondLine(14), fresh);
 }
 
+TEST_F(LineRasteriserTest, CrossedStyleHatchesBothWaysAroundAWideLine) {
+    State().lineWidth = 4;
+    mContext.SetLinePattern(0b1, 4);  // a stroke pair at every fourth pixel
+    mContext.DrawLine(2, 8, 21, 8, 16, true, 0);
+    EXPECT_EQ(Grid(0, 5, 23, 11), R"(
+..000.000.000.000.......
+00.000.000.000.000......
+0000000000000000000000..
+.000000000000000000000..
+0000000000000000000000..
+00.000.000.000.000......
+..000.000.000.000.......)");
+}
+
 TEST_F(LineRasteriserTest, HalfPlaneStylesFillToTheClipEdgesThroughTheLastRow) {
     mContext.SetClipRect({2, 2, 21, 13});
     mContext.DrawLine(5, 6, 18, 9, 17, true, 0);
