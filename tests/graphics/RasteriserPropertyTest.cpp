@@ -244,6 +244,83 @@ TEST_F(RasteriserPropertyTest, MovedShapeDrawsTheSamePixelsMoved) {
     }
 }
 
+TEST_F(RasteriserPropertyTest, ShapesPartlyOffTheSurfaceMatchALargerSurfaceCropped) {
+    // The same shapes drawn on a surface twice the size, moved into its middle: what the small
+    // surface shows must be exactly the middle of the large one.
+    constexpr int kMargin = kSize / 2;
+    tSurfaceHandle large = Make({2 * kSize, 2 * kSize}, true);
+    ASSERT_FALSE(large.Empty());
+    tDrawingContext context;
+    context.AttachSurface(large);
+    std::mt19937 rng(31);
+    auto c = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto q = [&] { return c(-kMargin + 4, kSize + kMargin - 5); };
+    for (int round = 0; round < 600; ++round) {
+        Reset();
+        large.Get()->State() = State();
+        large.Get()->State().clip = {0, 0, 2 * kSize - 1, 2 * kSize - 1};
+        large.Get()->FillStored(0, 0, 2 * kSize - 1, 2 * kSize - 1, kBackground);
+        std::function<void(tDrawingContext&, int)> draw;
+        std::string name;
+        switch (c(0, 4)) {
+            case 0: {
+                std::vector<tScreenPoint> points(c(3, 12));
+                for (auto& p : points) p = {int16_t(q()), int16_t(q())};
+                name = "polygon";
+                draw = [points](tDrawingContext& d, int o) {
+                    std::vector<tScreenPoint> moved = points;
+                    for (auto& p : moved) p = {int16_t(p.x + o), int16_t(p.y + o)};
+                    d.FillPolygon(moved.data(), int32_t(moved.size()));
+                };
+                break;
+            }
+            case 1: {
+                // Edge positions round half away from zero, so a triangle is moved only where
+                // stored u stays positive: screen rows above the bottom edge.
+                auto row = [&] { return int16_t(c(-kMargin + 4, kSize - 1)); };
+                const tScreenPoint t[3] = {
+                    {int16_t(q()), row()}, {int16_t(q()), row()}, {int16_t(q()), row()}};
+                name = "triangle";
+                draw = [t](tDrawingContext& d, int o) {
+                    tScreenPoint moved[3];
+                    for (int i = 0; i < 3; ++i)
+                        moved[i] = {int16_t(t[i].x + o), int16_t(t[i].y + o)};
+                    d.DrawTriangle(moved, 2, 0, 0, {}, 0);
+                };
+                break;
+            }
+            case 2: {
+                const int x = c(-8, kSize + 7), y = c(-8, kSize + 7), r = c(0, 15), style = c(0, 4);
+                name = "circle";
+                draw = [=](tDrawingContext& d, int o) { d.DrawCircle(x + o, y + o, r, style); };
+                break;
+            }
+            case 3: {
+                const int x = c(-8, kSize + 7), y = c(-8, kSize + 7), a = c(0, 15), b = c(0, 15);
+                const int style = std::array{0, 1, 2, 3, 4, 6}[c(0, 5)];
+                name = "ellipse";
+                draw = [=](tDrawingContext& d, int o) { d.DrawEllipse(x + o, y + o, a, b, style); };
+                break;
+            }
+            default: {
+                const int x = q(), y = q(), w = c(0, 30), h = c(0, 30), style = c(0, 26);
+                name = "box " + std::to_string(style);
+                draw = [=](tDrawingContext& d, int o) {
+                    d.DrawBox(x + o, y + o, std::min(x + w, kSize + kMargin - 5) + o,
+                              std::min(y + h, kSize + kMargin - 5) + o, style, 0);
+                };
+                break;
+            }
+        }
+        draw(mContext, 0);
+        draw(context, kMargin);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                ASSERT_EQ(Pixel(x, y), Get(large.Get(), x + kMargin, y + kMargin))
+                    << name << " round " << round << " at " << x << "," << y;
+    }
+}
+
 TEST_F(RasteriserPropertyTest, CoordinatesAnywhereInTheIntRangeAreSafe) {
     // Guard bytes around every buffer are checked when the test ends; nothing outside the clip
     // may change, and every call must return promptly whatever its coordinates.
