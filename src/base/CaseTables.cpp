@@ -66,12 +66,22 @@ constexpr tCollationRange kCollationRanges[] = {
     {0xFD, 0xFD, 722, 0},  {0xDF, 0xDF, 662, 0},   {0xFF, 0xFF, 723, 0},
 };
 
+// Glyph set 1 holds the Russian letters at their Windows-1251 codes (А-Я 0xC0-0xDF, а-я
+// 0xE0-0xFF, Ё 0xA8, ё 0xB8); they sort after every Latin letter, Ё right after Е.
+constexpr uint16_t kCyrillicFirstKey = 800;
+constexpr uint16_t kCyrillicYoKey = kCyrillicFirstKey + 5 * 10 + 5;
+
 constexpr std::array<uint16_t, 512> _MakeCollationTable() {
     std::array<uint16_t, 512> keys{};
     for (auto& key : keys) key = kNoCollationPlace;
     for (const tCollationRange& r : kCollationRanges)
         for (int code = r.first; code <= r.last; ++code)
             keys[code] = static_cast<uint16_t>(r.key + (code - r.first) * r.step);
+    for (int code = 0xC0; code <= 0xDF; ++code) {
+        const auto key = static_cast<uint16_t>(kCyrillicFirstKey + (code - 0xC0) * 10);
+        keys[256 + code] = keys[256 + code + 0x20] = key;
+    }
+    keys[256 + 0xA8] = keys[256 + 0xB8] = kCyrillicYoKey;
     return keys;
 }
 

@@ -11,8 +11,8 @@ inline constexpr uint16_t kNoCollationPlace = 32767;
 extern const std::array<uint8_t, 512> kLowerCaseTable;
 extern const std::array<uint8_t, 512> kUpperCaseTable;
 // Sort keys: letters of both cases share a key, accented letters sit next to their base
-// letter, blanks and punctuation come before digits and digits before letters. Glyph set 1
-// has no place in the order.
+// letter, blanks and punctuation come before digits and digits before letters. The Russian
+// letters of glyph set 1 follow the Latin ones in their alphabet order.
 extern const std::array<uint16_t, 512> kCollationTable;
 
 // Cells of a glyph set other than 0 and 1 are looked up as set 1.

@@ -35,6 +35,7 @@ enum tTextFlags : int32_t {
     kTextDisabled = 0x20,      // disabled look (embossed) without 0x4
     kTextEndAtX = 0x40,        // the text ends at x
     kTextBottomAtY = 0x80,     // the text's bottom is at y
+    kTextBaselineAtY = 0x100,  // the bottom row of the capitals is at y
     kTextLineCentreY = 0x200,  // one line centred on y
     kTextBackground = 0x400,   // background in register 2 first (unless it is 1)
     kTextTopAtY = 0x800,       // y is the top of the glyphs

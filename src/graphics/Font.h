@@ -31,7 +31,7 @@ void GraphicsFitText(int32_t font, const tString& text, int16_t maxWidth, int16_
 // nominal size, stepped down until the text is at most maxWidth wide.
 void GraphicsSelectFontForWidth(const tString& text, int32_t font, int32_t nominalSize,
                                 int32_t maxWidth, int32_t* outFont);
-// Font selection by walking down: steps *font down its ladder until the text fits width, the
-// caller's minimum width bounding the walk.
+// Font selection by walking down: steps *font down its ladder until the text is at most width
+// wide and maxHeight high, or the ladder ends.
 void GraphicsSelectFontDownToWidth(const tString& text, int32_t* font, int32_t width,
-                                   int32_t minWidth);
+                                   int32_t maxHeight);

@@ -86,7 +86,7 @@ void tPackedImage::FillRect(int32_t u0, int32_t v0, int32_t u1, int32_t v1, tGre
 void DeletePackedImageArray(void* images) {
     auto* first = static_cast<tPackedImage*>(images);
     if (!first) return;
-    if (RefWord(first) >= 0)
+    if (MemArrayCount(first) >= 0)  // the word before an array's first element is its count
         MemDeleteArray(first);
     else
         MemDelete(first);

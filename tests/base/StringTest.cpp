@@ -377,15 +377,35 @@ TEST(String, CollationStepping) {
     EXPECT_EQ(NextCollationCell(C('Z')), C('\xC6'));
     EXPECT_EQ(PreviousCollationCell(C('A')), C('9'));
     EXPECT_EQ(PreviousCollationCell(C('a')), C('9'));
-    // Up past the highest key reaches code 1, then the cells without a place.
-    EXPECT_EQ(NextCollationCell(C('\xD0')), C('\x01'));
+    // Past the last Latin letter come the Russian letters of glyph set 1; up past the highest
+    // key reaches code 1, then the cells without a place.
+    EXPECT_EQ(NextCollationCell(C('\xD0')), C('\xC0', 1));
+    EXPECT_EQ(NextCollationCell(C('\xC5', 1)), C('\xA8', 1));
+    EXPECT_EQ(NextCollationCell(C('\xA8', 1)), C('\xC6', 1));
+    EXPECT_EQ(NextCollationCell(C('\xFF', 1)), C('\x01'));
     EXPECT_EQ(NextCollationCell(C('\x01')), C('\x07'));
     // A cell without a place counts as key 1.
     EXPECT_EQ(NextCollationCell(C('\x07')), C('\x03'));
     // Down from key 0 continues at the highest key below 32766.
-    EXPECT_EQ(PreviousCollationCell(C('\x00')), C('\xD0'));
+    EXPECT_EQ(PreviousCollationCell(C('\x00')), C('\xDF', 1));
+    EXPECT_EQ(PreviousCollationCell(C('\xC0', 1)), C('\xD0'));
     EXPECT_EQ(CollationKey(C('\xE5')), 760);
     EXPECT_EQ(CollationKey(C('a', 1)), kNoCollationPlace);
+}
+
+TEST(String, RussianNamesSortAfterLatinInAlphabetOrder) {
+    // Windows-1251 codes in glyph set 1: Ёлка, Ель, Жук, Юг, яма (either case) after Zulu.
+    const char* sorted[] = {
+        "Zulu",        "|1|\xC5\xEB\xFC", "|1|\xA8\xEB\xEA\xE0", "|1|\xC6\xF3\xEA",
+        "|1|\xDE\xE3", "|1|\xFF\xEC\xE0"};
+    for (size_t i = 0; i + 1 < std::size(sorted); ++i) {
+        tString a(sorted[i]), b(sorted[i + 1]);
+        EXPECT_LT(a.CompareN(b, 100), 0) << i;
+        EXPECT_GT(b.CompareN(a, 100), 0) << i;
+    }
+    // Both cases share a key, so a search in any case finds the name.
+    tString upper("|1|\xDE\xC3"), lower("|1|\xFE\xE3");
+    EXPECT_EQ(upper.CompareN(lower, 100), 0);
 }
 
 TEST(String, Crc16CoversTheCellsInMemoryOrder) {

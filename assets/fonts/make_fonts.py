@@ -1,0 +1,468 @@
+#!/usr/bin/python3
+"""Generates the unit's 21 bitmap fonts as C++ tables, and a specimen sheet of every slot.
+
+Sources (Debian packages, needed only to run this script, never by the build):
+  fonts-dejavu-core  DejaVu Sans, DejaVu Sans Bold, DejaVu Sans Mono Bold (LICENSE-DejaVu.txt)
+  xfonts-base        misc-fixed 4x6 for the 5-pixel capitals (LICENSE-misc-fixed.txt)
+  python3-freetype, python3-pil
+
+Glyphs are rendered by FreeType in monochrome with hinting, at the largest pixel size whose
+capital H is exactly the slot's cap height, and trimmed to their ink: a glyph's advance is its
+ink width (the slot's spacing is added between glyphs); the digits share one width so that
+changing numbers do not jitter. Behind each glyph lies its outlined form (the glyph dilated by
+the slot's outline width). Slots with diagonal glyphs also get every glyph rendered turned 45
+degrees counter-clockwise.
+
+Run:  /usr/bin/python3 assets/fonts/make_fonts.py   (from the repository root)
+Writes src/graphics/FontDataNN.cpp, src/graphics/FontTable.cpp and assets/fonts/specimen.png.
+"""
+
+import math
+import os
+import sys
+import unicodedata
+
+import freetype
+from PIL import Image
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DEJAVU = "/usr/share/fonts/truetype/dejavu/"
+SANS = DEJAVU + "DejaVuSans.ttf"
+BOLD = DEJAVU + "DejaVuSans-Bold.ttf"
+MONO = DEJAVU + "DejaVuSansMono-Bold.ttf"
+FIXED = "/usr/share/fonts/X11/misc/4x6.pcf.gz"
+
+# slot: (height, line gap, spacing, top margin, cap height, outline, diagonal height,
+#        diagonal spacing, source, restricted)
+SLOTS = {
+    1: (9, 1, 1, 2, 5, 1, 0, 0, FIXED, False),
+    2: (11, 1, 1, 2, 7, 2, 9, 1, SANS, False),
+    3: (13, 1, 1, 3, 8, 2, 0, 0, SANS, False),
+    4: (16, 2, 2, 3, 10, 2, 0, 0, SANS, False),
+    5: (18, 2, 2, 3, 12, 2, 0, 0, SANS, False),
+    8: (12, 1, 1, 3, 7, 2, 0, 0, BOLD, False),
+    9: (13, 1, 1, 3, 8, 2, 9, 1, BOLD, False),
+    10: (16, 2, 1, 3, 10, 2, 12, 1, BOLD, False),
+    11: (18, 2, 2, 3, 12, 2, 13, 2, BOLD, False),
+    12: (23, 2, 2, 4, 15, 2, 0, 0, BOLD, False),
+    13: (23, 2, 2, 4, 15, 2, 16, 2, BOLD, False),
+    18: (13, 1, 1, 3, 8, 2, 0, 0, BOLD, False),
+    19: (16, 2, 1, 3, 10, 2, 0, 0, BOLD, False),
+    20: (18, 2, 2, 3, 12, 2, 0, 0, BOLD, False),
+    21: (23, 2, 2, 4, 15, 2, 0, 0, BOLD, False),
+    22: (22, 2, 2, 0, 22, 2, 0, 0, BOLD, False),
+    23: (29, 2, 3, 0, 29, 2, 0, 0, BOLD, False),
+    30: (5, 1, 1, 0, 5, 0, 0, 0, FIXED, True),
+    31: (5, 1, 1, 0, 5, 2, 0, 0, FIXED, True),
+    32: (5, 1, 1, 0, 5, 2, 0, 0, FIXED, True),
+    33: (12, 1, 1, 3, 7, 2, 0, 0, MONO, False),
+}
+
+LIST_MARK = "\u2022"
+
+
+def set0_chars(restricted):
+    """Code -> character of glyph set 0 (ISO 8859-1, 0x80 the list mark)."""
+    chars = {}
+    for code in range(0x20, 0x7F):
+        c = chr(code)
+        if restricted and c.islower():
+            continue
+        chars[code] = c
+    if restricted:
+        chars[0xB0] = "\u00b0"
+        return chars
+    chars[0x80] = LIST_MARK
+    for code in range(0xA0, 0x100):
+        chars[code] = chr(code)
+    return chars
+
+
+def set1_chars(restricted):
+    """Code -> character of glyph set 1: the Cyrillic letters of Windows-1251."""
+    if restricted:
+        return {}
+    chars = {}
+    for code in range(0x80, 0x100):
+        try:
+            c = bytes([code]).decode("cp1251")
+        except UnicodeDecodeError:
+            continue
+        if "CYRILLIC" in unicodedata.name(c, ""):
+            chars[code] = c
+    return chars
+
+
+class Glyph:
+    def __init__(self, advance, offset, rows):
+        self.advance = advance  # ink width, = bits per row
+        self.offset = offset  # first row below the top of the line
+        self.rows = rows  # list of lists of 0/1, each advance long
+        self.outlined = []
+        self.diagonal = None  # (advance, offset x, offset y, rows)
+
+
+def _bitmap_rows(bitmap):
+    rows = []
+    for r in range(bitmap.rows):
+        line = bitmap.buffer[r * bitmap.pitch:(r + 1) * bitmap.pitch]
+        rows.append([(line[x >> 3] >> (7 - (x & 7))) & 1 for x in range(bitmap.width)])
+    return rows
+
+
+def _trim(rows, top):
+    """Drops blank rows and columns; returns (rows, top row, left column)."""
+    while rows and not any(rows[0]):
+        rows = rows[1:]
+        top += 1
+    while rows and not any(rows[-1]):
+        rows = rows[:-1]
+    if not rows:
+        return [], top, 0
+    width = len(rows[0])
+    left = min(x for x in range(width) if any(r[x] for r in rows))
+    right = max(x for x in range(width) if any(r[x] for r in rows))
+    return [r[left:right + 1] for r in rows], top, left
+
+
+class Renderer:
+    def __init__(self, path, cap):
+        self.face = freetype.Face(path)
+        self.fixed = self.face.num_fixed_sizes > 0
+        if self.fixed:
+            self.face.select_size(0)
+            self.size = 0
+            return
+        best = None
+        for size in range(4, 80):
+            self.face.set_pixel_sizes(0, size)
+            if self._ink("H")[0] and len(self._ink("H")[0]) == cap:
+                best = size
+        if best is None:
+            sys.exit("no pixel size of %s gives cap height %d" % (path, cap))
+        self.size = best
+        self.face.set_pixel_sizes(0, best)
+
+    def has(self, ch):
+        return self.face.get_char_index(ch) != 0
+
+    def _load(self, ch, angle=0):
+        if angle:
+            c = math.cos(math.radians(angle))
+            s = math.sin(math.radians(angle))
+            m = freetype.Matrix(int(c * 0x10000), int(-s * 0x10000), int(s * 0x10000),
+                                int(c * 0x10000))
+            self.face.set_transform(m, freetype.Vector(0, 0))
+        else:
+            self.face.set_transform(freetype.Matrix(0x10000, 0, 0, 0x10000),
+                                    freetype.Vector(0, 0))
+        self.face.load_char(ch, freetype.FT_LOAD_RENDER | freetype.FT_LOAD_TARGET_MONO)
+        return self.face.glyph
+
+    def _ink(self, ch, angle=0):
+        """(rows, row of the top above the baseline (negative = above), left of the origin)."""
+        g = self._load(ch, angle)
+        rows, top, left = _trim(_bitmap_rows(g.bitmap), -g.bitmap_top)
+        return rows, top, g.bitmap_left + left
+
+    def space_advance(self):
+        g = self._load(" ")
+        return max(1, (g.advance.x + 32) >> 6)
+
+    def upright(self, ch):
+        return self._ink(ch)
+
+    def diagonal(self, ch):
+        return self._ink(ch, 45)
+
+
+def _pad(rows, width, left):
+    return [[0] * left + r + [0] * (width - left - len(r)) for r in rows]
+
+
+def _dilate(rows, width, radius):
+    height = len(rows)
+    out = [[0] * (width + 2 * radius) for _ in range(height + 2 * radius)]
+    reach = [(dx, dy) for dx in range(-radius, radius + 1) for dy in range(-radius, radius + 1)
+             if dx * dx + dy * dy <= radius * radius + 1]
+    for y in range(height):
+        for x in range(width):
+            if rows[y][x]:
+                for dx, dy in reach:
+                    out[y + radius + dy][x + radius + dx] = 1
+    return out
+
+
+def build_font(slot):
+    height, gap, spacing, top, cap, outline, dheight, dspacing, source, restricted = SLOTS[slot]
+    r = Renderer(source, cap)
+    baseline = top + cap
+    digit_width = max(len(r.upright(d)[0][0]) for d in "0123456789")
+    sets = []
+    for chars in (set0_chars(restricted), set1_chars(restricted)):
+        glyphs = {}
+        for code, ch in sorted(chars.items()):
+            if not r.has(ch):
+                continue
+            rows, row, _ = r.upright(ch)
+            if ch == " " or ch == "\u00a0":
+                g = Glyph(r.space_advance(), 0, [])
+            elif not rows:
+                continue
+            else:
+                width = len(rows[0])
+                offset = baseline + row
+                # Rows outside the line box are cut: lines must not overlap beyond the margin.
+                cut_top = max(0, -offset)
+                cut_bottom = max(0, offset + len(rows) - height)
+                rows = rows[cut_top:len(rows) - cut_bottom]
+                offset += cut_top
+                if ch.isdigit() and code < 0x80:
+                    rows = _pad(rows, digit_width, (digit_width - width) // 2)
+                    width = digit_width
+                g = Glyph(width, offset, rows)
+            g.outlined = _dilate(g.rows, g.advance, outline) if g.rows else []
+            if dspacing and ch.strip():
+                g.diagonal = diagonal_glyph(r, ch, g.advance, baseline)
+            elif dspacing:
+                g.diagonal = (int(round(g.advance / math.sqrt(2))), 0, 0, [])
+            glyphs[code] = g
+        sets.append(glyphs)
+    return r, sets
+
+
+def diagonal_glyph(r, ch, advance, baseline):
+    """The glyph turned 45 degrees counter-clockwise, placed from the pen at the top-left of the
+    turned line cell: (advance along x, offset x, offset y, rows)."""
+    up_rows, _, up_left = r.upright(ch)
+    rows, row, left = r.diagonal(ch)
+    c = math.sqrt(0.5)
+    # Pen at the ink's left on the line top; the font origin lies at (-up_left, baseline) in the
+    # upright frame, turned counter-clockwise on the screen.
+    ox = -up_left * c + baseline * c
+    oy = up_left * c + baseline * c
+    dx = int(round(ox + left))
+    dy = int(round(oy + row))
+    return (int(round(advance / math.sqrt(2))), dx, dy, rows)
+
+
+# ---- C++ output -------------------------------------------------------------------------------
+
+
+def _pack(rows, width):
+    bits = [b for r in rows for b in r[:width]]
+    out = []
+    for i in range(0, len(bits), 8):
+        chunk = bits[i:i + 8] + [0] * (8 - len(bits[i:i + 8]))
+        out.append(sum(b << (7 - k) for k, b in enumerate(chunk)))
+    return out
+
+
+def write_font(slot, sets):
+    height, gap, spacing, top, cap, outline, dheight, dspacing, _, _ = SLOTS[slot]
+    name = "%02d" % slot
+    bitmap = []
+    diag = []
+    lines = []
+    lines.append("// Generated by assets/fonts/make_fonts.py: font slot %d. Do not edit." % slot)
+    lines.append('#include "graphics/FontData.h"')
+    lines.append("")
+    lines.append("// clang-format off")
+    lines.append("namespace {")
+    glyph_tables = []
+    index_tables = []
+    records = []
+    for s, glyphs in enumerate(sets):
+        index = [0] * 256
+        table = ["    {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {0, 0}, nullptr, nullptr},"]
+        for code, g in sorted(glyphs.items()):
+            index[code] = len(table)
+            start = len(bitmap)
+            bitmap += _pack(g.rows, g.advance)
+            bitmap += _pack(g.outlined, g.advance + 2 * outline)
+            dfields = "0, 0, 0, 0, 0, 0"
+            dptr = "nullptr"
+            if g.diagonal:
+                dadv, dx, dy, drows = g.diagonal
+                dwidth = len(drows[0]) if drows else 0
+                dfields = "%d, %d, %d, %d, %d, %d" % (dwidth, len(drows), dwidth, dx, dy, dadv)
+                dptr = "kDiagonal + %d" % len(diag) if drows else "nullptr"
+                diag += _pack(drows, dwidth)
+            table.append("    {%d, %d, %d, %d, %s, {0, 0}, kBitmaps + %d, %s},  // 0x%02X" %
+                         (g.advance, len(g.rows), g.offset, g.advance, dfields, start, dptr, code))
+        glyph_tables.append(table)
+        index_tables.append(index)
+    if not bitmap:
+        bitmap = [0]
+    lines.append("constexpr uint8_t kBitmaps[] = {")
+    for i in range(0, len(bitmap), 16):
+        lines.append("    " + ", ".join("0x%02X" % b for b in bitmap[i:i + 16]) + ",")
+    lines.append("};")
+    if diag:
+        lines.append("constexpr uint8_t kDiagonal[] = {")
+        for i in range(0, len(diag), 16):
+            lines.append("    " + ", ".join("0x%02X" % b for b in diag[i:i + 16]) + ",")
+        lines.append("};")
+    for s, table in enumerate(glyph_tables):
+        lines.append("constexpr tGlyph kGlyphs%d[] = {" % s)
+        lines += table
+        lines.append("};")
+    lines.append("}  // namespace")
+    lines.append("")
+    lines.append("extern const tFont kFontSlot%s;" % name)
+    lines.append("constexpr tFont kFontSlot%s = {" % name)
+    lines.append("    %d, %d, %d, %d, %d, %d, %d, %d, {0, 0}," %
+                 (height, gap, spacing, top, cap, outline, dheight, dspacing))
+    lines.append("    {")
+    for s, index in enumerate(index_tables):
+        lines.append("        {")
+        for i in range(0, 256, 16):
+            lines.append("            " + ", ".join("%d" % v for v in index[i:i + 16]) + ",")
+        lines.append("        },")
+    lines.append("    },")
+    lines.append("    {kGlyphs0, kGlyphs1},")
+    lines.append("};")
+    lines.append("// clang-format on")
+    path = os.path.join(ROOT, "src", "graphics", "FontData%s.cpp" % name)
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def write_table():
+    lines = [
+        "// Generated by assets/fonts/make_fonts.py: the font table. Do not edit.",
+        '#include "graphics/Font.h"',
+        '#include "graphics/FontData.h"',
+        '#include "graphics/FontMetrics.h"',
+        "",
+    ]
+    for slot in sorted(SLOTS):
+        lines.append("extern const tFont kFontSlot%02d;" % slot)
+    lines.append("")
+    lines.append("namespace {")
+    lines.append("constexpr const tFont* kFontTable[kFontSlots] = {")
+    for slot in range(34):
+        entry = ("&kFontSlot%02d" % slot if slot in SLOTS else "nullptr") + ","
+        lines.append("    %-13s  // %d" % (entry, slot))
+    lines.append("};")
+    lines.append("const tFont* const* gTable = kFontTable;")
+    lines.append("}  // namespace")
+    lines.append("")
+    lines.append("const tFont* FontAt(int32_t slot) {")
+    lines.append("    return slot >= 0 && slot < kFontSlots ? gTable[slot] : nullptr;")
+    lines.append("}")
+    lines.append("")
+    lines.append("void SetFontTable(const tFont* const* table) { gTable = table ? table : kFontTable; }")
+    with open(os.path.join(ROOT, "src", "graphics", "FontTable.cpp"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+# ---- Specimen ---------------------------------------------------------------------------------
+
+SAMPLE = "Quick Brown Fox 0123456789 %s-12.5 \u00c4\u00d6\u00dc\u00e9\u00df" % "\u00b0"
+SAMPLE_CAPS = "WAYPOINT 001 N45\u00b012.345 +-/:()"
+SAMPLE_RU = "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 \u042d\u0422\u0418\u0425 \u0411\u0423\u041b\u041e\u041a"
+
+
+def _code_of(ch):
+    try:
+        return 0, ch.encode("latin-1")[0] if ch != LIST_MARK else 0x80
+    except UnicodeEncodeError:
+        return 1, ch.encode("cp1251")[0]
+
+
+def _put(img, xy, colour):
+    if 0 <= xy[0] < img.width and 0 <= xy[1] < img.height:
+        img.putpixel(xy, colour)
+
+
+def _draw(img, x, y, text, sets, spacing, colour, outline=0, halo=None):
+    for ch in text:
+        s, code = _code_of(ch)
+        g = sets[s].get(code) or sets[0].get(code)
+        if not g:
+            continue
+        if halo is not None and g.outlined:
+            for r, row in enumerate(g.outlined):
+                for c, b in enumerate(row):
+                    if b:
+                        _put(img, (x + c - outline, y + g.offset + r - outline), halo)
+        for r, row in enumerate(g.rows):
+            for c, b in enumerate(row):
+                if b:
+                    _put(img, (x + c, y + g.offset + r), colour)
+        x += g.advance + spacing
+    return x
+
+
+def _draw_diagonal(img, x, y, text, sets, dspacing, colour):
+    px, py = float(x), float(y)
+    c = math.sqrt(0.5)
+    first = True
+    for ch in text:
+        s, code = _code_of(ch)
+        g = sets[s].get(code) or sets[0].get(code)
+        if not g:
+            continue
+        if not first:
+            px += dspacing * c
+            py -= dspacing * c
+        first = False
+        if g.diagonal:
+            dadv, dx, dy, rows = g.diagonal
+            ox, oy = int(round(px)), int(round(py))
+            for r, row in enumerate(rows):
+                for col, b in enumerate(row):
+                    if b:
+                        _put(img, (ox + dx + col, oy + dy + r), colour)
+            step = round(dadv * 1.4142)
+        else:
+            step = round(g.advance / math.sqrt(2) * 1.4142)
+        px += step * c
+        py -= step * c
+
+
+def specimen(fonts):
+    width = 1000
+    y = 4
+    rows = []
+    for slot in sorted(fonts):
+        h = SLOTS[slot][0]
+        block = h * 3 + 14
+        if SLOTS[slot][7]:
+            block = max(block, 125)
+        rows.append((slot, y))
+        y += block
+    img = Image.new("L", (width, y + 4), 255)
+    for slot, top in rows:
+        sets = fonts[slot]
+        height, gap, spacing, tm, cap, outline, dh, dsp, _, restricted = SLOTS[slot]
+        _draw(img, 2, top, "%d" % slot, fonts[1], 1, 0)
+        x = 20
+        _draw(img, x, top, SAMPLE_CAPS if restricted else SAMPLE, sets, spacing, 0)
+        line2 = top + height + gap - tm + 2
+        _draw(img, x + outline, line2 + outline, "N 45\u00b012.345' W 122" if not restricted
+                    else "123.4 KM", sets, spacing, 255, outline, 0)
+        if not restricted:
+            _draw(img, x, line2 + height + gap - tm + 2, SAMPLE_RU, sets, spacing, 0)
+        if dsp:
+            _draw_diagonal(img, 560, top + 118, "Diagonal 45\u00b0", sets, dsp, 0)
+    scale = 2
+    img = img.resize((img.width * scale, img.height * scale), Image.NEAREST)
+    img.save(os.path.join(ROOT, "assets", "fonts", "specimen.png"))
+
+
+def main():
+    fonts = {}
+    for slot in sorted(SLOTS):
+        r, sets = build_font(slot)
+        fonts[slot] = sets
+        write_font(slot, sets)
+        print("slot %2d: %s size %d, %d + %d glyphs" %
+              (slot, os.path.basename(SLOTS[slot][8]), r.size, len(sets[0]), len(sets[1])))
+    write_table()
+    specimen(fonts)
+
+
+if __name__ == "__main__":
+    main()

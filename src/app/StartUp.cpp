@@ -1,0 +1,120 @@
+#include "app/StartUp.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "app/StandIns.h"
+#include "host/HostFileNames.h"
+#include "host/ProductModel.h"
+#include "kernel/HostTick.h"
+#include "kernel/KernelLock.h"
+#include "kernel/Mailbox.h"
+#include "kernel/Scheduler.h"
+
+namespace {
+
+// Set by the Idle task, read by a task of higher priority while Idle may sleep: atomic.
+std::atomic<bool> gIdleRan{false};
+
+constexpr int16_t kDispatchSlots = 100;
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kTestWords[] = {"TEST", "LCDTEST", "TUNINGTEST"};
+
+std::string _Arguments(int argc, char** argv) {
+    std::string arguments;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) arguments += ' ';
+        arguments += argv[i];
+    }
+    return arguments;
+}
+
+}  // namespace
+
+int32_t StartupModeFromArguments(int argc, char** argv) {
+    const std::string arguments = _Arguments(argc, argv);
+    int32_t mode = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+        if (arguments.find(kTestWords[i]) != std::string::npos) mode = i + 1;
+    }
+    return mode;
+}
+
+void ApplyTestWords(int argc, char** argv) {
+    const std::string arguments = _Arguments(argc, argv);
+    for (int32_t i = 0; i < 3; ++i) {
+        if (arguments.find(kTestWords[i]) == std::string::npos) continue;
+        standin::SetGroupManagerStartupMode(i + 1);
+        standin::SetAlarmsEnabled(false);
+    }
+}
+
+std::string ExecutablePath(const char* argv0) {
+    if (std::strchr(argv0, '/')) return argv0;
+    // Started through the search path: the files belong beside the executable, under the
+    // name it was started by (a link named after a model selects that model).
+    std::string self(PATH_MAX, '\0');
+    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size());
+    if (length <= 0) return argv0;
+    self.resize(static_cast<size_t>(length));
+    return self.substr(0, self.rfind('/') + 1) + argv0;
+}
+
+void StartEmulator(const char* argv0) {
+    SetKernelLockActive(true);
+    SetHostFileNames(DeriveHostFileNames(ExecutablePath(argv0)));
+    tTask* first = CreateTask(kInitializationPriority, InitializationTask, nullptr,
+                              kInitializationStack, "Initialization");
+    StartFirstTask(first);
+    std::thread(TickThread).detach();
+}
+
+void InitializationTask(int32_t /*argument*/) {
+    IdentifyProduct();
+    RunTaskTable(TaskTable(), -1);
+}
+
+void RunTaskTable(std::span<const tTaskRow> rows, int32_t messageCount) {
+    tMessageHandler dispatch[kDispatchSlots] = {};
+    tRefPtr<tMailbox> shared;
+    for (const tTaskRow& row : rows) {
+        if (row.stackSize > 0) {
+            MakeTaskReady(
+                CreateTask(row.priority, row.taskEntry, nullptr, row.stackSize, row.name));
+            continue;
+        }
+        if (!shared) shared = MakeRef<tMailbox>();
+        tStacklessServerRecord record;
+        record.mSharedMailbox = shared;
+        row.serverEntry(&record);
+        if (record.mSlot >= 0 && record.mSlot < kDispatchSlots)
+            dispatch[record.mSlot] = record.mHandler;
+    }
+    if (!shared) return;
+    for (int32_t served = 0; messageCount < 0 || served < messageCount;) {
+        if (shared->Wait(tMailbox::kNoTimeout) != kMailboxOk) continue;
+        tRefPtr<tMessage> message;
+        if (shared->Get(&message) != kMailboxOk) continue;
+        ++served;
+        const int16_t slot = message->mDestinationSlot;
+        if (slot >= 0 && slot < kDispatchSlots && dispatch[slot]) dispatch[slot](&message);
+    }
+}
+
+void IdleTask(int32_t /*argument*/) {
+    for (;;) {
+        gIdleRan.store(true, std::memory_order_release);
+        TaskHostSleep(50);
+    }
+}
+
+bool TakeIdleRan() { return gIdleRan.exchange(false, std::memory_order_acq_rel); }

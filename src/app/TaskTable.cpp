@@ -1,0 +1,47 @@
+#include "app/TaskTable.h"
+
+#include "app/StandIns.h"
+#include "app/StartUp.h"
+#include "base/KeyServer.h"
+#include "kernel/ComponentServer.h"
+
+namespace {
+
+using standin::UnbuiltServerEntry;
+using standin::UnbuiltTask;
+
+// clang-format off
+// priority  task entry                   stackless entry     stack  name
+constexpr tTaskRow kTaskTable[] = {
+    {0,   IdleTask,                   nullptr,            3000,  "Idle"},
+    {255, ComponentServerTask,        nullptr,            600,   "ComponentServer"},
+    {210, UnbuiltTask,                nullptr,            8192,  "Audio"},
+    {200, nullptr,                    KeyServerEntry,     0,     "KeyServer"},
+    {70,  nullptr,                    UnbuiltServerEntry, 0,     "Tests"},
+    {180, nullptr,                    UnbuiltServerEntry, 0,     "Graphics"},
+    {160, UnbuiltTask,                nullptr,            4608,  "DataStorage"},
+    {150, nullptr,                    UnbuiltServerEntry, 0,     "MenuServer"},
+    {150, nullptr,                    UnbuiltServerEntry, 0,     "ModeServer"},
+    {145, UnbuiltTask,                nullptr,            4096,  "Flash"},
+    {140, UnbuiltTask,                nullptr,            12000, "EventGenerator"},
+    {130, nullptr,                    UnbuiltServerEntry, 0,     "Alarms"},
+    {125, UnbuiltTask,                nullptr,            4096,  "Plotter"},
+    {100, standin::GroupManagerTask,  nullptr,            12000, "GroupManager"},
+    {100, nullptr,                    UnbuiltServerEntry, 0,     "SerialServer"},
+    {100, nullptr,                    UnbuiltServerEntry, 0,     "GPS"},
+    {100, nullptr,                    UnbuiltServerEntry, 0,     "Navigation"},
+    {90,  UnbuiltTask,                nullptr,            2048,  "FlashProgrammer"},
+    {62,  UnbuiltTask,                nullptr,            10240, "WindowCalculation"},
+    {60,  nullptr,                    UnbuiltServerEntry, 0,     "SunMoon"},
+    {55,  UnbuiltTask,                nullptr,            20240, "Database"},
+    {30,  UnbuiltTask,                nullptr,            10240, "PlotterDrawing"},
+    {30,  UnbuiltTask,                nullptr,            33000, "DatabaseDrawing"},
+    {30,  UnbuiltTask,                nullptr,            4096,  "Compaction"},
+    {20,  UnbuiltTask,                nullptr,            40000, "DataSearch"},
+};
+static_assert(std::size(kTaskTable) == 25);
+// clang-format on
+
+}  // namespace
+
+std::span<const tTaskRow> TaskTable() { return kTaskTable; }

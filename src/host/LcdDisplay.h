@@ -1,0 +1,50 @@
+// The host LCD: the drawing engine hands each finished 4-bit frame to LcdUpdate, which converts
+// it into the 8-bit, 180 x 240 image whose palette follows contrast and backlight; the window
+// thread paints that image. All of it is guarded by the display lock.
+#pragma once
+
+#include <QImage>
+#include <array>
+#include <cstdint>
+
+constexpr int32_t kHostLcdWidth = 180;
+constexpr int32_t kHostLcdHeight = 240;
+constexpr int32_t kHostLcdFrameBytes = kHostLcdWidth * kHostLcdHeight / 2;
+
+// Unit side. A frame is 180 columns of 240 pixels, column after column from the left, each
+// column from the bottom row up, two pixels per byte with the first in the high four bits.
+// Passing LcdFrameBuffer() itself only repaints. Frames before LcdCreate or after LcdDestroy
+// are dropped.
+void LcdUpdate(const uint8_t* frame);
+uint8_t* LcdFrameBuffer();     // the 8-bit pixel area (row 0 at the top), or nullptr
+void LcdReleaseFrameBuffer();  // returns once no conversion is running
+void LcdSetContrast(int16_t level);
+void LcdSetBacklightLevel(int16_t level);
+void LcdSetBacklightOn(bool on);
+int16_t HostContrastTrim();
+void SetHostContrastTrim(int16_t trim);
+void LcdBacklightHook();
+void LcdRefreshHook();
+
+// Host side.
+class tLcdListener {
+public:
+    virtual ~tLcdListener() = default;
+    // Called on the updating thread, outside the display lock.
+    virtual void LcdChanged() = 0;
+    virtual void LcdScreenCopy(const QImage& image) = 0;
+};
+
+void LcdCreate();  // the image at grey level 0 with the start palette
+void LcdDestroy();
+void LcdSetListener(tLcdListener* listener);
+// The next frame handed over is also delivered to the listener as a screen copy.
+void LcdRequestScreenCopy();
+// A copy of the image in 32-bit colour; a null image when there is none.
+QImage LcdImage();
+
+// The palette for the given controls: the 16 base greys, contrast around the middle, then the
+// backlight (on: level x 64 / 10 - 64; off: -96), each channel clamped to 0..255.
+std::array<QRgb, 256> BuildLcdPalette(int16_t contrast, int16_t backlightLevel, bool backlightOn);
+// Converts a 4-bit frame into 8-bit pixels, row 0 at the top.
+void ConvertLcdFrame(const uint8_t* frame, uint8_t* pixels);

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <string>
+#include <vector>
+
+#include "QtTestApp.h"
+#include "host/EmulatorHooks.h"
+#include "host/EmulatorWindow.h"
+#include "host/KeyTable.h"
+#include "host/SkinRegion.h"
+#include "host/WindowPlacement.h"
+#include "kernel/Scheduler.h"
+
+namespace {
+
+std::vector<std::string> gEvents;
+
+void _Press(int32_t key) {
+    gEvents.push_back("press " + std::to_string(key) +
+                      (InterruptNesting() > 0 ? "" : " outside the interrupt entry"));
+}
+void _Release(int32_t key) { gEvents.push_back("release " + std::to_string(key)); }
+
+class EmulatorWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QtTestApp();
+        gEvents.clear();
+        tEmulatorHooks hooks;
+        hooks.keyPress = _Press;
+        hooks.keyRelease = _Release;
+        SetEmulatorHooks(hooks);
+    }
+    void TearDown() override { SetEmulatorHooks(tEmulatorHooks{}); }
+
+    static void Key(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers mods = {},
+                    bool repeat = false) {
+        QKeyEvent event(type, key, mods, QString(), repeat);
+        QCoreApplication::sendEvent(w, &event);
+    }
+    static void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &event);
+    }
+};
+
+TEST_F(EmulatorWindowTest, HeldPcKeyGivesOnePressAndOneRelease) {
+    tEmulatorWindow window(false, false, "WayfellTrek60");
+    Key(&window, QEvent::KeyPress, Qt::Key_F1);
+    for (int i = 0; i < 3; ++i) {
+        Key(&window, QEvent::KeyRelease, Qt::Key_F1, {}, true);
+        Key(&window, QEvent::KeyPress, Qt::Key_F1, {}, true);
+    }
+    tKeyButton* pages = window.Buttons()[2];
+    EXPECT_TRUE(pages->ShownPressed());
+    Key(&window, QEvent::KeyRelease, Qt::Key_F1);
+    EXPECT_FALSE(pages->ShownPressed());
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"press 8", "release 8"}));
+}
+
+TEST_F(EmulatorWindowTest, PcKeysMapToUnitKeys) {
+    const struct {
+        int qtKey;
+        Qt::KeyboardModifiers mods;
+        int unitKey;  // -1: not a unit key
+    } cases[] = {
+        {Qt::Key_Return, {}, kUnitKeyEnter},
+        {Qt::Key_Enter, Qt::KeypadModifier, kUnitKeyEnter},
+        {Qt::Key_Escape, {}, kUnitKeyExit},
+        {Qt::Key_F1, {}, kUnitKeyPages},
+        {Qt::Key_F2, {}, kUnitKeyMenu},
+        {Qt::Key_F3, {}, kUnitKeyWaypoint},
+        {Qt::Key_Minus, Qt::KeypadModifier, kUnitKeyZoomOut},
+        {Qt::Key_A, {}, kUnitKeyZoomOut},
+        {Qt::Key_Plus, Qt::KeypadModifier, kUnitKeyZoomIn},
+        {Qt::Key_Z, {}, kUnitKeyZoomIn},
+        {Qt::Key_End, {}, kUnitKeyPower},
+        {Qt::Key_Up, {}, kUnitKeyUp},
+        {Qt::Key_Down, {}, kUnitKeyDown},
+        {Qt::Key_Left, {}, kUnitKeyLeft},
+        {Qt::Key_Right, {}, kUnitKeyRight},
+        {Qt::Key_Minus, {}, -1},
+        {Qt::Key_B, {}, -1},
+        {Qt::Key_F4, {}, -1},
+    };
+    for (bool kind4 : {false, true}) {
+        tEmulatorWindow window(kind4, false, "Unit");
+        for (const auto& c : cases) {
+            gEvents.clear();
+            Key(&window, QEvent::KeyPress, c.qtKey, c.mods);
+            Key(&window, QEvent::KeyRelease, c.qtKey, c.mods);
+            std::vector<std::string> expected;
+            if (c.unitKey >= 0)
+                expected = {"press " + std::to_string(c.unitKey),
+                            "release " + std::to_string(c.unitKey)};
+            EXPECT_EQ(gEvents, expected) << "Qt key " << c.qtKey << " kind 4: " << kind4;
+        }
+    }
+}
+
+TEST_F(EmulatorWindowTest, ClickPressesAndDraggingOffReleasesOnce) {
+    tEmulatorWindow window(false, false, "WayfellTrek60");
+    tKeyButton* enter = window.Buttons()[6];
+    ASSERT_STREQ(enter->Row().name, "ENTER");
+    Mouse(enter, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    EXPECT_TRUE(enter->ShownPressed());
+    Mouse(enter, QEvent::MouseMove, QPoint(10, 10), Qt::LeftButton);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"press 6"}));
+    Mouse(enter, QEvent::MouseMove, QPoint(-3, 10), Qt::LeftButton);
+    EXPECT_FALSE(enter->ShownPressed());
+    Mouse(enter, QEvent::MouseButtonRelease, QPoint(-3, 10), Qt::NoButton);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"press 6", "release 6"}));
+}
+
+TEST_F(EmulatorWindowTest, SkinnedWindowHasButtonsAtTheirRectanglesAndTheCaseShape) {
+    for (bool kind4 : {false, true}) {
+        tEmulatorWindow window(kind4, false, "WayfellTrek60");
+        EXPECT_EQ(window.windowTitle(), "WayfellTrek60 Emulator (Hold down power key to exit)");
+        EXPECT_EQ(window.size(), QSize(300, 675));
+        ASSERT_EQ(window.Buttons().size(), 12u);
+        for (tKeyButton* button : window.Buttons()) {
+            const tKeyRow& row = button->Row();
+            EXPECT_EQ(button->geometry(), QRect(row.x, row.y, row.width, row.height));
+            EXPECT_TRUE(window.SkinRegion().contains(button->geometry().center())) << row.name;
+        }
+        const QRegion& region = window.SkinRegion();
+        EXPECT_FALSE(region.contains(QPoint(0, 0)));  // magenta corner
+        EXPECT_FALSE(region.contains(QPoint(299, 674)));
+        EXPECT_TRUE(region.contains(QPoint(150, 300)));  // the LCD
+        EXPECT_TRUE(region.contains(QPoint(20, 300)));   // the case's side
+    }
+}
+
+TEST_F(EmulatorWindowTest, StretchNameGivesThePlainWindowWithoutButtons) {
+    tEmulatorWindow window(false, true, "WayfellTrek60Stretch");
+    EXPECT_TRUE(window.StretchMode());
+    EXPECT_EQ(window.windowTitle(), "WayfellTrek60Stretch Emulator");
+    EXPECT_TRUE(window.Buttons().empty());
+    EXPECT_TRUE(window.mask().isEmpty());
+    // The keyboard still works.
+    Key(&window, QEvent::KeyPress, Qt::Key_Escape);
+    Key(&window, QEvent::KeyRelease, Qt::Key_Escape);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"press 5", "release 5"}));
+}
+
+TEST_F(EmulatorWindowTest, DoubleClickTogglesTheTwoModes) {
+    tEmulatorWindow window(false, false, "WayfellTrek60");
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(150, 100), QPointF(150, 100),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &click);
+    EXPECT_TRUE(window.StretchMode());
+    EXPECT_TRUE(window.mask().isEmpty());
+    EXPECT_EQ(window.windowTitle(), "WayfellTrek60 Emulator");
+    QCoreApplication::sendEvent(&window, &click);
+    EXPECT_FALSE(window.StretchMode());
+    EXPECT_EQ(window.mask(), window.SkinRegion());
+    EXPECT_EQ(window.size(), QSize(300, 675));
+}
+
+TEST(WindowPlacement, SavedPositionOnAWorkAreaIsKeptElseCentred) {
+    const QRect screen(0, 0, 1920, 1080);
+    const QList<QRect> work = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+    const QSize size(300, 675);
+    const QPoint centre((1920 - 300) / 2, (1080 - 675) / 2);
+    const struct {
+        std::optional<int32_t> x, y;
+        QPoint expected;
+    } cases[] = {
+        {100, 200, QPoint(100, 200)},
+        {-250, 10, QPoint(-250, 10)},    // partly off the left edge, still reachable
+        {2500, 300, QPoint(2500, 300)},  // on the second screen
+        {-301, 10, centre},              // x + 300 < left
+        {3200, 10, centre},              // beyond the right edge of every screen
+        {100, -676, centre},             // y + 675 < top
+        {100, 1100, centre},             // below every screen
+        {std::nullopt, 10, centre},      // unset, as the default "2147483648" reads
+        {100, std::nullopt, centre},
+        {INT32_MAX, INT32_MAX, centre},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlaceEmulatorWindow(c.x, c.y, work, screen, size), c.expected)
+            << (c.x ? *c.x : -1) << "," << (c.y ? *c.y : -1);
+    }
+}
+
+}  // namespace
