@@ -316,3 +316,25 @@ TEST_F(BoxRasteriserTest, BoxesKeepToTheClip) {
         }
     }
 }
+
+TEST_F(BoxRasteriserTest, PatternBoxTakesASymbolSetItem) {
+    // A 3 × 2 icon of colour values: 16 + n is grey n, 255 the transparent level 1, which the
+    // pattern box copies like any other.
+    const uint8_t pixels[] = {16 + 2, 255, 16 + 4, 16 + 6, 16 + 8, 16 + 10};
+    const tBitmap icon({3, 2}, pixels);
+    ASSERT_EQ(GraphicsAllocSymbolSet(98, 1, 0), 0);
+    ASSERT_EQ(GraphicsSetSymbolImage(98, 0, icon, {0, 0}), 0);
+    mContext.SelectSymbolSet(98);
+    mContext.SelectPattern(0);
+    mContext.DrawBox(2, 3, 8, 6, 13, 0);
+    EXPECT_EQ(Grid(1, 2, 9, 7), R"(
+.........
+.2142142.
+.68A68A6.
+.2142142.
+.68A68A6.
+.........)");
+    State().fillPattern = nullptr;
+    State().symbolSet = nullptr;
+    GraphicsFreeSymbolSet(98);
+}

@@ -331,3 +331,29 @@ TEST_F(PolygonRasteriserTest, QuadIsTwoTrianglesInTheGivenLevel) {
     mContext.DrawTriangle(second, 2, 0, 0, {}, 0);
     EXPECT_EQ(both, Grid());
 }
+
+TEST_F(PolygonRasteriserTest, PatternFillTakesASymbolSetItemAndKeepsItsTransparency) {
+    const uint8_t pixels[] = {16 + 2, 255, 16 + 4, 16 + 6, 16 + 8, 16 + 10};
+    const tBitmap icon({3, 2}, pixels);
+    ASSERT_EQ(GraphicsAllocSymbolSet(98, 1, 0), 0);
+    ASSERT_EQ(GraphicsSetSymbolImage(98, 0, icon, {0, 0}), 0);
+    mContext.SelectSymbolSet(98);
+    mContext.SelectPattern(0);
+    State().colors[kFillRegister] = 0;
+    mContext.BeginPolygon();
+    Contour({{3, 2}, {9, 2}, {9, 7}, {3, 7}}, true);
+    mContext.EndPolygon();
+    // Tiles counted from the stored origin (the screen's bottom-left), the icon's level 1
+    // leaving the white surface.
+    EXPECT_EQ(Grid(2, 2, 10, 8), R"(
+.2.....2.
+.68A68A6.
+.2.42.42.
+.68A68A6.
+.2.42.42.
+.68A68A6.
+.........)");
+    State().fillPattern = nullptr;
+    State().symbolSet = nullptr;
+    GraphicsFreeSymbolSet(98);
+}
