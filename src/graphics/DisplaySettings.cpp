@@ -64,6 +64,7 @@ public:
     }
     void WriteBytes(const uint8_t* bytes, int32_t count) {
         if (count > mCapacity - mPos) count = mCapacity - mPos;
+        if (count <= 0) return;  // an empty palette has no byte buffer
         std::memcpy(mBytes + mPos, bytes, count);
         mPos += count;
     }
