@@ -13,7 +13,17 @@ TEST(StorageDeviceFactory, SlotsOutsideTheTableGiveNoDevice) {
 }
 
 TEST(StorageDeviceFactory, RowsWithoutAClassInThisBuildGiveNoDevice) {
-    for (int16_t slot = 0; slot < 4; ++slot) EXPECT_FALSE(CreateStorageDevice(slot, slot)) << slot;
+    // The card reader's row has no class in this build; slot 4 is beyond the table.
+    for (int16_t slot : {0, 4}) EXPECT_FALSE(CreateStorageDevice(slot, slot)) << slot;
+    for (int16_t slot : {1, 2}) {
+        tRefPtr<tStorageDevice> device = CreateStorageDevice(slot, slot);
+        ASSERT_TRUE(device) << slot;
+        EXPECT_EQ(device->Kind(), tStorageDevice::kKindHostDrive);
+        EXPECT_EQ(device->Slot(), slot);
+    }
+    tRefPtr<tStorageDevice> demo = CreateStorageDevice(3, 3);
+    ASSERT_TRUE(demo);
+    EXPECT_EQ(demo->Kind(), tStorageDevice::kKindDemoRom);
 }
 
 TEST(StorageDevice, BaseOperationsHaveTheirDefaults) {
