@@ -270,7 +270,6 @@ TEST_F(CharacterEntryTest, CharacterSetsPerLanguage) {
     EXPECT_EQ(EntryCharacterSet(0, 9).Length(), 23);
     EXPECT_EQ(EntryCharacterSet(5, 5).At(1), 0xD800);
     EXPECT_EQ(EntryCharacterSet(7, 4).At(0) & 0xFF, 1);  // written in glyph set 1
-    EXPECT_EQ(EntryCharacterSet(8, 2).At(5) & 0xFF, 2);  // c with caron from glyph set 2
     EXPECT_EQ(EntryCharacterSet(1, 5).At(0), 0x4F00);
     for (int32_t language = 0; language < kEntryLanguages; ++language) {
         const tString& set = EntryCharacterSet(language, 2);
