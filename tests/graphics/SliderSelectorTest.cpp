@@ -110,3 +110,62 @@ TEST_F(SliderSelectorTest, EmptySelectorPaintsOnlyItsFrame) {
     selector.Paint(true);
     EXPECT_EQ(selector.Current(), nullptr);
 }
+
+#include "graphics/SpinControl.h"
+
+TEST_F(SliderSelectorTest, SpinStepsWrapsAndCrossesNorth) {
+    struct tCase {
+        int32_t minimum, maximum, step;
+        bool wrap, angles;
+        int32_t start;
+        const char* keys;  // U up, D down (press and release)
+        const char* handled;
+        int32_t end;
+    };
+    const tCase cases[] = {
+        {0, 10, 3, true, false, 9, "UU", "..", 0},
+        {0, 10, 3, false, false, 9, "UU", ".x", 10},
+        {0, 10, 3, false, false, 1, "DD", ".x", 0},
+        {350, 10, 5, false, true, 358, "U", ".", 3},
+        {350, 10, 5, false, true, 8, "U", "x", 8},  // no partial step at the arc's end
+        {350, 10, 5, true, true, 10, "U", ".", 350},
+        {350, 10, 5, false, true, 3, "D", ".", 358},
+        {350, 10, 5, false, true, 352, "D", "x", 352},
+        {350, 10, 5, true, true, 352, "D", ".", 10},
+    };
+    for (const tCase& c : cases) {
+        tSpinControl spin({10, 10}, {80, 30}, mContext, false);
+        spin.SetRange(c.minimum, c.maximum, c.wrap);
+        spin.SetAngles(c.angles);
+        spin.SetStep(c.step);
+        spin.SetValue(c.start);
+        std::string handled;
+        for (const char* k = c.keys; *k; ++k) {
+            uint8_t r = *k == 'U' ? spin.OnUpKey(true) : spin.OnDownKey(true);
+            EXPECT_EQ(*k == 'U' ? spin.OnUpKey(false) : spin.OnDownKey(false), 0);
+            handled += r == 0 ? '.' : 'x';
+        }
+        EXPECT_EQ(handled, c.handled) << c.minimum << ".." << c.maximum << " from " << c.start;
+        EXPECT_EQ(spin.GetValue(), c.end) << c.minimum << ".." << c.maximum << " from " << c.start;
+        EXPECT_EQ(spin.mEntry.GetIntValue(), c.end);  // the entry shows the value
+        spin.Paint(true);
+    }
+}
+
+TEST_F(SliderSelectorTest, HeldSpinKeyBoostsAfterFiveRepeats) {
+    tSpinControl spin({10, 10}, {80, 30}, mContext, false);
+    spin.SetRange(0, 1000, false);
+    spin.SetValue(0);
+    const int32_t expected[] = {1, 2, 3, 4, 5, 7, 10, 14};
+    for (int32_t value : expected) {
+        spin.OnUpKey(true);
+        EXPECT_EQ(spin.GetValue(), value);
+    }
+    spin.OnUpKey(false);
+    spin.OnUpKey(true);
+    EXPECT_EQ(spin.GetValue(), 15);
+    spin.SetEditing(true);
+    spin.OnDownKey(true);
+    spin.EndEditing();
+    EXPECT_EQ(spin.GetValue(), 15);
+}
