@@ -8,6 +8,18 @@
 #include <vector>
 
 #include "graphics/ButtonControl.h"
+#include "graphics/ColumnList.h"
+#include "graphics/CoordinateEntryControl.h"
+#include "graphics/FormattedEntryControl.h"
+#include "graphics/LevelControl.h"
+#include "graphics/NumberEntryControl.h"
+#include "graphics/SelectorControl.h"
+#include "graphics/SliderControl.h"
+#include "graphics/SpinControl.h"
+#include "graphics/TextEntryControl.h"
+#include "graphics/TextView.h"
+#include "graphics/TimeEntryControl.h"
+#include "graphics/TreeListControl.h"
 #include "graphics/CheckBoxControl.h"
 #include "graphics/DrawingContext.h"
 #include "graphics/FieldControl.h"
@@ -42,6 +54,18 @@ public:
                 case kLayoutRadioButton: control = std::make_unique<tRadioButtonControl>(at, size, mContext); break;
                 case kLayoutDropDown: control = std::make_unique<tDropDownControl>(at, size, mContext); break;
                 case kLayoutListBox: control = std::make_unique<tListBoxControl>(at, size, mContext, row.param == 0, 8); break;
+                case kLayoutColumnList: control = std::make_unique<tColumnList>(at, size, mContext, row.param == 0); break;
+                case kLayoutSlider: control = std::make_unique<tSliderControl>(at, size, mContext, true); break;
+                case kLayoutSelector: control = std::make_unique<tSelectorControl>(at, size, mContext, row.param == 0); break;
+                case kLayoutTextView: control = std::make_unique<tTextView>(at, size, mContext, row.param == 0); break;
+                case kLayoutLevel: control = std::make_unique<tLevelControl>(at, size, mContext); break;
+                case kLayoutSpin: control = std::make_unique<tSpinControl>(at, size, mContext, row.param == 0); break;
+                case kLayoutFormattedEntry: control = std::make_unique<tFormattedEntryControl>(at, size, mContext, row.param == 0); break;
+                case kLayoutNumberEntry: control = std::make_unique<tNumberEntryControl>(at, size, mContext, row.param == 0); break;
+                case kLayoutCoordinateEntry: control = std::make_unique<tCoordinateEntryControl>(at, size, mContext, true); break;
+                case kLayoutTimeEntry: control = std::make_unique<tTimeEntryControl>(at, size, mContext, row.param == 0); break;
+                case kLayoutTextEntry: control = std::make_unique<tTextEntryControl>(at, size, mContext, row.param == 0); break;
+                case kLayoutTreeList: control = std::make_unique<tTreeListControl>(at, size, mContext, row.param == 0, 8); break;
                 default: break;
             }
             if (!control) continue;
@@ -54,6 +78,8 @@ public:
             if (auto* label = dynamic_cast<tLabelControl*>(control.get())) label->mAlignment = row.param;
             auto* text = dynamic_cast<tTextControl*>(control.get());
             if (text && row.type == kLayoutRadioButton) text->mRadioGroup = row.param;
+            if (row.type == kLayoutCoordinateEntry)
+                static_cast<tCoordinateEntryControl*>(control.get())->SetPart(row.param);
             if (text && row.help) text->SetHelpText(tString((*row.help)[mLanguage]));
             mControls[row.index] = std::move(control);
             mNeighbours[row.index][kUp] = row.up;
