@@ -47,8 +47,7 @@ void tCharacterEntryControl::SetSegments(const tEntrySegment* segments, int16_t 
     for (int32_t i = 0; i < mSegmentCount; ++i) mSegments[i] = segments[i];
 }
 
-std::vector<tCharacterEntryControl::tCellPlace> tCharacterEntryControl::Walk(
-    int32_t length) const {
+std::vector<tCharacterEntryControl::tCellPlace> tCharacterEntryControl::Walk(int32_t length) const {
     std::vector<tCellPlace> places(std::max(0, length), tCellPlace{-1, 0});
     if (mSegmentCount == 0) return places;
     int32_t s = 0, p = 0;
@@ -260,8 +259,7 @@ void tCharacterEntryControl::MoveCursorTo(int32_t cell) {
 }
 
 void tCharacterEntryControl::ReplaceInvalidAtCursor() {
-    if (!mReplaceInvalid || mCursor < 0 || mCursor >= static_cast<int32_t>(mIndexes.size()))
-        return;
+    if (!mReplaceInvalid || mCursor < 0 || mCursor >= static_cast<int32_t>(mIndexes.size())) return;
     if (mIndexes[mCursor] != -1 || IsSeparator(mSegmentCursor)) return;
     const tString& set = SetOf(mSegmentCursor);
     if (set.IsEmpty()) return;

@@ -293,8 +293,8 @@ void tColumnList::Paint(bool active) {
     }
     int32_t selTop = std::clamp(y0 + (mSelection - mTopRow) * mRowHeight, -100, 10000);
     if (mSelectionShown && mRowCount > 0 && selTop >= y0 && selTop <= areaBottom)
-        mContext.DrawBox(areaLeft, selTop, areaRight,
-                         std::min(selTop + mRowHeight - 1, areaBottom), rowBox, 0);
+        mContext.DrawBox(areaLeft, selTop, areaRight, std::min(selTop + mRowHeight - 1, areaBottom),
+                         rowBox, 0);
     mContext.SetPaletteColor(3, 19);
     mContext.SetPaletteColor(4, 0);
     mContext.SetPaletteColor(14, 20);
@@ -338,8 +338,8 @@ void tColumnList::Paint(bool active) {
                 if (!enabled) flags |= kTextDisabled;
                 mContext.DrawText(
                     x1 + 2,
-                    rowTop + mRowHeight - column.metricSum - mMaxDescent - mBaselineShift - 1,
-                    text, flags, 0);
+                    rowTop + mRowHeight - column.metricSum - mMaxDescent - mBaselineShift - 1, text,
+                    flags, 0);
             } else {
                 int32_t set = 0, symbol = 0;
                 if (column.symbolSource) {
@@ -347,8 +347,8 @@ void tColumnList::Paint(bool active) {
                 } else {
                     if (row >= static_cast<int32_t>(column.symbolCells.size())) break;
                     tSymbolCell& cell = column.symbolCells[row];
-                    if (cell.resolver && cell.resolver(cell.context, row, &cell.symbolSet,
-                                                       &cell.symbol))
+                    if (cell.resolver &&
+                        cell.resolver(cell.context, row, &cell.symbolSet, &cell.symbol))
                         cell.resolver = nullptr;
                     set = cell.symbolSet;
                     symbol = cell.symbol;

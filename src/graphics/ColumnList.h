@@ -60,8 +60,7 @@ public:
 
     void Clear();
     void AddColumn(int32_t kind, int16_t left, int16_t right, int32_t font,
-                   tColumnTextSource textSource, tColumnSymbolSource symbolSource,
-                   void* userData);
+                   tColumnTextSource textSource, tColumnSymbolSource symbolSource, void* userData);
     // False for a column that does not exist.
     bool SetColumnTitle(int32_t column, const tString& text);
     bool AddTextCell(int32_t column, const tString& text, bool enabled);

@@ -5,8 +5,8 @@
 
 class tCoordinateEntryControl : public tCharacterEntryControl {
 public:
-    tCoordinateEntryControl(tScreenPoint position, tScreenSize size,
-                            const tDrawingContext& context, bool hasCaption);
+    tCoordinateEntryControl(tScreenPoint position, tScreenSize size, const tDrawingContext& context,
+                            bool hasCaption);
     static constexpr int32_t kType = 17;
     int32_t GetType() const override { return kType; }
 

@@ -10,15 +10,32 @@ constexpr int32_t kZeroFill = 0x3000;
 constexpr tEntrySegment _Sep(int32_t code, int32_t n = 1) {
     return {kSeparatorKind, n, 0, 0, code << 8};
 }
-constexpr tEntrySegment _Blank(int32_t n, int32_t lo, int32_t hi) { return {0, n, lo, hi, kBlankFill}; }
-constexpr tEntrySegment _Zero(int32_t n, int32_t lo, int32_t hi) { return {0, n, lo, hi, kZeroFill}; }
+constexpr tEntrySegment _Blank(int32_t n, int32_t lo, int32_t hi) {
+    return {0, n, lo, hi, kBlankFill};
+}
+constexpr tEntrySegment _Zero(int32_t n, int32_t lo, int32_t hi) {
+    return {0, n, lo, hi, kZeroFill};
+}
 constexpr tEntrySegment _Letters(int32_t kind, int32_t n = 1) { return {kind, n, 0, 0, 0}; }
 
 // Kinds that hold the same set in every language.
 constexpr const char* kCommonSets[kEntryKinds] = {
-    "0123456789", " 0123456789", nullptr, "AP", nullptr, nullptr, "CF",
-    "ABCDEFGHJKLMNOPQRSTUVWXYZ", "CDEFGHJKLMNPQRSTUVWX", "ABCDEFGHJKLMNPQRSTUVXYZ",
-    "ABCDEFGHJKLMNPQRSTUV", nullptr, nullptr, "+-", "0123456789", " *",
+    "0123456789",
+    " 0123456789",
+    nullptr,
+    "AP",
+    nullptr,
+    nullptr,
+    "CF",
+    "ABCDEFGHJKLMNOPQRSTUVWXYZ",
+    "CDEFGHJKLMNPQRSTUVWX",
+    "ABCDEFGHJKLMNPQRSTUVXYZ",
+    "ABCDEFGHJKLMNPQRSTUV",
+    nullptr,
+    nullptr,
+    "+-",
+    "0123456789",
+    " *",
 };
 
 constexpr const char* kPunctuation = "!#&*()-/'.,0123456789";
@@ -36,22 +53,32 @@ struct tLanguageSets {
 
 constexpr tLanguageSets kLanguageSets[kEntryLanguages] = {
     {" abcdefghijklmnopqrstuvwxyz", kPunctuation, "NS", "WE", "UD", "RL"},
-    {" a\xE0\xE2" "bc\xE7" "de\xE9\xEA\xEB\xE8" "fgh\xEFi\xEEjklmno\xF4pqrstu\xF9\xFBvwxyz",
+    {" a\xE0\xE2"
+     "bc\xE7"
+     "de\xE9\xEA\xEB\xE8"
+     "fgh\xEFi\xEEjklmno\xF4pqrstu\xF9\xFBvwxyz",
      kPunctuation, "NS", "OE", "UD", "DG"},
     {" abcdefghijklmnopqrstuvwxyz\xDF\xE4\xF6\xFC", kPunctuation, "NS", "WE", "UD", "RL"},
-    {" a\xE1" "bcde\xE9" "fghi\xEDjklmn\xF1o\xF3pqrstu\xFA\xFCvwxyz", "!\xA1#&*()-/'.,0123456789",
-     "NS", "WE", "UD", "DI"},
-    {" a\xE0" "bcde\xE8\xE9" "fghi\xEC\xEE\xEDjklmno\xF2\xF3pqrstu\xF9\xFAvwxyz", kPunctuation,
-     "NS", "WE", "UD", "RL"},
+    {" a\xE1"
+     "bcde\xE9"
+     "fghi\xEDjklmn\xF1o\xF3pqrstu\xFA\xFCvwxyz",
+     "!\xA1#&*()-/'.,0123456789", "NS", "WE", "UD", "DI"},
+    {" a\xE0"
+     "bcde\xE8\xE9"
+     "fghi\xEC\xEE\xEDjklmno\xF2\xF3pqrstu\xF9\xFAvwxyz",
+     kPunctuation, "NS", "WE", "UD", "RL"},
     {" abcdefghijklmnopqrstuvwxyz\xE6\xF8\xE5", kPunctuation, "NS", "WE", "UD", "HV"},
     {" abcdefghijklmnopqrstuvwxyz\xE5\xE4\xF6", kPunctuation, "NS", "VO", "UN", "HV"},
     {"|1| \xE0\xE1\xE2\xE3\xE4\xE5\xB8\xE6\xE7\xE8\xE9\xEA\xEB\xEC\xED\xEE\xEF\xF0\xF1\xF2\xF3"
      "\xF4\xF5\xF6\xF7\xF8\xF9\xFA\xFB\xFC\xFD\xFE\xFF|0|",
      kPunctuation, "|1|\xD1\xDE", "|1|\xC7\xC2", "|1|\xC2\xCD", "|1|\xCF\xCB"},
-    {" a\xE1" "bc|2|c|0|d|2|d|0|e\xE9|2|e|0|fghi\xEDjklmn|2|n|0|o\xF3pqr|2|r|0|s|2|s|0|t|2|t|0|"
+    {" a\xE1"
+     "bc|2|c|0|d|2|d|0|e\xE9|2|e|0|fghi\xEDjklmn|2|n|0|o\xF3pqr|2|r|0|s|2|s|0|t|2|t|0|"
      "u\xFA|2|u|0|vwxy\xFDz|2|z|0|",
      kPunctuation, "SJ", "ZV", "UD", "PL"},
-    {" a\xE0\xE1\xE2\xE4" "bcde\xE8\xE9\xEA\xEB" "fghi\xEC\xED\xEE\xEFjklmno\xF2\xF3\xF4\xF6"
+    {" a\xE0\xE1\xE2\xE4"
+     "bcde\xE8\xE9\xEA\xEB"
+     "fghi\xEC\xED\xEE\xEFjklmno\xF2\xF3\xF4\xF6"
      "pqrstu\xF9\xFA\xFB\xFCvwxyz",
      kPunctuation, "NZ", "WO", "VN", "RL"},
     {" abcdefghijklmnopqrstuvwxyz\xE5\xE4\xF6", kPunctuation, "PE", "LI", "UD", "OV"},
@@ -88,10 +115,14 @@ constexpr tEntryFormat kEmptyFormat = {{}, 0};
 
 // The grid ranges of formats 8 to 16 (easting minimum, maximum, northing minimum, maximum).
 constexpr int32_t kGridRanges[9][4] = {
-    {0, 700000, 0, 1200000},        {0, 500000, 0, 500000},
-    {2000000, 5000000, 5000000, 9000000}, {0, 9999999, 4000000, 8000000},
-    {1000000, 3999999, 4000000, 7999999}, {0, 3000000, 5000000, 9000000},
-    {0, 999999, 0, 999999},         {0, 500000, 0, 9000000},
+    {0, 700000, 0, 1200000},
+    {0, 500000, 0, 500000},
+    {2000000, 5000000, 5000000, 9000000},
+    {0, 9999999, 4000000, 8000000},
+    {1000000, 3999999, 4000000, 7999999},
+    {0, 3000000, 5000000, 9000000},
+    {0, 999999, 0, 999999},
+    {0, 500000, 0, 9000000},
     {0, 1000000, 3000000, 5000000},
 };
 
@@ -123,8 +154,7 @@ constexpr tEntryFormat kLongitude2 = {
 constexpr tEntryFormat kUtmZone = {{_Blank(2, 1, 60)}, 1};
 constexpr tEntryFormat kUtmEasting = {{_Sep(0x20), _Zero(6, 0, 999999), _Sep(0x20, 2)}, 3};
 constexpr tEntryFormat kUtmNorthing = {{_Zero(7, 0, 9999999), _Sep(0x20, 2)}, 2};
-constexpr tEntryFormat kMgrsSquare = {
-    {_Zero(2, 0, 69), _Letters(8), _Letters(9), _Letters(10)}, 4};
+constexpr tEntryFormat kMgrsSquare = {{_Zero(2, 0, 69), _Letters(8), _Letters(9), _Letters(10)}, 4};
 constexpr tEntryFormat kFive = {{_Zero(5, 0, 99999)}, 1};
 constexpr tEntryFormat kVertical = {
     {_Letters(11), _Sep(0x3A, 2), _Blank(3, 0, 999), _Sep(0x2E), _Zero(2, 0, 99), _Sep(0x22)}, 6};
@@ -186,14 +216,19 @@ constexpr const char* kCaptions[][kEntryLanguages] = {
      "|1|\xD8\xE8\xF0\xEE\xF2\xE0", "Zem|2|e|0|pisn\xE1 |2|s|0|\xED|2|r|0|ka", "Breedtegraad",
      "Leveysaste"},
     {"Longitude", "Longitude", "Laenge", "Longitud", "Longitudine", "L\xE6ngdegrad", "Longitud",
-     "|1|\xC4\xEE\xEB\xE3\xEE\xF2\xE0", "Zem|2|e|0|pisn\xE1 d\xE9lka", "Lengtegraad",
-     "Pituusaste"},
+     "|1|\xC4\xEE\xEB\xE3\xEE\xF2\xE0", "Zem|2|e|0|pisn\xE1 d\xE9lka", "Lengtegraad", "Pituusaste"},
     {"Zone", "Zone", "Zone", "Zona", "Zona", "Zone", "Zon", "|1|\xC7\xEE\xED\xE0", "Z\xF3na",
      "Zone", "Alue"},
     {"Easting", "Abscisse", "Oestlich", "Este", "Est", "\xD8stlig", "\xD6st",
-     "|1|\xC2\xEE\xF1\xF2\xEE\xEA", "V\xFD" "chodn\xED kurs", "Oostelijke", "It\xE4\xE4n"},
-    {"Northing", "Ordonn\xE9" "e", "Noerdlich", "Norte", "Nord", "Nordlig", "Norr",
-     "|1|\xD1\xE5\xE2\xE5\xF0", "Northing", "Noordelijke", "Pohjoiseen"},
+     "|1|\xC2\xEE\xF1\xF2\xEE\xEA",
+     "V\xFD"
+     "chodn\xED kurs",
+     "Oostelijke", "It\xE4\xE4n"},
+    {"Northing",
+     "Ordonn\xE9"
+     "e",
+     "Noerdlich", "Norte", "Nord", "Nordlig", "Norr", "|1|\xD1\xE5\xE2\xE5\xF0", "Northing",
+     "Noordelijke", "Pohjoiseen"},
     {"Grid Square", "Quadrillage", "Gitter Quadrat", "Meridianos y Paralelos", "Reticolo",
      "Grid felt", "Rutn\xE4tskvadrat", "|1|\xCA\xE2\xE0\xE4\xF0\xE0\xF2",
      "Sou|2|r|0|adnicov\xE1 s\xED|2|t", "Rooster Vierkant", "Ruudukko"},
@@ -202,8 +237,10 @@ constexpr const char* kCaptions[][kEntryLanguages] = {
     {"Horizontal", "Horizontal", "Horizontal", "Horizontal", "Orizzontale", "Horisontal",
      "Horisontell", "|1|\xC3\xEE\xF0\xE8\xE7\xEE\xED\xF2\xE0\xEB\xFC", "Horizont\xE1ln\xED",
      "Horizontaal", "Vaakasuora"},
-    {"Chain", "Cha\xEEne", "Kette", "Cadena", "Catena", "K\xE6" "de", "Kedja",
-     "|1|\xD6\xE5\xEF\xFC", "|2|R|0|et|2|e|0|zec", "Kanaal", "Ketju"},
+    {"Chain", "Cha\xEEne", "Kette", "Cadena", "Catena",
+     "K\xE6"
+     "de",
+     "Kedja", "|1|\xD6\xE5\xEF\xFC", "|2|R|0|et|2|e|0|zec", "Kanaal", "Ketju"},
     {"Station 1", "Station 1", "Station 1", "Estacion 1", "Stazione 1", "Station 1", "Plats 1",
      "|1|\xD1\xF2\xE0\xED\xF6\xE8\xFF|0| 1", "Stanice 1", "Station 1", "Asema 1"},
     {"Station 2", "Station 2", "Station 2", "Estacion 2", "Stazione 2", "Station 2", "Plats 2",
@@ -211,15 +248,15 @@ constexpr const char* kCaptions[][kEntryLanguages] = {
 };
 
 constexpr int8_t kPartCaptions[kCoordinateFormats][kCoordinateParts] = {
-    {kCapLatitude, kCapLongitude, kNoCaption},     {kCapLatitude, kCapLongitude, kNoCaption},
-    {kCapLatitude, kCapLongitude, kNoCaption},     {kCapZone, kCapEasting, kCapNorthing},
-    {kCapGridSquare, kCapEasting, kCapNorthing},   {kCapGridSquare, kCapEasting, kCapNorthing},
-    {kCapVertical, kCapHorizontal, kNoCaption},    {kCapChain, kCapStation1, kCapStation2},
-    {kCapGridSquare, kCapEasting, kCapNorthing},   {kCapGridSquare, kCapEasting, kCapNorthing},
-    {kCapEasting, kCapNorthing, kNoCaption},       {kCapEasting, kCapNorthing, kNoCaption},
-    {kCapEasting, kCapNorthing, kNoCaption},       {kCapEasting, kCapNorthing, kNoCaption},
-    {kCapEasting, kCapNorthing, kNoCaption},       {kCapEasting, kCapNorthing, kNoCaption},
-    {kCapEasting, kCapNorthing, kNoCaption},       {kCapLatitude, kCapLongitude, kNoCaption},
+    {kCapLatitude, kCapLongitude, kNoCaption},   {kCapLatitude, kCapLongitude, kNoCaption},
+    {kCapLatitude, kCapLongitude, kNoCaption},   {kCapZone, kCapEasting, kCapNorthing},
+    {kCapGridSquare, kCapEasting, kCapNorthing}, {kCapGridSquare, kCapEasting, kCapNorthing},
+    {kCapVertical, kCapHorizontal, kNoCaption},  {kCapChain, kCapStation1, kCapStation2},
+    {kCapGridSquare, kCapEasting, kCapNorthing}, {kCapGridSquare, kCapEasting, kCapNorthing},
+    {kCapEasting, kCapNorthing, kNoCaption},     {kCapEasting, kCapNorthing, kNoCaption},
+    {kCapEasting, kCapNorthing, kNoCaption},     {kCapEasting, kCapNorthing, kNoCaption},
+    {kCapEasting, kCapNorthing, kNoCaption},     {kCapEasting, kCapNorthing, kNoCaption},
+    {kCapEasting, kCapNorthing, kNoCaption},     {kCapLatitude, kCapLongitude, kNoCaption},
 };
 
 }  // namespace

@@ -46,7 +46,8 @@ int32_t tGraphControl::AngleOf(int32_t index, int32_t value, bool singleRatio) c
     int32_t sign = s.counterClockwise ? -1 : 1;
     double offset = static_cast<double>(value - s.minimum) * Sweep(index) / (s.maximum - s.minimum);
     if (singleRatio) {
-        float ratio = static_cast<float>(static_cast<double>(Sweep(index)) / (s.maximum - s.minimum));
+        float ratio =
+            static_cast<float>(static_cast<double>(Sweep(index)) / (s.maximum - s.minimum));
         offset = static_cast<double>(value - s.minimum) * ratio;
     }
     double a = s.start + sign * offset;
@@ -55,7 +56,8 @@ int32_t tGraphControl::AngleOf(int32_t index, int32_t value, bool singleRatio) c
 
 tScreenPoint tGraphControl::PointAt(const tScale& s, int32_t angle, int32_t radius) const {
     return {_I16(s.centre.x + ((static_cast<int64_t>(IntCosDeg(angle - 90)) * radius) >> 16)),
-            _I16(s.centre.y + ((static_cast<int64_t>(IntSinDeg(_Normalise(angle - 90))) * radius) >> 16))};
+            _I16(s.centre.y +
+                 ((static_cast<int64_t>(IntSinDeg(_Normalise(angle - 90))) * radius) >> 16))};
 }
 
 void tGraphControl::Centred(tDrawingContext& context, int32_t x, int32_t y, const tString& text) {
@@ -85,8 +87,16 @@ void tGraphControl::DrawData(const tGraphData& data) {
     mThousands = false;
     mScaleCount = data.layout == 0 ? 1 : 2;
     bool light = data.colourScheme == 1;
-    mColours = {0, light ? 7 : 8, light ? 15 : 0, light ? 8 : 7, light ? 0 : 8,
-                light ? 0 : 8, light ? 8 : 7, light ? 0 : 7, light ? 15 : 0, light ? 8 : 7};
+    mColours = {0,
+                light ? 7 : 8,
+                light ? 15 : 0,
+                light ? 8 : 7,
+                light ? 0 : 8,
+                light ? 0 : 8,
+                light ? 8 : 7,
+                light ? 0 : 7,
+                light ? 15 : 0,
+                light ? 8 : 7};
     for (int32_t i = 0; i < 2; ++i) {
         tScale& s = mScales[i];
         s.counterClockwise = data.counterClockwise[i] != 0;
@@ -200,8 +210,11 @@ void tGraphControl::DrawScale(int32_t index) {
             if (value == s.minimum) label = tString(kLetterPairs[2 * s.endLetters]);
             if (value == s.maximum) label = tString(kLetterPairs[2 * s.endLetters + 1]);
         } else if (mData.style == 3) {
-            const char* compass = value == 90 ? "E" : value == 180 ? "S" : value == 270 ? "W"
-                                                  : value == 360 ? "N" : "";
+            const char* compass = value == 90    ? "E"
+                                  : value == 180 ? "S"
+                                  : value == 270 ? "W"
+                                  : value == 360 ? "N"
+                                                 : "";
             label = tString(compass);
         } else if (!(mData.style == 2 && value == s.minimum)) {
             label = tString(mThousands || mData.style == 2 ? value / 1000 : value, false);

@@ -8,8 +8,8 @@
 
 // The configuration of a gauge; pairs are (scale a, scale b).
 struct tGraphData {
-    int32_t style = 1;   // 1 numbers, 2 numbers in thousands, 3 compass card
-    tString titles[4];   // title a, title b, unit a, unit b
+    int32_t style = 1;                   // 1 numbers, 2 numbers in thousands, 3 compass card
+    tString titles[4];                   // title a, title b, unit a, unit b
     int32_t startAngle[2] = {230, 230};  // degrees, 0 up, clockwise
     int32_t endAngle[2] = {130, 130};
     int32_t minimum[2] = {0, 0};

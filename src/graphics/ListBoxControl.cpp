@@ -84,8 +84,9 @@ void tListBoxControl::Relayout() {
     bool vBar = (h0 - (hBar ? kBar : 0)) < all;
     int32_t w = mWidth - 4 - (vBar ? kBar : 0);
     if (w < mWidest && mHScrollAllowed) {
-        mHBar.SetCorners({static_cast<int16_t>(mLeft + 2), static_cast<int16_t>(mBottom - 12)},
-                         {static_cast<int16_t>(mLeft + 2 + w - 1), static_cast<int16_t>(mBottom - 2)});
+        mHBar.SetCorners(
+            {static_cast<int16_t>(mLeft + 2), static_cast<int16_t>(mBottom - 12)},
+            {static_cast<int16_t>(mLeft + 2 + w - 1), static_cast<int16_t>(mBottom - 2)});
         mHBar.SetRange(0, mWidest);
         mHBar.SetView(mHOffset, mHOffset + w);
     } else {

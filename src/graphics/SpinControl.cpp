@@ -9,7 +9,8 @@ constexpr uint16_t kRepeatsBeforeBoost = 5;
 constexpr int16_t kMaxBoost = 10;
 
 tScreenSize _EntrySize(tScreenSize size, bool captionRow, int16_t h) {
-    return {static_cast<int16_t>(size.w - 21), static_cast<int16_t>(captionRow ? size.h - h : size.h)};
+    return {static_cast<int16_t>(size.w - 21),
+            static_cast<int16_t>(captionRow ? size.h - h : size.h)};
 }
 
 int16_t _CaptionHeight(const tString& caption) {
@@ -22,9 +23,10 @@ int16_t _CaptionHeight(const tString& caption) {
 tSpinControl::tSpinControl(tScreenPoint position, tScreenSize size, const tDrawingContext& context,
                            bool captionRow)
     : tFieldControl(position, size, context),
-      mEntry({static_cast<int16_t>(position.x + 21),
-              static_cast<int16_t>(captionRow ? position.y + _CaptionHeight(tString()) : position.y)},
-             _EntrySize(size, captionRow, _CaptionHeight(tString())), context, false),
+      mEntry(
+          {static_cast<int16_t>(position.x + 21),
+           static_cast<int16_t>(captionRow ? position.y + _CaptionHeight(tString()) : position.y)},
+          _EntrySize(size, captionRow, _CaptionHeight(tString())), context, false),
       mCaptionRow(captionRow) {
     mEntry.SetRange(0, 10, 0, false);
     ShowValue();

@@ -2,8 +2,7 @@
 
 #include "graphics/TextBox.h"
 
-tTextControl::tTextControl(tScreenPoint position, tScreenSize size,
-                           const tDrawingContext& context)
+tTextControl::tTextControl(tScreenPoint position, tScreenSize size, const tDrawingContext& context)
     : tControl(position, size, context) {
     mInteractive = true;
 }

@@ -15,8 +15,7 @@ void tToggleControl::PaintWithSymbol(bool active, int32_t symbol) {
     int32_t flags = kTextTopAtY;
     if (mFocused) {
         mContext.DrawBox(mLeft + 12, mTop, std::min<int32_t>(mRight, mLeft + mCaptionWidth + 13),
-                         std::min<int32_t>(mBottom, mTop + mCaptionHeight + 1), active ? 2 : 3,
-                         0);
+                         std::min<int32_t>(mBottom, mTop + mCaptionHeight + 1), active ? 2 : 3, 0);
         flags |= active ? kTextHighlight : kTextHighlight | kTextHighlightInactive;
     }
     mContext.DrawSymbol(mLeft, mTop + (mFontMetricB >> 1) - 4, symbol, false, false);

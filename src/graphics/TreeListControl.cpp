@@ -433,8 +433,7 @@ void tTreeListControl::Paint(bool active) {
     mContext.SetPaletteColor(15, 21);
     auto nodes = VisibleNodes();
     int32_t indent = mFlat ? 0 : kTreeIndent;
-    for (int32_t row = mTopRow; row < static_cast<int32_t>(nodes.size()) && mRowHeight > 0;
-         ++row) {
+    for (int32_t row = mTopRow; row < static_cast<int32_t>(nodes.size()) && mRowHeight > 0; ++row) {
         int32_t rowTop = top + 2 + (row - mTopRow) * mRowHeight;
         if (rowTop > area.bottom) break;
         int32_t rowBottom = std::min<int32_t>(rowTop + mRowHeight - 1, area.bottom);

@@ -9,12 +9,12 @@ inline constexpr int32_t kLanguageCount = 11;
 using tLanguageTexts = const char* const[kLanguageCount];
 
 struct tWindowLayoutRecord {
-    int8_t type;     // layout type 0..22
-    int8_t index;    // slot in the control array and the neighbour table
+    int8_t type;                   // layout type 0..22
+    int8_t index;                  // slot in the control array and the neighbour table
     int8_t up, down, left, right;  // focus neighbours; -1 is the window's edge
-    int8_t param;    // meaning per type
+    int8_t param;                  // meaning per type
     int8_t font;
-    int8_t percent;  // caption share of a field control's width; 0 for none
+    int8_t percent;               // caption share of a field control's width; 0 for none
     int16_t x, y, width, height;  // relative to the window's client origin
     const tLanguageTexts* caption;
     const tLanguageTexts* help;  // null for none

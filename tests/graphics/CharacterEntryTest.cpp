@@ -46,11 +46,25 @@ std::string _Keys(tCharacterEntryControl& entry, const char* keys) {
     for (const char* k = keys; *k; ++k) {
         uint8_t r = 0;
         switch (*k) {
-            case 'U': r = entry.OnUpKey(true); entry.OnUpKey(false); break;
-            case 'D': r = entry.OnDownKey(true); entry.OnDownKey(false); break;
-            case 'L': r = entry.OnLeftKey(true); entry.OnLeftKey(false); break;
-            case 'l': r = entry.OnLeftKey(true); break;
-            case 'R': r = entry.OnRightKey(true); entry.OnRightKey(false); break;
+            case 'U':
+                r = entry.OnUpKey(true);
+                entry.OnUpKey(false);
+                break;
+            case 'D':
+                r = entry.OnDownKey(true);
+                entry.OnDownKey(false);
+                break;
+            case 'L':
+                r = entry.OnLeftKey(true);
+                entry.OnLeftKey(false);
+                break;
+            case 'l':
+                r = entry.OnLeftKey(true);
+                break;
+            case 'R':
+                r = entry.OnRightKey(true);
+                entry.OnRightKey(false);
+                break;
         }
         results += r == 0 ? '.' : 'x';
     }
@@ -73,8 +87,9 @@ TEST_F(CharacterEntryTest, CoordinateFormatsEditCellByCell) {
         {0, 0, "N  05.12345!", "N   5.12345!", "URUUUUU", ".......", "S  55.12345!"},
         {0, 1, "W 005.00000!", "W   5.00000!", "RUDD", "....", "W 105.00000!"},
         {1, 0, "N  45!30.123'", "N  45!30.123'", "RUUUUU", "......", "N  05!30.123'"},  // 9 refused
-        {1, 0, "N  45!30.123'", "N  45!30.123'", "RRRUUU", "......", "N  45!00.123'"},  // 6..9 refused
-        {1, 1, "E 179!59.999'", "E 179!59.999'", "RU", "..", "E 079!59.999'"},          // 2 refused
+        {1, 0, "N  45!30.123'", "N  45!30.123'", "RRRUUU", "......",
+         "N  45!00.123'"},                                                      // 6..9 refused
+        {1, 1, "E 179!59.999'", "E 179!59.999'", "RU", "..", "E 079!59.999'"},  // 2 refused
         {1, 0, "N  89!59.999'", "N  89!59.999'", "RRRRRRRRR", ".......xx", "N  89!59.999'"},
         {2, 0, "S  12!34'56.7\"", "S  12!34'56.7\"", "RRRRRRRU", "........", "S  12!34'56.8\""},
         {3, 0, "05", " 5", "UU", "..", "25"},  // zone 1..60: two zeros are fine
@@ -87,7 +102,8 @@ TEST_F(CharacterEntryTest, CoordinateFormatsEditCellByCell) {
         {7, 1, "12345.67", "12345.67", "RRRRRU", "......", "12345.77"},
         {8, 0, "AB", "AB", "UUUUUUUU", "........", "JB"},  // no I in grid squares
         {8, 1, "00000  ", "00000  ", "UUUUUUUU", "........", "80000  "},
-        {10, 0, "2000000  ", "2000000  ", "UUUU", "....", "2000000  "},  // 6..9 above, 0 and 1 below
+        {10, 0, "2000000  ", "2000000  ", "UUUU", "....",
+         "2000000  "},  // 6..9 above, 0 and 1 below
         {11, 1, "4000000  ", "4000000  ", "UUUUU", ".....", "4000000  "},
         {17, 0, "+01234567", "+01234567", "URU", "...", "-11234567"},
         {17, 1, "-00000000", "-00000000", "RUU", "...", "-00000000"},  // 0..19999999: 2 refused
@@ -274,7 +290,8 @@ TEST_F(CharacterEntryTest, CharacterSetsPerLanguage) {
     for (int32_t language = 0; language < kEntryLanguages; ++language) {
         const tString& set = EntryCharacterSet(language, 2);
         EXPECT_EQ(set.At(set.Length() - 1), 0x3900) << language;  // ends with the digit 9
-        for (int32_t kind : {0, 1, 3, 4, 5, 11, 12, 13}) EXPECT_FALSE(EntryCharacterSet(language, kind).IsEmpty());
+        for (int32_t kind : {0, 1, 3, 4, 5, 11, 12, 13})
+            EXPECT_FALSE(EntryCharacterSet(language, kind).IsEmpty());
     }
     EXPECT_TRUE(EntryCharacterSet(11, 0).IsEmpty());
     EXPECT_EQ(CoordinatePartCaption(3, 0, 2), tString("Zone"));

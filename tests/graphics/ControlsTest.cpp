@@ -53,8 +53,7 @@ protected:
 
 namespace {
 
-constexpr tLanguageTexts kOk = {"OK", "OK", "OK", "OK", "OK", "OK",
-                                "OK", "OK", "OK", "OK", "OK"};
+constexpr tLanguageTexts kOk = {"OK", "OK", "OK", "OK", "OK", "OK", "OK", "OK", "OK", "OK", "OK"};
 constexpr tLanguageTexts kName = {"Name", "Name", "Name", "Name", "Name", "Name",
                                   "Name", "Name", "Name", "Name", "Name"};
 constexpr tLanguageTexts kHelp = {"Help", "Help", "Help", "Help", "Help", "Help",
@@ -71,8 +70,8 @@ TEST_F(ControlsTest, ScrollBarThumbFollowsTheView) {
     };
     // Track = length - 22; d = track - 1.
     const tCase cases[] = {
-        {30, 0, 9, true, 0, 0},      // d = 7 is not above the minimum thumb
-        {124, 0, 9, false, 0, 10},   // d = 101, range 0..99 of 100 values... scaled below
+        {30, 0, 9, true, 0, 0},         // d = 7 is not above the minimum thumb
+        {124, 0, 9, false, 0, 10},      // d = 101, range 0..99 of 100 values... scaled below
         {124, 95, 99, false, 93, 101},  // lengthened to 8 and moved back inside
     };
     for (const tCase& c : cases) {
@@ -133,8 +132,10 @@ TEST_F(ControlsTest, CheckBoxTogglesOnceOnTheRelease) {
         bool checked;
         const char* log;
     };
-    const tStep script[] = {{true, false, ""}, {false, true, "changed 0"},
-                            {true, true, ""},  {false, false, "changed 0"}};
+    const tStep script[] = {{true, false, ""},
+                            {false, true, "changed 0"},
+                            {true, true, ""},
+                            {false, false, "changed 0"}};
     for (const tStep& s : script) {
         w.Enter(s.pressed);
         EXPECT_EQ(box->mChecked, s.checked);
@@ -259,11 +260,10 @@ TEST_F(ControlsTest, ListDownKeyScriptAcceleratesAndStopsAtTheEnd) {
         uint8_t result;
     };
     const tStep script[] = {
-        {true, 1, 0},  {true, 2, 0},   {true, 3, 0},   {true, 4, 0},   {true, 5, 0},
-        {true, 7, 0},  {true, 10, 0},  {true, 14, 0},  {true, 19, 0},  {true, 24, 0},
-        {false, 24, 0}, {true, 25, 0}, {true, 26, 0},  {true, 27, 0},  {true, 28, 0},
-        {true, 29, 0}, {true, 31, 0},  {true, 34, 0},  {true, 38, 0},  {true, 39, 0},
-        {true, 39, 1},
+        {true, 1, 0},  {true, 2, 0},  {true, 3, 0},  {true, 4, 0},  {true, 5, 0},   {true, 7, 0},
+        {true, 10, 0}, {true, 14, 0}, {true, 19, 0}, {true, 24, 0}, {false, 24, 0}, {true, 25, 0},
+        {true, 26, 0}, {true, 27, 0}, {true, 28, 0}, {true, 29, 0}, {true, 31, 0},  {true, 34, 0},
+        {true, 38, 0}, {true, 39, 0}, {true, 39, 1},
     };
     for (const tStep& s : script) {
         EXPECT_EQ(list.OnDownKey(s.pressed), s.result) << s.selection;

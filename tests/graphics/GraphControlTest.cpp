@@ -49,8 +49,8 @@ TEST_F(GraphControlTest, DegenerateScalesDrawWithoutDividingByZero) {
     struct tCase {
         int32_t minimum, maximum, minorStep, labelStep;
     };
-    for (const tCase& c : {tCase{0, 0, 1, 10}, tCase{-10, 0, 1, 0}, tCase{5, 5, 0, 0},
-                           tCase{0, 100, 0, 0}}) {
+    for (const tCase& c :
+         {tCase{0, 0, 1, 10}, tCase{-10, 0, 1, 0}, tCase{5, 5, 0, 0}, tCase{0, 100, 0, 0}}) {
         tGraphControl gauge({80, 80}, mContext);
         tGraphData data;
         data.minimum[0] = c.minimum;

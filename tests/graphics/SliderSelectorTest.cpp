@@ -123,15 +123,11 @@ TEST_F(SliderSelectorTest, SpinStepsWrapsAndCrossesNorth) {
         int32_t end;
     };
     const tCase cases[] = {
-        {0, 10, 3, true, false, 9, "UU", "..", 0},
-        {0, 10, 3, false, false, 9, "UU", ".x", 10},
-        {0, 10, 3, false, false, 1, "DD", ".x", 0},
-        {350, 10, 5, false, true, 358, "U", ".", 3},
+        {0, 10, 3, true, false, 9, "UU", "..", 0},     {0, 10, 3, false, false, 9, "UU", ".x", 10},
+        {0, 10, 3, false, false, 1, "DD", ".x", 0},    {350, 10, 5, false, true, 358, "U", ".", 3},
         {350, 10, 5, false, true, 8, "U", "x", 8},  // no partial step at the arc's end
-        {350, 10, 5, true, true, 10, "U", ".", 350},
-        {350, 10, 5, false, true, 3, "D", ".", 358},
-        {350, 10, 5, false, true, 352, "D", "x", 352},
-        {350, 10, 5, true, true, 352, "D", ".", 10},
+        {350, 10, 5, true, true, 10, "U", ".", 350},   {350, 10, 5, false, true, 3, "D", ".", 358},
+        {350, 10, 5, false, true, 352, "D", "x", 352}, {350, 10, 5, true, true, 352, "D", ".", 10},
     };
     for (const tCase& c : cases) {
         tSpinControl spin({10, 10}, {80, 30}, mContext, false);

@@ -8,11 +8,20 @@
 #include <vector>
 
 #include "graphics/ButtonControl.h"
+#include "graphics/CheckBoxControl.h"
 #include "graphics/ColumnList.h"
 #include "graphics/CoordinateEntryControl.h"
+#include "graphics/DrawingContext.h"
+#include "graphics/DropDownControl.h"
+#include "graphics/FieldControl.h"
 #include "graphics/FormattedEntryControl.h"
+#include "graphics/FrameControl.h"
+#include "graphics/LabelControl.h"
 #include "graphics/LevelControl.h"
+#include "graphics/ListBoxControl.h"
 #include "graphics/NumberEntryControl.h"
+#include "graphics/ProgressControl.h"
+#include "graphics/RadioButtonControl.h"
 #include "graphics/SelectorControl.h"
 #include "graphics/SliderControl.h"
 #include "graphics/SpinControl.h"
@@ -20,15 +29,6 @@
 #include "graphics/TextView.h"
 #include "graphics/TimeEntryControl.h"
 #include "graphics/TreeListControl.h"
-#include "graphics/CheckBoxControl.h"
-#include "graphics/DrawingContext.h"
-#include "graphics/FieldControl.h"
-#include "graphics/FrameControl.h"
-#include "graphics/LabelControl.h"
-#include "graphics/ListBoxControl.h"
-#include "graphics/DropDownControl.h"
-#include "graphics/ProgressControl.h"
-#include "graphics/RadioButtonControl.h"
 #include "graphics/WindowLayoutRecord.h"
 
 class tTestWindow {
@@ -46,27 +46,75 @@ public:
             tScreenSize size{row.width, row.height};
             std::unique_ptr<tControl> control;
             switch (row.type) {
-                case kLayoutFrame: control = std::make_unique<tFrameControl>(at, size, mContext); break;
-                case kLayoutLabel: control = std::make_unique<tLabelControl>(at, size, mContext); break;
-                case kLayoutProgress: control = std::make_unique<tProgressControl>(at, size, mContext); break;
-                case kLayoutButton: control = std::make_unique<tButtonControl>(at, size, mContext); break;
-                case kLayoutCheckBox: control = std::make_unique<tCheckBoxControl>(at, size, mContext); break;
-                case kLayoutRadioButton: control = std::make_unique<tRadioButtonControl>(at, size, mContext); break;
-                case kLayoutDropDown: control = std::make_unique<tDropDownControl>(at, size, mContext); break;
-                case kLayoutListBox: control = std::make_unique<tListBoxControl>(at, size, mContext, row.param == 0, 8); break;
-                case kLayoutColumnList: control = std::make_unique<tColumnList>(at, size, mContext, row.param == 0); break;
-                case kLayoutSlider: control = std::make_unique<tSliderControl>(at, size, mContext, true); break;
-                case kLayoutSelector: control = std::make_unique<tSelectorControl>(at, size, mContext, row.param == 0); break;
-                case kLayoutTextView: control = std::make_unique<tTextView>(at, size, mContext, row.param == 0); break;
-                case kLayoutLevel: control = std::make_unique<tLevelControl>(at, size, mContext); break;
-                case kLayoutSpin: control = std::make_unique<tSpinControl>(at, size, mContext, row.param == 0); break;
-                case kLayoutFormattedEntry: control = std::make_unique<tFormattedEntryControl>(at, size, mContext, row.param == 0); break;
-                case kLayoutNumberEntry: control = std::make_unique<tNumberEntryControl>(at, size, mContext, row.param == 0); break;
-                case kLayoutCoordinateEntry: control = std::make_unique<tCoordinateEntryControl>(at, size, mContext, true); break;
-                case kLayoutTimeEntry: control = std::make_unique<tTimeEntryControl>(at, size, mContext, row.param == 0); break;
-                case kLayoutTextEntry: control = std::make_unique<tTextEntryControl>(at, size, mContext, row.param == 0); break;
-                case kLayoutTreeList: control = std::make_unique<tTreeListControl>(at, size, mContext, row.param == 0, 8); break;
-                default: break;
+                case kLayoutFrame:
+                    control = std::make_unique<tFrameControl>(at, size, mContext);
+                    break;
+                case kLayoutLabel:
+                    control = std::make_unique<tLabelControl>(at, size, mContext);
+                    break;
+                case kLayoutProgress:
+                    control = std::make_unique<tProgressControl>(at, size, mContext);
+                    break;
+                case kLayoutButton:
+                    control = std::make_unique<tButtonControl>(at, size, mContext);
+                    break;
+                case kLayoutCheckBox:
+                    control = std::make_unique<tCheckBoxControl>(at, size, mContext);
+                    break;
+                case kLayoutRadioButton:
+                    control = std::make_unique<tRadioButtonControl>(at, size, mContext);
+                    break;
+                case kLayoutDropDown:
+                    control = std::make_unique<tDropDownControl>(at, size, mContext);
+                    break;
+                case kLayoutListBox:
+                    control =
+                        std::make_unique<tListBoxControl>(at, size, mContext, row.param == 0, 8);
+                    break;
+                case kLayoutColumnList:
+                    control = std::make_unique<tColumnList>(at, size, mContext, row.param == 0);
+                    break;
+                case kLayoutSlider:
+                    control = std::make_unique<tSliderControl>(at, size, mContext, true);
+                    break;
+                case kLayoutSelector:
+                    control =
+                        std::make_unique<tSelectorControl>(at, size, mContext, row.param == 0);
+                    break;
+                case kLayoutTextView:
+                    control = std::make_unique<tTextView>(at, size, mContext, row.param == 0);
+                    break;
+                case kLayoutLevel:
+                    control = std::make_unique<tLevelControl>(at, size, mContext);
+                    break;
+                case kLayoutSpin:
+                    control = std::make_unique<tSpinControl>(at, size, mContext, row.param == 0);
+                    break;
+                case kLayoutFormattedEntry:
+                    control = std::make_unique<tFormattedEntryControl>(at, size, mContext,
+                                                                       row.param == 0);
+                    break;
+                case kLayoutNumberEntry:
+                    control =
+                        std::make_unique<tNumberEntryControl>(at, size, mContext, row.param == 0);
+                    break;
+                case kLayoutCoordinateEntry:
+                    control = std::make_unique<tCoordinateEntryControl>(at, size, mContext, true);
+                    break;
+                case kLayoutTimeEntry:
+                    control =
+                        std::make_unique<tTimeEntryControl>(at, size, mContext, row.param == 0);
+                    break;
+                case kLayoutTextEntry:
+                    control =
+                        std::make_unique<tTextEntryControl>(at, size, mContext, row.param == 0);
+                    break;
+                case kLayoutTreeList:
+                    control =
+                        std::make_unique<tTreeListControl>(at, size, mContext, row.param == 0, 8);
+                    break;
+                default:
+                    break;
             }
             if (!control) continue;
             if (auto* field = dynamic_cast<tFieldControl*>(control.get())) {
@@ -75,7 +123,8 @@ public:
             }
             control->SetFont(row.font);
             if (row.caption) control->SetText(tString((*row.caption)[mLanguage]));
-            if (auto* label = dynamic_cast<tLabelControl*>(control.get())) label->mAlignment = row.param;
+            if (auto* label = dynamic_cast<tLabelControl*>(control.get()))
+                label->mAlignment = row.param;
             auto* text = dynamic_cast<tTextControl*>(control.get());
             if (text && row.type == kLayoutRadioButton) text->mRadioGroup = row.param;
             if (row.type == kLayoutCoordinateEntry)

@@ -40,8 +40,7 @@ TEST_F(TextViewLevelTest, LinesAddTheirHeightOnce) {
     view.SetHorizontalScrollAllowed(false);
     view.AddText(tString("one\ntwo"), true, 0);
     EXPECT_EQ(view.mContentHeight, 42);
-    view.AddText(tString("a long text that cannot fit into one line of this narrow view"), true,
-                 0);
+    view.AddText(tString("a long text that cannot fit into one line of this narrow view"), true, 0);
     EXPECT_GT(view.mContentHeight, 70);
     EXPECT_FALSE(view.mVBar.mHidden);
     EXPECT_TRUE(view.mEditOnEnter);
@@ -82,7 +81,8 @@ TEST_F(TextViewLevelTest, HeldDownAcceleratesEveryFifthPress) {
 
 TEST_F(TextViewLevelTest, ViewWithoutLineHeightDoesNotDivideByZero) {
     tTextView view({10, 10}, {120, 60}, mContext, false);
-    for (int i = 0; i < 5; ++i) view.AddText(tString("a text wider than this view is, surely"), true, 0);
+    for (int i = 0; i < 5; ++i)
+        view.AddText(tString("a text wider than this view is, surely"), true, 0);
     view.OnUpKey(true);
     view.OnDownKey(true);
     view.OnRightKey(true);
