@@ -2,6 +2,9 @@
 
 #include <iterator>
 
+#include "kernel/Heap.h"
+#include "storage/ParallelPortCardReader.h"
+
 namespace {
 
 // The device type of each storage-manager slot.
@@ -16,12 +19,17 @@ constexpr int32_t kTypeCount = 7;
 
 using tDeviceMaker = tStorageDevice* (*)(int16_t instance, int16_t slot);
 
+template <class T>
+tStorageDevice* _Make(int16_t instance, int16_t slot) {
+    return MemNew<T>(instance, slot);
+}
+
 // One maker per device type; a type whose class is not part of this build has none.
 constexpr tDeviceMaker kMakers[kTypeCount] = {
     nullptr,  // demo ROM device
     nullptr,  // internal flash device
     nullptr,  // card image device
-    nullptr,  // parallel-port card reader
+    _Make<tParallelPortCardReader>,  // parallel-port card reader
     nullptr,  // host drive device
     nullptr,  // file-list device
     nullptr,  // single-file device

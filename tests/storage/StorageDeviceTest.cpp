@@ -13,7 +13,13 @@ TEST(StorageDeviceFactory, SlotsOutsideTheTableGiveNoDevice) {
 }
 
 TEST(StorageDeviceFactory, RowsWithoutAClassInThisBuildGiveNoDevice) {
-    for (int16_t slot = 0; slot < 4; ++slot) EXPECT_FALSE(CreateStorageDevice(slot, slot)) << slot;
+    for (int16_t slot = 1; slot < 4; ++slot) EXPECT_FALSE(CreateStorageDevice(slot, slot)) << slot;
+}
+
+TEST(StorageDeviceFactory, SlotZeroIsTheCardReader) {
+    tRefPtr<tStorageDevice> device = CreateStorageDevice(0, 0);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->Kind(), tStorageDevice::kKindSpiCard);
 }
 
 TEST(StorageDevice, BaseOperationsHaveTheirDefaults) {
