@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/Char16.h"
 #include "base/Checksum.h"
 #include "storage/FatClock.h"
 #include "storage/FatFileSystem.h"
@@ -53,15 +54,15 @@ bool _ToLatin1(const tString& text, std::string& out) {
     out.clear();
     for (int32_t i = 0; i < text.Length(); ++i) {
         const uint16_t cell = text.At(i);
-        if (cell == 0 || cell > 0xFF) return false;
-        out.push_back(static_cast<char>(cell));
+        if (tChar16::GlyphSet(cell) != 0 || tChar16::Code(cell) == 0) return false;
+        out.push_back(static_cast<char>(tChar16::Code(cell)));
     }
     return true;
 }
 
 tString _FromLatin1(std::string_view text) {
     tString out;
-    for (char c : text) out += static_cast<uint16_t>(static_cast<unsigned char>(c));
+    for (char c : text) out += tChar16::Make(static_cast<uint8_t>(c));
     return out;
 }
 
@@ -265,14 +266,15 @@ int32_t tFatVolumeDevice::CheckFileName(const tString& name) {
     bool onlyDots = true;
     for (int32_t i = 0; i < name.Length(); ++i) {
         const uint16_t cell = name.At(i);
-        if (cell == '.') continue;
+        const bool plain = tChar16::GlyphSet(cell) == 0;
+        const char code = static_cast<char>(tChar16::Code(cell));
+        if (plain && code == '.') continue;
         onlyDots = false;
         tString one(cell), upper(cell);
         one.ToLower();
         upper.ToUpper();
         if (one != upper) continue;
-        if (cell < 0x80 && kAllowed.find(static_cast<char>(cell)) != std::string_view::npos)
-            continue;
+        if (plain && code != 0 && kAllowed.find(code) != std::string_view::npos) continue;
         return 2;
     }
     return onlyDots ? 2 : 0;

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "kernel/Heap.h"
+#include "storage/CardImageDevice.h"
 #include "storage/ParallelPortCardReader.h"
 
 namespace {
@@ -28,7 +29,7 @@ tStorageDevice* _Make(int16_t instance, int16_t slot) {
 constexpr tDeviceMaker kMakers[kTypeCount] = {
     nullptr,  // demo ROM device
     nullptr,  // internal flash device
-    nullptr,  // card image device
+    _Make<tCardImageDevice>,         // card image device
     _Make<tParallelPortCardReader>,  // parallel-port card reader
     nullptr,  // host drive device
     nullptr,  // file-list device
