@@ -6,6 +6,7 @@
 
 #include "base/Char16.h"
 #include "base/Checksum.h"
+#include "storage/ExtensionKind.h"
 #include "storage/FatClock.h"
 #include "storage/FatFileSystem.h"
 
@@ -19,35 +20,6 @@ constexpr int32_t kItemSize = 44;
 constexpr int32_t kHeaderSize = 36;
 constexpr uint8_t kAttrVolume = 0x08;
 constexpr uint8_t kAttrFolder = 0x10;
-
-struct tKindRow {
-    const char* extension;
-    int32_t kind;
-};
-
-// Card file kinds by extension, compared in this order.
-constexpr tKindRow kKinds[] = {
-    {"qv7", 10}, {"tcm", 10}, {"trm", 14}, {"slg", 2},  {"mlb", 17}, {"mdr", 16}, {"usr", 3},
-    {"txt", 4},  {"taf", 5},  {"bt1", 8},  {"bt2", 7},  {"tdr", 9},  {"tqp", 11}, {"nav", 12},
-    {"001", 12}, {"nv2", 12}, {"tcf", 13}, {"bt5", 1},  {"blg", 15}, {"png", 18}, {"jpg", 19},
-    {"wav", 20}, {"ogg", 21}, {"mp3", 23}, {"wma", 22}, {"aac", 24}, {"tuf", 25},
-};
-
-std::string _Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) c = char(u + 32);
-    }
-    return out;
-}
-
-int32_t _KindOfExtension(std::string_view extension) {
-    const std::string lower = _Lower(extension);
-    for (const tKindRow& row : kKinds)
-        if (lower == row.extension) return row.kind;
-    return 0;
-}
 
 // The 8-bit form of a text; false when a character does not fit in 8 bits.
 bool _ToLatin1(const tString& text, std::string& out) {
@@ -203,7 +175,7 @@ void tFatVolumeDevice::_ScanFolder(const std::string& folder, std::vector<uint32
             std::string upper = relative;
             for (char& c : upper)
                 if (c >= 'a' && c <= 'z') c = char(c - 32);
-            int32_t kind = _KindOfExtension(extension);
+            int32_t kind = KindOfExtension(extension);
             if (upper == "SEACHART\\CHARTS\\" || kind == kChartKind) kind = kChartKind;
             int16_t free = -1;
             for (int16_t i = 0; i < kMaxFatFiles; ++i) {

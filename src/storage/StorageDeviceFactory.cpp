@@ -4,7 +4,9 @@
 
 #include "kernel/Heap.h"
 #include "storage/CardImageDevice.h"
+#include "storage/InternalFlashDevice.h"
 #include "storage/ParallelPortCardReader.h"
+#include "storage/SingleFileDevice.h"
 
 namespace {
 
@@ -28,12 +30,12 @@ tStorageDevice* _Make(int16_t instance, int16_t slot) {
 // One maker per device type; a type whose class is not part of this build has none.
 constexpr tDeviceMaker kMakers[kTypeCount] = {
     nullptr,  // demo ROM device
-    nullptr,  // internal flash device
+    _Make<tInternalFlashDevice>,     // internal flash device
     _Make<tCardImageDevice>,         // card image device
     _Make<tParallelPortCardReader>,  // parallel-port card reader
     nullptr,  // host drive device
     nullptr,  // file-list device
-    nullptr,  // single-file device
+    _Make<tSingleFileDevice>,        // single-file device
 };
 
 int16_t _instanceCounters[kTypeCount] = {};
