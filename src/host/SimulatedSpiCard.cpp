@@ -156,8 +156,8 @@ void tSimulatedSpiCard::_QueueRegister(const uint8_t* reg) {
 
 void tSimulatedSpiCard::_Command(const uint8_t* frame) {
     const uint8_t command = frame[0] & 0x3F;
-    const uint32_t argument = uint32_t(frame[1]) << 24 | uint32_t(frame[2]) << 16 |
-                              uint32_t(frame[3]) << 8 | frame[4];
+    const uint32_t argument =
+        uint32_t(frame[1]) << 24 | uint32_t(frame[2]) << 16 | uint32_t(frame[3]) << 8 | frame[4];
     mOut.clear();
     _Queue(0xFF);  // one byte of command response time
     const uint8_t idle = mIdle ? 0x01 : 0x00;

@@ -34,4 +34,3 @@ int32_t KindOfExtension(std::string_view extension) {
         if (lower == row.extension) return row.kind;
     return 0;
 }
-

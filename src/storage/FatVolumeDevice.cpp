@@ -45,7 +45,9 @@ std::string _Trim(const char* text, size_t count) {
 }
 
 uint16_t _Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t _Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint32_t _Get32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
 void _Put16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
@@ -72,7 +74,8 @@ tString _DisplayName(const std::string& path) {
 
 }  // namespace
 
-tFatVolumeDevice::tFatVolumeDevice(int16_t instance, int16_t slot) : tSectorDevice(instance, slot) {}
+tFatVolumeDevice::tFatVolumeDevice(int16_t instance, int16_t slot)
+    : tSectorDevice(instance, slot) {}
 
 tFatVolumeDevice::~tFatVolumeDevice() {
     for (tFatEntry& entry : mEntries) _CloseHandle(entry);
@@ -347,7 +350,8 @@ int32_t tFatVolumeDevice::SetVolumeName(const tString& label) {
     if (!_ToLatin1(label, text)) return mFatMode ? 3 : 1;
     if (text.size() > 30) text.resize(30);
     if (mFatMode) {
-        if (!FatSetVolumeLabel(Volume(), text.c_str())) return FatGetError() == kFatNotFound ? 3 : 4;
+        if (!FatSetVolumeLabel(Volume(), text.c_str()))
+            return FatGetError() == kFatNotFound ? 3 : 4;
     }
     std::memset(mVolumeName, 0, sizeof mVolumeName);
     std::memcpy(mVolumeName, text.data(), text.size());

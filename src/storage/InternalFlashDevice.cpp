@@ -17,6 +17,7 @@ struct tRegion {
     int32_t kind;
 };
 
+// clang-format off
 constexpr tRegion kRegionTable[] = {
     {"Boot 1.bt1",         0,       49152,   8},
     {"Boot 2.bt2",         0,       0,       7},
@@ -24,6 +25,7 @@ constexpr tRegion kRegionTable[] = {
     {"User Data.dat",      1835008, 262144,  6},
     {"Background Map.qv7", 0,       0,       1},
 };
+// clang-format on
 
 constexpr int32_t kSectorSize = 512;
 

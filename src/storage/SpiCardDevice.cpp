@@ -60,8 +60,8 @@ void tSpiCardDevice::BuildFrame(uint8_t command, uint32_t argument, uint8_t* fra
 }
 
 int32_t tSpiCardDevice::R1Code(uint8_t r1) {
-    static constexpr int32_t kCodes[7] = {kCardIdle,          kCardEraseReset, kCardIllegal,
-                                          kCardCrc,           kCardEraseSequence, kCardAddress,
+    static constexpr int32_t kCodes[7] = {kCardIdle,     kCardEraseReset,    kCardIllegal,
+                                          kCardCrc,      kCardEraseSequence, kCardAddress,
                                           kCardParameter};
     for (int bit = 0; bit < 7; ++bit)
         if (r1 & (1 << bit)) return kCodes[bit];
@@ -325,10 +325,11 @@ const uint8_t* tSpiCardDevice::ReadSectors(int32_t first, int32_t count) {
 }
 
 bool tSpiCardDevice::WriteSectors(int32_t first, const uint8_t* data, int32_t count) {
-    if (count != 1 || first < 0 || first >= mCardSectors || mSectorSize <= 0 || !data)
-        return false;
+    mLastWriteResult = kCardAddress;
+    if (count != 1 || first < 0 || first >= mCardSectors || mSectorSize <= 0 || !data) return false;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const int32_t result = WriteCardBlock(first * mSectorSize, data);
+        mLastWriteResult = result;
         if (result == kCardDone) return true;
         // A protected card stays protected: the write fails and says so.
         if (result == kCardWriteProtected) return false;

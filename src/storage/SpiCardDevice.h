@@ -64,6 +64,8 @@ public:
     int32_t ReadTimeout() const { return mReadTimeout; }
     int32_t ClockRate() const { return mClockRate; }
     bool CardSeen() const { return mCardSeen != 0; }
+    // The card layer's code of the last WriteSectors (kCardWriteProtected for a protected card).
+    int32_t LastWriteResult() const { return mLastWriteResult; }
 
 protected:
     // Waits while the card powers up or down (a task delay).
@@ -86,4 +88,5 @@ protected:
     int64_t mStartDeadline = 0;
     uint8_t mReady = 0;
     int32_t mClockRate = kFullClock;
+    int32_t mLastWriteResult = kCardDone;
 };

@@ -29,12 +29,12 @@ tStorageDevice* _Make(int16_t instance, int16_t slot) {
 
 // One maker per device type; a type whose class is not part of this build has none.
 constexpr tDeviceMaker kMakers[kTypeCount] = {
-    nullptr,  // demo ROM device
+    nullptr,                         // demo ROM device
     _Make<tInternalFlashDevice>,     // internal flash device
     _Make<tCardImageDevice>,         // card image device
     _Make<tParallelPortCardReader>,  // parallel-port card reader
-    nullptr,  // host drive device
-    nullptr,  // file-list device
+    nullptr,                         // host drive device
+    nullptr,                         // file-list device
     _Make<tSingleFileDevice>,        // single-file device
 };
 

@@ -1,6 +1,5 @@
 // The card image device and the block-table format of the FAT volume device.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstring>

@@ -13,7 +13,8 @@
 namespace {
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
@@ -25,7 +26,8 @@ std::set<std::string> LowerSet(const std::set<std::string>& names) {
 
 std::string Narrow(const tString& text) {
     std::string out;
-    for (int32_t i = 0; i < text.Length(); ++i) out.push_back(static_cast<char>(tChar16::Code(text.At(i))));
+    for (int32_t i = 0; i < text.Length(); ++i)
+        out.push_back(static_cast<char>(tChar16::Code(text.At(i))));
     return out;
 }
 
@@ -40,8 +42,8 @@ protected:
     int16_t WriteFile(tFatVolumeDevice& device, const std::string& name, const std::string& data,
                       int32_t kind = 0) {
         int16_t index = -1;
-        EXPECT_EQ(device.CreateFile(77, tString(name.c_str()), 0, 0x20, kind,
-                                    int32_t(data.size()), index),
+        EXPECT_EQ(device.CreateFile(77, tString(name.c_str()), 0, 0x20, kind, int32_t(data.size()),
+                                    index),
                   0)
             << name;
         if (index < 0) return index;
@@ -78,7 +80,8 @@ protected:
     int16_t Find(tFatVolumeDevice& device, const std::string& name) {
         for (int16_t i = 0; i < device.FileCount(); ++i) {
             tString shown;
-            if (device.IsFileListed(i) && Lower(Narrow(device.GetFileName(shown, i))) == Lower(name))
+            if (device.IsFileListed(i) &&
+                Lower(Narrow(device.GetFileName(shown, i))) == Lower(name))
                 return i;
         }
         return -1;
@@ -90,8 +93,10 @@ protected:
         const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
         std::string part = mDir / "part.img";
         if (uint8_t(b[510]) == 0x55 && uint8_t(b[511]) == 0xAA && b[0x1C2] != 0) {
-            const uint32_t start = b[0x1C6] | b[0x1C7] << 8 | b[0x1C8] << 16 | uint32_t(b[0x1C9]) << 24;
-            const uint32_t count = b[0x1CA] | b[0x1CB] << 8 | b[0x1CC] << 16 | uint32_t(b[0x1CD]) << 24;
+            const uint32_t start =
+                b[0x1C6] | b[0x1C7] << 8 | b[0x1C8] << 16 | uint32_t(b[0x1C9]) << 24;
+            const uint32_t count =
+                b[0x1CA] | b[0x1CB] << 8 | b[0x1CC] << 16 | uint32_t(b[0x1CD]) << 24;
             WriteHostFile(part, bytes.substr(size_t(start) * 512, size_t(count) * 512));
         } else {
             WriteHostFile(part, bytes);
@@ -134,9 +139,10 @@ TEST_F(FatVolumeDeviceTest, FormatCreateWriteCopyRenameGiveACleanVolume) {
     EXPECT_EQ(LowerSet(MtoolsTree(part)),
               (std::set<std::string>{"big.qv7", "copy.qv7", "renamed.txt", "seachart/",
                                      "seachart/charts/", "seachart/charts/sea.nav"}));
-    const std::map<std::string, std::string> expected = {
-        {"Big.qv7", big}, {"Copy.qv7", big}, {"Renamed.txt", notes},
-        {"SeaChart/Charts/Sea.nav", chart}};
+    const std::map<std::string, std::string> expected = {{"Big.qv7", big},
+                                                         {"Copy.qv7", big},
+                                                         {"Renamed.txt", notes},
+                                                         {"SeaChart/Charts/Sea.nav", chart}};
     for (const auto& [name, bytes] : expected) {
         RunTool("mcopy -n -i '" + part + "' '::/" + name + "' '" + (mDir / "out") + "'");
         EXPECT_TRUE(ReadHostFile(mDir / "out") == bytes) << name;
@@ -149,10 +155,8 @@ TEST_F(FatVolumeDeviceTest, FilesOfAToolMadeVolumeReadAsMtoolsReadsThem) {
     RunTool("mkfs.fat -C -n TOOLS '" + mImage + "' 8192");
     const std::string img = "-i '" + mImage + "' ";
     std::map<std::string, std::string> files = {
-        {"ROOT.TXT", TestBytes(4, 513)},
-        {"maps/Long file name.qv7", TestBytes(5, 40000)},
-        {"maps/deep/EMPTY.DAT", ""},
-        {"SEACHART/CHARTS/ANY.DAT", TestBytes(6, 1024)},
+        {"ROOT.TXT", TestBytes(4, 513)}, {"maps/Long file name.qv7", TestBytes(5, 40000)},
+        {"maps/deep/EMPTY.DAT", ""},     {"SEACHART/CHARTS/ANY.DAT", TestBytes(6, 1024)},
         {"x.NV2", TestBytes(7, 10)},
     };
     RunTool("mmd " + img + "::/maps ::/maps/deep ::/SEACHART ::/SEACHART/CHARTS");
@@ -239,9 +243,9 @@ TEST_F(FatVolumeDeviceTest, CreateRefusesBadAndTakenNames) {
         const char* name;
         int32_t result;
     };
-    constexpr tCase kCases[] = {{"", 5},          {".", 5},         {"..", 5},
-                                {"a/b.txt", 5},   {"a\\b.txt", 5},  {"a:b", 5},
-                                {"a*.txt", 5},    {"TAKEN.TXT", 8}, {"ok name_1~{}.txt", 0}};
+    constexpr tCase kCases[] = {{"", 5},        {".", 5},         {"..", 5},
+                                {"a/b.txt", 5}, {"a\\b.txt", 5},  {"a:b", 5},
+                                {"a*.txt", 5},  {"TAKEN.TXT", 8}, {"ok name_1~{}.txt", 0}};
     for (const tCase& c : kCases) {
         EXPECT_EQ(card.CreateFile(1, tString(c.name), 0, 0, 4, 0, index), c.result) << c.name;
         if (index >= 0) card.CloseFileForWrite(index, 0);

@@ -1,6 +1,7 @@
 // The SPI card protocol against the simulated card: checksums, registers, reads and writes,
 // faults, and the port lock.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -99,6 +100,7 @@ TEST_F(SpiCardTest, WriteProtectedCardReportsTheFailureAndStaysProtected) {
     uint8_t data[512];
     std::memset(data, 0xA5, sizeof data);
     EXPECT_FALSE(card.WriteSectors(10, data, 1));
+    EXPECT_EQ(card.LastWriteResult(), tSpiCardDevice::kCardWriteProtected);
     EXPECT_TRUE(card.Port().Card().writeProtected);
     const uint8_t* back = card.ReadSectors(10, 1);
     ASSERT_NE(back, nullptr);
@@ -111,6 +113,7 @@ TEST_F(SpiCardTest, FailedMediumWriteIsReported) {
     uint8_t data[512] = {1, 2, 3};
     EXPECT_TRUE(card.WriteSectors(49, data, 1));
     EXPECT_FALSE(card.WriteSectors(50, data, 1));
+    EXPECT_NE(card.LastWriteResult(), tSpiCardDevice::kCardDone);
 }
 
 TEST_F(SpiCardTest, NoImageMeansNoCardAndNoVolume) {
@@ -148,7 +151,7 @@ TEST_F(SpiCardTest, ImageIsNeverCreatedOrTruncatedByTheReader) {
     tTestCardReader reader(0, 0);
     reader.PollMedia();
     EXPECT_FALSE(reader.IsMediaReady());
-    EXPECT_EQ(ReadHostFile(mDir / "absent.img"), "");
+    EXPECT_NE(access((mDir / "absent.img").c_str(), F_OK), 0);
 }
 
 }  // namespace
