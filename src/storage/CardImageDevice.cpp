@@ -20,6 +20,7 @@ tCardImageDevice::tCardImageDevice(int16_t instance, int16_t slot)
 }
 
 tCardImageDevice::~tCardImageDevice() {
+    DetachVolume();
     if (mFile >= 0) {
         tKernelLock guard;
         close(mFile);

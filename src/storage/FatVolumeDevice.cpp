@@ -78,6 +78,17 @@ tFatVolumeDevice::tFatVolumeDevice(int16_t instance, int16_t slot)
     : tSectorDevice(instance, slot) {}
 
 tFatVolumeDevice::~tFatVolumeDevice() {
+    // The sector operations are gone by now: nothing more may be written.
+    for (tFatEntry& entry : mEntries) {
+        if (entry.handle < 0) continue;
+        entry.handle = -1;
+        --mHandles;
+        --_heldHandles;
+    }
+    if (FatDeviceOf(Volume()) == this) FatAttachDevice(Volume(), nullptr);
+}
+
+void tFatVolumeDevice::DetachVolume() {
     for (tFatEntry& entry : mEntries) _CloseHandle(entry);
     if (FatDeviceOf(Volume()) == this) {
         FatShutdownVolume(Volume());

@@ -71,6 +71,9 @@ public:
     static int16_t HeldHandles();
 
 protected:
+    // Closes this device's FAT handles, writes the volume back and detaches it from the FAT
+    // layer. Derived destructors call it while their sector operations still work.
+    void DetachVolume();
     // The FAT volume number of this device (its slot).
     int16_t Volume() const { return mSlot; }
 

@@ -7,7 +7,10 @@ tParallelPortCardReader::tParallelPortCardReader(int16_t instance, int16_t slot)
     OpenPort(1);
 }
 
-tParallelPortCardReader::~tParallelPortCardReader() { ClosePort(); }
+tParallelPortCardReader::~tParallelPortCardReader() {
+    DetachVolume();
+    ClosePort();
+}
 
 int32_t tParallelPortCardReader::OpenPort(int16_t port) { return mPort.Open(port); }
 

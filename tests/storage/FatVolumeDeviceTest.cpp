@@ -253,3 +253,22 @@ TEST_F(FatVolumeDeviceTest, CreateRefusesBadAndTakenNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FatVolumeDeviceTest, CardRemovedWithAFileOpenForWritingLeavesACleanVolume) {
+    tTestCardReader& card = InsertBlankCard(8 << 20);
+    ASSERT_EQ(card.FormatVolume(tString("OPEN")), 0);
+    int16_t index = -1;
+    ASSERT_EQ(card.CreateFile(1, tString("Open.txt"), 0, 0x20, 4, 0, index), 0);
+    const std::string block = TestBytes(11, 512);
+    card.WriteBlock(index, 0, reinterpret_cast<const uint8_t*>(block.data()));
+    RemoveCard();
+    EXPECT_EQ(tFatVolumeDevice::HeldHandles(), 0);
+    const std::string part = Partition(mImage);
+    EXPECT_EQ(FsckFaults(part), "");
+    RunTool("mcopy -n -i '" + part + "' ::/Open.txt '" + (mDir / "out") + "'");
+    EXPECT_TRUE(ReadHostFile(mDir / "out") == block);
+}
+
+}  // namespace
