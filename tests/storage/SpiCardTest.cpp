@@ -65,6 +65,13 @@ TEST_F(SpiCardTest, CardRegistersGiveGeometryIdentityAndDetails) {
     EXPECT_EQ(info.manufacturingYear, 2006);
 }
 
+TEST_F(SpiCardTest, CsdSizeFieldsGiveTheSectorCount) {
+    // C_SIZE 3839 and C_SIZE_MULT 3 with 512-byte blocks.
+    tTestCardReader& card = InsertBlankCard(122880LL * 512);
+    EXPECT_EQ(card.SectorCount(), 122880);
+    EXPECT_EQ(card.ReadBlockLength(), 512);
+}
+
 TEST_F(SpiCardTest, SectorsWrittenReadBackAndReachTheImage) {
     tTestCardReader& card = InsertBlankCard(1 << 20);
     uint8_t data[512];
