@@ -8,6 +8,7 @@
 #include "events/Audio.h"
 #include "kernel/ComponentServer.h"
 #include "storage/Compaction.h"
+#include "storage/DataStorage.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr tTaskRow kTaskTable[] = {
     {200, nullptr,                    KeyServerEntry,     0,     "KeyServer"},
     {70,  nullptr,                    TestsEntry,         0,     "Tests"},
     {180, nullptr,                    UnbuiltServerEntry, 0,     "Graphics"},
-    {160, UnbuiltTask,                nullptr,            4608,  "DataStorage"},
+    {160, DataStorageTask,            nullptr,            4608,  "DataStorage"},
     {150, nullptr,                    UnbuiltServerEntry, 0,     "MenuServer"},
     {150, nullptr,                    UnbuiltServerEntry, 0,     "ModeServer"},
     {145, UnbuiltTask,                nullptr,            4096,  "Flash"},

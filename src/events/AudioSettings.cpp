@@ -1,11 +1,11 @@
 #include "events/AudioSettings.h"
 
-#include <atomic>
+#include <cstring>
+
+#include "base/ByteStream.h"
+#include "base/SettingsStore.h"
 
 namespace {
-
-tSettingsAccess gAccess;
-std::atomic<bool> gConnected{false};
 
 void _Put16(uint8_t* at, uint16_t value) {
     at[0] = static_cast<uint8_t>(value);
@@ -40,20 +40,20 @@ bool ParseToneRecord(const uint8_t* bytes, int32_t length, tToneRecord* record) 
     return length >= kToneRecordBytes;
 }
 
-void EventsSetSettingsAccess(const tSettingsAccess& access) {
-    gConnected.store(false, std::memory_order_release);
-    gAccess = access;
-    gConnected.store(access.read != nullptr, std::memory_order_release);
-}
-
 int32_t EventsReadSettings(int32_t id, int32_t sub, uint8_t* bytes, int32_t capacity,
                            int32_t* length) {
     *length = 0;
-    if (!gConnected.load(std::memory_order_acquire) || !gAccess.read) return 2;
-    return gAccess.read(gAccess.context, id, sub, bytes, capacity, length);
+    tByteStream stream;
+    int32_t result = SettingsStore().ReadSettingsRecord(id, static_cast<int16_t>(sub), stream);
+    if (result != 0) return result;
+    *length = stream.Size() < capacity ? stream.Size() : capacity;
+    if (*length > 0) std::memcpy(bytes, stream.Data(), *length);
+    return 0;
 }
 
 int32_t EventsWriteSettings(int32_t id, int32_t sub, const uint8_t* bytes, int32_t length) {
-    if (!gConnected.load(std::memory_order_acquire) || !gAccess.write) return 2;
-    return gAccess.write(gAccess.context, id, sub, bytes, length);
+    tByteStream stream;
+    for (int32_t i = 0; i < length; ++i) stream.WriteUInt8(bytes[i]);
+    if (stream.Overflowed()) return 2;
+    return SettingsStore().WriteSettingsRecord(id, static_cast<int16_t>(sub), stream);
 }

@@ -1,11 +1,9 @@
 // The audio settings (settings record 3) and the tone record (settings record 104), their
-// stored forms, and the access to the settings records that the application connects to the
-// record store.
+// stored forms, and byte-wise access to the settings records through the settings store.
 #pragma once
 
 #include <cstdint>
 
-#include "graphics/DisplaySettings.h"
 
 inline constexpr int32_t kAudioSettingsRecord = 3;
 inline constexpr int32_t kToneRecord = 104;
@@ -31,9 +29,9 @@ bool ParseAudioSettings(const uint8_t* bytes, int32_t length, tAudioSettings* se
 void SerialiseToneRecord(const tToneRecord& record, uint8_t* bytes);
 bool ParseToneRecord(const uint8_t* bytes, int32_t length, tToneRecord* record);
 
-// The settings records as the event, alarm and sound servers reach them. Until connected,
-// every record is missing (result 2) and writes are dropped.
-void EventsSetSettingsAccess(const tSettingsAccess& access);
+// The settings records as the event, alarm and sound servers reach them: read copies at most
+// capacity bytes and sets *length. Until the record store connects the settings store, every
+// record is missing (result 2) and writes are dropped.
 int32_t EventsReadSettings(int32_t id, int32_t sub, uint8_t* bytes, int32_t capacity,
                            int32_t* length);
 int32_t EventsWriteSettings(int32_t id, int32_t sub, const uint8_t* bytes, int32_t length);

@@ -1,5 +1,6 @@
 // The display settings (settings record 1) and the user palette (settings record 2), read and
-// written through the settings access that the application connects to the record store.
+// written through the settings store (base/SettingsStore.h); until the record store connects
+// it, every record is missing and the defaults apply.
 #pragma once
 
 #include <cstdint>
@@ -25,18 +26,6 @@ struct tUserPalette {
     tGuardedBuffer values;  // count colour values
 };
 
-// Access to the settings records. read copies at most capacity bytes of the record into bytes
-// and sets *length; results 0 ok, 2 no such record, 3 empty entry. write stores the record in
-// memory (committing is the caller's step); 0 ok. Until connected, every record is missing and
-// writes are dropped, so the defaults apply.
-struct tSettingsAccess {
-    void* context = nullptr;
-    int32_t (*read)(void* context, int32_t id, int32_t sub, uint8_t* bytes, int32_t capacity,
-                    int32_t* length) = nullptr;
-    int32_t (*write)(void* context, int32_t id, int32_t sub, const uint8_t* bytes,
-                     int32_t length) = nullptr;
-};
-void GraphicsSetSettingsAccess(const tSettingsAccess& access);
 
 // Reads record 1 into *settings (defaults for what is missing) and writes it back complete
 // when it was missing or short.

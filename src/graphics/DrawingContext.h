@@ -115,7 +115,8 @@ public:
     // Fills the polygon of a point list in register 5.
     void FillPolygon(const tScreenPoint* points, int32_t count);
     // The ring sector between the radii, filled in register 5, running clockwise from
-    // startAngle to endAngle (degrees, 0 = up; an end below the start counts 360 more).
+    // startAngle to endAngle (degrees, 0 = left of the centre, 90 = above it; an end below the
+    // start counts whole turns more; equal angles draw one radial line).
     void FillRingSector(int32_t x, int32_t y, int32_t outerRadius, int32_t innerRadius,
                         int32_t startAngle, int32_t endAngle);
     void FillQuad(const tScreenPoint points[4], int32_t percent);

@@ -25,10 +25,13 @@ struct tPolygonScan {
     int32_t highestRow = -1;
     int16_t direction = 0;       // +1 edges going up in v, -1 down, 0 none yet
     int16_t firstDirection = 0;  // of the contour
-    int16_t lastU = -1;
-    int16_t lastV = -1;
-    int16_t firstU = -1;
-    int16_t firstV = -1;
+    // Points in stored coordinates; 64 bits wide, so that vertices far off the surface keep
+    // their edges' slopes.
+    int64_t lastU = -1;
+    int64_t lastV = -1;
+    int64_t firstU = -1;
+    int64_t firstV = -1;
+    bool hasLast = false;  // the contour has a previous vertex
 };
 
 class tDrawingSurface : public tObject {

@@ -6,7 +6,7 @@
 
 #include "base/Char16.h"
 #include "base/Checksum.h"
-#include "storage/ExtensionKind.h"
+#include "storage/CardFileKind.h"
 #include "storage/FatClock.h"
 #include "storage/FatFileSystem.h"
 
@@ -189,7 +189,7 @@ void tFatVolumeDevice::_ScanFolder(const std::string& folder, std::vector<uint32
             std::string upper = relative;
             for (char& c : upper)
                 if (c >= 'a' && c <= 'z') c = char(c - 32);
-            int32_t kind = KindOfExtension(extension);
+            int32_t kind = GetFileKindByExtension(_FromLatin1(extension));
             if (upper == "SEACHART\\CHARTS\\" || kind == kChartKind) kind = kChartKind;
             int16_t free = -1;
             for (int16_t i = 0; i < kMaxFatFiles; ++i) {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "kernel/KernelLock.h"
-#include "storage/ExtensionKind.h"
+#include "storage/CardFileKind.h"
 
 tSingleFileDevice::tSingleFileDevice(int16_t instance, int16_t slot)
     : tStorageDevice(instance, slot) {
@@ -33,7 +33,8 @@ void tSingleFileDevice::SetSingleFilePath(const std::string& path) {
     _Open();
     if (mFile >= 0) {
         mFileCount = 1;
-        mFileKind = KindOfExtension(mPath.size() >= 3 ? mPath.substr(mPath.size() - 3) : mPath);
+        mFileKind = GetFileKindByExtension(
+            tString(mPath.size() >= 3 ? mPath.substr(mPath.size() - 3).c_str() : mPath.c_str()));
     } else {
         mFileCount = 0;
     }

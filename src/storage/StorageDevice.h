@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/String.h"
+#include "kernel/RefPtr.h"
 
 // The card details a device may report (the rest of the storage manager's device record is
 // filled from the device's common fields).
@@ -97,6 +98,27 @@ public:
     virtual void GetCardInfo(tDeviceInfo& info);
     virtual int32_t GetVolumeFormat(int32_t& format);
     virtual int16_t GetTransferSize();
+
+    // Non-virtual operations that call one device operation under the storage lock (defined
+    // with the storage manager, whose sector cache LockedReadBlock and LockedWrite use).
+    int32_t LockedGetFileSize(int16_t index);
+    bool LockedHasFileId(int16_t index, int32_t id);
+    bool LockedOpenFile(int16_t index);
+    void LockedCloseFile(int16_t index);
+    bool LockedOpenFileForWrite(int16_t index);
+    void LockedCloseFileForWrite(int16_t index, int32_t finalSize);
+    int32_t LockedGetAllocationUnit();
+    int32_t LockedGetFileId(int16_t index);
+    bool LockedExtendFile(int16_t index);
+    void LockedFlushFile(int16_t index);
+    // Writes length bytes at offset in whole sectors after invalidating the cached blocks of
+    // the range; a short final piece is padded with zeros, never read past the data.
+    void LockedWrite(int16_t index, int32_t offset, const uint8_t* data, int32_t length);
+    // The bytes from offset to the end of its block (512 bytes through the cache, else a
+    // device sector) after carryLength carried bytes, in out (length bytes); false on failure.
+    bool LockedReadBlock(int16_t index, int32_t offset, const uint8_t* carry,
+                         int32_t carryLength, tRefPtr<uint8_t>& out, int32_t& length,
+                         bool useCache);
 
     int16_t FileCount() const { return mFileCount; }
     uint64_t FreeBytes() const { return mFreeBytes; }

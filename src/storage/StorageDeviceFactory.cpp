@@ -4,6 +4,8 @@
 
 #include "kernel/Heap.h"
 #include "storage/CardImageDevice.h"
+#include "storage/DemoRomDevice.h"
+#include "storage/HostDriveDevice.h"
 #include "storage/InternalFlashDevice.h"
 #include "storage/ParallelPortCardReader.h"
 #include "storage/SingleFileDevice.h"
@@ -29,13 +31,13 @@ tStorageDevice* _Make(int16_t instance, int16_t slot) {
 
 // One maker per device type; a type whose class is not part of this build has none.
 constexpr tDeviceMaker kMakers[kTypeCount] = {
-    nullptr,                         // demo ROM device
-    _Make<tInternalFlashDevice>,     // internal flash device
-    _Make<tCardImageDevice>,         // card image device
-    _Make<tParallelPortCardReader>,  // parallel-port card reader
-    nullptr,                         // host drive device
-    nullptr,                         // file-list device
-    _Make<tSingleFileDevice>,        // single-file device
+    &_Make<tDemoRomDevice>,           // demo ROM device
+    &_Make<tInternalFlashDevice>,     // internal flash device
+    &_Make<tCardImageDevice>,         // card image device
+    &_Make<tParallelPortCardReader>,  // parallel-port card reader
+    &_Make<tHostDriveDevice>,         // host drive device
+    nullptr,                          // file-list device
+    &_Make<tSingleFileDevice>,        // single-file device
 };
 
 int16_t _instanceCounters[kTypeCount] = {};

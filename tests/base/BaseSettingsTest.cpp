@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "MemorySettings.h"
+#include "support/MemorySettings.h"
 #include "base/BaseSettings.h"
 #include "kernel/GpsServices.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "MemorySettings.h"
+#include "support/MemorySettings.h"
 #include "base/TestsClient.h"
 #include "base/TestsHost.h"
 #include "base/TestsServer.h"

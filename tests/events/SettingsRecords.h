@@ -1,34 +1,29 @@
-// The settings records in memory, connected to the event subsystem while the object lives.
+// The settings records in memory, connected as the settings store while the object lives.
 #pragma once
 
-#include <algorithm>
 #include <map>
 #include <vector>
 
-#include "events/AudioSettings.h"
+#include "base/ByteStream.h"
+#include "base/SettingsStore.h"
 
-class tRecords {
+class tRecords : public tSettingsStore {
 public:
-    tRecords() {
-        tSettingsAccess access;
-        access.context = this;
-        access.read = [](void* context, int32_t id, int32_t, uint8_t* bytes, int32_t capacity,
-                         int32_t* length) -> int32_t {
-            auto& records = static_cast<tRecords*>(context)->mRecords;
-            auto found = records.find(id);
-            if (found == records.end()) return 2;
-            *length = std::min<int32_t>(capacity, static_cast<int32_t>(found->second.size()));
-            std::copy_n(found->second.begin(), *length, bytes);
-            return 0;
-        };
-        access.write = [](void* context, int32_t id, int32_t, const uint8_t* bytes,
-                          int32_t length) -> int32_t {
-            static_cast<tRecords*>(context)->mRecords[id].assign(bytes, bytes + length);
-            return 0;
-        };
-        EventsSetSettingsAccess(access);
+    tRecords() { ConnectSettingsStore(this); }
+    ~tRecords() override { ConnectSettingsStore(nullptr); }
+
+    int32_t ReadSettingsRecord(int32_t id, int16_t, tByteStream& out) override {
+        out.Grow(0);
+        auto found = mRecords.find(id);
+        if (found == mRecords.end()) return 2;
+        for (uint8_t b : found->second) out.WriteUInt8(b);
+        out.Grow(static_cast<int16_t>(found->second.size()));
+        return 0;
     }
-    ~tRecords() { EventsSetSettingsAccess(tSettingsAccess()); }
+    int32_t WriteSettingsRecord(int32_t id, int16_t, tByteStream& data) override {
+        mRecords[id].assign(data.Data(), data.Data() + data.WritePosition());
+        return 0;
+    }
 
     std::map<int32_t, std::vector<uint8_t>> mRecords;
 };

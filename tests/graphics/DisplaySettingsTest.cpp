@@ -8,37 +8,9 @@
 
 #include "graphics/DisplaySettings.h"
 #include "graphics/Graphics.h"
+#include "support/MemorySettings.h"
 
 namespace {
-
-// Settings records kept in memory, standing in for the record store.
-struct tMemoryRecords {
-    std::map<int32_t, std::vector<uint8_t>> records;
-    int writes = 0;
-
-    tSettingsAccess Access() {
-        tSettingsAccess access;
-        access.context = this;
-        access.read = [](void* c, int32_t id, int32_t sub, uint8_t* bytes, int32_t capacity,
-                         int32_t* length) -> int32_t {
-            auto* self = static_cast<tMemoryRecords*>(c);
-            auto found = self->records.find(id * 100 + sub);
-            if (found == self->records.end()) return 2;
-            *length = std::min<int32_t>(capacity, static_cast<int32_t>(found->second.size()));
-            std::memcpy(bytes, found->second.data(), *length);
-            return 0;
-        };
-        access.write = [](void* c, int32_t id, int32_t sub, const uint8_t* bytes,
-                          int32_t length) -> int32_t {
-            auto* self = static_cast<tMemoryRecords*>(c);
-            self->records[id * 100 + sub].assign(bytes, bytes + length);
-            ++self->writes;
-            return 0;
-        };
-        return access;
-    }
-    std::vector<uint8_t>& Record(int32_t id) { return records[id * 100]; }
-};
 
 std::vector<uint8_t> _DisplayRecord(int16_t level, int16_t third, int16_t mode, float contrast,
                                     int16_t timeout, bool withTimeout = true) {
@@ -60,15 +32,13 @@ std::vector<uint8_t> _DisplayRecord(int16_t level, int16_t third, int16_t mode, 
 
 class DisplaySettingsTest : public testing::Test {
 protected:
-    void SetUp() override { GraphicsSetSettingsAccess(mStore.Access()); }
     void TearDown() override {
         // Put the engine's palette and mode back for the other tests.
         tDisplaySettings defaults;
         defaults.displayMode = 0;
         Graphics().ApplyDisplaySettings(defaults);
-        GraphicsSetSettingsAccess(tSettingsAccess());
     }
-    tMemoryRecords mStore;
+    testsupport::tConnectedMemorySettings mStore;
 };
 
 }  // namespace

@@ -12,14 +12,21 @@ TEST(StorageDeviceFactory, SlotsOutsideTheTableGiveNoDevice) {
     for (int16_t slot : {-1, 4, 5, 100}) EXPECT_FALSE(CreateStorageDevice(slot, slot)) << slot;
 }
 
-TEST(StorageDeviceFactory, RowsWithoutAClassInThisBuildGiveNoDevice) {
-    for (int16_t slot = 1; slot < 4; ++slot) EXPECT_FALSE(CreateStorageDevice(slot, slot)) << slot;
-}
-
-TEST(StorageDeviceFactory, SlotZeroIsTheCardReader) {
-    tRefPtr<tStorageDevice> device = CreateStorageDevice(0, 0);
-    ASSERT_TRUE(device);
-    EXPECT_EQ(device->Kind(), tStorageDevice::kKindSpiCard);
+TEST(StorageDeviceFactory, EachSlotGetsTheDeviceOfItsRow) {
+    // Slot 4 is beyond the table.
+    EXPECT_FALSE(CreateStorageDevice(4, 4));
+    tRefPtr<tStorageDevice> reader = CreateStorageDevice(0, 0);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Kind(), tStorageDevice::kKindSpiCard);
+    for (int16_t slot : {1, 2}) {
+        tRefPtr<tStorageDevice> device = CreateStorageDevice(slot, slot);
+        ASSERT_TRUE(device) << slot;
+        EXPECT_EQ(device->Kind(), tStorageDevice::kKindHostDrive);
+        EXPECT_EQ(device->Slot(), slot);
+    }
+    tRefPtr<tStorageDevice> demo = CreateStorageDevice(3, 3);
+    ASSERT_TRUE(demo);
+    EXPECT_EQ(demo->Kind(), tStorageDevice::kKindDemoRom);
 }
 
 TEST(StorageDevice, BaseOperationsHaveTheirDefaults) {

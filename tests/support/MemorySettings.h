@@ -1,4 +1,5 @@
 // Settings records in memory, standing in for the record store behind the base's access.
+// A tConnectedMemorySettings connects itself while it lives.
 #pragma once
 
 #include <map>
@@ -22,9 +23,19 @@ public:
     }
     int32_t WriteSettingsRecord(int32_t id, int16_t sub, tByteStream& data) override {
         records[{id, sub}].assign(data.Data(), data.Data() + data.WritePosition());
+        ++writes;
         return 0;
     }
+    std::vector<uint8_t>& Record(int32_t id, int16_t sub = 0) { return records[{id, sub}]; }
+
     std::map<std::pair<int32_t, int16_t>, std::vector<uint8_t>> records;
+    int writes = 0;
+};
+
+class tConnectedMemorySettings : public tMemorySettings {
+public:
+    tConnectedMemorySettings() { ConnectSettingsStore(this); }
+    ~tConnectedMemorySettings() override { ConnectSettingsStore(nullptr); }
 };
 
 }  // namespace testsupport
