@@ -3,8 +3,12 @@
 #include <iterator>
 
 #include "kernel/Heap.h"
+#include "storage/CardImageDevice.h"
 #include "storage/DemoRomDevice.h"
 #include "storage/HostDriveDevice.h"
+#include "storage/InternalFlashDevice.h"
+#include "storage/ParallelPortCardReader.h"
+#include "storage/SingleFileDevice.h"
 
 namespace {
 
@@ -27,13 +31,13 @@ tStorageDevice* _Make(int16_t instance, int16_t slot) {
 
 // One maker per device type; a type whose class is not part of this build has none.
 constexpr tDeviceMaker kMakers[kTypeCount] = {
-    &_Make<tDemoRomDevice>,    // demo ROM device
-    nullptr,  // internal flash device
-    nullptr,  // card image device
-    nullptr,  // parallel-port card reader
-    &_Make<tHostDriveDevice>,  // host drive device
-    nullptr,  // file-list device
-    nullptr,  // single-file device
+    &_Make<tDemoRomDevice>,           // demo ROM device
+    &_Make<tInternalFlashDevice>,     // internal flash device
+    &_Make<tCardImageDevice>,         // card image device
+    &_Make<tParallelPortCardReader>,  // parallel-port card reader
+    &_Make<tHostDriveDevice>,         // host drive device
+    nullptr,                          // file-list device
+    &_Make<tSingleFileDevice>,        // single-file device
 };
 
 int16_t _instanceCounters[kTypeCount] = {};

@@ -12,9 +12,12 @@ TEST(StorageDeviceFactory, SlotsOutsideTheTableGiveNoDevice) {
     for (int16_t slot : {-1, 4, 5, 100}) EXPECT_FALSE(CreateStorageDevice(slot, slot)) << slot;
 }
 
-TEST(StorageDeviceFactory, RowsWithoutAClassInThisBuildGiveNoDevice) {
-    // The card reader's row has no class in this build; slot 4 is beyond the table.
-    for (int16_t slot : {0, 4}) EXPECT_FALSE(CreateStorageDevice(slot, slot)) << slot;
+TEST(StorageDeviceFactory, EachSlotGetsTheDeviceOfItsRow) {
+    // Slot 4 is beyond the table.
+    EXPECT_FALSE(CreateStorageDevice(4, 4));
+    tRefPtr<tStorageDevice> reader = CreateStorageDevice(0, 0);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Kind(), tStorageDevice::kKindSpiCard);
     for (int16_t slot : {1, 2}) {
         tRefPtr<tStorageDevice> device = CreateStorageDevice(slot, slot);
         ASSERT_TRUE(device) << slot;

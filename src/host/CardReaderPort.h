@@ -1,0 +1,45 @@
+// The parallel port of the card reader. There is no such port on this host: its lines drive a
+// simulated memory card in SPI mode backed by a card image file (none configured: no card
+// answers). A lock file held while the port is open keeps a second emulator process away.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/SimulatedSpiCard.h"
+
+// The card image placed in the reader (empty: no card), and the lock file of each port
+// ("" uses the default in the temporary folder). Set before the reader opens its port.
+void SetCardReaderImage(const std::string& path);
+std::string CardReaderImage();
+void SetCardReaderLockFile(const std::string& path);
+
+class tCardReaderPort {
+public:
+    enum tOpenResult : int32_t {
+        kOpenDone = 0,
+        kOpenBadPort = 1,
+        kOpenInUse = 2,  // another process holds the port
+        kOpenNoDevice = 3,
+    };
+    // The card position the simulated card sits in.
+    static constexpr uint8_t kCardPosition = 2;
+
+    tCardReaderPort() = default;
+    ~tCardReaderPort();
+    tCardReaderPort(const tCardReaderPort&) = delete;
+    tCardReaderPort& operator=(const tCardReaderPort&) = delete;
+
+    int32_t Open(int16_t port);
+    void Close();
+    bool IsOpen() const { return mLockFile >= 0; }
+
+    // Selects a card position (0: none).
+    void Select(uint8_t position);
+    uint8_t Exchange(uint8_t out);
+    tSimulatedSpiCard& Card() { return mCard; }
+
+private:
+    int mLockFile = -1;
+    tSimulatedSpiCard mCard;
+};

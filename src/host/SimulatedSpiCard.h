@@ -1,0 +1,59 @@
+// A memory card in SPI mode simulated over a host image file: the card reader's port drives it
+// byte by byte in place of the parallel port's lines. It answers the commands the reader uses
+// (reset, initialise, CSD, CID, status, single-block read and write, write protection, CRC
+// on), checks command CRC7 and data CRC-16, and offers faults for tests.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+class tSimulatedSpiCard {
+public:
+    tSimulatedSpiCard() = default;
+    ~tSimulatedSpiCard();
+    tSimulatedSpiCard(const tSimulatedSpiCard&) = delete;
+    tSimulatedSpiCard& operator=(const tSimulatedSpiCard&) = delete;
+
+    // Opens an existing image for reading and writing (never creates or truncates it); its
+    // size must be a whole number of 512-byte blocks. False leaves no card inserted.
+    bool Insert(const std::string& imagePath);
+    void Remove();
+    bool Inserted() const { return mFile >= 0; }
+
+    void Select(bool selected);
+    // Clocks one byte out to the card and returns the byte the card sent meanwhile.
+    uint8_t Exchange(uint8_t out);
+
+    // Faults for tests.
+    int32_t failReadBlock = -1;        // a read of this block sends no data token
+    int32_t badCrcReadBlock = -1;      // a read of this block sends a wrong CRC-16
+    int32_t failWritesFromBlock = -1;  // writes at or above this block fail on the medium
+    bool writeProtected = false;
+    int32_t initialiseBusyCount = 2;  // CMD1 answers idle this many times after a reset
+    uint8_t serialByte = 0x5A;        // varies the CID serial number
+
+    int64_t blockReads = 0;
+    int64_t blockWrites = 0;
+
+private:
+    void _Command(const uint8_t* frame);
+    void _DataBlock(const std::vector<uint8_t>& block);
+    void _QueueRegister(const uint8_t* reg);
+    void _Queue(uint8_t byte) { mOut.push_back(byte); }
+
+    int mFile = -1;
+    uint32_t mBlocks = 0;
+    bool mSelected = false;
+    bool mIdle = true;
+    bool mCrcOn = false;
+    int32_t mInitialiseLeft = 0;
+    uint8_t mStatus = 0;  // second status byte
+    std::vector<uint8_t> mIn;
+    std::deque<uint8_t> mOut;
+    bool mReceivingData = false;
+    uint32_t mWriteAddress = 0;
+    uint8_t mCsd[16] = {};
+    uint8_t mCid[16] = {};
+};
