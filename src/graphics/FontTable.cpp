@@ -17,12 +17,10 @@ extern const tFont kFontSlot13;
 extern const tFont kFontSlot18;
 extern const tFont kFontSlot19;
 extern const tFont kFontSlot20;
-extern const tFont kFontSlot21;
 extern const tFont kFontSlot22;
 extern const tFont kFontSlot23;
 extern const tFont kFontSlot30;
 extern const tFont kFontSlot31;
-extern const tFont kFontSlot32;
 extern const tFont kFontSlot33;
 
 namespace {
@@ -48,7 +46,7 @@ constexpr const tFont* kFontTable[kFontSlots] = {
     &kFontSlot18,  // 18
     &kFontSlot19,  // 19
     &kFontSlot20,  // 20
-    &kFontSlot21,  // 21
+    &kFontSlot12,  // 21
     &kFontSlot22,  // 22
     &kFontSlot23,  // 23
     nullptr,       // 24
@@ -59,7 +57,7 @@ constexpr const tFont* kFontTable[kFontSlots] = {
     nullptr,       // 29
     &kFontSlot30,  // 30
     &kFontSlot31,  // 31
-    &kFontSlot32,  // 32
+    &kFontSlot31,  // 32
     &kFontSlot33,  // 33
 };
 const tFont* const* gTable = kFontTable;
