@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "ImageSectorDevice.h"
 #include "storage/FatFileSystem.h"
-#include "storage/SectorDevice.h"
+#include "storage/StorageDevice.h"
 
 namespace {
 
@@ -19,79 +20,23 @@ constexpr int32_t kSectors = 131072;  // a 64 MB card
 constexpr int32_t kBigFile = 16 << 20;
 constexpr int32_t kPiece = 8192;  // the FAT volume device's transfer size
 
-// A memory card over a host image file.
-class tImageCard : public tSectorDevice {
-public:
-    explicit tImageCard(const char* path) : tSectorDevice(0, 0) {
-        mKind = kKindSpiCard;
-        mFile = open(path, O_RDWR | O_CREAT | O_TRUNC, 0600);
-        if (mFile >= 0 && ftruncate(mFile, off_t{kSectors} * 512) == 0) {
-            int32_t count;
-            GetSectorCount(count);
-            mSectorCount = count;
-            mPresent = 1;
-        }
-    }
-    ~tImageCard() override {
-        if (mFile >= 0) close(mFile);
-    }
-
-    void GetSectorCount(int32_t& count) override {
-        mSectorSize = 512;
-        AllocateBlockBuffer(kMax * 512);
-        count = kSectors;
-    }
-    int32_t GetMaxReadSectors() override { return kMax; }
-    int32_t GetMaxWriteSectors() override { return kMax; }
-    const uint8_t* ReadSectors(int32_t first, int32_t count) override {
-        const ssize_t bytes = count * 512;
-        return pread(mFile, MutableBlockBuffer(), bytes, off_t{first} * 512) == bytes
-                   ? BlockBuffer()
-                   : nullptr;
-    }
-    bool WriteSectors(int32_t first, const uint8_t* data, int32_t count) override {
-        const ssize_t bytes = count * 512;
-        return pwrite(mFile, data, bytes, off_t{first} * 512) == bytes;
-    }
-
-    int32_t Mount() override { return 0; }
-    bool UsesSectorCache() override { return true; }
-    bool IsFileListed(int16_t) override { return false; }
-    int32_t GetFileSize(int16_t) override { return 0; }
-    int16_t GetFileAttributes(int16_t) override { return 0; }
-    int32_t GetFileKind(int16_t) override { return 0; }
-    tString& GetFileName(tString& name, int16_t) override { return name; }
-    int32_t GetFileDate(int16_t) override { return 0; }
-    tString& GetVolumeName(tString& name) override { return name; }
-    int32_t FormatVolume(const tString&) override { return 6; }
-    int32_t SetVolumeName(const tString&) override { return 1; }
-    int32_t DeleteFile(int16_t) override { return 2; }
-    int32_t RenameFile(int16_t, const tString&) override { return 1; }
-    int32_t CreateFile(int32_t, const tString&, int32_t, uint8_t, int32_t, int32_t,
-                       int16_t& index) override {
-        index = -1;
-        return 4;
-    }
-    bool ExtendFile(int16_t) override { return false; }
-    int32_t GetAllocationUnit() override { return 512; }
-    bool HasFileId(int16_t, int32_t) override { return false; }
-    void SetFileId(int16_t, int32_t) override {}
-    int32_t GetFileId(int16_t) override { return -1; }
-    const uint8_t* ReadBlock(int16_t, int32_t) override { return nullptr; }
-    void WriteBlock(int16_t, int32_t, const uint8_t*) override {}
-    bool IsMediaReady() override { return true; }
-    int32_t GetMediaIdentity() override { return 0; }
-
-private:
-    static constexpr int32_t kMax = 256;
-    int mFile = -1;
-};
+// A memory card over a host image file, made at the card's size.
+tImageSectorDevice* _MakeCard(const std::string& path) {
+    int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (file < 0) return nullptr;
+    bool sized = ftruncate(file, off_t{kSectors} * 512) == 0;
+    close(file);
+    if (!sized) return nullptr;
+    auto* card = new tImageSectorDevice(path, tStorageDevice::kKindSpiCard, 256);
+    card->Mount();
+    return card;
+}
 
 // The card, formatted and filled once for all benchmarks.
 struct tCard {
     std::string image = "/tmp/fat-bench-card-" + std::to_string(getpid()) + ".img";
     std::string host = "/tmp/fat-bench-host-" + std::to_string(getpid()) + ".bin";
-    tImageCard* device = nullptr;
+    tImageSectorDevice* device = nullptr;
     bool ready = false;
 };
 
@@ -110,7 +55,8 @@ tCard& _Card() {
     static tCard card;
     gCard = &card;
     if (card.device) return card;
-    card.device = new tImageCard(card.image.c_str());
+    card.device = _MakeCard(card.image);
+    if (!card.device) return card;
     FatAttachDevice(0, card.device);
     if (FatFormat(0) != 1) return card;
     std::vector<char> small(1500, 'x');
