@@ -318,10 +318,10 @@ int32_t tGraphControl::ReadoutBoxes(int32_t index, tScreenPoint centre, tString*
     int32_t digitWidth = size.w, h = size.h;
     int32_t d = std::min(s.dial.w, s.dial.h);
     int32_t m = d / 2 - d / 10;
+    // A value of more than seven digits keeps its last seven: one box each.
     int32_t count = std::min<int32_t>(all.Length(), 7);
     while (count > 0 && count * (digitWidth + 3) - 3 >= 2 * m) --count;
     all.Mid(digits, all.Length() - count, all.Length() - 1);
-    if (count == 0) digits->Clear();
     int32_t left = centre.x - (count * (digitWidth + 3) - 3) / 2;
     int32_t top = centre.y - h / 2;
     for (int32_t i = 0; i < count; ++i) {
