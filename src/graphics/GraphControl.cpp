@@ -159,26 +159,10 @@ void tGraphControl::DrawScale(int32_t index) {
     tDrawingContext& c = mFaceContext;
     c.SelectFont(mFont);
     if (s.labelStep >= 1000) mThousands = true;
-    if (mData.layout == 0) {
-        const tString& title = mData.titles[0];
-        const tString& unit = mData.titles[2];
-        tScreenSize size;
-        GraphicsGetTextWidth(mFont, title, &size);
-        int32_t h = size.h;
-        int32_t y0 = s.centre.y + s.hub;
-        int32_t q = s.inner - s.hub;
-        tString x1000("x1000");
-        if (!title.IsEmpty() && !unit.IsEmpty()) {
-            int32_t y = mThousands ? y0 + 3 * q / 8 : y0 + q / 2;
-            Centred(c, s.centre.x, y, title);
-            Centred(c, s.centre.x, y + h, unit);
-            if (mThousands && mData.style != 2) Centred(c, s.centre.x, y + 2 * h, x1000);
-        } else if (!title.IsEmpty() || !unit.IsEmpty()) {
-            int32_t y = mThousands ? y0 + q / 2 : y0 + 3 * q / 4;
-            Centred(c, s.centre.x, y, title.IsEmpty() ? unit : title);
-            if (mThousands) Centred(c, s.centre.x, y + h, x1000);
-        }
-    }
+    // Titles: under the centre of the scale's own dial; the second scale sharing the dial of
+    // layout 1 puts its lines above the centre.
+    bool above = mData.layout == 1 && index == 1;
+    DrawTitles(c, index, above ? s.centre.y - s.hub : s.centre.y + s.hub, s.inner - s.hub, above);
     // Zones: row 0 then row 1, each the part of the zone inside the scale.
     for (int32_t row = 0; row < 2; ++row) {
         for (int32_t zone = 0; zone < 3; ++zone) {
@@ -230,33 +214,149 @@ void tGraphControl::SetScale(int32_t value, int16_t which, int16_t scale) {
     if (which == 0 || which == 2) s.needle[1] = value;
 }
 
-void tGraphControl::DrawNeedle(tDrawingContext& c, int32_t index, int32_t needle) {
+void tGraphControl::DrawTitles(tDrawingContext& c, int32_t index, int32_t y0, int32_t q,
+                               bool above) {
+    const tString& title = mData.titles[index];
+    const tString& unit = mData.titles[2 + index];
+    if (title.IsEmpty() && unit.IsEmpty()) return;
+    tScreenSize size;
+    GraphicsGetTextWidth(mFont, title, &size);
+    int32_t h = size.h;
+    const tString x1000("x1000");
+    const tString* lines[3];
+    int32_t count = 0, offset;
+    if (!title.IsEmpty() && !unit.IsEmpty()) {
+        offset = mThousands ? 3 * q / 8 : q / 2;
+        lines[count++] = &title;
+        lines[count++] = &unit;
+        if (mThousands && mData.style != 2) lines[count++] = &x1000;
+    } else {
+        offset = mThousands ? q / 2 : 3 * q / 4;
+        lines[count++] = title.IsEmpty() ? &unit : &title;
+        if (mThousands) lines[count++] = &x1000;
+    }
+    int32_t x = mScales[index].centre.x;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t y = above ? y0 - offset - (count - 1 - i) * h : y0 + offset + i * h;
+        Centred(c, x, y, *lines[i]);
+    }
+}
+
+tScreenPoint tGraphControl::NeedlePoint(const tScale& s, int64_t cs, int64_t sn, int32_t x,
+                                        int32_t y) const {
+    return {_I16(s.centre.x + ((x * cs) >> 16) + ((y * sn) >> 16)),
+            _I16(s.centre.y + ((x * sn) >> 16) - ((y * cs) >> 16))};
+}
+
+// A five-point arrow: the base across the hub, shoulders at 90 % of the length, the tip; filled
+// and outlined from one base end through the shoulders and the tip to the other.
+void tGraphControl::DrawArrow(tDrawingContext& c, const tScale& s, int32_t angle, int32_t half,
+                              int32_t length, int32_t fill) {
+    int64_t cs = IntCosDeg(angle), sn = IntSinDeg(angle);
+    int32_t shoulder = length * 90 / 100;
+    const tScreenPoint points[5] = {
+        NeedlePoint(s, cs, sn, -half, 0),  NeedlePoint(s, cs, sn, -half, shoulder),
+        NeedlePoint(s, cs, sn, 0, length), NeedlePoint(s, cs, sn, half, shoulder),
+        NeedlePoint(s, cs, sn, half, 0),
+    };
+    c.SetColor(5, fill);
+    c.SetColor(0, mColours.needleOutline);
+    c.FillPolygon(points, 5);
+    for (int32_t i = 0; i + 1 < 5; ++i) c.DrawLine(points[i], points[i + 1], 1, false, 0);
+}
+
+void tGraphControl::DrawNeedle(tDrawingContext& c, int32_t index, int32_t value,
+                               int32_t needleIndex) {
     const tScale& s = mScales[index];
-    int32_t a = AngleOf(index, s.needle[needle]);
+    int32_t a = AngleOf(index, s.needle[value]) % 360;
     int64_t cs = IntCosDeg(a), sn = IntSinDeg(a);
     int32_t side = std::min(s.dial.w, s.dial.h);
     int32_t length = (side / 2) * 75 / 100;
-    int32_t half = s.hub;
-    int32_t tipLength = length;
-    if (mData.needleStyle == 1 || mData.needleStyle == 3) half = s.hub - 1;
-    if (mData.needleStyle == 2 && needle == 1) tipLength = length * 80 / 100;
+    // The second needle of a thousands gauge is the shorter one.
+    int32_t tip = mData.style == 2 && needleIndex == 1 ? length * 80 / 100 : length;
     c.SetColor(5, mColours.needleFill);
     c.SetColor(0, mColours.needleOutline);
-    const tScreenPoint points[3] = {
-        {_I16(s.centre.x - ((half * cs) >> 16)), _I16(s.centre.y - ((half * sn) >> 16))},
-        {_I16(s.centre.x + ((half * cs) >> 16)), _I16(s.centre.y + ((half * sn) >> 16))},
-        {_I16(s.centre.x + ((tipLength * sn) >> 16)), _I16(s.centre.y - ((tipLength * cs) >> 16))},
-    };
-    c.FillPolygon(points, 3);
+    switch (mData.needleStyle) {
+        case 1:
+            DrawArrow(c, s, a, s.hub - 1, tip, mColours.needleFill);
+            break;
+        case 2: {
+            // A broad arrow sized by its half-width alone: a head from 5A to the tip at 7A, a
+            // shaft of half that width and a tail fin behind the hub.
+            int32_t w = 3 * s.hub / 2;
+            const int32_t shape[9][2] = {{-w / 2, 5 * w}, {-w, 5 * w},    {0, 7 * w},
+                                         {w, 5 * w},      {w / 2, 5 * w}, {w / 2, -w},
+                                         {w, -2 * w},     {-w, -2 * w},   {-w / 2, -w}};
+            tScreenPoint points[9];
+            for (int32_t i = 0; i < 9; ++i)
+                points[i] = NeedlePoint(s, cs, sn, shape[i][0], shape[i][1]);
+            c.FillPolygon(points, 9);
+            for (int32_t i = 0; i < 9; ++i) c.DrawLine(points[i], points[(i + 1) % 9], 1, false, 0);
+            break;
+        }
+        case 3:
+            DrawArrow(c, s, a, s.hub, length * 60 / 100, mColours.needleFill);
+            DrawArrow(c, s, (a + 180) % 360, s.hub - 1, length * 50 / 100, mColours.labelText);
+            break;
+        default: {
+            const tScreenPoint points[3] = {NeedlePoint(s, cs, sn, -s.hub, 0),
+                                            NeedlePoint(s, cs, sn, s.hub, 0),
+                                            NeedlePoint(s, cs, sn, 0, tip)};
+            c.FillPolygon(points, 3);
+            break;
+        }
+    }
+}
+
+int32_t tGraphControl::ReadoutBoxes(int32_t index, tScreenPoint centre, tString* digits,
+                                    tScreenRect boxes[7]) const {
+    const tScale& s = mScales[index];
+    tString all;
+    FormatIntPadded(&all, s.needle[0], 7, '0');
+    tScreenSize size;
+    GraphicsGetTextWidth(mFont, tString("0"), &size);
+    int32_t digitWidth = size.w, h = size.h;
+    int32_t d = std::min(s.dial.w, s.dial.h);
+    int32_t m = d / 2 - d / 10;
+    // A value of more than seven digits keeps its last seven: one box each.
+    int32_t count = std::min<int32_t>(all.Length(), 7);
+    while (count > 0 && count * (digitWidth + 3) - 3 >= 2 * m) --count;
+    all.Mid(digits, all.Length() - count, all.Length() - 1);
+    int32_t left = centre.x - (count * (digitWidth + 3) - 3) / 2;
+    int32_t top = centre.y - h / 2;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t x = left + i * (digitWidth + 3);
+        boxes[i] = {_I16(x), _I16(top), _I16(x + digitWidth - 1), _I16(top + h - 1)};
+    }
+    return count;
 }
 
 void tGraphControl::DrawReadout(tDrawingContext& c, int32_t index, tScreenPoint centre) {
     tString digits;
-    FormatIntPadded(&digits, mScales[index].needle[0], 7, '0');
+    tScreenRect boxes[7];
     c.SelectFont(mFont);
-    c.SetColor(1, mColours.readout);
-    c.SetColor(2, mColours.face);
-    c.DrawText(centre.x, centre.y, digits, kTextCentreX | kTextBlockCentreY | kTextBackground, 0);
+    int32_t count = ReadoutBoxes(index, centre, &digits, boxes);
+    for (int32_t i = 0; i < count; ++i) {
+        const tScreenRect& b = boxes[i];
+        c.SetColor(5, mColours.face);
+        c.DrawBox(b.left, b.top, b.right, b.bottom, 0, 0);
+        c.SetColor(1, mColours.readout);
+        c.SetColor(2, mColours.face);
+        tString digit;
+        digits.Mid(&digit, i, i);
+        c.DrawText((b.left + b.right + 1) / 2, (b.top + b.bottom + 1) / 2, digit,
+                   kTextCentreX | kTextBlockCentreY, 0);
+    }
+    // The small readout dial carries its scale's titles: the title above the digits, the unit
+    // line under them.
+    if (mData.layout == 4) {
+        const tString& title = mData.titles[index];
+        const tString& unit = mData.titles[2 + index];
+        tScreenSize size;
+        GraphicsGetTextWidth(mFont, tString("0"), &size);
+        if (!title.IsEmpty()) Centred(c, centre.x, centre.y - size.h - 2, title);
+        if (!unit.IsEmpty()) Centred(c, centre.x, centre.y + size.h + 2, unit);
+    }
 }
 
 void tGraphControl::DrawTrace(tScreenPoint target) {
@@ -273,8 +373,12 @@ void tGraphControl::DrawTrace(tScreenPoint target) {
         } else if (i == 1 && mData.layout == 4) {
             DrawReadout(mWorkContext, i, s.centre);
         } else {
-            if (s.needleCount >= 1) DrawNeedle(mWorkContext, i, 0);
-            if (s.needleCount >= 2) DrawNeedle(mWorkContext, i, 1);
+            // One gauge's two needles are told apart by needle index; on two scales the
+            // scale index serves as the needle index.
+            int32_t needleIndex = mData.layout == 0 ? 0 : i;
+            if (s.needleCount >= 1) DrawNeedle(mWorkContext, i, 0, needleIndex);
+            if (s.needleCount >= 2)
+                DrawNeedle(mWorkContext, i, 1, mData.layout == 0 ? 1 : needleIndex);
         }
     }
     mContext.CopyFromSurface(size, mWork, {0, 0}, target, true);

@@ -41,6 +41,11 @@ public:
     // degrees-per-unit ratio rounded to single precision.
     int32_t AngleOf(int32_t scale, int32_t value, bool singleRatio = false) const;
     int32_t Sweep(int32_t scale) const;
+    // The digit boxes of a scale's digital readout centred on centre: the digits shown (the
+    // main needle value in seven zero-padded digits, leading ones dropped until they fit the
+    // dial) and one box per digit. Returns the number of boxes.
+    int32_t ReadoutBoxes(int32_t scale, tScreenPoint centre, tString* digits,
+                         tScreenRect boxes[7]) const;
 
     struct tScale {
         int32_t start = 0, end = 0, minimum = 0, maximum = 0, needleCount = 0;
@@ -67,7 +72,12 @@ private:
     tColours mColours{};
     tScreenPoint PointAt(const tScale& s, int32_t angle, int32_t radius) const;
     void DrawScale(int32_t index);
-    void DrawNeedle(tDrawingContext& context, int32_t scale, int32_t needle);
+    // Needle local coordinates: across the needle (x) and along it towards the tip (y).
+    tScreenPoint NeedlePoint(const tScale& s, int64_t cs, int64_t sn, int32_t x, int32_t y) const;
+    void DrawArrow(tDrawingContext& context, const tScale& s, int32_t angle, int32_t half,
+                   int32_t length, int32_t fill);
+    void DrawNeedle(tDrawingContext& context, int32_t scale, int32_t value, int32_t needleIndex);
+    void DrawTitles(tDrawingContext& context, int32_t scale, int32_t y0, int32_t q, bool above);
     void DrawReadout(tDrawingContext& context, int32_t scale, tScreenPoint centre);
     void Centred(tDrawingContext& context, int32_t x, int32_t y, const tString& text);
 };
