@@ -106,8 +106,8 @@ void tFlashClient::RemoveDeviceChangeListener(int16_t key, const tMailboxAddress
 }
 void tFlashClient::SetPollFlag(uint8_t suspended) { StorageManager().SetPollSuspended(suspended); }
 
-int32_t tFlashClient::QueueFileCopy(int32_t sourceId, int16_t slot,
-                                    const tMailboxAddress& progress, int32_t& newId) {
+int32_t tFlashClient::QueueFileCopy(int32_t sourceId, int16_t slot, const tMailboxAddress& progress,
+                                    int32_t& newId) {
     return FlashServer().QueueFileCopy(sourceId, slot, progress, newId);
 }
 
@@ -124,7 +124,8 @@ int32_t tFlashClient::_Result(tRefPtr<tRequestMessage> request, int16_t replyId,
             if (fileId) *fileId = r.mFileId;
             return r.mResult;
         }
-        default: return static_cast<const tFlashResultReply&>(*reply).mResult;
+        default:
+            return static_cast<const tFlashResultReply&>(*reply).mResult;
     }
 }
 
@@ -139,8 +140,7 @@ int32_t tFlashClient::RequestDeleteFile(int32_t fileId) {
 }
 
 int32_t tFlashClient::RequestRenameFile(int32_t fileId, const tString& name) {
-    return _Result(MakeRef<tFlashRenameRequest>(fileId, name), kFlashRenameFileReply,
-                   kWaitForEver);
+    return _Result(MakeRef<tFlashRenameRequest>(fileId, name), kFlashRenameFileReply, kWaitForEver);
 }
 
 int32_t tFlashClient::RequestSetVolumeName(int16_t slot, const tString& label) {

@@ -40,12 +40,16 @@ enum tFlashReplyId : int16_t {
     kFlashSetVolumeNameReply = 26,
     kFlashCopyProgress = 29,
     kFlashFormatBlockTableReply = 31,
+    // The answer to a synchronous request that has no handler; no client expects it, so the
+    // waiting call ends with a reply mismatch.
+    kFlashNoHandlerReply = 9999,
 };
 
 // A request with only a file id: 32 (posted), 10009 and 10012.
 class tFlashFileRequest : public tRequestMessage {
 public:
-    tFlashFileRequest(int16_t id, int32_t fileId) : tRequestMessage(kFlashId, id), mFileId(fileId) {}
+    tFlashFileRequest(int16_t id, int32_t fileId)
+        : tRequestMessage(kFlashId, id), mFileId(fileId) {}
     int32_t mFileId;
 };
 
@@ -96,8 +100,7 @@ public:
     tMailboxAddress mProgress;
 };
 
-// Replies 5, 10, 25, 26, 31, and the failure answer to a request without a handler (with the
-// request's own id).
+// Replies 5, 10, 25, 26, 31, and the failure answer to a request without a handler.
 class tFlashResultReply : public tMessage {
 public:
     tFlashResultReply(int16_t id, int32_t result) : tMessage(kFlashId, id), mResult(result) {}

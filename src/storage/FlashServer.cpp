@@ -1,5 +1,6 @@
 #include "storage/FlashServer.h"
 
+#include "base/Char16.h"
 #include "kernel/Heap.h"
 #include "kernel/KernelLock.h"
 #include "kernel/KernelMutex.h"
@@ -49,6 +50,21 @@ bool _DeletePartial(tStorageManager& manager, int32_t fileId) {
     return true;
 }
 
+// The name after the last folder separator: host drives name their files by full path, and
+// the copy is made under the plain name.
+tString _PlainName(const tString& name) {
+    int32_t first = 0;
+    for (int32_t i = 0; i < name.Length(); ++i) {
+        const uint16_t cell = name.At(i);
+        if (tChar16::GlyphSet(cell) != 0) continue;
+        if (tChar16::Code(cell) == '/' || tChar16::Code(cell) == '\\') first = i + 1;
+    }
+    if (first == 0) return name;
+    tString plain;
+    name.Mid(&plain, first, name.Length() - 1);
+    return plain;
+}
+
 }  // namespace
 
 tFlashCopyRequest::tFlashCopyRequest(tRefPtr<tFileStream> source,
@@ -71,11 +87,17 @@ void tFlashServer::Dispatch(tRefPtr<tMessage> message) {
     bool handled = true;
     if (id >= 0 && id < kFirstTableSize) {
         switch (id) {
-            case kFlashPoll: mManager.Poll(); break;
-            case kFlashCommitWriteStream: _Queue(message); break;
+            case kFlashPoll:
+                mManager.Poll();
+                break;
+            case kFlashCommitWriteStream:
+                _Queue(message);
+                break;
             case kFlashIgnored37:
-            case kFlashIgnored38: break;
-            default: handled = false;
+            case kFlashIgnored38:
+                break;
+            default:
+                handled = false;
         }
     } else if (id >= kFirstRequestId && id < kFirstRequestId + kSecondTableSize) {
         switch (id) {
@@ -84,12 +106,17 @@ void tFlashServer::Dispatch(tRefPtr<tMessage> message) {
             case kFlashCloseWriteStream:
             case kFlashRenameFile:
             case kFlashSetVolumeName:
-            case kFlashFormatBlockTable: _Queue(message); break;
+            case kFlashFormatBlockTable:
+                _Queue(message);
+                break;
             case kFlashOpenWriteStream:
                 _OpenWriteStream(static_cast<const tFlashOpenWriteRequest&>(*message));
                 break;
-            case kFlashWrite: _QueueWrite(message); break;
-            default: handled = false;
+            case kFlashWrite:
+                _QueueWrite(message);
+                break;
+            default:
+                handled = false;
         }
     } else {
         handled = false;
@@ -98,7 +125,7 @@ void tFlashServer::Dispatch(tRefPtr<tMessage> message) {
     // ever; its proxy sees a reply of the wrong id.
     if (!handled && message->IsRequest())
         _Reply(static_cast<const tRequestMessage&>(*message).mReplyTo,
-               MakeRef<tFlashResultReply>(id, 1));
+               MakeRef<tFlashResultReply>(kFlashNoHandlerReply, 1));
 }
 
 void tFlashServer::_Queue(tRefPtr<tMessage> message) {
@@ -152,8 +179,8 @@ void tFlashServer::_OpenWriteStream(const tFlashOpenWriteRequest& request) {
                 bool added = false;
                 {
                     tMutexLock mutex(mManager.Mutex());
-                    added = mManager.OpenWriteStreams().Add(
-                        index, &request.mReplyTo, MakeRef<tWriteStreamEntry>(stream));
+                    added = mManager.OpenWriteStreams().Add(index, &request.mReplyTo,
+                                                            MakeRef<tWriteStreamEntry>(stream));
                 }
                 if (!added) {
                     // No room to track the stream: nobody could write or close it, so the
@@ -239,15 +266,20 @@ int32_t tFlashServer::WorkQueue() {
             case kFlashRenameFile:
                 DoRenameFile(static_cast<const tFlashRenameRequest&>(*message));
                 break;
-            case kFlashCopyFile: DoCopyFile(static_cast<tFlashCopyRequest&>(*message)); break;
-            case kFlashWrite: r = DoWrite(static_cast<const tFlashWriteRequest&>(*message)); break;
+            case kFlashCopyFile:
+                DoCopyFile(static_cast<tFlashCopyRequest&>(*message));
+                break;
+            case kFlashWrite:
+                r = DoWrite(static_cast<const tFlashWriteRequest&>(*message));
+                break;
             case kFlashCloseWriteStream:
                 DoCloseWriteStream(static_cast<const tFlashFileRequest&>(*message));
                 break;
             case kFlashCommitWriteStream:
                 DoCommitWriteStream(static_cast<const tFlashFileRequest&>(*message));
                 break;
-            default: break;
+            default:
+                break;
         }
         message = nullptr;
         _SendDeferredReplies(r);
@@ -255,10 +287,15 @@ int32_t tFlashServer::WorkQueue() {
 }
 
 void tFlashServer::RunProgrammer() {
-    for (;;) {
+    while (!mStop) {
         mWake.Wait();
         WorkQueue();
     }
+}
+
+void tFlashServer::RequestStop() {
+    mStop = true;
+    mWake.Set(1);
 }
 
 void tFlashServer::DoFormat(const tFlashSlotRequest& request, bool blockTable) {
@@ -326,8 +363,8 @@ void tFlashServer::DoRenameFile(const tFlashRenameRequest& request) {
     _Reply(request.mReplyTo, MakeRef<tFlashResultReply>(kFlashRenameFileReply, result));
 }
 
-int32_t tFlashServer::QueueFileCopy(int32_t sourceId, int16_t slot,
-                                    const tMailboxAddress& progress, int32_t& newId) {
+int32_t tFlashServer::QueueFileCopy(int32_t sourceId, int16_t slot, const tMailboxAddress& progress,
+                                    int32_t& newId) {
     newId = -1;
     tFileInfo source;
     if (mManager.GetFileInfoById(sourceId, source) != 0) return 3;
@@ -347,7 +384,7 @@ int32_t tFlashServer::QueueFileCopy(int32_t sourceId, int16_t slot,
     if (capacity < used || capacity - used < uint64_t(source.size)) return 4;
     tRefPtr<tFileWriteStream> out = MakeRef<tFileWriteStream>();
     int16_t index = -1;
-    if (out->CreateNew(slot, source.name, source.date, source.attributes, source.kind,
+    if (out->CreateNew(slot, _PlainName(source.name), source.date, source.attributes, source.kind,
                        source.size, index) != 0)
         return 5;
     newId = out->FileId();
@@ -471,22 +508,23 @@ tFlashServer& FlashServer() {
 
 void InstallFlashServer(tFlashServer* server) { gInstalled = server; }
 
-void FlashTaskMain(int32_t) {
+void RunFlashServer(tFlashServer& server, int32_t messageCount) {
     tMailbox mailbox;
     const tMailboxAddress address = mailbox.Address();
-    tStorageManager& manager = StorageManager();
-    tFlashServer& server = FlashServer();
     SetFileDeleteRequest(&tFlashServer::RequestDelete);
-    manager.SetFlashMailbox(address);
-    manager.Start();
+    server.Manager().SetFlashMailbox(address);
+    server.Manager().Start();
     const tServerInfo info{2, 0};
     RegisterServer(kFlashId, tFlashServer::kServerPriority, &address, &info);
-    for (;;) {
+    for (int32_t served = 0; messageCount < 0 || served < messageCount;) {
         if (mailbox.Wait(tMailbox::kNoTimeout) != kMailboxOk) continue;
         tRefPtr<tMessage> message;
         if (mailbox.Get(&message) != kMailboxOk || !message) continue;
+        ++served;
         server.Dispatch(std::move(message));
     }
 }
+
+void FlashTaskMain(int32_t) { RunFlashServer(FlashServer(), -1); }
 
 void FlashProgrammerMain(int32_t) { FlashServer().RunProgrammer(); }

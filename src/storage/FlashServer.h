@@ -32,11 +32,13 @@ public:
     int32_t QueueFileCopy(int32_t sourceId, int16_t slot, const tMailboxAddress& progress,
                           int32_t& newId);
 
-    // Waits for work, then works the queue empty; never returns.
+    // Waits for work, then works the queue empty; returns only after RequestStop.
     void RunProgrammer();
+    void RequestStop();
     // Works every queued request; returns how many were taken.
     int32_t WorkQueue();
     int16_t QueuedCount();
+    tStorageManager& Manager() { return mManager; }
 
     // The operations of the queued requests; each answers its requester.
     void DoFormat(const tFlashSlotRequest& request, bool blockTable);
@@ -66,12 +68,17 @@ private:
     tMessageQueue mWork;
     // Write replies held back while the work queue is long (each keeps its reply address).
     tMessageQueue mDeferred;
+    bool mStop = false;
 };
 
 // The server of the global storage manager.
 tFlashServer& FlashServer();
 // Tests install their own server; null goes back to the global one.
 void InstallFlashServer(tFlashServer* server);
+
+// The Flash task's work on a server: its mailbox, the first poll, the registration, then
+// messageCount messages served (all of them when negative).
+void RunFlashServer(tFlashServer& server, int32_t messageCount);
 
 // Task entries of the task table.
 void FlashTaskMain(int32_t argument);
