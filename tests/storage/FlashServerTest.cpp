@@ -206,3 +206,36 @@ TEST_F(FlashServerTest, AReadErrorMidCopyEndsInFailureWithNoPartialFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlashServerTest, RefusedWorkChangesNothing) {
+    WriteHostFile(mDir / "Maps0/SRC.QV7", TestBytes(8, 100));
+    // format x2, eleven opens, a delete and a write.
+    Run(15, [&](tFlashClient& client) {
+        EXPECT_EQ(client.RequestFormatVolume(0, tString("CARD")), 0);
+        // The host folder cannot be formatted: its files stay.
+        EXPECT_NE(client.RequestFormatVolume(1, tString("HOST")), 0);
+        EXPECT_GE(IdOf(client, 1, "SRC.QV7"), 0);
+        std::vector<int32_t> ids;
+        for (int32_t n = 0; n < 10; ++n) {
+            int32_t id = -1;
+            const std::string name = "F" + std::to_string(n) + ".TXT";
+            EXPECT_EQ(client.RequestOpenWriteStream(0, 10, tString(name.c_str()), 0, 0, 0, id), 0);
+            ids.push_back(id);
+        }
+        // The list of open write streams is full: the new file goes again.
+        int32_t id = 7;
+        EXPECT_EQ(client.RequestOpenWriteStream(0, 10, tString("F10.TXT"), 0, 0, 0, id), 1);
+        EXPECT_EQ(id, -1);
+        EXPECT_EQ(IdOf(client, 0, "F10.txt"), -1);
+        EXPECT_EQ(IdOf(client, 0, "F10.TXT"), -1);
+        // A file a write stream holds is not deleted.
+        EXPECT_EQ(client.RequestDeleteFile(ids[0]), 1);
+        tCountedBuffer data;
+        EXPECT_EQ(client.RequestWrite(123456, data), 1);
+    });
+    EXPECT_EQ(ReadHostFile(mDir / "Maps0/SRC.QV7"), TestBytes(8, 100));
+}
+
+}  // namespace
