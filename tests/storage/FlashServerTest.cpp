@@ -239,3 +239,63 @@ TEST_F(FlashServerTest, RefusedWorkChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The replies queued on the mailbox as "id:result" (file replies as "id:file:result").
+std::vector<std::string> _Replies(tMailbox& mailbox) {
+    std::vector<std::string> seen;
+    tRefPtr<tMessage> m;
+    while (mailbox.QueuedCount() > 0 && mailbox.Get(&m) == kMailboxOk && m) {
+        if (auto* f = dynamic_cast<tFlashFileReply*>(m.Get()))
+            seen.push_back(std::to_string(f->mId) + ":" + std::to_string(f->mFileId) + ":" +
+                           std::to_string(f->mResult));
+        else if (auto* r = dynamic_cast<tFlashResultReply*>(m.Get()))
+            seen.push_back(std::to_string(r->mId) + ":" + std::to_string(r->mResult));
+    }
+    return seen;
+}
+
+TEST_F(FlashServerTest, ASixthQueuedWriteIsAnsweredOnlyOnceTheQueueShrinks) {
+    tStorageManager manager([](int16_t slot) -> tRefPtr<tStorageDevice> {
+        if (slot == 0)
+            return tRefPtr<tStorageDevice>(MemNew<tTestCardReader>(int16_t(0), int16_t(0)));
+        return nullptr;
+    });
+    InstallStorageManager(&manager);
+    tFlashServer server(manager);
+    manager.Start();
+    tMailbox replies;
+    auto send = [&](tRefPtr<tRequestMessage> request) {
+        request->mReplyTo = replies.Address();
+        server.Dispatch(request);
+    };
+    send(MakeRef<tFlashSlotRequest>(kFlashFormatVolume, 0, tString("CARD")));
+    server.WorkQueue();
+    EXPECT_EQ(_Replies(replies), (std::vector<std::string>{"5:0"}));
+    auto open = MakeRef<tFlashOpenWriteRequest>();
+    open->mSlot = 0;
+    open->mSize = 100;
+    open->mName = tString("W.TXT");
+    send(open);
+    const std::vector<std::string> opened = _Replies(replies);
+    ASSERT_EQ(opened.size(), 1u);
+    const int32_t id = std::stoi(opened[0].substr(3));
+    const std::string file = std::to_string(id);
+    tCountedBuffer data;
+    data.mCount = 10;
+    data.mBuffer = tRefArray<uint8_t>::Make(10);
+    for (int32_t n = 0; n < 6; ++n) send(MakeRef<tFlashWriteRequest>(id, data));
+    const std::string ok = "12:" + file + ":0";
+    EXPECT_EQ(_Replies(replies), std::vector<std::string>(5, ok));  // the sixth waits
+    EXPECT_EQ(server.QueuedCount(), 6);
+    send(MakeRef<tFlashFileRequest>(kFlashCloseWriteStream, id));
+    EXPECT_EQ(server.WorkQueue(), 7);
+    EXPECT_EQ(_Replies(replies), (std::vector<std::string>{ok, "13:" + file + ":1"}));
+    tFileInfo info;
+    ASSERT_EQ(manager.GetFileInfoById(id, info), 0);
+    EXPECT_EQ(info.size, 60);
+    InstallStorageManager(nullptr);
+}
+
+}  // namespace
