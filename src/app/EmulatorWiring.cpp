@@ -12,6 +12,7 @@
 #include "kernel/Message.h"
 #include "kernel/ServerIds.h"
 #include "kernel/ServerRegistry.h"
+#include "storage/StorageManager.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void InstallEmulatorWiring() {
     hooks.postPowerOff = PostPowerOff;
     SetEmulatorHooks(hooks);
     SetSerialPollHook(tComPortTable::Poll);
+    SetStoragePollHook([] { StorageManager().OnTick(); });
     SetSupplySampleHook(
         [](int32_t level, int32_t source) { TestsServer().OnSupplySample(level, source); });
     GraphicsSetDisplayHost(_DisplayHost());

@@ -9,6 +9,7 @@
 #include "kernel/ComponentServer.h"
 #include "storage/Compaction.h"
 #include "storage/DataStorage.h"
+#include "storage/FlashServer.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr tTaskRow kTaskTable[] = {
     {160, DataStorageTask,            nullptr,            4608,  "DataStorage"},
     {150, nullptr,                    UnbuiltServerEntry, 0,     "MenuServer"},
     {150, nullptr,                    UnbuiltServerEntry, 0,     "ModeServer"},
-    {145, UnbuiltTask,                nullptr,            4096,  "Flash"},
+    {145, FlashTaskMain,              nullptr,            4096,  "Flash"},
     {140, UnbuiltTask,                nullptr,            12000, "EventGenerator"},
     {130, nullptr,                    AlarmsEntry,        0,     "Alarms"},
     {125, UnbuiltTask,                nullptr,            4096,  "Plotter"},
@@ -35,7 +36,7 @@ constexpr tTaskRow kTaskTable[] = {
     {100, nullptr,                    UnbuiltServerEntry, 0,     "SerialServer"},
     {100, nullptr,                    UnbuiltServerEntry, 0,     "GPS"},
     {100, nullptr,                    UnbuiltServerEntry, 0,     "Navigation"},
-    {90,  UnbuiltTask,                nullptr,            2048,  "FlashProgrammer"},
+    {90,  FlashProgrammerMain,        nullptr,            2048,  "FlashProgrammer"},
     {62,  UnbuiltTask,                nullptr,            10240, "WindowCalculation"},
     {60,  nullptr,                    UnbuiltServerEntry, 0,     "SunMoon"},
     {55,  UnbuiltTask,                nullptr,            20240, "Database"},
