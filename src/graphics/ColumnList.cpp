@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/Font.h"
+#include "graphics/ListTopRow.h"
 #include "graphics/TextBox.h"
 
 namespace {
@@ -189,21 +190,7 @@ void tColumnList::SetSelection(int32_t index, bool centre) {
         Relayout();
         return;
     }
-    int32_t top = mTopRow;
-    if (centre) {
-        if (index < rows / 2) {
-            top = 0;
-        } else if (index > mRowCount - (rows + 1) / 2) {
-            top = mRowCount - rows;
-        } else {
-            top = index - rows / 2;
-        }
-    } else if (index < top) {
-        top = index > 0 ? index - 1 : 0;
-    } else if (index >= top + rows - 1) {
-        top = index < mRowCount - 1 ? index - rows + 1 : mRowCount - rows;
-    }
-    ScrollTo(top);
+    ScrollTo(ListTopRowFor(index, mTopRow, rows, mRowCount, centre));
     mSelection = index;
     Relayout();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/Font.h"
+#include "graphics/ListTopRow.h"
 #include "graphics/TextBox.h"
 
 namespace {
@@ -126,21 +127,7 @@ void tListBoxControl::SetSelection(int16_t index, bool centre) {
         Relayout();
         return;
     }
-    int32_t top = mTopRow;
-    if (centre) {
-        if (index < rows / 2) {
-            top = 0;
-        } else if (index > mCount - (rows + 1) / 2) {
-            top = mCount - rows;
-        } else {
-            top = index - rows / 2;
-        }
-    } else if (index < top) {
-        top = index > 0 ? index - 1 : 0;
-    } else if (index >= top + rows - 1) {
-        top = index < mCount - 1 ? index - rows + 1 : mCount - rows;
-    }
-    ScrollTo(static_cast<int16_t>(top));
+    ScrollTo(static_cast<int16_t>(ListTopRowFor(index, mTopRow, rows, mCount, centre)));
     mSelection = index;
     Relayout();
 }
