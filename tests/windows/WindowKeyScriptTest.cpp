@@ -13,7 +13,8 @@ using namespace windowtest;
 
 namespace {
 
-#define ALL11(text) {text, text, text, text, text, text, text, text, text, text, text}
+#define ALL11(text) \
+    { text, text, text, text, text, text, text, text, text, text, text }
 constexpr tLanguageTexts kOk = ALL11("OK");
 constexpr tLanguageTexts kShow = ALL11("Show");
 constexpr tLanguageTexts kMode = ALL11("Mode");
@@ -49,8 +50,7 @@ class tScriptWindow : public tWindow {
 public:
     tScriptWindow(const tWindowKey& key, tKernelMutex* mutex, const tDrawingContext& context,
                   std::vector<std::string>* log)
-        : tWindow(key, {10, 20, 150, 150}, 0, kNoMailbox, mutex, context, nullptr, 0),
-          mLog(log) {
+        : tWindow(key, {10, 20, 150, 150}, 0, kNoMailbox, mutex, context, nullptr, 0), mLog(log) {
         mEventCount = 2;
         mEventList = kEvents;
     }

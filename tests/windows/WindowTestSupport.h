@@ -38,41 +38,49 @@ inline std::string CommandText(const tMessage& message) {
     const auto value = [&] { return static_cast<const tGmValueMessage&>(message).mValue; };
     const auto key = [&] { return KeyText(static_cast<const tGmWindowKeyMessage&>(message).mKey); };
     switch (message.mId) {
-        case kGmRestartInterface: return "restart";
+        case kGmRestartInterface:
+            return "restart";
         case kGmSelectGroup: {
             const auto& m = static_cast<const tGmSelectGroupMessage&>(message);
             return "select " + std::to_string(m.mMode) + "/" + std::to_string(m.mGroup);
         }
-        case kGmOpenWindow: return "open " + key();
+        case kGmOpenWindow:
+            return "open " + key();
         case kGmPushWindow: {
             const auto& m = static_cast<const tGmPushWindowMessage&>(message);
             return "push " + KeyText(m.mKey) + " serial " +
                    std::to_string(m.mRegistration.mIdentity.mSerial) + " full " +
                    std::to_string(m.mFullScreen);
         }
-        case kGmCloseWindow: return "close " + key();
-        case kGmCloseAllWindows: return "close all";
+        case kGmCloseWindow:
+            return "close " + key();
+        case kGmCloseAllWindows:
+            return "close all";
         case kGmSetKeyInput: {
             const auto& m = static_cast<const tGmSetKeyInputMessage&>(message);
-            return "key input " + std::to_string(m.mCategory) + "/" +
-                   std::to_string(m.mWindowId) + " " + std::to_string(m.mOn);
+            return "key input " + std::to_string(m.mCategory) + "/" + std::to_string(m.mWindowId) +
+                   " " + std::to_string(m.mOn);
         }
         case kGmSetKeyInputAll:
             return "key input all " +
                    std::to_string(static_cast<const tGmFlagMessage&>(message).mOn);
-        case kGmBeginActiveWindowChoice: return "choose active";
+        case kGmBeginActiveWindowChoice:
+            return "choose active";
         case kGmBeginWindowChoice: {
             const auto& m = static_cast<const tGmWindowChoiceMessage&>(message);
             return "choose " + std::to_string(m.mX) + "," + std::to_string(m.mY);
         }
-        case kGmRequestRedraw: return "redraw " + std::to_string(value());
+        case kGmRequestRedraw:
+            return "redraw " + std::to_string(value());
         case kGmSetSoundParameters: {
             const auto& p = static_cast<const tGmSoundParametersMessage&>(message).mParameters;
             return "sound " + std::to_string(p.keySounds) + " " + std::to_string(p.alarmSounds) +
                    " " + std::to_string(p.soundStyle) + " " + std::to_string(p.volume);
         }
-        case kGmBeep: return "beep";
-        case kGmRefreshDisplay: return "refresh";
+        case kGmBeep:
+            return "beep";
+        case kGmRefreshDisplay:
+            return "refresh";
         case kGmSetKeyRepeat: {
             const auto& m = static_cast<const tGmSetKeyRepeatMessage&>(message);
             return "repeat " + KeyText(m.mKey) + " key " + std::to_string(m.mKeyCode) + " " +
@@ -83,20 +91,26 @@ inline std::string CommandText(const tMessage& message) {
             return "held " + KeyText(m.mKey) + " " + std::to_string(m.mOn);
         }
         case kGmSetPopupHelp:
-            return "popup help " +
-                   std::to_string(static_cast<const tGmFlagMessage&>(message).mOn);
-        case kGmKeyEvent: return "key event " + std::to_string(value());
-        case kGmPowerOff: return "power off";
-        case kGmSetLanguage: return "language " + std::to_string(value());
-        case kGmKeyClick: return "click";
-        case kGmNextActiveWindow: return "next active";
+            return "popup help " + std::to_string(static_cast<const tGmFlagMessage&>(message).mOn);
+        case kGmKeyEvent:
+            return "key event " + std::to_string(value());
+        case kGmPowerOff:
+            return "power off";
+        case kGmSetLanguage:
+            return "language " + std::to_string(value());
+        case kGmKeyClick:
+            return "click";
+        case kGmNextActiveWindow:
+            return "next active";
         case kGmInvalidateWindow: {
             const auto& m = static_cast<const tGmInvalidateWindowMessage&>(message);
             return "invalidate " + std::to_string(m.mIdentity.mSerial) + " " +
                    std::to_string(m.mLevel);
         }
-        case kGmReopenGroup: return "reopen";
-        default: return "command " + std::to_string(message.mId);
+        case kGmReopenGroup:
+            return "reopen";
+        default:
+            return "command " + std::to_string(message.mId);
     }
 }
 
