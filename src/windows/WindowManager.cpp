@@ -9,13 +9,9 @@
 #include "windows/WindowHandle.h"
 #include "windows/WindowManagerProduct.h"
 
-tWindowManager::tWindowManager(bool main) : mMain(main) {
-    if (mMain) RegisterWindowRegistryLink(this);
-}
+tWindowManager::tWindowManager(bool main) : mMain(main) {}
 
-tWindowManager::~tWindowManager() {
-    if (mMain) RegisterWindowRegistryLink(nullptr);
-}
+tWindowManager::~tWindowManager() = default;
 
 tDrawingContext tWindowManager::GetDrawingContext(const tSurfaceHandle& surface,
                                                   const tMailboxAddress& /*owner*/) {
@@ -121,6 +117,9 @@ int32_t tWindowManager::BuildDefaultGroups(bool deleteAll) {
 }
 
 tWindowManager& TheWindowManager() {
+    // Child windows register with the one window manager.
     static tWindowManager manager(true);
+    static const bool linked = (RegisterWindowRegistryLink(&manager), true);
+    (void)linked;
     return manager;
 }

@@ -134,3 +134,35 @@ TEST_F(WindowFactoryTest, PlaceholderIsAFramedPatternedBox) {
     Send(kEventPaintInactive);
     ExpectGolden("bordered_popup", Grid(8, 18, 41, 37));
 }
+
+TEST_F(WindowFactoryTest, StartUpBuildsTheDefaultGroupsOnceAllThreeServersAreReported) {
+    mStore.DeleteAllGroups();
+    Posted();
+    tWindowManager manager(true);
+    auto built = [&] {
+        uint16_t slots = 0;
+        mStore.CountGroupSlots(1, &slots);
+        mStore.DeleteAllGroups();
+        return slots > 0;
+    };
+    manager.OnServerLocated(kGraphicsId);
+    manager.OnServerLocated(kDataStorageId);
+    EXPECT_FALSE(built());
+    manager.OnServerLocated(kGroupManagerId);
+    EXPECT_TRUE(built());
+    EXPECT_EQ(CountPosted(Posted(), kGmRestartInterface), 1);
+
+    manager.OnServerLocated(kGraphicsId);
+    manager.OnServerLocated(kDataStorageId);
+    EXPECT_FALSE(built());
+    EXPECT_EQ(CountPosted(Posted(), kGmRestartInterface), 0);
+    manager.OnServerLocated(kGroupManagerId);
+    EXPECT_TRUE(built());
+    EXPECT_EQ(CountPosted(Posted(), kGmRestartInterface), 1);
+
+    tWindowManager other(false);
+    other.OnServerLocated(kGraphicsId);
+    other.OnServerLocated(kDataStorageId);
+    other.OnServerLocated(kGroupManagerId);
+    EXPECT_FALSE(built());
+}

@@ -27,7 +27,7 @@ namespace wmtest {
 
 struct tPosted {
     int16_t command;
-    tWindowKey key;
+    tWindowKey key;  // OpenWindow, CloseWindow; {mode, group} for SelectGroup
 };
 
 class tMenuTest : public tStoreTest {
@@ -96,6 +96,10 @@ protected:
             tPosted posted{message->mId, {-1, -1}};
             if (message->mId == kGmOpenWindow || message->mId == kGmCloseWindow)
                 posted.key = static_cast<tGmWindowKeyMessage*>(message.Get())->mKey;
+            if (message->mId == kGmSelectGroup) {
+                auto* select = static_cast<tGmSelectGroupMessage*>(message.Get());
+                posted.key = {select->mMode, select->mGroup};
+            }
             out.push_back(posted);
         }
         return out;
