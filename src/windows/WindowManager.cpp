@@ -81,13 +81,18 @@ void tWindowManager::OnServerLocated(int32_t serverId) {
     tMutexLock lock(mMutex);
     if (!mMain) return;
     switch (serverId) {
-        case kDataStorageId: mDataStorageReady = 1; break;
-        case kGroupManagerId: mGroupManagerReady = 1; break;
+        case kDataStorageId:
+            mDataStorageReady = 1;
+            break;
+        case kGroupManagerId:
+            mGroupManagerReady = 1;
+            break;
         case kGraphicsId:
             mGraphicsReady = 1;
             FillUiSymbolSet();
             break;
-        default: return;
+        default:
+            return;
     }
     if (!mGroupManagerReady || !mGraphicsReady || !mDataStorageReady) return;
     // Only a further report of GroupManager repeats the build and the restart.

@@ -58,8 +58,7 @@ protected:
     static bool Same(const std::vector<tWindowKey>& a, const std::vector<tWindowKey>& b) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)
-            if (a[i].mCategory != b[i].mCategory || a[i].mWindowId != b[i].mWindowId)
-                return false;
+            if (a[i].mCategory != b[i].mCategory || a[i].mWindowId != b[i].mWindowId) return false;
         return true;
     }
 };

@@ -112,10 +112,10 @@ TEST_F(WindowFactoryTest, RegisteredPagesAreBuiltForTheirKeysOnly) {
 
     tCountedHandle handle;
     uint8_t selectable = 9, customisable = 9, fullScreen = 9;
-    ASSERT_EQ(TheWindowManager().CreateWindowById(mSurface, {0, 2010}, {0, 0, 180, 240}, 0,
-                                                  kNoMailbox, &handle, &selectable,
-                                                  &customisable, &fullScreen),
-              0);
+    ASSERT_EQ(
+        TheWindowManager().CreateWindowById(mSurface, {0, 2010}, {0, 0, 180, 240}, 0, kNoMailbox,
+                                            &handle, &selectable, &customisable, &fullScreen),
+        0);
     EXPECT_EQ(selectable, 0);
     EXPECT_EQ(customisable, 1);
     EXPECT_EQ(fullScreen, 1);

@@ -112,10 +112,9 @@ protected:
 
     // The colour registers GroupManager loads on its screen, then symbol set 0.
     void LoadScreenRegisters() {
-        static constexpr int32_t kRegisters[][2] = {{7, 1},   {6, 2},   {9, 3},   {8, 4},
-                                                    {5, 6},   {11, 10}, {10, 9},  {1, 7},
-                                                    {2, 5},   {3, 15},  {4, 16},  {12, 13},
-                                                    {13, 14}, {14, 17}, {15, 18}};
+        static constexpr int32_t kRegisters[][2] = {
+            {7, 1}, {6, 2},  {9, 3},  {8, 4},   {5, 6},   {11, 10}, {10, 9}, {1, 7},
+            {2, 5}, {3, 15}, {4, 16}, {12, 13}, {13, 14}, {14, 17}, {15, 18}};
         tDrawingContext context;
         context.AttachSurface(mSurface);
         for (const auto& reg : kRegisters) context.SetPaletteColor(reg[0], reg[1]);
