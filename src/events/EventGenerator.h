@@ -115,7 +115,6 @@ private:
         tMailboxAddress owner;
         uint32_t period = 0;  // 0 for a one-shot timer
         uint32_t dueTick = 0;
-        bool used = false;
     };
 
     void _AddTimer(int32_t key, const tMailboxAddress& owner, uint32_t period, uint32_t dueTick);
@@ -144,6 +143,7 @@ private:
 
     tSensorCalibration mSensors;
     double mDistanceTotal = 0.0;
+    uint32_t mOdometerCounter = 0;
     int32_t mDefaultSymbol = kDefaultWaypointSymbol;
     int32_t mElevenTickCounter = 0;
     int32_t mElevenTickCountdown = 0;
@@ -153,7 +153,8 @@ private:
 
     tTimerEntry mTimers[kMaxTimers];
     int16_t mTimerCount = 0;
-    tRefPtr<tWindow> mSubscribers[kMaxSubscribers];
+    // Each entry holds a counted reference to its window.
+    tWindow* mSubscribers[kMaxSubscribers] = {};
     int16_t mSubscriberCount = 0;
 
     int32_t mBlinkCountdown = 0;
