@@ -57,8 +57,6 @@ tEventGenerator& EventGenerator() {
     return generator;
 }
 
-tEventGenerator::tEventGenerator() : mEnvironment(DefaultEventGeneratorEnvironment()) {}
-
 void tEventGenerator::SetMailboxAddress(const tMailboxAddress& address) {
     tMutexLock lock(mMutex);
     tKernelLock kernel;
@@ -419,6 +417,7 @@ void ServeEventGenerator(tEventGenerator& generator, tMailbox& mailbox, int32_t 
 }
 
 void EventGeneratorTask(int32_t /*argument*/) {
+    RegisterEventGeneratorWindowLink();
     tMailboxEndpoint endpoint;
     tEventGenerator& generator = EventGenerator();
     generator.SetMailboxAddress(endpoint.mAddress);

@@ -153,8 +153,7 @@ private:
 
     tTimerEntry mTimers[kMaxTimers];
     int16_t mTimerCount = 0;
-    // Each entry holds a counted reference to its window.
-    tWindow* mSubscribers[kMaxSubscribers] = {};
+    tRefPtr<tWindow> mSubscribers[kMaxSubscribers];
     int16_t mSubscriberCount = 0;
 
     int32_t mBlinkCountdown = 0;
@@ -179,6 +178,8 @@ tEventGenerator& EventGenerator();
 // The task table row "EventGenerator": creates the mailbox, looks up its servers, registers
 // server 25 and serves messages for ever.
 void EventGeneratorTask(int32_t argument);
+// Connects the window base's subscriptions to the one EventGenerator object.
+void RegisterEventGeneratorWindowLink();
 // Serves messages from the mailbox: count of them, or for ever when count is negative.
 void ServeEventGenerator(tEventGenerator& generator, tMailbox& mailbox, int32_t count);
 

@@ -6,14 +6,10 @@
 #include "events/Alarms.h"
 #include "events/AlarmsClient.h"
 #include "host/ProductModel.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
-#include "kernel/ServerRegistry.h"
 #include "storage/DataStorageClient.h"
+#include "windows/GroupManagerClient.h"
 
 namespace {
-
-constexpr int16_t kPowerOffCommand = 18;
 
 void _ReadSupply(tSupplyState* out) {
     const tTestsServer& tests = TestsServer();
@@ -27,12 +23,6 @@ bool _IsStoreFull() {
     bool full = false;
     if (tDataStorageClient().IsStoreFull(&full) != 0) return false;
     return full;
-}
-
-void _PostPowerOff() {
-    const tMailboxAddress groupManager = ServerRegistry().FirstMailbox(kGroupManagerId);
-    tRefPtr<tMessage> message = MakeRef<tMessage>(kGroupManagerId, kPowerOffCommand);
-    if (message) tMailbox::Post(&groupManager, &message, kPostTimeout);
 }
 
 uint32_t _Milliseconds() {
@@ -54,7 +44,7 @@ tEventGeneratorEnvironment DefaultEventGeneratorEnvironment() {
     };
     environment.raiseAlarm = RaiseAlarm;
     environment.clearAlarm = [](int32_t alarmId) { tAlarmsClient().ClearAlarm(alarmId); };
-    environment.postPowerOff = _PostPowerOff;
+    environment.postPowerOff = [] { tGroupManagerClient().PostPowerOff(); };
     environment.milliseconds = _Milliseconds;
     environment.takeIdleRan = [] { return false; };
     environment.hasSensors = ProductHasSensors;
