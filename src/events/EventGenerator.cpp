@@ -26,9 +26,9 @@ constexpr tTextArray kExternalPowerRemoved =
     _English("External power removed. Running on internal batteries.");
 
 // The servers the task waits for, in the order it asks for them.
-constexpr int32_t kLookedUpServers[] = {kDataStorageId, kAudioId,  kEventGeneratorId,
-                                        kGraphicsId,    kDatabaseId, kDataSearchId,
-                                        kSerialServerId, kNavigationId, kFlashId, kGpsId};
+constexpr int32_t kLookedUpServers[] = {
+    kDataStorageId, kAudioId,        kEventGeneratorId, kGraphicsId, kDatabaseId,
+    kDataSearchId,  kSerialServerId, kNavigationId,     kFlashId,    kGpsId};
 
 // Blink phases: phase 0 lasts 5 ticks, phase 1 lasts 9.
 constexpr int32_t kBlinkOffCountdown = 4;

@@ -188,5 +188,5 @@ void ServeEventGenerator(tEventGenerator& generator, tMailbox& mailbox, int32_t 
 void ArrayMinMaxSum(const int32_t* values, int16_t count, double* min, double* max, double* mean);
 // Seconds since 1992 (day 1 of month 1 is 86400); false for a month outside 0..12, where the
 // table of days before each month has no entry.
-bool SecondsSince1992(int16_t seconds, int16_t minutes, int16_t hours, int16_t day,
-                      int16_t month, int16_t year, int32_t* result);
+bool SecondsSince1992(int16_t seconds, int16_t minutes, int16_t hours, int16_t day, int16_t month,
+                      int16_t year, int32_t* result);
