@@ -41,6 +41,9 @@ constexpr int32_t kLoadCountdown = 5;
 constexpr int32_t kSupplyCheckMs = 2000;
 constexpr int32_t kOdometerSaveMs = 60000;
 constexpr double kDegreesPerRadian = 57.29577951308232;
+// NMEA output fixes per sentence batch by baud index; index 7 stands for no NMEA output.
+constexpr int16_t kNmeaDividers[] = {8, 4, 2, 1, 1, 1, 1, 1};
+constexpr int32_t kNoNmeaBaudIndex = 7;
 
 enum : int32_t { kLowLoadEvent = 39, kBlinkEvent = 1, kStorageNoticeEvent = 27 };
 
@@ -211,6 +214,26 @@ void tEventGenerator::OnTick() {
         lowLoad = _StepLoadMeasure();
     }
     if (lowLoad) PostEvent(kLowLoadEvent);
+}
+
+void tEventGenerator::PaceNmeaOutput() {
+    tNmeaPortSettings settings;
+    bool known = false;
+    ForEachEventGeneratorHooks([&](tEventGeneratorHooks& hooks) {
+        if (!known) known = hooks.ReadNmeaPortSettings(&settings);
+    });
+    int32_t index = known && settings.nmeaOutput ? settings.baudIndex : kNoNmeaBaudIndex;
+    if (known && settings.secondRateOn && settings.secondBaudIndex < index)
+        index = settings.secondBaudIndex;
+    // A stored baud index outside the table counts as no NMEA output.
+    if (index < 0 || index > kNoNmeaBaudIndex) index = kNoNmeaBaudIndex;
+    if (mNmeaCounter < kNmeaDividers[index] - 1) {
+        ++mNmeaCounter;
+        return;
+    }
+    mNmeaCounter = 0;
+    ForEachEventGeneratorHooks(
+        [&](tEventGeneratorHooks& hooks) { hooks.SendNmeaOutput(settings.sentenceFlags); });
 }
 
 void tEventGenerator::_ToggleBlink() {

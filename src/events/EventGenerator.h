@@ -48,6 +48,9 @@ public:
     // unset or 100 or more messages are already queued there.
     void PostTick();
     void OnTick();
+    // Called by the navigation monitor on every GPS time message, on the EventGenerator task:
+    // at the slowest rates only every 8th, 4th or 2nd fix sends the NMEA sentences.
+    void PaceNmeaOutput();
 
     // --- Timers ---
     void StartPeriodicTimer(int32_t period, const tMailboxAddress& owner);
@@ -164,6 +167,7 @@ private:
     uint8_t mDataSearchLocated = 0;
     uint16_t mEventZeroSequence = 0;
     uint8_t mEventZeroPending = 0;
+    int16_t mNmeaCounter = 0;
     int32_t mCompassCountdown = 0;
     int32_t mLoadMeasure = 10;
     int32_t mLoadCountdown = 0;

@@ -214,3 +214,57 @@ TEST_F(EventGeneratorTickTest, TheTickCallsItsHooksInOrderAndFollowsTheCompass) 
 }
 
 }  // namespace
+
+namespace {
+
+// The serial port settings the pacing reads, and the sentences it sends.
+class tNmeaHooks : public tEventGeneratorHooks {
+public:
+    bool ReadNmeaPortSettings(tNmeaPortSettings* out) override {
+        *out = settings;
+        return true;
+    }
+    void SendNmeaOutput(int32_t flags) override {
+        ++sends;
+        lastFlags = flags;
+    }
+    tNmeaPortSettings settings;
+    int32_t sends = 0;
+    int32_t lastFlags = 0;
+};
+
+TEST_F(EventGeneratorTickTest, NmeaOutputIsPacedByTheSlowerBaudRate) {
+    struct tCase {
+        int32_t baudIndex;
+        uint8_t output;
+        uint8_t secondRateOn;
+        uint16_t secondIndex;
+        int32_t sendsOf16;
+    };
+    const tCase cases[] = {
+        {0, 1, 0, 0, 2},    // every 8th fix
+        {1, 1, 0, 0, 4},    // every 4th
+        {2, 1, 0, 0, 8},    // every 2nd
+        {3, 1, 0, 0, 16},   // every fix
+        {3, 0, 0, 0, 16},   // output off: the fastest divider
+        {3, 1, 1, 1, 4},    // the slower second rate wins
+        {0, 1, 1, 3, 2},    // a faster second rate does not
+        {40, 1, 0, 0, 16},  // a baud index past the table counts as no output
+        {-3, 1, 0, 0, 16},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.baudIndex);
+        tNmeaHooks hooks;
+        hooks.settings = {c.baudIndex, c.output, c.secondRateOn, c.secondIndex, 0x15};
+        ASSERT_TRUE(RegisterEventGeneratorHooks(&hooks));
+        RunInTask([&] {
+            tRig rig;
+            for (int i = 0; i < 16; ++i) rig.generator->PaceNmeaOutput();
+        });
+        UnregisterEventGeneratorHooks(&hooks);
+        EXPECT_EQ(hooks.sends, c.sendsOf16);
+        EXPECT_EQ(hooks.lastFlags, 0x15);
+    }
+}
+
+}  // namespace
