@@ -13,6 +13,7 @@
 #include "kernel/ServerLocatedMessage.h"
 #include "kernel/ServerRegistry.h"
 #include "storage/StorageNotices.h"
+#include "windows/GroupManagerClient.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ constexpr int16_t kNmeaDividers[] = {8, 4, 2, 1, 1, 1, 1, 1};
 constexpr int32_t kNoNmeaBaudIndex = 7;
 
 enum : int32_t { kLowLoadEvent = 39, kBlinkEvent = 1, kStorageNoticeEvent = 27 };
+constexpr tWindowKey kIconNoticeWindow{1, 20};
 
 tString _Text(const tTextArray& texts) {
     int32_t language = EventsLinks().GetLanguage();
@@ -152,12 +154,15 @@ void tEventGenerator::Dispatch(const tMessage& message) {
                     [&](tEventGeneratorHooks& hooks) { hooks.StorageDeviceNotice(message); });
             } else if (id == tStorageDeviceChangeNotice::kId) {
                 const auto& notice = static_cast<const tStorageDeviceChangeNotice&>(message);
+                OnStorageNotice22(notice.mKey, notice.mSlot);
                 ForEachEventGeneratorHooks([&](tEventGeneratorHooks& hooks) {
                     hooks.StorageNotice22(notice.mKey, notice.mSlot);
                 });
-            } else if (id == 29) {
+            } else if (id == tStorageNotice29Message::kId) {
+                const auto& notice = static_cast<const tStorageNotice29Message&>(message);
                 ForEachEventGeneratorHooks(
                     [&](tEventGeneratorHooks& hooks) { hooks.StorageNotice29(message); });
+                OnStorageNotice29(notice.mValues[0], notice.mValues[1], notice.mValues[2]);
             }
             return;
         case kGpsId:
@@ -234,6 +239,29 @@ void tEventGenerator::PaceNmeaOutput() {
     mNmeaCounter = 0;
     ForEachEventGeneratorHooks(
         [&](tEventGeneratorHooks& hooks) { hooks.SendNmeaOutput(settings.sentenceFlags); });
+}
+
+void tEventGenerator::OnStorageNotice22(int16_t /*key*/, int16_t /*value*/) {
+    tMutexLock lock(mMutex);
+    tGroupManagerClient groupManager;
+    groupManager.PostRefreshDisplay();
+    groupManager.PostCloseWindow(kIconNoticeWindow);
+    mEnvironment.raiseAlarm(kAlarmDeviceOut, tString());
+}
+
+void tEventGenerator::OnStorageNotice29(int32_t first, int32_t second, int32_t third) {
+    {
+        tMutexLock lock(mMutex);
+        mStorageNotice29[0] = first;
+        mStorageNotice29[1] = second;
+        mStorageNotice29[2] = third;
+    }
+    PostEvent(kStorageNoticeEvent);
+}
+
+int32_t tEventGenerator::StorageNotice29Value(int32_t index) {
+    tMutexLock lock(mMutex);
+    return index >= 0 && index < 3 ? mStorageNotice29[index] : 0;
 }
 
 void tEventGenerator::_ToggleBlink() {

@@ -7,6 +7,7 @@
 
 #include "EventGeneratorRig.h"
 #include "events/EventGeneratorClient.h"
+#include "storage/StorageNotices.h"
 #include "support/KernelHarness.h"
 #include "windows/GroupManagerMessages.h"
 #include "windows/Window.h"
@@ -249,6 +250,24 @@ TEST_F(EventBroadcastTest, LowLoadIsAnnouncedEveryFiveTicksWhileTheMeasureIsBelo
         for (int i = 10; i < 200; ++i) rig.Tick();
         EXPECT_EQ(gLog.size(), 27u);
         EXPECT_EQ(rig.generator->LoadMeasure(), 50);
+        window->Detach();
+    });
+}
+
+TEST_F(EventBroadcastTest, StorageNoticesRefreshTheDisplayOrReachTheStoragePages) {
+    Run([&](tRig& rig, tRedraws& redraws, tKernelMutex& mutex) {
+        auto window = Open("w", {27}, kOwnerA, mutex);
+        redraws.Take();
+        // A removed medium: refresh, close the icon notice {1, 20}, alarm 28.
+        rig.generator->Dispatch(tStorageDeviceChangeNotice(0, 3));
+        EXPECT_EQ(redraws.Take(), "command 13 command 4");
+        EXPECT_EQ(egtest::Joined(egtest::gWorld.alarms), "+28");
+        EXPECT_TRUE(gLog.empty());
+        // Notice 29 keeps its values and tells the windows with event 27.
+        rig.generator->Dispatch(tStorageNotice29Message(5, -6, 7));
+        EXPECT_EQ(egtest::Joined(gLog), "w:27");
+        EXPECT_EQ(rig.generator->StorageNotice29Value(1), -6);
+        EXPECT_EQ(rig.generator->StorageNotice29Value(2), 7);
         window->Detach();
     });
 }
