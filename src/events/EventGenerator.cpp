@@ -81,11 +81,12 @@ void tEventGenerator::LookupServers() {
 }
 
 void tEventGenerator::PostTick() {
-    tKernelLock kernel;
-    if (mAddress.mSlot < 0) return;
-    if (tMailbox::MessageCount(&mAddress) >= kMaxQueuedTicks) return;
+    const tMailboxAddress address = MailboxAddress();
+    if (address.mSlot < 0) return;
+    // A busy task loses ticks rather than queueing more than 100 of them.
+    if (tMailbox::MessageCount(&address) >= kMaxQueuedTicks) return;
     tRefPtr<tMessage> tick = MakeRef<tMessage>(kEventGeneratorId, kTickMessage);
-    if (tick) tMailbox::Post(&mAddress, &tick, kPostTimeout);
+    if (tick) tMailbox::Post(&address, &tick, kPostTimeout);
 }
 
 void tEventGenerator::Dispatch(const tMessage& message) {

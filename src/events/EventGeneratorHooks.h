@@ -6,7 +6,7 @@
 //
 // Tick hooks run on the EventGenerator task with the object mutex held: they must not wait for
 // the EventGenerator task. Message hooks run on that task without the mutex and receive the
-// message still owned by the dispatcher.
+// message still owned by the dispatcher. Settings hooks run in the task that saved the record.
 #pragma once
 
 #include <cstdint>
