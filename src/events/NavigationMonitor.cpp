@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/Char16.h"
 #include "events/NmeaOutput.h"
 #include "storage/DataStorageClient.h"
 
@@ -425,8 +426,8 @@ bool tNavigationMonitor::GoToMapItem(int32_t item) {
         found = NavigationLinks().GetMapItem(item, &name, &at);
     }
     if (found) {
-        name.ReplaceCell('\r', ' ');
-        name.ReplaceCell('\n', ' ');
+        name.ReplaceCell(tChar16::Make('\r'), tChar16::Make(' '));
+        name.ReplaceCell(tChar16::Make('\n'), tChar16::Make(' '));
         mTarget.GoToMapItem(at, present, name);
     }
     _Refresh();

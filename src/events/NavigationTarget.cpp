@@ -235,8 +235,10 @@ bool tNavigationTarget::_SetRoutePosition(int16_t index, bool clearFromStart, bo
 
 bool tNavigationTarget::Advance() {
     tMutexLock lock(mMutex);
-    if (mState.mActive && mState.mRoute)
-        return _SetRoutePosition(static_cast<int16_t>(mState.mRoutePosition + 1), true, false);
+    if (mState.mActive && mState.mRoute &&
+        _SetRoutePosition(static_cast<int16_t>(mState.mRoutePosition + 1), true, false))
+        return true;
+    // Nothing follows: a leg still waiting in Navigation applies at once.
     NavigationLinks().SetLegHold(false);
     return false;
 }

@@ -234,6 +234,7 @@ TEST_F(NavigationMonitorTest, PassingTheDestinationRaisesItsAlarmAndAdvances) {
         tNavigationMonitor monitor;
         monitor.OnNavigationUpdate(Fix(), tPosition(), tPosition());
         ASSERT_TRUE(monitor.StartRouteNavigation(route, 0, false, false, false));
+        mLinks.mAlarms.clear();
         tValues v = Fix();
         v.mDistance = 1.0;
         v.mAlongTrack = -0.2;
@@ -348,7 +349,9 @@ TEST_F(NavigationMonitorTest, ArrivalTimesAreValidOnlyForARealTimeToGo) {
         ComputeArrivalTimes(clock, clock, c.timeToGo, &times);
         EXPECT_EQ(times.mValid, c.valid) << c.timeToGo;
         EXPECT_EQ(times.mTimeToGo.ToSeconds(), c.shown) << c.timeToGo;
-        if (c.valid) EXPECT_EQ(times.mArrivalLocal.ToSeconds(), clock.ToSeconds() + c.timeToGo);
+        if (c.valid) {
+            EXPECT_EQ(times.mArrivalLocal.ToSeconds(), clock.ToSeconds() + c.timeToGo);
+        }
     }
 }
 
