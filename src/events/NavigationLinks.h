@@ -1,8 +1,8 @@
 // What the navigation state of the event generator needs of the servers around it: the GPS,
 // Navigation and serial services, the window system, the map database, recent finds, the map
-// view state, the query broker and the event generator core. Each side registers its
-// implementation; the default one drops requests and answers with the quiet value, so the
-// navigation code runs before those servers exist. Tests register a recording double.
+// view state, the query broker and the event generator core. The default implementation
+// reaches the event generator, its records and the alarms; it drops the requests to servers
+// not yet built and answers them with the quiet value. Tests register a recording double.
 #pragma once
 
 #include <cstdint>
@@ -100,10 +100,10 @@ public:
 
     // Record writes: the last position and trip data (not committed), the alarm latches, and
     // the GPS alarms (committed).
-    virtual void SaveLastPosition(const tLastPosition& /*position*/) {}
-    virtual void SaveTripData(const tTripComputer& /*trip*/) {}
-    virtual void SaveAlarmLatches(const tAlarmLatches& /*latches*/) {}
-    virtual void SaveGpsAlarms(const tGpsAlarms& /*alarms*/) {}
+    virtual void SaveLastPosition(const tLastPosition& position);
+    virtual void SaveTripData(const tTripComputer& trip);
+    virtual void SaveAlarmLatches(const tAlarmLatches& latches);
+    virtual void SaveGpsAlarms(const tGpsAlarms& alarms);
 
     // Navigation server.
     virtual void SetLeg(const tPosition& /*from*/, const tPosition& /*to*/, bool /*immediate*/) {}
@@ -126,7 +126,7 @@ public:
     virtual bool ExternalPortIsGpsSource() { return false; }
 
     // Window system.
-    virtual int32_t GetLanguage() { return 0; }
+    virtual int32_t GetLanguage();
     virtual void OpenWindow(int32_t /*category*/, int32_t /*id*/) {}
     virtual void CloseWindow(int32_t /*category*/, int32_t /*id*/) {}
     virtual void SelectGroup(int32_t /*mode*/, int32_t /*group*/) {}
@@ -158,17 +158,18 @@ public:
     virtual void PrepareDemoSettings() {}
 
     // Event generator core.
-    virtual void PostEvent(int32_t /*event*/) {}
-    virtual void AddDistanceTotal(double /*nm*/) {}
-    virtual bool DemoModeOn() { return false; }
+    virtual void PostEvent(int32_t event);
+    virtual void AddDistanceTotal(double nm);
+    virtual bool DemoModeOn();
     virtual bool KeyInputHeld() { return false; }
     virtual bool PcLinkBlockMode() { return false; }
-    // The output pacing: calls the monitor's NMEA output when due.
-    virtual void PaceNmeaOutput() {}
+    // The output pacing, on every clock second: calls the monitor's NMEA output when due.
+    virtual void PaceNmeaOutput();
     // Key pressed since last asked; clears the flag.
     virtual bool TakeKeyActivity() { return false; }
-    // Runs the demo set-up (the event generator's RunDemoMode).
-    virtual void RunDemoMode() {}
+    // Runs the demo set-up; called from the tick with the event generator's mutex held once,
+    // which the default leaves around the run.
+    virtual void RunDemoMode();
     // The millisecond clock (host steady clock by default).
     virtual uint32_t Milliseconds();
 };

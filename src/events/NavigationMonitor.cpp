@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "base/Char16.h"
+#include "events/EventGeneratorClient.h"
+#include "events/EventGeneratorHooks.h"
 #include "events/NmeaOutput.h"
 #include "storage/DataStorageClient.h"
 
@@ -21,6 +23,8 @@ constexpr int32_t kUseIndoorsPage = 2058;
 constexpr int32_t kTimeSettingsPage = 2013;
 constexpr int32_t kUnknownTimeToGo = 0x7FFFFFFF;
 constexpr int32_t kLatestDateSeconds = 0x7FFFFFFF;
+// Seconds per NMEA output by the port's baud index.
+constexpr int16_t kNmeaDividers[8] = {8, 4, 2, 1, 1, 1, 1, 1};
 
 tString _Text(const char* const (&texts)[11]) {
     int32_t language = NavigationLinks().GetLanguage();
@@ -585,4 +589,90 @@ void tNavigationMonitor::SendNmeaOutput(int32_t flags) {
     in.mRoutePosition = mTarget.GetRoutePosition();
     in.mLegDestination = mTarget.GetLegDestination();
     tNmeaOutput::Send(flags, in);
+}
+
+void tNavigationMonitor::PaceNmeaOutput() {
+    tNmeaPortSettings port;
+    bool read = false;
+    ForEachEventGeneratorHooks([&](tEventGeneratorHooks& hooks) {
+        if (!read) read = hooks.ReadNmeaPortSettings(&port);
+    });
+    // Without serial settings there is no port to send on.
+    if (!read) return;
+    int32_t index = port.nmeaOutput ? port.baudIndex : 7;
+    if (port.secondRateOn && port.secondBaudIndex < index) index = port.secondBaudIndex;
+    const int16_t divider = kNmeaDividers[index < 0 ? 0 : index > 7 ? 7 : index];
+    {
+        tMutexLock lock(mMutex);
+        if (mNmeaCounter < divider - 1) {
+            ++mNmeaCounter;
+            return;
+        }
+        mNmeaCounter = 0;
+    }
+    SendNmeaOutput(port.sentenceFlags);
+}
+
+void tNavigationMonitor::LoadAllSettings() {
+    tEventGeneratorClient client;
+    tGpsAlarmSettings alarms;
+    client.LoadGpsAlarmSettings(&alarms);
+    if (alarms.offCourseLimit < 0.001 || alarms.offCourseLimit > 20.0) alarms.offCourseLimit = 1.0;
+    client.SaveGpsAlarmSettings(alarms);
+    tTripCalculatorSettings calculator;
+    client.LoadTripCalculator(&calculator);
+    client.SaveTripCalculator(calculator);
+    tTripData trip;
+    client.LoadTripData(&trip);
+    client.SaveTripData(trip);
+    tNavigationAlarmLatches latches;
+    client.LoadNavigationAlarmLatches(&latches);
+    client.SaveNavigationAlarmLatches(latches);
+    tTrailOptions trail;
+    client.LoadTrailOptions(&trail);
+    client.SaveTrailOptions(trail);
+    tDownTimerSettings down;
+    client.LoadDownTimer(&down);
+    down.running = false;
+    client.SaveDownTimer(down);
+    tUpTimerSettings up;
+    client.LoadUpTimer(&up);
+    up.running = false;
+    client.SaveUpTimer(up);
+    tAlarmClockSettings clock;
+    client.LoadAlarmClock(&clock);
+    client.SaveAlarmClock(clock);
+    bool requireDgps = false;
+    client.LoadRequireDgps(&requireDgps);
+    client.SaveRequireDgps(requireDgps);
+    bool showWaas = false;
+    client.LoadShowWaasAlarm(&showWaas);
+    client.SaveShowWaasAlarm(showWaas);
+
+    // Applied here too, so the monitor holds them whether or not its hooks are registered.
+    tTrailRecorder::tOptions options;
+    options.mRecording = trail.recordingOn ? 1 : 0;
+    options.mMode = trail.recordingMode;
+    options.mInterval = trail.timeInterval;
+    options.mDistance = trail.distanceInterval;
+    mTrail.SetOptions(options);
+    tMutexLock lock(mMutex);
+    mAlarms = tGpsAlarms{alarms.anchorOn,     alarms.anchorRadius,   alarms.arrivalOn,
+                         alarms.arrivalDistance, alarms.offCourseOn, alarms.offCourseLimit,
+                         alarms.destinationPassedOn};
+    mTrip.Apply(calculator.on, calculator.speedThreshold);
+    mTrip.mMovingTime = trip.movingTime;
+    mTrip.mDistanceTotal = trip.distanceTotal;
+    mTrip.mTripDistance = trip.tripDistance;
+    mTrip.mMaximumSpeed = trip.maximumSpeed;
+    mTrip.mSamples = trip.speedSamples;
+    mTrip.mAverageSpeed = trip.averageSpeed;
+    mLatches = tAlarmLatches{latches.anchorRaised, latches.offCourseRaised, latches.arrivalRaised,
+                             latches.destinationPassedRaised};
+    mTimers.ApplyDownTimer(false, down.alarmOn, down.start);
+    mTimers.ApplyUpTimer(false, up.alarmOn, up.alarmTime);
+    mTimers.ApplyAlarmClock(clock.on, clock.second, clock.minute, clock.hour);
+    mTimers.StopAll();
+    mRequireDgps = requireDgps ? 1 : 0;
+    mShowWaas = showWaas ? 1 : 0;
 }

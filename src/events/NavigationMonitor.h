@@ -61,9 +61,11 @@ public:
     void OnNavigationUpdate(const tNavigationValues& values, const tPosition& legStart,
                             const tPosition& legDestination);
 
-    // Start-up: the target back from record 27; the last position into the values.
+    // Start-up: the target back from record 27; the last position into the values; the
+    // monitor's settings records loaded, corrected, written back and applied (timers stopped).
     void ConnectNavigation();
     void RestoreLastPosition(const tLastPosition& last);
+    void LoadAllSettings();
 
     // Go-tos and edits of the stored user data.
     bool GoToWaypoint(int16_t number);
@@ -97,6 +99,9 @@ public:
     void Step();
     void StartTrailReplay(int16_t trail);
     void SendNmeaOutput(int32_t flags);
+    // The output pacing on every clock second: at the slower port rates only every second,
+    // fourth or eighth second sends.
+    void PaceNmeaOutput();
 
     tKernelMutex& Mutex() { return mMutex; }
     tNavigationTarget& Target() { return mTarget; }
@@ -136,6 +141,7 @@ public:
     int32_t mDifferentialHold = 0;
     uint8_t mDateAsked = 0;
     uint32_t mLastUpdateTick = 0;
+    int16_t mNmeaCounter = 0;
     tPeriodicStep mStep;
 
 private:
