@@ -102,7 +102,8 @@ bool tPeriodicStep::AlarmTick(bool simulated, bool demo) {
                 mDemoAlarmCount = -4;
                 mDemoRestart = 1;
             } else {
-                if (++mDemoAlarmCount == 2) {
+                // From its start value of 2 the first alarm already changes the screen.
+                if (++mDemoAlarmCount >= 2) {
                     mDemoAlarmCount = 0;
                     DemoPageStep();
                 }
