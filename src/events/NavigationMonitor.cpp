@@ -321,6 +321,19 @@ void tNavigationMonitor::ConnectNavigation() {
     }
 }
 
+void tNavigationMonitor::ConnectGps() {
+    tMutexLock lock(mMutex);
+    NavigationLinks().InitReceiverPosition(mLastPosition.mPosition, mLastPosition.mAltitude);
+    mMagnetic.SetTime(0);
+    mMagnetic.SetPosition(mLastPosition.mPosition);
+}
+
+void tNavigationMonitor::RestoreLastPosition() {
+    ::tLastPosition stored;
+    tEventGeneratorClient().LoadLastPosition(&stored);
+    RestoreLastPosition(tLastPosition{stored.position, stored.altitude, stored.course});
+}
+
 void tNavigationMonitor::RestoreLastPosition(const tLastPosition& last) {
     tMutexLock lock(mMutex);
     mLastPosition = last;

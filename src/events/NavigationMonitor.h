@@ -64,6 +64,10 @@ public:
     // Start-up: the target back from record 27; the last position into the values; the
     // monitor's settings records loaded, corrected, written back and applied (timers stopped).
     void ConnectNavigation();
+    // Once GPS is located: the receiver starts from the last position, the magnetic model too.
+    void ConnectGps();
+    // Record 25 (or the given position) into the last position and the values.
+    void RestoreLastPosition();
     void RestoreLastPosition(const tLastPosition& last);
     void LoadAllSettings();
 

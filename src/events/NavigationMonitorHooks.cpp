@@ -9,6 +9,7 @@
 namespace {
 
 tNavigationMonitorHooks gHooks;
+bool gRegistered = false;
 
 }  // namespace
 
@@ -18,8 +19,12 @@ tNavigationMonitor& NavigationMonitor() {
 }
 
 void RegisterNavigationMonitorHooks() {
-    static bool registered = false;
-    if (!registered) registered = RegisterEventGeneratorHooks(&gHooks);
+    if (!gRegistered) gRegistered = RegisterEventGeneratorHooks(&gHooks);
+}
+
+void UnregisterNavigationMonitorHooks() {
+    if (gRegistered) UnregisterEventGeneratorHooks(&gHooks);
+    gRegistered = false;
 }
 
 void tNavigationMonitorHooks::NavigationMonitorStep() { NavigationMonitor().Step(); }

@@ -33,5 +33,6 @@ public:
 
 // The one navigation monitor of the event generator.
 tNavigationMonitor& NavigationMonitor();
-// Registers the hooks object with the event generator (once).
+// Registers the hooks object with the event generator (once), and takes it out again.
 void RegisterNavigationMonitorHooks();
+void UnregisterNavigationMonitorHooks();
