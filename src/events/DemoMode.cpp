@@ -21,20 +21,10 @@ constexpr double kDemoArrivalDistance = 0.1;
 
 // {northing, easting} in route order.
 const tMercatorPoint tDemoMode::kRoute[kRouteLength] = {
-    {4344066, -10620129},
-    {4344661, -10619288},
-    {4345166, -10618899},
-    {4345794, -10618704},
-    {4346440, -10618581},
-    {4346407, -10615816},
-    {4346200, -10615544},
-    {4346024, -10615471},
-    {4345375, -10615449},
-    {4345371, -10615287},
-    {4345239, -10615194},
-    {4345071, -10615080},
-    {4345014, -10615065},
-    {4345013, -10615049},
+    {4344066, -10620129}, {4344661, -10619288}, {4345166, -10618899}, {4345794, -10618704},
+    {4346440, -10618581}, {4346407, -10615816}, {4346200, -10615544}, {4346024, -10615471},
+    {4345375, -10615449}, {4345371, -10615287}, {4345239, -10615194}, {4345071, -10615080},
+    {4345014, -10615065}, {4345013, -10615049},
 };
 
 void tDemoMode::Run(tNavigationMonitor& monitor) {
@@ -87,8 +77,7 @@ void tDemoMode::Run(tNavigationMonitor& monitor) {
     monitor.mStep.mAlarmCountdown = 40;
 }
 
-void tDemoMode::OnDemoModeMessage(tNavigationMonitor& monitor, uint8_t* demoFlag,
-                                  uint8_t newFlag) {
+void tDemoMode::OnDemoModeMessage(tNavigationMonitor& monitor, uint8_t* demoFlag, uint8_t newFlag) {
     tNavigationLinks& links = NavigationLinks();
     tDataStorageClient store;
     int32_t id = kDemoModeRecord;

@@ -41,7 +41,7 @@ struct tNavigationValues {
 
 // One row of the GPS satellite table.
 struct tGpsSatellite {
-    int16_t mNumber = 0;  // PRN, 0 = empty row
+    int16_t mNumber = 0;     // PRN, 0 = empty row
     int16_t mElevation = 0;  // degrees
     int16_t mAzimuth = 0;    // degrees
     int16_t mSignal = 0;     // signal strength, 0 = not received
@@ -57,7 +57,7 @@ struct tGpsSatelliteData {
         double mHdop = 0.0;
         double mVdop = 0.0;
     } mDilution;
-    int16_t mCount = 0;  // satellites in view
+    int16_t mCount = 0;              // satellites in view
     int16_t mChannels[kCount] = {};  // satellite row per channel, -1 idle
 };
 
@@ -118,8 +118,8 @@ public:
     virtual bool IsDateTimeSetByUser() { return true; }
     virtual bool GetUseIndoors() { return false; }
     // Starts the GPS simulator at the position, course (radians), speed (knots), altitude.
-    virtual void StartSimulator(const tPosition& /*position*/, double /*course*/,
-                                double /*speed*/, double /*altitude*/) {}
+    virtual void StartSimulator(const tPosition& /*position*/, double /*course*/, double /*speed*/,
+                                double /*altitude*/) {}
 
     // Serial server: one NMEA sentence on the external port; whether that port takes a GPS.
     virtual void SendSentence(const tString& /*sentence*/) {}

@@ -11,12 +11,10 @@
 
 namespace {
 
-constexpr const char* kCursorText[11] = {"Cursor", "Cursor", "Cursor", "Cursor",
-                                         "Cursor", "Cursor", "Cursor", "Cursor",
-                                         "Cursor", "Cursor", "Cursor"};
-constexpr const char* kAnchorText[11] = {"Anchor", "Anchor", "Anchor", "Anchor",
-                                         "Anchor", "Anchor", "Anchor", "Anchor",
-                                         "Anchor", "Anchor", "Anchor"};
+constexpr const char* kCursorText[11] = {"Cursor", "Cursor", "Cursor", "Cursor", "Cursor", "Cursor",
+                                         "Cursor", "Cursor", "Cursor", "Cursor", "Cursor"};
+constexpr const char* kAnchorText[11] = {"Anchor", "Anchor", "Anchor", "Anchor", "Anchor", "Anchor",
+                                         "Anchor", "Anchor", "Anchor", "Anchor", "Anchor"};
 
 // The "Use Indoors?" page and the Time Settings page.
 constexpr int32_t kUseIndoorsPage = 2058;
@@ -670,8 +668,8 @@ void tNavigationMonitor::LoadAllSettings() {
     options.mDistance = trail.distanceInterval;
     mTrail.SetOptions(options);
     tMutexLock lock(mMutex);
-    mAlarms = tGpsAlarms{alarms.anchorOn,     alarms.anchorRadius,   alarms.arrivalOn,
-                         alarms.arrivalDistance, alarms.offCourseOn, alarms.offCourseLimit,
+    mAlarms = tGpsAlarms{alarms.anchorOn,           alarms.anchorRadius, alarms.arrivalOn,
+                         alarms.arrivalDistance,    alarms.offCourseOn,  alarms.offCourseLimit,
                          alarms.destinationPassedOn};
     mTrip.Apply(calculator.on, calculator.speedThreshold);
     mTrip.mMovingTime = trip.movingTime;

@@ -38,7 +38,12 @@ public:
         kWaasAcquired = 30,
     };
     // Events broadcast.
-    enum : int32_t { kNavigationEvent = 8, kSatelliteEvent = 9, kTimeEvent = 10, kStatusEvent = 11 };
+    enum : int32_t {
+        kNavigationEvent = 8,
+        kSatelliteEvent = 9,
+        kTimeEvent = 10,
+        kStatusEvent = 11
+    };
 
     static constexpr int32_t kMaxTimeToGo = 360000;  // seconds
 

@@ -51,7 +51,8 @@ void tNavigationMonitorHooks::GpsStatus(const tMessage& message) {
 
 void tNavigationMonitorHooks::NavigationUpdate(const tMessage& message) {
     const auto& update = static_cast<const tNavigationMessage&>(message);
-    NavigationMonitor().OnNavigationUpdate(update.mValues, update.mLegStart, update.mLegDestination);
+    NavigationMonitor().OnNavigationUpdate(update.mValues, update.mLegStart,
+                                           update.mLegDestination);
 }
 
 void tNavigationMonitorHooks::DemoModeMessage(bool on) {
@@ -113,7 +114,9 @@ void tNavigationMonitorHooks::ApplyTrailOptions(const tTrailOptions& o) {
     NavigationMonitor().Trail().SetOptions(options);
 }
 
-void tNavigationMonitorHooks::ApplyRequireDgps(bool on) { NavigationMonitor().ApplyRequireDgps(on); }
+void tNavigationMonitorHooks::ApplyRequireDgps(bool on) {
+    NavigationMonitor().ApplyRequireDgps(on);
+}
 
 void tNavigationMonitorHooks::ApplyNavigationAlarmLatches(const tNavigationAlarmLatches& l) {
     NavigationMonitor().ApplyAlarmLatches(

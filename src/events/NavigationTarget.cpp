@@ -207,9 +207,9 @@ bool tNavigationTarget::_SetRoutePosition(int16_t index, bool clearFromStart, bo
     }
     tPosition start = mState.mLegStart;
     int16_t previous = 0;
-    bool ok = mState.mFromStart || ReadRoutePoint(mState.mRouteIndex,
-                                                  static_cast<int16_t>(index - 1), &previous,
-                                                  &start);
+    bool ok =
+        mState.mFromStart ||
+        ReadRoutePoint(mState.mRouteIndex, static_cast<int16_t>(index - 1), &previous, &start);
     int16_t waypoint = 0;
     tPosition at;
     if (ok) ok = ReadRoutePoint(mState.mRouteIndex, index, &waypoint, &at);

@@ -67,8 +67,7 @@ private:
     void _Save();
     void _ComputeRemaining();
     bool _SetLegToWaypoint(int16_t number, const tPosition& start, bool immediate,
-                           const tString& fallbackName, bool addToRecent,
-                           const tString& finalName);
+                           const tString& fallbackName, bool addToRecent, const tString& finalName);
     bool _SetRoutePosition(int16_t index, bool clearFromStart, bool immediate);
     bool _RemovedPoint(int16_t position);
     void _StopLocked();

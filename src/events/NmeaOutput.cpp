@@ -121,9 +121,9 @@ std::string tNmeaOutput::BuildRmc(const tInputs& in) {
     const double variation = std::fabs(in.mDeclination) * kDegrees;
     std::string s = "GPRMC," + _Time(in.mUtc) + ',';
     s += _Status(v);
-    s += ',' + _Angle(v.mPosition.mLatitude, false) + ',' +
-         _Angle(v.mPosition.mLongitude, true) + ',' + _Fixed(v.mSpeed, 1) + ',' +
-         _Bearing(v.mCourse) + ',' + date + ',' + _Fixed(variation, 1) + ',';
+    s += ',' + _Angle(v.mPosition.mLatitude, false) + ',' + _Angle(v.mPosition.mLongitude, true) +
+         ',' + _Fixed(v.mSpeed, 1) + ',' + _Bearing(v.mCourse) + ',' + date + ',' +
+         _Fixed(variation, 1) + ',';
     s += in.mDeclination < 0 ? 'W' : 'E';
     s += ',';
     s += _Mode(v);
@@ -180,7 +180,8 @@ std::string tNmeaOutput::BuildGsv(const tInputs& in, int32_t part) {
         std::snprintf(row, sizeof row, ",%02d,%02d,%03d,", rows[i]->mNumber, rows[i]->mElevation,
                       rows[i]->mAzimuth);
         s += row;
-        if (rows[i]->mSignal > 0) s += std::to_string(rows[i]->mSignal > 99 ? 99 : rows[i]->mSignal);
+        if (rows[i]->mSignal > 0)
+            s += std::to_string(rows[i]->mSignal > 99 ? 99 : rows[i]->mSignal);
     }
     return Frame(s);
 }

@@ -49,12 +49,12 @@ bool tPeriodicStep::_LoadBlock() {
         store.GetTrailPointCount(trail, &total);
         const int32_t left = int32_t{total} - mBlockStart;
         tTrailPoints points;
-        bool read = left > 0 &&
-                    store.ReadTrailPoints(trail, static_cast<int16_t>(mBlockStart),
-                                          static_cast<int16_t>(left < kBlockPoints ? left
-                                                                                   : kBlockPoints),
-                                          &points) == 0 &&
-                    points.Count() > 0;
+        bool read =
+            left > 0 &&
+            store.ReadTrailPoints(trail, static_cast<int16_t>(mBlockStart),
+                                  static_cast<int16_t>(left < kBlockPoints ? left : kBlockPoints),
+                                  &points) == 0 &&
+            points.Count() > 0;
         if (!read) {
             mBlockCount = 0;
             if (mBlockStart == 0) break;

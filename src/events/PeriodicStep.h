@@ -11,7 +11,7 @@
 class tPeriodicStep {
 public:
     static constexpr int32_t kBlockPoints = 100;
-    static constexpr int32_t kReplayPeriod = 10;   // ticks between replay steps, less one
+    static constexpr int32_t kReplayPeriod = 10;  // ticks between replay steps, less one
     static constexpr int32_t kSimulatorPeriod = 3000;
     static constexpr int32_t kDemoPeriod = 200;
     enum : int32_t { kSimulatorAlarm = 18, kDemoAlarm = 31 };

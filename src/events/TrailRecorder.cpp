@@ -284,7 +284,8 @@ void tTrailRecorder::BeginMapDraw() {
     mDrawing = 1;
 }
 
-void tTrailRecorder::DrawPendingOnSurface(const tTrailMapView& view, const tSurfaceHandle& surface) {
+void tTrailRecorder::DrawPendingOnSurface(const tTrailMapView& view,
+                                          const tSurfaceHandle& surface) {
     tMutexLock lock(mMutex);
     mDrawing = 0;
     mView = &view;

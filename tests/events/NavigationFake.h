@@ -57,9 +57,15 @@ public:
         sentence.ToMarkupText(&text);
         mSentences.emplace_back(text.Get());
     }
-    void OpenWindow(int32_t category, int32_t id) override { mOpened.push_back(category * 10000 + id); }
-    void CloseWindow(int32_t category, int32_t id) override { mClosed.push_back(category * 10000 + id); }
-    void SelectGroup(int32_t mode, int32_t group) override { mGroups.push_back(mode * 100 + group); }
+    void OpenWindow(int32_t category, int32_t id) override {
+        mOpened.push_back(category * 10000 + id);
+    }
+    void CloseWindow(int32_t category, int32_t id) override {
+        mClosed.push_back(category * 10000 + id);
+    }
+    void SelectGroup(int32_t mode, int32_t group) override {
+        mGroups.push_back(mode * 100 + group);
+    }
     void SetMapView(const tPosition&, double) override { ++mMapViews; }
     void RaiseAlarm(int32_t alarmId) override { mAlarms.push_back(alarmId); }
     void ClearAlarm(int32_t alarmId) override { mCleared.push_back(alarmId); }
@@ -168,7 +174,9 @@ public:
     }
 };
 
-inline tPosition At(double latDeg, double lonDeg) { return tPosition(latDeg * kDeg, lonDeg * kDeg); }
+inline tPosition At(double latDeg, double lonDeg) {
+    return tPosition(latDeg * kDeg, lonDeg * kDeg);
+}
 
 // A stored waypoint at the position; returns its number.
 inline int16_t MakeWaypoint(const char* name, const tPosition& at) {

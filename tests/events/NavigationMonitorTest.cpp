@@ -269,7 +269,7 @@ TEST_F(NavigationMonitorTest, OffCourseAndAnchorRearmOnlyAtNinetyPercent) {
             std::vector<int32_t> raised;
             std::vector<int32_t> cleared;
         } const offCourse[] = {
-            {0.5, {}, {}},  {1.0, {15}, {}}, {0.95, {}, {}},
+            {0.5, {}, {}},   {1.0, {15}, {}}, {0.95, {}, {}},
             {0.9, {}, {15}}, {1.2, {15}, {}}, {-1.2, {}, {}},
         };
         for (const auto& step : offCourse) {
@@ -337,12 +337,9 @@ TEST_F(NavigationMonitorTest, ArrivalTimesAreValidOnlyForARealTimeToGo) {
         uint8_t valid;
         int32_t shown;  // the capped time to go in seconds
     } const cases[] = {
-        {600, 1, 600},
-        {0, 1, 0},
-        {400000, 1, 360000},
-        {0x7FFFFFFF, 0, 360000},          // Navigation's "unknown"
-        {-5, 0, 360000},
-        {0x7FFFFFFE, 0, 360000},          // beyond the calendar
+        {600, 1, 600},       {0, 1, 0},
+        {400000, 1, 360000}, {0x7FFFFFFF, 0, 360000},  // Navigation's "unknown"
+        {-5, 0, 360000},     {0x7FFFFFFE, 0, 360000},  // beyond the calendar
     };
     for (const auto& c : cases) {
         tNavigationMonitor::tTimes times;

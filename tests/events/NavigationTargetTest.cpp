@@ -60,9 +60,9 @@ TEST(NavigationState, RecordKeepsEveryFieldInItsStoredOrder) {
     const uint8_t* b = stream.Data();
     EXPECT_EQ(b[0], 1);
     EXPECT_EQ(b[3], 1);
-    EXPECT_EQ(b[4 + 32], 4);  // name length
-    EXPECT_EQ(b[4 + 32 + 8], 18);  // symbol after "Dock"
-    EXPECT_EQ(b[4 + 32 + 8 + 4], 3);  // route index
+    EXPECT_EQ(b[4 + 32], 4);              // name length
+    EXPECT_EQ(b[4 + 32 + 8], 18);         // symbol after "Dock"
+    EXPECT_EQ(b[4 + 32 + 8 + 4], 3);      // route index
     EXPECT_EQ(b[4 + 32 + 8 + 4 + 4], 1);  // fromStart
     EXPECT_EQ(b[4 + 32 + 8 + 4 + 5], 9);  // waypoint number before the target kind
     tByteStream in;
@@ -192,11 +192,12 @@ TEST_F(NavigationTargetTest, NearestLegOfTheRoute) {
             int16_t leg;
         } const cases[] = {
             {single, At(40.0, -105.0), 0},
-            {line, At(40.0, -105.0), 0},   // before the start: the first point
+            {line, At(40.0, -105.0), 0},  // before the start: the first point
             {line, At(40.15, -105.01), 1},
             {line, At(40.35, -105.01), 3},
         };
-        for (const auto& c : cases) EXPECT_EQ(tNavigationTarget::NearestLeg(c.route, c.from), c.leg);
+        for (const auto& c : cases)
+            EXPECT_EQ(tNavigationTarget::NearestLeg(c.route, c.from), c.leg);
         tNavigationTarget target;
         ASSERT_TRUE(target.StartRoute(single, 5, true, mHere, false));
         EXPECT_EQ(target.GetState().mFromStart, 1);
@@ -250,7 +251,8 @@ TEST_F(NavigationTargetTest, ReversalKeepsTheWaypointFromStartOrTurnsToTheLegSta
             int16_t heading;  // waypoint index after the reversal
         } const cases[] = {{2, true, 2}, {2, false, 1}};
         for (const auto& c : cases) {
-            const int16_t route = MakeRoute("Line", {mPoints[0], mPoints[1], mPoints[2], mPoints[3]});
+            const int16_t route =
+                MakeRoute("Line", {mPoints[0], mPoints[1], mPoints[2], mPoints[3]});
             tNavigationTarget target;
             ASSERT_TRUE(target.StartRoute(route, c.start, false, mHere, c.fromStart));
             store.SetRouteReversed(route, 1);

@@ -51,8 +51,7 @@ tNmeaOutput::tInputs Sample() {
 
 bool ChecksumOk(const std::string& s) {
     const size_t star = s.find('*');
-    if (s.empty() || s[0] != '$' || star == std::string::npos || star + 3 != s.size())
-        return false;
+    if (s.empty() || s[0] != '$' || star == std::string::npos || star + 3 != s.size()) return false;
     uint8_t sum = 0;
     for (size_t i = 1; i < star; ++i) sum ^= static_cast<uint8_t>(s[i]);
     return std::strtol(s.substr(star + 1).c_str(), nullptr, 16) == sum;
@@ -73,24 +72,44 @@ TEST(NmeaOutput, SentencesCarryTheirFieldsAndChecksums) {
         size_t fields;
         std::vector<std::pair<size_t, std::string>> expected;
     } const cases[] = {
-        {tNmeaOutput::BuildGll(in), 8, {{1, "4916.4500"}, {2, "N"}, {3, "12311.1200"}, {4, "W"},
-                                        {5, "090507"}, {6, "A"}}},
-        {tNmeaOutput::BuildRmc(in), 13, {{1, "090507"}, {2, "A"}, {7, "5.5"}, {8, "54.7"},
-                                         {9, "141226"}, {10, "20.3"}, {11, "W"}}},
+        {tNmeaOutput::BuildGll(in),
+         8,
+         {{1, "4916.4500"}, {2, "N"}, {3, "12311.1200"}, {4, "W"}, {5, "090507"}, {6, "A"}}},
+        {tNmeaOutput::BuildRmc(in),
+         13,
+         {{1, "090507"},
+          {2, "A"},
+          {7, "5.5"},
+          {8, "54.7"},
+          {9, "141226"},
+          {10, "20.3"},
+          {11, "W"}}},
         {tNmeaOutput::BuildGga(in), 15, {{6, "1"}, {7, "06"}, {8, "1.3"}, {9, "304.8"}}},
-        {tNmeaOutput::BuildGsa(in), 18, {{1, "A"}, {2, "3"}, {3, "04"}, {8, "31"}, {9, ""},
-                                         {15, "2.5"}, {17, "2.1"}}},
-        {tNmeaOutput::BuildRmb(in), 15, {{1, "A"}, {2, "0.66"}, {3, "L"}, {4, "3"}, {5, "4"},
-                                         {6, "4917.2400"}, {10, "1.3"}, {11, "52.5"}, {13, "V"}}},
-        {tNmeaOutput::BuildApb(in), 16, {{3, "0.66"}, {4, "L"}, {8, "50.0"}, {10, "4"},
-                                         {11, "52.5"}}},
+        {tNmeaOutput::BuildGsa(in),
+         18,
+         {{1, "A"}, {2, "3"}, {3, "04"}, {8, "31"}, {9, ""}, {15, "2.5"}, {17, "2.1"}}},
+        {tNmeaOutput::BuildRmb(in),
+         15,
+         {{1, "A"},
+          {2, "0.66"},
+          {3, "L"},
+          {4, "3"},
+          {5, "4"},
+          {6, "4917.2400"},
+          {10, "1.3"},
+          {11, "52.5"},
+          {13, "V"}}},
+        {tNmeaOutput::BuildApb(in),
+         16,
+         {{3, "0.66"}, {4, "L"}, {8, "50.0"}, {10, "4"}, {11, "52.5"}}},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(ChecksumOk(c.sentence)) << c.sentence;
         const auto fields = Fields(c.sentence);
         EXPECT_EQ(fields.size(), c.fields) << c.sentence;
         for (const auto& [index, text] : c.expected)
-            EXPECT_EQ(index < fields.size() ? fields[index] : "?", text) << c.sentence << " #" << index;
+            EXPECT_EQ(index < fields.size() ? fields[index] : "?", text)
+                << c.sentence << " #" << index;
     }
 }
 
@@ -143,7 +162,7 @@ TEST(NmeaOutput, GpsdDecodesTheSentences) {
     const std::string input = std::string(dir) + "/out.nmea";
     const std::string log = std::string(dir) + "/decode.log";
     const std::vector<std::string> sentences = {
-        tNmeaOutput::BuildRmc(in), tNmeaOutput::BuildGga(in), tNmeaOutput::BuildGll(in),
+        tNmeaOutput::BuildRmc(in), tNmeaOutput::BuildGga(in),    tNmeaOutput::BuildGll(in),
         tNmeaOutput::BuildGsa(in), tNmeaOutput::BuildGsv(in, 1), tNmeaOutput::BuildGsv(in, 2),
         tNmeaOutput::BuildRmb(in), tNmeaOutput::BuildApb(in)};
     {

@@ -28,7 +28,8 @@ protected:
         recorder.SetOptions(options);
         recorder.LoadSettings();
     }
-    static tNavigationValues Fix(double latDeg, double lonDeg, double courseDeg, uint8_t valid = 1) {
+    static tNavigationValues Fix(double latDeg, double lonDeg, double courseDeg,
+                                 uint8_t valid = 1) {
         tNavigationValues v;
         v.mValid = valid;
         v.mPosition = At(latDeg, lonDeg);
@@ -55,8 +56,8 @@ protected:
 TEST(TrailCourses, DifferenceIsTakenTheShortWayRound) {
     struct {
         double a, b, expected;  // degrees
-    } const cases[] = {{359, 1, 2}, {1, 359, 2}, {0, 180, 180}, {10, 20, 10}, {350, 10, 20},
-                       {0, 360, 0}};
+    } const cases[] = {{359, 1, 2},  {1, 359, 2},   {0, 180, 180},
+                       {10, 20, 10}, {350, 10, 20}, {0, 360, 0}};
     for (const auto& c : cases)
         EXPECT_NEAR(CourseDifference(c.a * kDeg, c.b * kDeg) / kDeg, c.expected, 1e-9)
             << c.a << " " << c.b;
@@ -109,11 +110,8 @@ TEST_F(TrailRecorderTest, AutomaticModeAddsTurnsAndLongStraightsWithTheWrapAtNor
         double laterCourse;
         const char* flags;  // after ten steps of 0.001 degrees (about 0.06 nm)
     } const cases[] = {
-        {"straight", 0, 0, "0"},
-        {"across north", 359, 1, "0"},
-        {"turn right", 359, 10, "01"},
-        {"small turn", 90, 94, "0"},
-        {"turn left", 90, 80, "01"},
+        {"straight", 0, 0, "0"},     {"across north", 359, 1, "0"}, {"turn right", 359, 10, "01"},
+        {"small turn", 90, 94, "0"}, {"turn left", 90, 80, "01"},
     };
     for (const auto& c : cases) {
         RunInTask([&] {
@@ -221,7 +219,8 @@ TEST_F(TrailRecorderTest, LoadSettingsRemovesOnlyEmptyExtraDefaultNamedTrails) {
         recorder.LoadSettings();
         for (int i = 0; i < 4; ++i) {
             uint16_t position = 0;
-            const bool exists = store.GetTrailListPosition(static_cast<int16_t>(slots[i]), &position) == 0;
+            const bool exists =
+                store.GetTrailListPosition(static_cast<int16_t>(slots[i]), &position) == 0;
             tString name;
             store.ReadTrailName(static_cast<int16_t>(slots[i]), &name);
             EXPECT_EQ(exists && name == tString(trails[i].name), trails[i].kept) << trails[i].name;
