@@ -71,7 +71,21 @@ void tNavigationLinks::AddDistanceTotal(double nm) {
 
 bool tNavigationLinks::DemoModeOn() { return EventGenerator().DemoMode(); }
 
-void tNavigationLinks::PaceNmeaOutput() { NavigationMonitor().PaceNmeaOutput(); }
+void tNavigationLinks::PaceNmeaOutput() { EventGenerator().PaceNmeaOutput(); }
+
+bool tNavigationLinks::KeyInputHeld() {
+    tEventGenerator& generator = EventGenerator();
+    tMutexLock lock(generator.Mutex());
+    return generator.mKeyInputHeld != 0;
+}
+
+bool tNavigationLinks::TakeKeyActivity() {
+    tEventGenerator& generator = EventGenerator();
+    tMutexLock lock(generator.Mutex());
+    const bool pressed = generator.mKeyActivity != 0;
+    generator.mKeyActivity = 0;
+    return pressed;
+}
 
 void tNavigationLinks::RunDemoMode() {
     tKernelMutex& mutex = EventGenerator().Mutex();

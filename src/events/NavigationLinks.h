@@ -161,12 +161,12 @@ public:
     virtual void PostEvent(int32_t event);
     virtual void AddDistanceTotal(double nm);
     virtual bool DemoModeOn();
-    virtual bool KeyInputHeld() { return false; }
+    virtual bool KeyInputHeld();
     virtual bool PcLinkBlockMode() { return false; }
     // The output pacing, on every clock second: calls the monitor's NMEA output when due.
     virtual void PaceNmeaOutput();
     // Key pressed since last asked; clears the flag.
-    virtual bool TakeKeyActivity() { return false; }
+    virtual bool TakeKeyActivity();
     // Runs the demo set-up; called from the tick with the event generator's mutex held once,
     // which the default leaves around the run.
     virtual void RunDemoMode();

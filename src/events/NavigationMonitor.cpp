@@ -5,7 +5,6 @@
 
 #include "base/Char16.h"
 #include "events/EventGeneratorClient.h"
-#include "events/EventGeneratorHooks.h"
 #include "events/NmeaOutput.h"
 #include "storage/DataStorageClient.h"
 
@@ -21,8 +20,7 @@ constexpr int32_t kUseIndoorsPage = 2058;
 constexpr int32_t kTimeSettingsPage = 2013;
 constexpr int32_t kUnknownTimeToGo = 0x7FFFFFFF;
 constexpr int32_t kLatestDateSeconds = 0x7FFFFFFF;
-// Seconds per NMEA output by the port's baud index.
-constexpr int16_t kNmeaDividers[8] = {8, 4, 2, 1, 1, 1, 1, 1};
+
 
 tString _Text(const char* const (&texts)[11]) {
     int32_t language = NavigationLinks().GetLanguage();
@@ -254,11 +252,13 @@ void tNavigationMonitor::OnNavigationUpdate(const tNavigationValues& values,
 
 void tNavigationMonitor::OnGpsTime(const tDateTime& utc, const tDateTime& local) {
     tNavigationLinks& links = NavigationLinks();
+    // Read before the monitor's mutex: the event generator's mutex comes first.
+    const bool keyInputHeld = links.KeyInputHeld();
     {
         tMutexLock lock(mMutex);
         mUtcTime = utc;
         mLocalTime = local;
-        if (links.KeyInputHeld()) return;
+        if (keyInputHeld) return;
         if (mValues.mValid && mValues.mThreeD) mClockValid = 1;
         if (--mFixLostCountdown <= 0) {
             if (mValues.mValid && !mValues.mSimulated) links.RaiseAlarm(kPositionLost);
@@ -600,28 +600,6 @@ void tNavigationMonitor::SendNmeaOutput(int32_t flags) {
     in.mRoutePosition = mTarget.GetRoutePosition();
     in.mLegDestination = mTarget.GetLegDestination();
     tNmeaOutput::Send(flags, in);
-}
-
-void tNavigationMonitor::PaceNmeaOutput() {
-    tNmeaPortSettings port;
-    bool read = false;
-    ForEachEventGeneratorHooks([&](tEventGeneratorHooks& hooks) {
-        if (!read) read = hooks.ReadNmeaPortSettings(&port);
-    });
-    // Without serial settings there is no port to send on.
-    if (!read) return;
-    int32_t index = port.nmeaOutput ? port.baudIndex : 7;
-    if (port.secondRateOn && port.secondBaudIndex < index) index = port.secondBaudIndex;
-    const int16_t divider = kNmeaDividers[index < 0 ? 0 : index > 7 ? 7 : index];
-    {
-        tMutexLock lock(mMutex);
-        if (mNmeaCounter < divider - 1) {
-            ++mNmeaCounter;
-            return;
-        }
-        mNmeaCounter = 0;
-    }
-    SendNmeaOutput(port.sentenceFlags);
 }
 
 void tNavigationMonitor::LoadAllSettings() {

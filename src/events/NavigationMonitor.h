@@ -108,9 +108,6 @@ public:
     void Step();
     void StartTrailReplay(int16_t trail);
     void SendNmeaOutput(int32_t flags);
-    // The output pacing on every clock second: at the slower port rates only every second,
-    // fourth or eighth second sends.
-    void PaceNmeaOutput();
 
     tKernelMutex& Mutex() { return mMutex; }
     tNavigationTarget& Target() { return mTarget; }
@@ -150,7 +147,6 @@ public:
     int32_t mDifferentialHold = 0;
     uint8_t mDateAsked = 0;
     uint32_t mLastUpdateTick = 0;
-    int16_t mNmeaCounter = 0;
     tPeriodicStep mStep;
 
 private:

@@ -179,14 +179,16 @@ TEST(NmeaOutput, GpsdDecodesTheSentences) {
     EXPECT_NE(text.find("mode=3 used=6 pdop=2.50 hdop=1.30"), std::string::npos) << text;
 }
 
-TEST(NmeaOutput, PacingWithoutSerialSettingsSendsNothing) {
+TEST(NmeaOutput, MonitorSendsItsKeptValues) {
     RunInTask([] {
         tFakeLinks links;
         tNavigationMonitor monitor;
-        for (int i = 0; i < 10; ++i) monitor.PaceNmeaOutput();
+        monitor.SendNmeaOutput(0);
         EXPECT_TRUE(links.mSentences.empty());
+        monitor.mValues.mPosition = At(49.274167, -123.185333);
         monitor.SendNmeaOutput(tNmeaOutput::kGll);
         ASSERT_EQ(links.mSentences.size(), 1u);
+        EXPECT_EQ(links.mSentences[0].substr(0, 30), "$GPGLL,4916.4500,N,12311.1200,");
     });
 }
 
