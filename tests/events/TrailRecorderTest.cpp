@@ -2,6 +2,8 @@
 
 #include "NavigationFake.h"
 #include "events/TrailRecorder.h"
+#include "graphics/DrawingSurface.h"
+#include "graphics/Graphics.h"
 #include "graphics/SurfaceHandle.h"
 #include "storage/TrailPoints.h"
 
@@ -237,6 +239,54 @@ TEST_F(TrailRecorderTest, NothingIsRecordedWhileRecordingIsOff) {
         recorder.SetOptions(off);
         for (int i = 0; i < 5; ++i) recorder.OnPosition(i > 0, Fix(40.0 + 0.01 * i, -105, 0));
         EXPECT_EQ(Flags(recorder), "");
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// Draws through a map view that puts Mercator units a quarter pixel apart around a base point.
+class tQuarterView : public tTrailMapView {
+public:
+    explicit tQuarterView(const tMercatorPoint& base) : mBase(base) {}
+    bool SegmentToScreen(const tMercatorPoint& a, const tMercatorPoint& b, tScreenPoint* sa,
+                         tScreenPoint* sb) const override {
+        return WorldToScreenIfVisible(a, sa) && WorldToScreenIfVisible(b, sb);
+    }
+    bool WorldToScreenIfVisible(const tMercatorPoint& p, tScreenPoint* s) const override {
+        s->x = static_cast<int16_t>(90 + (p.mX - mBase.mX) / 4);
+        s->y = static_cast<int16_t>(200 - (p.mY - mBase.mY) / 4);
+        return s->x >= 0 && s->x < 180 && s->y >= 0 && s->y < 240;
+    }
+
+private:
+    tMercatorPoint mBase;
+};
+
+TEST_F(TrailRecorderTest, PointsHeldDuringADrawAreDrawnOntoTheNewSurface) {
+    RunInTask([&] {
+        tGraphics graphics;
+        tSurfaceHandle surface;
+        ASSERT_EQ(graphics.CreateSurface({180, 240}, false, kSurfaceWindow, &surface), kSurfaceOk);
+        tDrawingSurface* s = surface.Get();
+        for (int x = 0; x < 180; ++x)
+            for (int y = 0; y < 240; ++y) s->PutPixel(s->ToU(y), x, 15);
+        tTrailRecorder recorder;
+        Start(recorder, tTrailRecorder::kByDistance, 0.0);
+        recorder.BeginMapDraw();
+        recorder.OnPosition(false, Fix(40.0, -105, 0));
+        recorder.OnPosition(true, Fix(40.002, -105, 0));
+        const tQuarterView view{tMercatorPoint(At(40.0, -105))};
+        tScreenPoint a, b;
+        view.WorldToScreenIfVisible(tMercatorPoint(At(40.0, -105)), &a);
+        view.WorldToScreenIfVisible(tMercatorPoint(At(40.002, -105)), &b);
+        ASSERT_GT(a.y - b.y, 20);
+        recorder.DrawPendingOnSurface(view, surface);
+        const int middle = (a.y + b.y) / 2;
+        EXPECT_EQ(s->GetPixel(s->ToU(middle), a.x), 0) << "line at " << a.x << "," << middle;
+        EXPECT_EQ(s->GetPixel(s->ToU(middle), a.x + 20), 15);
+        EXPECT_EQ(Flags(recorder), "01");
     });
 }
 
