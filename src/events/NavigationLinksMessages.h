@@ -59,3 +59,24 @@ public:
     tPosition mLegStart;
     tPosition mLegDestination;
 };
+
+// EventGenerator message 19: starts route navigation on the EventGenerator task (the client's
+// asynchronous route start posts it).
+class tRouteNavigationMessage : public tMessage {
+public:
+    static constexpr int16_t kId = 19;
+    tRouteNavigationMessage(uint16_t route, uint16_t start, uint8_t findNearest, uint8_t fromStart,
+                            uint8_t passingSuppressed)
+        : tMessage(kEventGeneratorId, kId),
+          mRoute(route),
+          mStart(start),
+          mFindNearest(findNearest),
+          mFromStart(fromStart),
+          mPassingSuppressed(passingSuppressed) {}
+
+    uint16_t mRoute;
+    uint16_t mStart;
+    uint8_t mFindNearest;
+    uint8_t mFromStart;
+    uint8_t mPassingSuppressed;
+};

@@ -55,6 +55,13 @@ void tNavigationMonitorHooks::NavigationUpdate(const tMessage& message) {
                                            update.mLegDestination);
 }
 
+void tNavigationMonitorHooks::StartRouteNavigation(const tMessage& message) {
+    const auto& start = static_cast<const tRouteNavigationMessage&>(message);
+    NavigationMonitor().StartRouteNavigation(
+        static_cast<int16_t>(start.mRoute), static_cast<int16_t>(start.mStart),
+        start.mFindNearest != 0, start.mFromStart != 0, start.mPassingSuppressed != 0);
+}
+
 void tNavigationMonitorHooks::DemoModeMessage(bool on) {
     uint8_t flag = EventGenerator().DemoMode() ? 1 : 0;
     tDemoMode::OnDemoModeMessage(NavigationMonitor(), &flag, on ? 1 : 0);

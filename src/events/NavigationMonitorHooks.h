@@ -17,6 +17,7 @@ public:
     void GpsSatellites(const tMessage& message) override;
     void GpsStatus(const tMessage& message) override;
     void NavigationUpdate(const tMessage& message) override;
+    void StartRouteNavigation(const tMessage& message) override;
     void DemoModeMessage(bool on) override;
     void SendNmeaOutput(int32_t sentenceFlags) override;
     void ApplyGpsAlarmSettings(const tGpsAlarmSettings& settings) override;

@@ -89,6 +89,16 @@ TEST(NavigationMonitorHooks, MessagesAndSavedRecordsReachTheMonitor) {
         EXPECT_DOUBLE_EQ(stored.offCourseLimit, 1.0);
         EXPECT_DOUBLE_EQ(monitor.mAlarms.mOffCourseLimit, 1.0);
         EXPECT_EQ(monitor.mTimers.mUpRunning, 0);
+
+        // Message 19 starts route navigation on the event generator task.
+        tStore::Start();
+        tStore::Clear();
+        const int16_t route =
+            MakeRoute("R", {MakeWaypoint("A", At(40.1, -105)), MakeWaypoint("B", At(40.2, -105))});
+        EventGenerator().Dispatch(
+            *MakeRef<tRouteNavigationMessage>(uint16_t(route), uint16_t{1}, 0, 0, 0));
+        EXPECT_EQ(monitor.Target().GetRoutePosition(), 1);
+        monitor.CancelNavigation();
         UnregisterNavigationMonitorHooks();
     });
 }
