@@ -57,6 +57,8 @@ void tNavigationLinks::SaveGpsAlarms(const tGpsAlarms& alarms) {
 
 int32_t tNavigationLinks::GetLanguage() { return EventsLinks().GetLanguage(); }
 
+bool tNavigationLinks::AlarmsEnabled() { return Alarms().Enabled(); }
+
 void tNavigationLinks::RaiseAlarm(int32_t alarmId) { RaiseAlarmPlain(alarmId); }
 
 void tNavigationLinks::ClearAlarm(int32_t alarmId) { Alarms().Clear(alarmId); }

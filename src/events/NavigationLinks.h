@@ -134,7 +134,7 @@ public:
     virtual void RefreshDisplay() {}
     // The 32-bit value of the interface-mode record; 1 hides the navigation times and alarms.
     virtual int32_t InterfaceVariant() { return 0; }
-    virtual bool AlarmsEnabled() { return true; }
+    virtual bool AlarmsEnabled();
 
     // Alarms; the defaults call the Alarms server.
     virtual void RaiseAlarm(int32_t alarmId);
