@@ -152,7 +152,8 @@ public:
     virtual void RefreshNavigationDisplays() {}
     // Options reset and audio settings of the demo.
     virtual void ResetAllOptions() {}
-    virtual void SetDemoAudio(int32_t /*volume*/) {}
+    // Key and alarm sounds on, style 0, at the volume.
+    virtual void SetDemoAudio(int32_t volume);
     // Demo set-up beyond the navigation state: backlight, chart choice, map window settings,
     // the GPS alarms' arrival distance.
     virtual void PrepareDemoSettings() {}
