@@ -1,5 +1,6 @@
 #include "events/EventsServices.h"
 
+#include "events/AlarmWindow.h"
 #include "events/Alarms.h"
 #include "events/AudioClient.h"
 
@@ -10,4 +11,5 @@ void tEventsServices::WaitAudioIdle() { tAudioClient().WaitIdle(); }
 void RegisterEventsServices() {
     static tEventsServices services;
     RegisterEventServices(&services);
+    RegisterAlarmWindow();
 }
