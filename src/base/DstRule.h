@@ -2,6 +2,8 @@
 // table of preset rules that the time settings page lists by name.
 #pragma once
 
+#include "base/Languages.h"
+
 #include <array>
 #include <cstdint>
 
@@ -28,9 +30,6 @@ struct tDstRule {
 // the end of the data stay unchanged.
 void SerializeDstRule(tStream& stream, const tDstRule& rule);
 void DeserializeDstRule(tStream& stream, tDstRule* rule);
-
-constexpr int kLanguageCount = 11;
-using tTextArray = std::array<const char*, kLanguageCount>;
 
 struct tDstPreset {
     tDstRule mRule;

@@ -1,5 +1,6 @@
 #include "events/EventsServices.h"
 
+#include "events/AlarmWindow.h"
 #include "events/Alarms.h"
 #include "events/AudioClient.h"
 #include "events/EventGenerator.h"
@@ -24,4 +25,5 @@ void tEventsServices::WaitAudioIdle() { tAudioClient().WaitIdle(); }
 void RegisterEventsServices() {
     static tEventsServices services;
     RegisterEventServices(&services);
+    RegisterAlarmWindow();
 }

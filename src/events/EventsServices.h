@@ -13,5 +13,6 @@ public:
     void WaitAudioIdle() override;
 };
 
-// Registers the one tEventsServices object with the kernel.
+// Registers the one tEventsServices object with the kernel, and the alarm popup with the
+// window system.
 void RegisterEventsServices();

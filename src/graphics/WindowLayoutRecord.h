@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-inline constexpr int32_t kLanguageCount = 11;
+#include "base/Languages.h"
+
 // A user-visible text in each of the eleven languages.
 using tLanguageTexts = const char* const[kLanguageCount];
 
