@@ -129,14 +129,14 @@ void tComposer::PaintWindows() {
     mFullRedraw = 0;
 }
 
-void tComposer::InvalidateWindow(const tMailboxAddress& manager, int32_t serial, int32_t level) {
+void tComposer::InvalidateWindow(const tWindowIdentity& identity, int32_t level) {
     if (level != 2) {
         RequestRedraw(level);
         return;
     }
     tGroupEntry* top = mManager.Popups().Top();
     const bool strongerPending = mRedrawPending && mPendingLevel >= 1;
-    if (!strongerPending && top && top->mSerial == serial && top->mManager == manager) {
+    if (!strongerPending && top && top->mIdentity == identity) {
         top->mDirty = 1;
         mFullRedraw = 0;
         Compose();

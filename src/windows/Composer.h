@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kernel/MailboxAddress.h"
+#include "windows/GroupManagerMessages.h"
 
 class tGroupManager;
 
@@ -37,7 +37,7 @@ public:
     bool OnTimer(uint16_t timerId);
     void Compose();
     void PaintWindows();
-    void InvalidateWindow(const tMailboxAddress& manager, int32_t serial, int32_t level);
+    void InvalidateWindow(const tWindowIdentity& identity, int32_t level);
 
     bool RedrawPending() const { return mRedrawPending != 0; }
     int32_t PendingLevel() const { return mPendingLevel; }

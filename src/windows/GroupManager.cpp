@@ -2,6 +2,7 @@
 
 #include "base/KeyServer.h"
 #include "kernel/ServerIds.h"
+#include "windows/Window.h"
 
 namespace {
 
@@ -383,15 +384,13 @@ void tGroupManager::OpenWindow(const tWindowKey& key) {
     mComposer.RequestRedraw(2);
 }
 
-void tGroupManager::PushWindow(const tWindowKey& key, const tCountedHandle& window,
-                               const tMailboxAddress& manager, int32_t serial,
+void tGroupManager::PushWindow(const tWindowKey& key, const tWindowRegistration& registration,
                                uint8_t fullScreen) {
     if (mPopups.Full()) return;
     const int16_t slot = _PlacePopup(key);
     tGroupEntry& entry = mPopups.Entry(slot);
-    entry.mWindow = window;
-    entry.mManager = manager;
-    entry.mSerial = serial;
+    entry.mWindow = registration.mHandle;
+    entry.mIdentity = registration.mIdentity;
     entry.mSize = kScreenSize;
     entry.mPosition = {0, 0};
     entry.mKey = key;

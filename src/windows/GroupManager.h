@@ -28,13 +28,6 @@ enum tStartupMode : int32_t {
     kStartupSoftwareUpdate = 4,  // PC link on port 1, the software-update screen
 };
 
-// Window events GroupManager sends beside the keys and paints.
-enum tGroupManagerEvent : int32_t {
-    kEventOpen = 0,
-    kEventActivated = 50,
-    kEventReloadSettings = 51,
-};
-
 inline constexpr int32_t kStartupScreenMode = 4;
 inline constexpr int32_t kSoftwareUpdateMode = 5;
 
@@ -80,8 +73,8 @@ public:
     void SelectGroup(int32_t mode, int32_t group);
     void OpenWindow(const tWindowKey& key);
     // A child window that registered itself: handle and identity from its registration.
-    void PushWindow(const tWindowKey& key, const tCountedHandle& window,
-                    const tMailboxAddress& manager, int32_t serial, uint8_t fullScreen);
+    void PushWindow(const tWindowKey& key, const tWindowRegistration& registration,
+                    uint8_t fullScreen);
     void CloseWindow(const tWindowKey& key);
     void CloseAllPopups();
     void SetKeyInput(const tWindowKey& key, uint8_t on);
@@ -90,10 +83,10 @@ public:
     void ReactivateGroup();
     void ReloadWindows();
     void ChangeLanguage(int32_t index);
-    void SetSoundParameters(const tGroupManagerSound& sound) { mSound = sound; }
+    void SetSoundParameters(const tGroupManagerSoundParameters& sound) { mSound = sound; }
     void SetPopupHelp(uint8_t on) { mKeys.SetPopupHelpOn(on); }
-    void InvalidateWindow(const tMailboxAddress& manager, int32_t serial, int32_t level) {
-        mComposer.InvalidateWindow(manager, serial, level);
+    void InvalidateWindow(const tWindowIdentity& identity, int32_t level) {
+        mComposer.InvalidateWindow(identity, level);
     }
     void PowerOff();
     void RequestPowerOff() { mPowerOffRequested = 1; }
@@ -118,7 +111,7 @@ public:
     tPopupStack& Popups() { return mPopups; }
     tKeyRouter& Keys() { return mKeys; }
     tComposer& Composition() { return mComposer; }
-    const tGroupManagerSound& Sound() const { return mSound; }
+    const tGroupManagerSoundParameters& Sound() const { return mSound; }
 
 private:
     struct tQueuedKey {
@@ -150,7 +143,7 @@ private:
     uint8_t mMenuServerLocated = 0;
     uint16_t mNextTimerId = 0;
     std::deque<tQueuedKey> mKeyQueue;
-    tGroupManagerSound mSound;
+    tGroupManagerSoundParameters mSound;
     uint8_t mPowerOffRequested = 0;
     uint8_t mStorageNoticeReceived = 0;
     tKeyRouter mKeys;

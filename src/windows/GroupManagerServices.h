@@ -17,12 +17,6 @@ struct tGroupManagerTone {
     int32_t ms = 0;
 };
 
-// GroupManager's copy of the sound settings that decide its key click and error beep.
-struct tGroupManagerSound {
-    uint8_t keySounds = 1;
-    uint8_t alarmSounds = 1;
-};
-
 class tGroupManagerServices {
 public:
     virtual ~tGroupManagerServices() = default;
@@ -74,7 +68,7 @@ public:
     virtual void SaveGroupOrder() {}
     // Fills ModeServer with the stored modes and their groups.
     virtual void LoadModes() {}
-    virtual tGroupManagerSound LoadSoundSettings() { return {}; }
+    virtual tGroupManagerSoundParameters LoadSoundSettings() { return {}; }
     virtual uint8_t LoadPopupHelp() { return 1; }
     virtual int32_t LoadLanguage() { return 0; }
     virtual void CommitLanguage() {}

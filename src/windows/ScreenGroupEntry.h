@@ -9,6 +9,7 @@
 #include "kernel/CountedHandle.h"
 #include "kernel/MailboxAddress.h"
 #include "storage/GroupStore.h"
+#include "windows/GroupManagerMessages.h"
 
 // A key that repeats while held on one window, and the period of its repeats.
 struct tKeyRepeatSetting {
@@ -19,8 +20,7 @@ struct tKeyRepeatSetting {
 struct tGroupEntry {
     // The window: an empty handle when the slot holds none (a factory that built nothing).
     tCountedHandle mWindow;
-    tMailboxAddress mManager = kNoMailbox;  // identity: the window manager that registered it
-    int32_t mSerial = 0;                    // and the serial number it gave the window
+    tWindowIdentity mIdentity;
     tWindowKey mKey;
     tScreenSize mSize;
     tScreenPoint mPosition;
@@ -43,8 +43,7 @@ struct tGroupEntry {
     }
     void ReleaseWindow() {
         mWindow = tCountedHandle();
-        mManager = kNoMailbox;
-        mSerial = 0;
+        mIdentity = tWindowIdentity{};
     }
 };
 

@@ -42,7 +42,7 @@ public:
         if (mUnbuildable.count(name)) return;
         tRefPtr<tObject> window = MakeRef<tFakeWindow>(name);
         HandlePool().CreateHandle(window, &entry->mWindow);
-        entry->mSerial = ++mSerial;
+        entry->mIdentity.mSerial = ++mSerial;
         const tFakeItem* item = _Item(key);
         entry->mSelectable = name == "0.0" ? 0 : item ? item->selectable : 1;
         entry->mCustomisable = item ? item->customisable : 0;

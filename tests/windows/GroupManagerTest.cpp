@@ -113,10 +113,10 @@ TEST(PopupStack, AlarmWindowStaysOnTopAndClosingRemovesTheUpperOfTwo) {
         EXPECT_EQ(popups.Entry(i).mKey.mCategory, expected[i][0]) << i;
         EXPECT_EQ(popups.Entry(i).mKey.mWindowId, expected[i][1]) << i;
     }
-    const int32_t firstSerial = popups.Entry(0).mSerial;
+    const int32_t firstSerial = popups.Entry(0).mIdentity.mSerial;
     rig.manager.CloseWindow({1, 3});
     ASSERT_EQ(popups.Count(), 3);
-    EXPECT_EQ(popups.Entry(0).mSerial, firstSerial);
+    EXPECT_EQ(popups.Entry(0).mIdentity.mSerial, firstSerial);
     EXPECT_EQ(popups.Entry(2).mKey.mCategory, 2);
     // A window the factory cannot build leaves no slot.
     rig.services.mUnbuildable["1.1015"] = 1;
