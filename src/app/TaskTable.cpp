@@ -28,7 +28,7 @@ constexpr tTaskRow kTaskTable[] = {
     {180, nullptr,                    UnbuiltServerEntry, 0,     "Graphics"},
     {160, DataStorageTask,            nullptr,            4608,  "DataStorage"},
     {150, nullptr,                    UnbuiltServerEntry, 0,     "MenuServer"},
-    {150, nullptr,                    UnbuiltServerEntry, 0,     "ModeServer"},
+    {150, nullptr,                    standin::ModeServerEntry, 0, "ModeServer"},
     {145, FlashTaskMain,              nullptr,            4096,  "Flash"},
     {140, UnbuiltTask,                nullptr,            12000, "EventGenerator"},
     {130, nullptr,                    AlarmsEntry,        0,     "Alarms"},
