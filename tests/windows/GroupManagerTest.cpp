@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "base/KeyServer.h"
+#include "base/KeyMessages.h"
 #include "windows/GroupManagerFakeServices.h"
+#include "windows/GroupManagerTask.h"
 
 namespace {
 
@@ -159,6 +161,37 @@ TEST(StartupModes, EachModeShowsItsScreen) {
         EXPECT_EQ(services.mMode, 1);
         EXPECT_EQ(manager.InterfaceStarted(), c.mode == kStartupNormal);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GroupManagerMessages, CommandsKeysAndTimersReachTheirHandlers) {
+    tGroupManagerRig rig(std::vector<tFakeItem>{{{0, 5}, {0, 0}, {180, 240}}});
+    const auto handle = [&](tRefPtr<tMessage> message) {
+        HandleGroupManagerMessage(rig.manager, *message);
+        rig.services.Drain(rig.manager);
+    };
+    handle(MakeRef<tGmWindowKeyMessage>(kGmOpenWindow, tWindowKey{1, 3}));
+    EXPECT_EQ(rig.manager.Popups().Count(), 1);
+    handle(MakeRef<tGmSetKeyRepeatMessage>(tWindowKey{1, 3}, kKeyUp, 1, 200));
+    EXPECT_EQ(rig.manager.Popups().Entry(0).RepeatPeriod(kKeyUp), 200);
+    handle(MakeRef<tKeyPressMessage>(0, kKeyUp));
+    handle(MakeRef<tKeyReleaseMessage>(0, kKeyUp));
+    EXPECT_EQ(rig.services.KeyEvents("1.3"), "0:1 0:2");
+    handle(MakeRef<tGmValueMessage>(kGmKeyEvent, 9));
+    EXPECT_EQ(rig.services.KeyEvents("1.3"), "0:1 0:2 0:9");
+    // Ids past the command table are ignored.
+    handle(MakeRef<tGroupManagerMessage>(24));
+    handle(MakeRef<tGroupManagerMessage>(25));
+    handle(MakeRef<tGmWindowKeyMessage>(kGmCloseWindow, tWindowKey{1, 3}));
+    EXPECT_EQ(rig.manager.Popups().Count(), 0);
+    // The same language again changes nothing.
+    handle(MakeRef<tGmValueMessage>(kGmSetLanguage, 0));
+    EXPECT_EQ(rig.manager.Language(), 0);
+    handle(MakeRef<tGroupManagerMessage>(kGmPowerOff));
+    EXPECT_EQ(rig.services.mPowerOffs, 1);
 }
 
 }  // namespace
