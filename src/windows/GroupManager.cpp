@@ -66,8 +66,7 @@ void tGroupManager::QueueTimer(uint16_t timerId) {
 
 bool tGroupManager::IdleStep() {
     if (mComposer.RedrawPending()) {
-        if (mComposer.PendingLevel() == 2 ||
-            (mComposer.PendingLevel() == 1 && mKeyQueue.empty()))
+        if (mComposer.PendingLevel() == 2 || (mComposer.PendingLevel() == 1 && mKeyQueue.empty()))
             mComposer.Compose();
     }
     bool done = true;
@@ -442,8 +441,8 @@ uint16_t tGroupManager::StartTimer(int32_t delayMs) {
 }
 
 void tGroupManager::Beep() {
-    const tGroupManagerTone beep = mSound.alarmSounds ? tGroupManagerTone{384, 200}
-                                                      : tGroupManagerTone{0, 1};
+    const tGroupManagerTone beep =
+        mSound.alarmSounds ? tGroupManagerTone{384, 200} : tGroupManagerTone{0, 1};
     mServices->PlayTones(&beep, 1);
 }
 

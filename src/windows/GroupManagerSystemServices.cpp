@@ -1,9 +1,12 @@
 #include "windows/GroupManagerSystemServices.h"
 
+#include <algorithm>
+
 #include "base/TestsClient.h"
 #include "base/TestsServer.h"
 #include "graphics/DisplaySettings.h"
 #include "graphics/Graphics.h"
+#include "kernel/CpuTime.h"
 #include "kernel/EventServices.h"
 #include "kernel/KernelMutex.h"
 #include "storage/DataStorageClient.h"
@@ -30,6 +33,9 @@ constexpr const char* kLowBattery[] = {"LOW BATT", "LOW BATT", "LOW BATT", "LOW 
                                        "LOW BATT", "LOW BATT", "LOW BATT"};
 
 constexpr int16_t kFactoryBacklightLevel = 10;
+constexpr int32_t kNoBatteryFlag = 1;
+// Background, plus a bit the text drawing does not use.
+constexpr int32_t kCpuLabelFlags = kTextBackground | 0x8;
 constexpr int32_t kBurnInRecord = 97;
 
 tKernelMutex& _StandInWindowMutex() {
@@ -111,14 +117,41 @@ void tGroupManagerSystemServices::SetColourRegisters() {
 void tGroupManagerSystemServices::SyncDisplay() { GraphicsSyncDisplay(); }
 
 void tGroupManagerSystemServices::DrawOverlays() {
-    if (!TestsServer().LowSupply()) return;
-    const int32_t language = mManager.Language();
-    const bool noBattery = TestsServer().StatusFlag(0) != 0;
-    mContext.SelectFont(8);
-    mContext.SetClipRect({0, 0, kLcdWidth - 1, kLcdHeight - 1});
-    mContext.DrawText(kLcdWidth - 1, 2,
-                      tString(noBattery ? kNoBattery[language] : kLowBattery[language]),
-                      kTextEndAtX | kTextBackground, 0);
+    if (TestsServer().LowSupply() && BatteryBlinkOn()) {
+        const int32_t language = mManager.Language();
+        const bool noBattery = TestsServer().StatusFlag(kNoBatteryFlag) != 0;
+        mContext.SelectFont(8);
+        mContext.SetClipRect({0, 0, kLcdWidth - 1, kLcdHeight - 1});
+        mContext.DrawText(kLcdWidth - 1, 2,
+                          tString(noBattery ? kNoBattery[language] : kLowBattery[language]),
+                          kTextEndAtX | kTextBackground, 0);
+    }
+    if (CpuAccounting()) _DrawCpuLoad();
+}
+
+// One bar per task name slot (time of the last second, in microseconds) with the name and the
+// time in 10 ms units, and the total in milliseconds at the top left.
+void tGroupManagerSystemServices::_DrawCpuLoad() {
+    int32_t times[kTaskNameCount] = {};
+    CpuTimeSnapshot(times);
+    mContext.SetClipRect({0, 0, kLcdWidth, kLcdHeight});
+    mContext.SetColor(5, 8);
+    mContext.SelectFont(1);
+    int32_t total = 0;
+    for (int32_t i = 0; i < kTaskNameCount && 9 * i < kLcdWidth; ++i) {
+        const int32_t x = 9 * i;
+        const int32_t t = times[i];
+        if (t > 0) {
+            const int32_t h = std::min(((t / 1000) * kLcdHeight) / 1000, kLcdHeight - 1);
+            mContext.DrawBox(x, kLcdHeight - 1 - h / 2, x + 8, kLcdHeight - 1, 0, 50);
+            const char* name = TaskName(i);
+            mContext.DrawText(x, 220, tString(name ? name : ""), kCpuLabelFlags, 90);
+            mContext.DrawText(x, 237, tString(t / 10000, false), kCpuLabelFlags, 90);
+        }
+        total += t;
+    }
+    mContext.DrawText(0, 0, tString(total / 1000, false), kTextBackground, 0);
+    mContext.SetPaletteColor(5, 6);
 }
 
 void tGroupManagerSystemServices::Present() { mContext.Present(); }

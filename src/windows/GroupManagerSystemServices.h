@@ -55,10 +55,14 @@ public:
 
     // Demo mode keeps the backlight on at start (EventGenerator's setting).
     virtual bool DemoMode() { return false; }
+    // EventGenerator's global blink phase, in which the battery warning shows.
+    virtual bool BatteryBlinkOn() { return true; }
 
     tDrawingContext& Context() { return mContext; }
 
 protected:
+    void _DrawCpuLoad();
+
     tGroupManager& mManager;
     tDrawingContext mContext;
     tSurfaceHandle mSurface;

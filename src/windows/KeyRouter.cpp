@@ -32,7 +32,9 @@ constexpr int16_t kFilledRows = 13;
 bool _IsEnterOrExit(int32_t event) { return event >= 9 && event <= 12; }
 
 // The simulator overlay takes only the arrows and EXIT.
-bool _OverlayTakes(int32_t event) { return (event >= 1 && event <= 8) || event == 11 || event == 12; }
+bool _OverlayTakes(int32_t event) {
+    return (event >= 1 && event <= 8) || event == 11 || event == 12;
+}
 
 }  // namespace
 
@@ -59,9 +61,7 @@ bool tKeyRouter::_Held(int32_t keyCode) const {
     return row >= 0 && mKeyDown[row];
 }
 
-bool tKeyRouter::_ChoiceTakesKeys() const {
-    return mChoiceOn && mManager.mPopups.Count() == 0;
-}
+bool tKeyRouter::_ChoiceTakesKeys() const { return mChoiceOn && mManager.mPopups.Count() == 0; }
 
 void tKeyRouter::OnKeyPressed(int32_t keyCode) {
     if (mPopupHelpShown) mManager.MarkForRedraw();
@@ -269,8 +269,7 @@ tGroupEntry* tKeyRouter::_FindWindow(const tWindowKey& key) {
     return inPopups >= 0 ? &mManager.mPopups.Entry(inPopups) : nullptr;
 }
 
-void tKeyRouter::SetKeyRepeat(const tWindowKey& key, int32_t keyCode, uint8_t on,
-                              int32_t period) {
+void tKeyRouter::SetKeyRepeat(const tWindowKey& key, int32_t keyCode, uint8_t on, int32_t period) {
     tGroupEntry* entry = _FindWindow(key);
     if (!entry) return;
     std::vector<tKeyRepeatSetting>& list = entry->mRepeats;

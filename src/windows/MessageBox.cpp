@@ -16,9 +16,9 @@ struct tKeySequenceRow {
 };
 
 // The access codes of the hidden pages.
-constexpr int32_t kLongSequence[] = {kKeyUp,   kKeyUp,     kKeyDown,   kKeyDown,   kKeyLeft,
-                                     kKeyRight, kKeyLeft,  kKeyRight,  kKeyZoomIn, kKeyZoomOut,
-                                     kKeyZoomIn, kKeyZoomOut, kKeyPages, kKeyEnter, kEnd};
+constexpr int32_t kLongSequence[] = {kKeyUp,     kKeyUp,      kKeyDown,  kKeyDown,   kKeyLeft,
+                                     kKeyRight,  kKeyLeft,    kKeyRight, kKeyZoomIn, kKeyZoomOut,
+                                     kKeyZoomIn, kKeyZoomOut, kKeyPages, kKeyEnter,  kEnd};
 constexpr int32_t kShortSequence[] = {kKeyMenu, kKeyPages, kKeyMenu, kKeyPages, kKeyEnter, kEnd};
 static_assert(std::size(kLongSequence) == 15 && std::size(kShortSequence) == 6);
 
@@ -37,10 +37,10 @@ const int32_t kTimeoutEvents[] = {kEventOpen};
 
 }  // namespace
 
-tMessageBox::tMessageBox(const tRefPtr<tWindow>& parent, const tString& title,
-                         const tString& text, int32_t icon, int32_t timeoutMs, uint8_t exitCloses,
-                         int16_t defaultButton, const tString& button1, const tString& button2,
-                         const tString& button3, const tString& button4)
+tMessageBox::tMessageBox(const tRefPtr<tWindow>& parent, const tString& title, const tString& text,
+                         int32_t icon, int32_t timeoutMs, uint8_t exitCloses, int16_t defaultButton,
+                         const tString& button1, const tString& button2, const tString& button3,
+                         const tString& button4)
     : tWindow(parent, kKey, tWindowRect{0, 0, 1, 1}, 0),
       mExitCloses(exitCloses),
       mText(text),
@@ -52,7 +52,8 @@ tMessageBox::tMessageBox(const tRefPtr<tWindow>& parent, const tString& title,
     }
     mTitle = title;
     if (parent) {
-        for (int16_t row = 0; row < static_cast<int16_t>(std::size(kMessageBoxKeySequences)); ++row) {
+        for (int16_t row = 0; row < static_cast<int16_t>(std::size(kMessageBoxKeySequences));
+             ++row) {
             if (kMessageBoxKeySequences[row].parentWindowId == parent->mKey.mWindowId) {
                 mSequenceRow = row;
                 break;
@@ -155,7 +156,8 @@ void tMessageBox::MatchKeySequence(int32_t keyCode) {
     ++mSequencePosition;
     if (row.codes[mSequencePosition] != kEnd) return;
     mSequencePosition = 0;
-    if (row.windowId >= 0) tGroupManagerClient(mOwner).PostOpenWindow({kCategoryPage, row.windowId});
+    if (row.windowId >= 0)
+        tGroupManagerClient(mOwner).PostOpenWindow({kCategoryPage, row.windowId});
 }
 
 // Presses feed the hidden-page sequence before the key's usual behaviour.

@@ -52,8 +52,8 @@ tMessageBoxLayout LayOutMessageBox(const tString& title, const tString& text, bo
     if (layout.rowWidth >= kLcdWidth) {
         // Still too wide in the smallest font: the buttons narrow to share the screen's width
         // (their texts are clipped to the buttons).
-        layout.buttonWidth = static_cast<int16_t>((kLcdWidth - 1 - kButtonGap) / layout.buttonCount -
-                                                  kButtonGap);
+        layout.buttonWidth =
+            static_cast<int16_t>((kLcdWidth - 1 - kButtonGap) / layout.buttonCount - kButtonGap);
         layout.rowWidth = static_cast<int16_t>(
             layout.buttonCount * (layout.buttonWidth + kButtonGap) + kButtonGap);
     }
@@ -72,10 +72,12 @@ tMessageBoxLayout LayOutMessageBox(const tString& title, const tString& text, bo
         wrapped = _Wrap(layout, text, titleWidth - (layout.noIcon ? 24 : 49));
         contentWidth = titleWidth;
     }
-    layout.textHeight = static_cast<int16_t>(layout.noIcon ? wrapped.h : std::max<int16_t>(wrapped.h, 31));
+    layout.textHeight =
+        static_cast<int16_t>(layout.noIcon ? wrapped.h : std::max<int16_t>(wrapped.h, 31));
 
     const int32_t band = layout.buttonCount > 0 ? layout.buttonHeight + 4 : 0;
-    const int32_t width = std::min<int32_t>(std::max<int32_t>(contentWidth, layout.rowWidth), kLcdWidth);
+    const int32_t width =
+        std::min<int32_t>(std::max<int32_t>(contentWidth, layout.rowWidth), kLcdWidth);
     const int32_t height = std::min<int32_t>(layout.textHeight + 24 + band, kLcdHeight);
     const int32_t x = kLcdWidth / 2 - width / 2;
     const int32_t y = kLcdHeight / 2 - height / 2;

@@ -38,7 +38,8 @@ public:
     // ---- Windows --------------------------------------------------------------------------
     void CreateWindow(const tWindowKey& key, tScreenPoint, tScreenSize, int32_t,
                       tGroupEntry* entry) override {
-        const std::string name = std::to_string(key.mCategory) + "." + std::to_string(key.mWindowId);
+        const std::string name =
+            std::to_string(key.mCategory) + "." + std::to_string(key.mWindowId);
         if (mUnbuildable.count(name)) return;
         tRefPtr<tObject> window = MakeRef<tFakeWindow>(name);
         HandlePool().CreateHandle(window, &entry->mWindow);

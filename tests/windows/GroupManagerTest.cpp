@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "base/KeyServer.h"
 #include "base/KeyMessages.h"
+#include "base/KeyServer.h"
 #include "windows/GroupManagerFakeServices.h"
 #include "windows/GroupManagerTask.h"
 

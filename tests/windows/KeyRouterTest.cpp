@@ -34,12 +34,10 @@ TEST(KeyRouter, ZoomKeysAreHeldBackForTheChord) {
         {"ZIN tapped", {{0, kKeyZoomIn}, {100, -(kKeyZoomIn + 1)}}, "100:21 100:22"},
         {"ZIN held 1 s", {{0, kKeyZoomIn}, {1000, -(kKeyZoomIn + 1)}}, "300:21 1000:21 1000:22"},
         {"chord within 300 ms",
-         {{0, kKeyZoomIn}, {200, kKeyZoomOut}, {400, -(kKeyZoomIn + 1)},
-          {600, -(kKeyZoomOut + 1)}},
+         {{0, kKeyZoomIn}, {200, kKeyZoomOut}, {400, -(kKeyZoomIn + 1)}, {600, -(kKeyZoomOut + 1)}},
          "200:25 600:26"},
         {"ZIN pressed while ZOUT is held past 300 ms",
-         {{0, kKeyZoomOut}, {350, kKeyZoomIn}, {400, -(kKeyZoomIn + 1)},
-          {500, -(kKeyZoomOut + 1)}},
+         {{0, kKeyZoomOut}, {350, kKeyZoomIn}, {400, -(kKeyZoomIn + 1)}, {500, -(kKeyZoomOut + 1)}},
          "300:23 350:25 500:26"},
     };
     for (const auto& c : cases) {

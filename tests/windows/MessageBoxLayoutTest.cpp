@@ -17,8 +17,8 @@ bool _Inside(const tScreenRect& inner, const tScreenRect& outer) {
 
 TEST(MessageBoxLayout, TwoShortButtonsKeepTheFirstFontAndCentre) {
     const tString buttons[] = {"Yes", "No"};
-    const tMessageBoxLayout layout = LayOutMessageBox("Warning", "Delete all waypoints?", false,
-                                                      buttons, 2);
+    const tMessageBoxLayout layout =
+        LayOutMessageBox("Warning", "Delete all waypoints?", false, buttons, 2);
     EXPECT_EQ(layout.font, 10);
     EXPECT_GE(layout.buttonWidth, 45);  // at least 37 + 8
     EXPECT_EQ(layout.rowWidth, 2 * (layout.buttonWidth + 4) + 4);

@@ -17,8 +17,7 @@ class tAskingPage : public tWindow {
 public:
     tAskingPage(int32_t id, tKernelMutex* mutex, const tDrawingContext& context,
                 std::vector<std::string>* log)
-        : tWindow({kCategoryPage, id}, {0, 0, 180, 240}, 0, kNoMailbox, mutex, context, nullptr,
-                  0),
+        : tWindow({kCategoryPage, id}, {0, 0, 180, 240}, 0, kNoMailbox, mutex, context, nullptr, 0),
           mLog(log) {}
     void OnMessageBoxAnswer(int16_t answer) override {
         mLog->push_back("answer " + std::to_string(answer));
@@ -101,9 +100,9 @@ TEST_F(MessageBoxTest, FourWideButtonsArePaintedOnTheScreen) {
 }
 
 TEST_F(MessageBoxTest, HiddenKeySequenceOpensTheInformationPage) {
-    const int32_t codes[] = {kKeyUp,     kKeyUp,      kKeyDown,   kKeyDown,    kKeyLeft,
-                             kKeyRight,  kKeyLeft,    kKeyRight,  kKeyZoomIn,  kKeyZoomOut,
-                             kKeyZoomIn, kKeyZoomOut, kKeyPages,  kKeyEnter};
+    const int32_t codes[] = {kKeyUp,     kKeyUp,      kKeyDown,  kKeyDown,   kKeyLeft,
+                             kKeyRight,  kKeyLeft,    kKeyRight, kKeyZoomIn, kKeyZoomOut,
+                             kKeyZoomIn, kKeyZoomOut, kKeyPages, kKeyEnter};
     tRefPtr<tMessageBox> box = Show(1, 1, 0, "OK");
     for (int32_t code : codes) box->MatchKeySequence(code);
     EXPECT_EQ(mGroupManager->Take(), "open 1/6");
