@@ -39,6 +39,25 @@ TEST(Composition, ThreeLevelZeroRequestsGiveOneCompositionAfter200Ms) {
     EXPECT_EQ(rig.services.mPresents, (std::vector<uint32_t>{300, 1000, 1150}));
 }
 
+TEST(Composition, LevelOneOverTwoPopupsWaitsForTheTimer) {
+    tGroupManagerRig rig(_TwoWindows());
+    rig.manager.OpenWindow({1, 3});
+    rig.services.Drain(rig.manager);
+    rig.At(100);
+    rig.services.mPresents.clear();
+    rig.manager.RequestRedraw(1);
+    rig.services.Drain(rig.manager);
+    EXPECT_EQ(rig.services.mPresents, std::vector<uint32_t>{100});
+    rig.manager.OpenWindow({1, 4});
+    rig.services.Drain(rig.manager);
+    rig.At(200);
+    rig.services.mPresents.clear();
+    rig.manager.RequestRedraw(1);
+    rig.services.Drain(rig.manager);
+    rig.At(1000);
+    EXPECT_EQ(rig.services.mPresents, std::vector<uint32_t>{400});
+}
+
 TEST(Composition, FullScreenPopupCoversTheGroupAndHiddenPopupsAreNotPainted) {
     tGroupManagerRig rig(_TwoWindows());
     rig.services.mFullScreen["1.7"] = 1;

@@ -154,4 +154,16 @@ TEST(KeyRouter, EmptyGroupDropsKeysAndNeighbourSearchBeepsAtTheEdge) {
     EXPECT_EQ(rig.services.KeyEvents("0.6"), "");
 }
 
+TEST(KeyRouter, CustomiseChoiceWithOneCandidateOpensTheCustomizePageAtOnce) {
+    std::vector<tFakeItem> items = _TwoWindows();
+    items[1].customisable = 1;
+    tGroupManagerRig rig(items);
+    rig.manager.Keys().BeginCustomisedWindowChoice({0, 120});
+    rig.services.Drain(rig.manager);
+    EXPECT_FALSE(rig.manager.Keys().ChoiceOn());
+    ASSERT_NE(rig.manager.Popups().Top(), nullptr);
+    EXPECT_TRUE(SameKey(rig.manager.Popups().Top()->mKey, {1, 28}));
+    EXPECT_EQ(rig.manager.GetActiveWindowIndex(), 1);
+}
+
 }  // namespace
