@@ -1,0 +1,32 @@
+// The client of MenuServer: a stateless handle whose operations take the MenuServer mutex and
+// work on the one object in the caller's task. Pushes and pops post OpenWindow and
+// CloseWindow {1, 0} to GroupManager.
+#pragma once
+
+#include <cstdint>
+
+#include "base/String.h"
+#include "kernel/MailboxAddress.h"
+#include "storage/GroupStore.h"
+
+inline constexpr tWindowKey kMenuListKey = {1, 0};
+
+class tMenuServerClient {
+public:
+    explicit tMenuServerClient(const tMailboxAddress& owner = kNoMailbox) : mOwner(owner) {}
+
+    // At depth 20 nothing happens.
+    void PushMenu(int32_t menuId);
+    // Nothing on an empty stack. Returns 0.
+    int32_t PopMenu();
+    // One CloseWindow per open level. Returns 0.
+    int32_t CloseAllMenus();
+    // Inserts before the first entry of a priority not lower than this one; when that entry
+    // has the same key nothing changes. A full list drops the registration.
+    void RegisterMenu(const tWindowKey& key, int16_t priority);
+    void ClearRegisteredMenus();
+    void SetContextTitle(bool flag, const tString& text);
+
+private:
+    tMailboxAddress mOwner;
+};
