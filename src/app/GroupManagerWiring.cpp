@@ -3,7 +3,6 @@
 #include "events/AlarmsClient.h"
 #include "events/AudioClient.h"
 #include "events/EventsLinks.h"
-#include "storage/DataStorageClient.h"
 #include "windows/GroupManager.h"
 #include "windows/GroupManagerClient.h"
 #include "windows/GroupManagerSystemServices.h"
@@ -34,32 +33,6 @@ public:
         return {settings.keySounds, settings.alarmSounds, settings.soundStyle, settings.volume};
     }
     void ReevaluateAlarms() override { tAlarmsClient().Reevaluate(); }
-
-    // Until the window manager builds the default groups: a store without any group shows one
-    // full-screen placeholder window, and the interface restarts as soon as it can.
-    void ReportServersToWindowManager() override { PostRestartInterface(); }
-    int32_t GetGroupItemCount(int32_t mode, int32_t group, uint16_t* count) override {
-        if (!_NoGroups()) return tGroupManagerSystemServices::GetGroupItemCount(mode, group, count);
-        *count = 1;
-        return 0;
-    }
-    int32_t ReadGroupItem(int32_t mode, int32_t group, int16_t item, tWindowKey* key,
-                          tScreenPoint* position, tScreenSize* size) override {
-        if (!_NoGroups())
-            return tGroupManagerSystemServices::ReadGroupItem(mode, group, item, key, position,
-                                                              size);
-        if (item != 0) return 1;
-        *key = {0, 0};
-        *position = {0, 0};
-        *size = {kLcdWidth, kLcdHeight};
-        return 0;
-    }
-
-private:
-    static bool _NoGroups() {
-        uint16_t count = 0;
-        return tDataStorageClient().GetGroupOrderCount(&count) != 0 || count == 0;
-    }
 };
 
 class tAppEventsLinks : public tEventsLinks {

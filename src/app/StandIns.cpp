@@ -14,18 +14,6 @@ namespace standin {
 
 void UnbuiltServerEntry(tStacklessServerRecord* /*record*/) {}
 
-void ModeServerEntry(tStacklessServerRecord* record) {
-    static tRefPtr<tMailbox> mailbox;
-    mailbox = MakeRef<tMailbox>();
-    const tMailboxAddress address = mailbox->Address();
-    const tMailboxAddress shared = record->mSharedMailbox->Address();
-    mailbox->ForwardTo(&shared);
-    const tServerInfo info{1, 0};
-    RegisterServer(kModeServerId, kServerPriority, &address, &info);
-    record->mSlot = address.mSlot;
-    record->mHandler = [](tRefPtr<tMessage>*) {};
-}
-
 void UnbuiltTask(int32_t /*argument*/) {
     tKernelEventFlags never(1);
     for (;;) never.Wait();

@@ -11,9 +11,6 @@ namespace standin {
 
 // A stackless server whose subsystem is not built: registers nothing and returns.
 void UnbuiltServerEntry(tStacklessServerRecord* record);
-// ModeServer (server 13): registers its mailbox, whose messages are dropped, so that
-// GroupManager, which waits for it, brings the interface up.
-void ModeServerEntry(tStacklessServerRecord* record);
 // A task whose subsystem is not built: waits for ever.
 void UnbuiltTask(int32_t argument);
 

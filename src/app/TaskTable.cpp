@@ -11,6 +11,8 @@
 #include "storage/DataStorage.h"
 #include "storage/FlashServer.h"
 #include "windows/GroupManagerTask.h"
+#include "windows/MenuServer.h"
+#include "windows/ModeServer.h"
 
 namespace {
 
@@ -27,8 +29,8 @@ constexpr tTaskRow kTaskTable[] = {
     {70,  nullptr,                    TestsEntry,         0,     "Tests"},
     {180, nullptr,                    UnbuiltServerEntry, 0,     "Graphics"},
     {160, DataStorageTask,            nullptr,            4608,  "DataStorage"},
-    {150, nullptr,                    UnbuiltServerEntry, 0,     "MenuServer"},
-    {150, nullptr,                    standin::ModeServerEntry, 0, "ModeServer"},
+    {150, nullptr,                    MenuServerEntry,    0,     "MenuServer"},
+    {150, nullptr,                    ModeServerEntry,    0,     "ModeServer"},
     {145, FlashTaskMain,              nullptr,            4096,  "Flash"},
     {140, UnbuiltTask,                nullptr,            12000, "EventGenerator"},
     {130, nullptr,                    AlarmsEntry,        0,     "Alarms"},

@@ -8,12 +8,16 @@
 #include "graphics/Graphics.h"
 #include "kernel/CpuTime.h"
 #include "kernel/EventServices.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/ServerIds.h"
 #include "storage/DataStorageClient.h"
 #include "windows/GroupManager.h"
 #include "windows/GroupManagerClient.h"
+#include "windows/MenuServerClient.h"
+#include "windows/ModeServerClient.h"
 #include "windows/Window.h"
 #include "windows/WindowHandle.h"
+#include "windows/WindowManager.h"
+#include "windows/WindowManagerClient.h"
 
 namespace {
 
@@ -33,27 +37,14 @@ constexpr const char* kLowBattery[] = {"LOW BATT", "LOW BATT", "LOW BATT", "LOW 
                                        "LOW BATT", "LOW BATT", "LOW BATT"};
 
 constexpr int16_t kFactoryBacklightLevel = 10;
+// Windows of the screen are built with an empty owner.
+constexpr tMailboxAddress kNoOwner{0, 0};
+constexpr tWindowKey kCustomizeMenuRow{kCategoryMenuRow, 17};
+constexpr int16_t kCustomizePriority = 32767;
 constexpr int32_t kNoBatteryFlag = 1;
 // Background, plus a bit the text drawing does not use.
 constexpr int32_t kCpuLabelFlags = kTextBackground | 0x8;
 constexpr int32_t kBurnInRecord = 97;
-
-tKernelMutex& _StandInWindowMutex() {
-    static tKernelMutex mutex("StandInWindows");
-    return mutex;
-}
-
-// The blank framed window shown where a window cannot be built: a frame with a patterned
-// inside. Stands in for the window factory until it is connected.
-class tStandInPlaceholder : public tWindow {
-public:
-    using tWindow::tWindow;
-    void Paint() override {
-        mContext.DrawBox(mX, mY, mRight, mBottom, 4, 0);
-        mContext.SelectPattern(1);
-        mContext.DrawBox(mX + 2, mY + 2, mRight - 2, mBottom - 2, 13, 0);
-    }
-};
 
 }  // namespace
 
@@ -64,21 +55,26 @@ void tGroupManagerSystemServices::StartOneShotTimer(int32_t delayMs, uint16_t ti
     EventServices().StartOneShotTimer(delayMs, static_cast<int16_t>(timerId), &owner);
 }
 
-void tGroupManagerSystemServices::CreateWindow(const tWindowKey&, tScreenPoint position,
+void tGroupManagerSystemServices::CreateWindow(const tWindowKey& key, tScreenPoint position,
                                                tScreenSize size, int32_t language,
                                                tGroupEntry* entry) {
     const tWindowRect rect{position.x, position.y, size.w, size.h};
-    tRefPtr<tWindow> window =
-        MakeRef<tStandInPlaceholder>(tWindowKey{0, 0}, rect, uint8_t{0}, mManager.OwnAddress(),
-                                     &_StandInWindowMutex(), mContext, nullptr, language);
-    if (!window || CreateWindowHandle(window.Get(), &entry->mWindow) != kWindowHandleOk) return;
-    entry->mSelectable = 0;
-    entry->mCustomisable = 0;
-    entry->mFullScreen = 0;
+    uint8_t selectable = 0, customisable = 0, fullScreen = 0;
+    if (TheWindowManager().CreateWindowById(mSurface, key, rect, language, kNoOwner,
+                                            &entry->mWindow, &selectable, &customisable,
+                                            &fullScreen) != tWindowManager::kCreated) {
+        entry->mWindow = tCountedHandle();
+        return;
+    }
+    entry->mSelectable = selectable;
+    entry->mCustomisable = customisable;
+    entry->mFullScreen = fullScreen;
+    if (tRefPtr<tWindow> window = WindowOfHandle(entry->mWindow))
+        entry->mIdentity = window->mIdentity;
 }
 
 void tGroupManagerSystemServices::SendWindowEvent(const tCountedHandle& window, int32_t event) {
-    if (tRefPtr<tWindow> w = WindowOfHandle(window)) w->HandleEvent(event);
+    TheWindowManager().SendWindowEvent(window, event);
 }
 
 bool tGroupManagerSystemServices::WindowAlive(const tCountedHandle& window) {
@@ -96,7 +92,7 @@ bool tGroupManagerSystemServices::CreateScreen(int32_t startupMode) {
     if (GraphicsCreateSurface({kLcdWidth, kLcdHeight}, false, kSurfaceMainScreen, &mSurface) !=
         kSurfaceOk)
         return false;
-    mContext.AttachSurface(mSurface);
+    mContext = TheWindowManager().GetDrawingContext(mSurface, kNoOwner);
     return true;
 }
 
@@ -214,6 +210,62 @@ int32_t tGroupManagerSystemServices::LoadLanguage() {
 
 void tGroupManagerSystemServices::CommitLanguage() {
     tDataStorageClient().CommitSettingsRecord(kLanguageRecord, 0);
+}
+
+void tGroupManagerSystemServices::LoadModes() {
+    tDataStorageClient storage;
+    tModeServerClient modes;
+    modes.ClearModes();
+    uint16_t count = 0;
+    storage.GetGroupOrderCount(&count);
+    for (int16_t i = 0; i < static_cast<int16_t>(count); ++i) {
+        int32_t mode = 0;
+        tString name;
+        uint16_t order = 0;
+        if (storage.GetGroupAtOrder(i, &mode) != 0 ||
+            storage.GetGroupName(mode, &name, &order) != 0)
+            continue;
+        if (static_cast<int16_t>(order) == -1) continue;
+        modes.AddMode(mode, name, static_cast<int16_t>(order));
+        uint16_t groups = 0;
+        storage.CountGroupSlots(mode, &groups);
+        for (int16_t j = 0; j < static_cast<int16_t>(groups); ++j) {
+            int32_t group = 0;
+            if (storage.GetGroupSlotAt(mode, j, &group) != 0 ||
+                storage.GetGroupSlotName(mode, group, &name, &order) != 0)
+                continue;
+            if (static_cast<int16_t>(order) != -1)
+                modes.AddGroup(mode, group, name, static_cast<int16_t>(order));
+        }
+    }
+}
+
+void tGroupManagerSystemServices::ClearRegisteredMenus() {
+    tMenuServerClient(mManager.OwnAddress()).ClearRegisteredMenus();
+}
+
+void tGroupManagerSystemServices::RegisterCustomizeMenu() {
+    tMenuServerClient(mManager.OwnAddress()).RegisterMenu(kCustomizeMenuRow, kCustomizePriority);
+}
+
+void tGroupManagerSystemServices::CloseAllMenus() {
+    tMenuServerClient(mManager.OwnAddress()).CloseAllMenus();
+}
+
+bool tGroupManagerSystemServices::EasyMode() {
+    return TheWindowManager().InterfaceModes().easyMode;
+}
+
+void tGroupManagerSystemServices::RebuildDefaultGroups() {
+    tWindowManagerClient::RebuildDefaultGroups(true);
+}
+
+// Graphics, DataStorage and GroupManager, in that order: the window manager then builds the
+// default screens and menus and restarts the interface.
+void tGroupManagerSystemServices::ReportServersToWindowManager() {
+    TheWindowManager().OnServerLocated(kGraphicsId);
+    TheWindowManager().OnServerLocated(kDataStorageId);
+    TheWindowManager().OnServerLocated(kGroupManagerId);
 }
 
 void tGroupManagerSystemServices::PostRestartInterface() {

@@ -1,9 +1,10 @@
 // GroupManager's services in the running unit: EventGenerator timers through the kernel's
-// event services, windows through the window base, the screen and LCD through the drawing
-// engine, groups and settings through DataStorage, switching off through Tests. What belongs
-// to subsystems above the window system (sounds, alarms, the window factory and ModeServer,
-// serial and beacon settings, the PC link, EventGenerator's power-off save) is virtual here:
-// the application overrides it; until then the defaults stand in.
+// event services, windows through the window manager and its factory, menus through
+// MenuServer, modes through ModeServer, the screen and LCD through the drawing engine, groups
+// and settings through DataStorage, switching off through Tests. What belongs to subsystems
+// above the window system (sounds, alarms, serial and beacon settings, the PC link,
+// EventGenerator's periodic tick and power-off save) is virtual here: the application
+// overrides it; until then the defaults stand in.
 #pragma once
 
 #include "graphics/DrawingContext.h"
@@ -19,7 +20,6 @@ public:
     uint32_t NowMs() override;
     void StartOneShotTimer(int32_t delayMs, uint16_t timerId) override;
 
-    // Until the window factory is connected, every key builds the bordered placeholder.
     void CreateWindow(const tWindowKey& key, tScreenPoint position, tScreenSize size,
                       int32_t language, tGroupEntry* entry) override;
     void SendWindowEvent(const tCountedHandle& window, int32_t event) override;
@@ -47,7 +47,15 @@ public:
     uint8_t LoadPopupHelp() override;
     int32_t LoadLanguage() override;
     void CommitLanguage() override;
+    void LoadModes() override;
+
+    void ClearRegisteredMenus() override;
+    void RegisterCustomizeMenu() override;
+    void CloseAllMenus() override;
+    bool EasyMode() override;
+    void RebuildDefaultGroups() override;
     void PostRestartInterface() override;
+    void ReportServersToWindowManager() override;
 
     bool GpsBurnInTest() override;
     void ApplyFactoryTestSettings() override;

@@ -26,6 +26,9 @@ enum : int {
     kNoFirstFrame = 3,
     kBlankScreen = 4,
     kKeyChangedNothing = 5,
+    kMenuNotShown = 6,
+    kMenuNotClosed = 7,
+    kMenuNotShownAgain = 8,
 };
 
 // Waits for the emulator's threads to reach a state, for at most ten seconds.
@@ -56,7 +59,8 @@ void _Key(int32_t key) {
 }
 
 // The whole emulator in this process: the unit software starts, the window runs on Qt's
-// offscreen platform, a driver thread reads the LCD and presses keys, then switches off.
+// offscreen platform, a driver thread reads the LCD and presses keys, then switches off. The
+// process's exit code names the step that failed.
 [[noreturn]] void _RunEmulator(const std::string& exe) {
     RegisterEventsServices();
     InstallEmulatorWiring();
@@ -76,9 +80,21 @@ void _Key(int32_t key) {
             _exit(kNoFirstFrame);
         const QImage composed = LcdImage();
         if (_Uniform(composed)) _exit(kBlankScreen);
+        // MENU on the screen opens the main menu over it.
+        _Key(kKeyMenu);
+        if (!_WaitFor([&] { return LcdImage() != composed; })) _exit(kMenuNotShown);
+        const QImage menu = LcdImage();
+        // EXIT closes it: the screen is composed again without it...
+        _Key(kKeyExit);
+        if (!_WaitFor([&] { return LcdImage() != menu; })) _exit(kMenuNotClosed);
+        // ...so that MENU opens it afresh, as it first showed.
+        _Key(kKeyMenu);
+        if (!_WaitFor([&] { return LcdImage() == menu; })) _exit(kMenuNotShownAgain);
+        _Key(kKeyExit);
+        const QImage before = LcdImage();
         // POWER pressed briefly toggles the backlight: the same frame in other greys.
         _Key(kKeyPower);
-        if (!_WaitFor([&] { return LcdImage() != composed; })) _exit(kKeyChangedNothing);
+        if (!_WaitFor([&] { return LcdImage() != before; })) _exit(kKeyChangedNothing);
         // The window's Exit: GroupManager switches off and the window loop ends the process.
         IrqEnter();
         EmulatorHooks().postPowerOff();
@@ -89,7 +105,7 @@ void _Key(int32_t key) {
     EmulatorWindowMain(1, argv);
 }
 
-TEST(GroupManagerSystem, EmulatorComposesTheScreenTakesKeysAndSwitchesOff) {
+TEST(GroupManagerSystem, EmulatorComposesTheScreenOpensAndClosesTheMenuAndSwitchesOff) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
     const std::string folder = "/tmp/group_manager_system_" + std::to_string(parent);
