@@ -7,6 +7,7 @@
 #include "windows/GroupManagerClient.h"
 #include "windows/GroupManagerSystemServices.h"
 #include "windows/GroupManagerTask.h"
+#include "windows/MenuLinks.h"
 
 namespace {
 
@@ -51,11 +52,26 @@ public:
     }
 };
 
+// GroupManager's side of what the menu rows read; the navigation state stays the default
+// until the navigation monitor connects it.
+class tAppMenuLinks : public tMenuLinks {
+public:
+    // The store's group record shown, which GroupManager calls its mode.
+    int32_t CurrentGroup() override { return GroupManager().CurrentMode(); }
+    int16_t CountSelectableWindows() override {
+        int16_t count = 0;
+        GroupManager().CountSelectableWindows(&count);
+        return count;
+    }
+};
+
 }  // namespace
 
 void InstallGroupManagerWiring() {
     static tAppGroupManagerServices services(GroupManager());
     static tAppEventsLinks links;
+    static tAppMenuLinks menuLinks;
     SetGroupManagerServices(&services);
     RegisterEventsLinks(&links);
+    ConnectMenuLinks(&menuLinks);
 }
