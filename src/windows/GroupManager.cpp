@@ -88,8 +88,9 @@ bool tGroupManager::IdleStep() {
             }
         }
     }
-    // A level-0 request is also drawn at an idle moment once 500 ms passed without a frame.
-    if (done && mComposer.RedrawPending() && mComposer.PendingLevel() == 0 &&
+    // At an idle moment 500 ms after the last frame the screen is composed again, which also
+    // draws a waiting level-0 request.
+    if (done && mComposer.PendingLevel() == 0 &&
         mServices->NowMs() - mComposer.LastCompositionTime() >= tComposer::kIdleRecomposeMs)
         mComposer.Compose();
     if (mPowerOffRequested) PowerOff();

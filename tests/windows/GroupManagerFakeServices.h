@@ -106,7 +106,8 @@ public:
         for (int guard = 0; guard < 10000 && !manager.IdleStep(); ++guard) {
         }
     }
-    // Moves the clock to t, delivering every timer due on the way in time order.
+    // Moves the clock to t, delivering every timer due on the way in time order. Like the task,
+    // GroupManager runs only when a message (here a timer) arrives.
     void RunUntil(tGroupManager& manager, uint32_t t) {
         while (!mTimers.empty() && mTimers.begin()->first <= t) {
             const auto timer = *mTimers.begin();
@@ -116,7 +117,6 @@ public:
             Drain(manager);
         }
         mNow = t;
-        Drain(manager);
     }
     // Key events (below 41) received by one window, as "time:event" words.
     std::string KeyEvents(const std::string& window) const {
