@@ -74,8 +74,8 @@ constexpr tGroupDefinition kEasySensorMain = {kEasySensorSlots, kMainGroup, Engl
 void _WriteFixedGroup(tDataStorageClient& store, int32_t group, const tScreenItem& item) {
     store.DeleteGroup(group);
     uint16_t index = 0;
-    store.AddGroupSlotItem(group, 0, {0, item.windowId}, item.x, item.y, item.w, item.h,
-                           item.value, &index);
+    store.AddGroupSlotItem(group, 0, {0, item.windowId}, item.x, item.y, item.w, item.h, item.value,
+                           &index);
 }
 
 void _WriteMenus(tDataStorageClient& store, bool easyMode, int32_t language) {
@@ -91,8 +91,8 @@ void _WriteMenus(tDataStorageClient& store, bool easyMode, int32_t language) {
                                static_cast<uint16_t>(i));
         for (int32_t id : menu.itemIds) {
             uint16_t index = 0;
-            store.AddGroupSlotItem(kMenuGroup, menu.menuId, {menu.itemCategory, id}, 0, 0, 0, 0,
-                                   0, &index);
+            store.AddGroupSlotItem(kMenuGroup, menu.menuId, {menu.itemCategory, id}, 0, 0, 0, 0, 0,
+                                   &index);
         }
         store.SaveGroupSlot(kMenuGroup, menu.menuId);
     }
@@ -132,11 +132,15 @@ const tGroupDefinition& DefaultMainGroup(bool easyMode, bool hasSensors) {
 
 bool ProductKeepsSlot(const tProductFlags& product, int32_t slot) {
     switch (slot) {
-        case 3: return !product.altMainGroup;
+        case 3:
+            return !product.altMainGroup;
         case 5:
-        case 6: return product.hasSensors;
-        case 1: return !product.hasSensors;
-        default: return true;
+        case 6:
+            return product.hasSensors;
+        case 1:
+            return !product.hasSensors;
+        default:
+            return true;
     }
 }
 

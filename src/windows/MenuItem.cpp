@@ -138,8 +138,7 @@ int32_t _Index(int32_t id) {
 }
 
 tMenuItemActions& _Actions(int32_t index) {
-    return index < kFirstMenuItems ? gFirstActions[index]
-                                   : gSecondActions[index - kFirstMenuItems];
+    return index < kFirstMenuItems ? gFirstActions[index] : gSecondActions[index - kFirstMenuItems];
 }
 
 }  // namespace

@@ -49,18 +49,28 @@ bool tMenuItemWindow::_Offered() const {
     const tInterfaceModes modes =
         mWindowManager ? mWindowManager->InterfaceModes() : TheWindowManager().InterfaceModes();
     switch (ItemId()) {
-        case 20: return product.pagesReset;
-        case 2063: return MenuLinks().NavigationRunning();
+        case 20:
+            return product.pagesReset;
+        case 2063:
+            return MenuLinks().NavigationRunning();
         case 2008:
-        case 2018: return !product.hidesGpsMenuItems;
+        case 2018:
+            return !product.hidesGpsMenuItems;
         case 2045:
-        case 2046: return !product.altMainGroup && product.kind != 4;
-        case 2065: return !(modes.easyMode && MenuLinks().CurrentGroup() != 5);
-        case 2072: return MenuLinks().NavigationRunning() && MenuLinks().NavigatingRoute();
-        case 2009: return false;
-        case 2060: return product.kind == 4 && modes.variant != 2;
-        case 2061: return product.kind == 4 && modes.variant == 2;
-        default: return true;
+        case 2046:
+            return !product.altMainGroup && product.kind != 4;
+        case 2065:
+            return !(modes.easyMode && MenuLinks().CurrentGroup() != 5);
+        case 2072:
+            return MenuLinks().NavigationRunning() && MenuLinks().NavigatingRoute();
+        case 2009:
+            return false;
+        case 2060:
+            return product.kind == 4 && modes.variant != 2;
+        case 2061:
+            return product.kind == 4 && modes.variant == 2;
+        default:
+            return true;
     }
 }
 
@@ -159,8 +169,7 @@ void tMenuItemWindow::Paint() {
         mContext.DrawSymbol(mRight - 8, ((mY + mBottom) >> 1) - 3, symbol, false, false);
     }
     if (mUnavailable) mContext.SetPaletteColor(1, 7);
-    if (mShowHelp && !mHelpText.IsEmpty())
-        DrawTextBox(mContext, mHelpText, {0, mY}, {0, mBottom});
+    if (mShowHelp && !mHelpText.IsEmpty()) DrawTextBox(mContext, mHelpText, {0, mY}, {0, mBottom});
 }
 
 tRefPtr<tWindow> tMenuItemWindow::Make(const tWindowArgs& args) {

@@ -122,8 +122,8 @@ void tMenuListWindow::LoadMenu(int32_t menuId) {
             tWindowKey key;
             if (i < items) {
                 int16_t x, top, w, h, option;
-                if (store.ReadGroupSlotItem(kMenuGroup, source, static_cast<int16_t>(i), &key,
-                                            &x, &top, &w, &h, &option) != 0)
+                if (store.ReadGroupSlotItem(kMenuGroup, source, static_cast<int16_t>(i), &key, &x,
+                                            &top, &w, &h, &option) != 0)
                     continue;
             } else {
                 key = server.RegistrationAt(static_cast<int16_t>(i - items)).key;
@@ -131,8 +131,9 @@ void tMenuListWindow::LoadMenu(int32_t menuId) {
             tCountedHandle handle;
             uint8_t selectable = 0, customisable = 0, fullScreen = 0;
             const int32_t made = manager.CreateWindowById(
-                surface, key, tWindowRect{static_cast<int16_t>(mX + 3), y,
-                                          static_cast<int16_t>(mW - 4), rowHeight},
+                surface, key,
+                tWindowRect{static_cast<int16_t>(mX + 3), y, static_cast<int16_t>(mW - 4),
+                            rowHeight},
                 mLanguage, mOwner, &handle, &selectable, &customisable, &fullScreen);
             mRows[mRowCount] = handle;
             if (made != 0) continue;

@@ -87,7 +87,8 @@ void tModeServerClient::AddGroup(int32_t modeKey, int32_t groupKey, const tStrin
     server.mWidestGroupRow = 0;
     for (int16_t i = 0; i < server.mModeCount; ++i)
         if (server.mModes[i].groupCount > 1)
-            server.mWidestGroupRow = std::max(server.mWidestGroupRow, server.mModes[i].widestGroupRow);
+            server.mWidestGroupRow =
+                std::max(server.mWidestGroupRow, server.mModes[i].widestGroupRow);
     server.mPopupWidth =
         std::min(kMaxPopupWidth, std::max(server.mWidestGroupRow, server.mTabWidthSum));
 }

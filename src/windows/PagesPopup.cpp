@@ -21,7 +21,8 @@ constexpr int32_t kTextSelected = 0x814;
 enum : int32_t { kZoomIn = 0, kZoomOut = 1, kWaypoint = 2 };
 constexpr int32_t kServiceSequence[3] = {kZoomIn, kZoomOut, kWaypoint};
 
-constexpr tUiText kPagesAgain = EnglishText("Press the PAGES key again to change the active window.");
+constexpr tUiText kPagesAgain =
+    EnglishText("Press the PAGES key again to change the active window.");
 
 }  // namespace
 
@@ -61,7 +62,17 @@ void tPagesWindow::_SetMode(int16_t mode) {
     _SetGeometry();
 }
 
+// ModeServer may have been refilled since: a mode or group no longer listed falls back to
+// the first mode or group.
+void tPagesWindow::_Revalidate() {
+    tModeServer& server = TheModeServer();
+    if (mMode >= server.ModeCount()) _SetMode(server.ModeCount() > 0 ? 0 : -1);
+    if (mMode >= 0 && mGroup >= server.ModeAt(mMode).groupCount)
+        mGroup = server.ModeAt(mMode).groupCount > 0 ? 0 : -1;
+}
+
 void tPagesWindow::_Select() {
+    _Revalidate();
     if (mMode < 0 || mGroup < 0) return;
     const tModeEntry& entry = TheModeServer().ModeAt(mMode);
     tGroupManagerClient(mOwner).PostSelectGroup(entry.key, entry.groups[mGroup].key);
@@ -87,6 +98,7 @@ void tPagesWindow::InitControls() {
 }
 
 void tPagesWindow::_StepGroup(int16_t delta) {
+    _Revalidate();
     if (mMode < 0 || mGroup < 0 || TheModeServer().ModeAt(mMode).groupCount <= 1) return Beep();
     const int16_t count = TheModeServer().ModeAt(mMode).groupCount;
     mGroup = static_cast<int16_t>((mGroup + delta + count) % count);
@@ -95,6 +107,7 @@ void tPagesWindow::_StepGroup(int16_t delta) {
 }
 
 void tPagesWindow::_StepMode(int16_t delta) {
+    _Revalidate();
     const int16_t count = TheModeServer().ModeCount();
     if (count == 0) return Beep();
     const int16_t from = mMode < 0 ? 0 : mMode;
@@ -163,6 +176,7 @@ void tPagesWindow::StartKeyRepeat() {
 }
 
 void tPagesWindow::Paint() {
+    _Revalidate();
     tModeServer& server = TheModeServer();
     const int16_t e = UiKindExtra();
     const int32_t activeFlags = mActive ? kTextActive : kTextSelected;

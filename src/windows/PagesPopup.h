@@ -37,6 +37,7 @@ public:
 private:
     void _SetMode(int16_t mode);
     void _SetGeometry();
+    void _Revalidate();
     void _Select();
     void _StepGroup(int16_t delta);
     void _StepMode(int16_t delta);

@@ -9,13 +9,9 @@
 #include "windows/WindowHandle.h"
 #include "windows/WindowManagerProduct.h"
 
-tWindowManager::tWindowManager(bool main) : mMain(main) {
-    if (mMain) RegisterWindowRegistryLink(this);
-}
+tWindowManager::tWindowManager(bool main) : mMain(main) {}
 
-tWindowManager::~tWindowManager() {
-    if (mMain) RegisterWindowRegistryLink(nullptr);
-}
+tWindowManager::~tWindowManager() = default;
 
 tDrawingContext tWindowManager::GetDrawingContext(const tSurfaceHandle& surface,
                                                   const tMailboxAddress& /*owner*/) {
@@ -85,13 +81,18 @@ void tWindowManager::OnServerLocated(int32_t serverId) {
     tMutexLock lock(mMutex);
     if (!mMain) return;
     switch (serverId) {
-        case kDataStorageId: mDataStorageReady = 1; break;
-        case kGroupManagerId: mGroupManagerReady = 1; break;
+        case kDataStorageId:
+            mDataStorageReady = 1;
+            break;
+        case kGroupManagerId:
+            mGroupManagerReady = 1;
+            break;
         case kGraphicsId:
             mGraphicsReady = 1;
             FillUiSymbolSet();
             break;
-        default: return;
+        default:
+            return;
     }
     if (!mGroupManagerReady || !mGraphicsReady || !mDataStorageReady) return;
     // Only a further report of GroupManager repeats the build and the restart.
@@ -121,6 +122,9 @@ int32_t tWindowManager::BuildDefaultGroups(bool deleteAll) {
 }
 
 tWindowManager& TheWindowManager() {
+    // Child windows register with the one window manager.
     static tWindowManager manager(true);
+    static const bool linked = (RegisterWindowRegistryLink(&manager), true);
+    (void)linked;
     return manager;
 }

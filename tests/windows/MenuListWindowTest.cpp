@@ -63,8 +63,16 @@ TEST_F(MenuListWindowTest, RowsNotOfferedAreLeftOutAndTheRestCloseUp) {
     tProductFlags product;
     product.hidesGpsMenuItems = true;
     UseProduct(product);
-    StoreMenu(11, "Test", {{4, 2006}, {4, 13}, {4, 2009}, {4, 99}, {9, 1}, {4, 2018}, {4, 2007},
-                           {4, 2063}, {4, 2008}});
+    StoreMenu(11, "Test",
+              {{4, 2006},
+               {4, 13},
+               {4, 2009},
+               {4, 99},
+               {9, 1},
+               {4, 2018},
+               {4, 2007},
+               {4, 2063},
+               {4, 2008}});
     tMenuListWindow* list = Open(11);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(RowIds(list), (std::vector<int32_t>{2006, 2007}));
@@ -87,10 +95,10 @@ TEST_F(MenuListWindowTest, FortyRowsGetEveryPageAndWrapBothWays) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->RowCount(), 40);
     ASSERT_EQ(list->PageCount(), 4);
-    EXPECT_EQ((std::vector<int16_t>{list->PageLastRow(0), list->PageLastRow(1),
-                                    list->PageLastRow(2), list->PageLastRow(3),
-                                    list->PageLastRow(4)}),
-              (std::vector<int16_t>{11, 23, 35, 39, -1}));
+    EXPECT_EQ(
+        (std::vector<int16_t>{list->PageLastRow(0), list->PageLastRow(1), list->PageLastRow(2),
+                              list->PageLastRow(3), list->PageLastRow(4)}),
+        (std::vector<int16_t>{11, 23, 35, 39, -1}));
 
     Press(kEventUp);
     EXPECT_EQ(list->SelectedRow(), 39);
@@ -183,7 +191,7 @@ TEST_F(MenuListWindowTest, OnOffRowsChangeOnlyWithEnter) {
     tMenuItemWindow* row = RowWindow(list, 0);
     ASSERT_NE(row->CheckBox(), nullptr);
     EXPECT_TRUE(row->CheckBox()->mChecked);
-    EXPECT_EQ(row->ItemTitle().Length(), 10);  // "Popup Help" keeps no dots
+    EXPECT_EQ(row->ItemTitle().Length(), 10);                // "Popup Help" keeps no dots
     EXPECT_EQ(RowWindow(list, 1)->ItemTitle().Length(), 9);  // "Screen..."
     Posted();
 

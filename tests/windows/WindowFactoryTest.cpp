@@ -112,10 +112,10 @@ TEST_F(WindowFactoryTest, RegisteredPagesAreBuiltForTheirKeysOnly) {
 
     tCountedHandle handle;
     uint8_t selectable = 9, customisable = 9, fullScreen = 9;
-    ASSERT_EQ(TheWindowManager().CreateWindowById(mSurface, {0, 2010}, {0, 0, 180, 240}, 0,
-                                                  kNoMailbox, &handle, &selectable,
-                                                  &customisable, &fullScreen),
-              0);
+    ASSERT_EQ(
+        TheWindowManager().CreateWindowById(mSurface, {0, 2010}, {0, 0, 180, 240}, 0, kNoMailbox,
+                                            &handle, &selectable, &customisable, &fullScreen),
+        0);
     EXPECT_EQ(selectable, 0);
     EXPECT_EQ(customisable, 1);
     EXPECT_EQ(fullScreen, 1);
@@ -133,4 +133,36 @@ TEST_F(WindowFactoryTest, PlaceholderIsAFramedPatternedBox) {
     ASSERT_NE(Make({0, 0}, {10, 20, 30, 16}), nullptr);
     Send(kEventPaintInactive);
     ExpectGolden("bordered_popup", Grid(8, 18, 41, 37));
+}
+
+TEST_F(WindowFactoryTest, StartUpBuildsTheDefaultGroupsOnceAllThreeServersAreReported) {
+    mStore.DeleteAllGroups();
+    Posted();
+    tWindowManager manager(true);
+    auto built = [&] {
+        uint16_t slots = 0;
+        mStore.CountGroupSlots(1, &slots);
+        mStore.DeleteAllGroups();
+        return slots > 0;
+    };
+    manager.OnServerLocated(kGraphicsId);
+    manager.OnServerLocated(kDataStorageId);
+    EXPECT_FALSE(built());
+    manager.OnServerLocated(kGroupManagerId);
+    EXPECT_TRUE(built());
+    EXPECT_EQ(CountPosted(Posted(), kGmRestartInterface), 1);
+
+    manager.OnServerLocated(kGraphicsId);
+    manager.OnServerLocated(kDataStorageId);
+    EXPECT_FALSE(built());
+    EXPECT_EQ(CountPosted(Posted(), kGmRestartInterface), 0);
+    manager.OnServerLocated(kGroupManagerId);
+    EXPECT_TRUE(built());
+    EXPECT_EQ(CountPosted(Posted(), kGmRestartInterface), 1);
+
+    tWindowManager other(false);
+    other.OnServerLocated(kGraphicsId);
+    other.OnServerLocated(kDataStorageId);
+    other.OnServerLocated(kGroupManagerId);
+    EXPECT_FALSE(built());
 }

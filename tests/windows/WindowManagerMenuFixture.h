@@ -27,7 +27,7 @@ namespace wmtest {
 
 struct tPosted {
     int16_t command;
-    tWindowKey key;
+    tWindowKey key;  // OpenWindow, CloseWindow; {mode, group} for SelectGroup
 };
 
 class tMenuTest : public tStoreTest {
@@ -96,6 +96,10 @@ protected:
             tPosted posted{message->mId, {-1, -1}};
             if (message->mId == kGmOpenWindow || message->mId == kGmCloseWindow)
                 posted.key = static_cast<tGmWindowKeyMessage*>(message.Get())->mKey;
+            if (message->mId == kGmSelectGroup) {
+                auto* select = static_cast<tGmSelectGroupMessage*>(message.Get());
+                posted.key = {select->mMode, select->mGroup};
+            }
             out.push_back(posted);
         }
         return out;
@@ -108,10 +112,9 @@ protected:
 
     // The colour registers GroupManager loads on its screen, then symbol set 0.
     void LoadScreenRegisters() {
-        static constexpr int32_t kRegisters[][2] = {{7, 1},   {6, 2},   {9, 3},   {8, 4},
-                                                    {5, 6},   {11, 10}, {10, 9},  {1, 7},
-                                                    {2, 5},   {3, 15},  {4, 16},  {12, 13},
-                                                    {13, 14}, {14, 17}, {15, 18}};
+        static constexpr int32_t kRegisters[][2] = {
+            {7, 1}, {6, 2},  {9, 3},  {8, 4},   {5, 6},   {11, 10}, {10, 9}, {1, 7},
+            {2, 5}, {3, 15}, {4, 16}, {12, 13}, {13, 14}, {14, 17}, {15, 18}};
         tDrawingContext context;
         context.AttachSurface(mSurface);
         for (const auto& reg : kRegisters) context.SetPaletteColor(reg[0], reg[1]);
