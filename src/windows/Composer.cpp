@@ -1,6 +1,7 @@
 #include "windows/Composer.h"
 
 #include "windows/GroupManager.h"
+#include "windows/Window.h"
 
 void tComposer::Mark() {
     tScreenGroup& group = mManager.Group();
@@ -75,10 +76,10 @@ void tComposer::PaintWindows() {
         }
     }
 
-    int32_t topEvent = kPaintTop;
+    int32_t topEvent = kEventPaintActive;
     if (keys.PopupHelpShown()) {
-        topEvent = mFullRedraw || (cover < 0 && mFullScreenPopupSeen) ? kPaintTopWithHelp
-                                                                      : kPaintSingleWithHelp;
+        topEvent = mFullRedraw || (cover < 0 && mFullScreenPopupSeen) ? kEventPaintHelp
+                                                                      : kEventPaintHelpQuick;
     }
 
     int16_t start = 0;
@@ -90,25 +91,25 @@ void tComposer::PaintWindows() {
             tGroupEntry& entry = group.Entry(i);
             if (!mFullRedraw && !entry.mDirty) continue;
             entry.mDirty = 0;
-            mManager.SendGroupEvent(i, kPaintInactive);
+            mManager.SendGroupEvent(i, kEventPaintInactive);
             otherPainted = true;
         }
         if (active >= 0 && active < group.Count() && (mFullRedraw || group.Entry(active).mDirty)) {
             if (popups.Count() == 0 && !otherPainted && !mFullRedraw && !mFullScreenPopupSeen)
-                topEvent = kPaintSingle;
+                topEvent = kEventPaintActiveQuick;
             group.Entry(active).mDirty = 0;
             int32_t event = topEvent;
             if (lowestKeyTaking >= 0 &&
                 popups.Entry(lowestKeyTaking).mKey.mCategory != kSimulatorOverlayCategory) {
-                event = kPaintCovered;
+                event = kEventPaintCovered;
             } else if (keys.ChoiceOn()) {
-                event = keys.BlinkPhase() ? kPaintChoiceOn : kPaintChoiceOff;
+                event = keys.BlinkPhase() ? kEventPaintChoiceChosen : kEventPaintChoiceOther;
             }
             mManager.SendGroupEvent(active, event);
         }
         mFullScreenPopupSeen = 0;
     } else {
-        for (int16_t i = 0; i < group.Count(); ++i) mManager.SendGroupEvent(i, kPaintHidden);
+        for (int16_t i = 0; i < group.Count(); ++i) mManager.SendGroupEvent(i, kEventCovered);
         start = cover;
     }
 
@@ -123,7 +124,7 @@ void tComposer::PaintWindows() {
             continue;
         }
         entry.mDirty = 0;
-        mManager.SendPopupEvent(i, i == popups.Count() - 1 ? topEvent : kPaintCovered);
+        mManager.SendPopupEvent(i, i == popups.Count() - 1 ? topEvent : kEventPaintCovered);
         ++i;
     }
     mFullRedraw = 0;

@@ -10,19 +10,6 @@
 
 class tGroupManager;
 
-// Paint events: what a window is asked to paint as.
-enum tPaintEvent : int32_t {
-    kPaintInactive = 41,
-    kPaintTop = 42,
-    kPaintSingle = 43,
-    kPaintCovered = 44,
-    kPaintTopWithHelp = 45,
-    kPaintSingleWithHelp = 46,
-    kPaintChoiceOn = 47,
-    kPaintChoiceOff = 48,
-    kPaintHidden = 49,
-};
-
 class tComposer {
 public:
     static constexpr int32_t kDeferDelay = 200;

@@ -4,6 +4,7 @@
 #include "base/KeyServer.h"
 #include "windows/GroupManagerFakeServices.h"
 #include "windows/GroupManagerTask.h"
+#include "windows/Window.h"
 
 namespace {
 
@@ -67,19 +68,19 @@ TEST(Composition, FullScreenPopupCoversTheGroupAndHiddenPopupsAreNotPainted) {
     rig.services.mEvents.clear();
     rig.manager.RequestRedraw(2);
     rig.services.Drain(rig.manager);
-    EXPECT_EQ(rig.services.LastPaint("0.5"), kPaintHidden);
-    EXPECT_EQ(rig.services.LastPaint("0.6"), kPaintHidden);
+    EXPECT_EQ(rig.services.LastPaint("0.5"), kEventCovered);
+    EXPECT_EQ(rig.services.LastPaint("0.6"), kEventCovered);
     EXPECT_EQ(rig.services.LastPaint("1.3"), 0);
-    EXPECT_EQ(rig.services.LastPaint("1.7"), kPaintCovered);
-    EXPECT_EQ(rig.services.LastPaint("1.9"), kPaintTop);
+    EXPECT_EQ(rig.services.LastPaint("1.7"), kEventPaintCovered);
+    EXPECT_EQ(rig.services.LastPaint("1.9"), kEventPaintActive);
 
     // Hidden, the full-screen popup is no cover: the group and the lowest popup paint again.
     rig.manager.SetKeyInput({1, 7}, 0);
     rig.services.mEvents.clear();
     rig.services.Drain(rig.manager);
-    EXPECT_EQ(rig.services.LastPaint("0.5"), kPaintCovered);
-    EXPECT_EQ(rig.services.LastPaint("0.6"), kPaintInactive);
-    EXPECT_EQ(rig.services.LastPaint("1.3"), kPaintCovered);
+    EXPECT_EQ(rig.services.LastPaint("0.5"), kEventPaintCovered);
+    EXPECT_EQ(rig.services.LastPaint("0.6"), kEventPaintInactive);
+    EXPECT_EQ(rig.services.LastPaint("1.3"), kEventPaintCovered);
     EXPECT_EQ(rig.services.LastPaint("1.7"), 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/KeyServer.h"
 #include "windows/GroupManagerFakeServices.h"
+#include "windows/Window.h"
 
 namespace {
 
@@ -85,12 +86,12 @@ TEST(KeyRouter, PopupHelpShowsThreeSecondsAfterTheLastReleaseUntilTheNextKey) {
     EXPECT_FALSE(rig.manager.Keys().PopupHelpShown());
     rig.At(3100);
     EXPECT_TRUE(rig.manager.Keys().PopupHelpShown());
-    EXPECT_EQ(rig.services.LastPaint("0.5"), kPaintTopWithHelp);
-    EXPECT_EQ(rig.services.LastPaint("0.6"), kPaintInactive);
+    EXPECT_EQ(rig.services.LastPaint("0.5"), kEventPaintHelp);
+    EXPECT_EQ(rig.services.LastPaint("0.6"), kEventPaintInactive);
     rig.At(4000);
     rig.Press(kKeyDown);
     EXPECT_FALSE(rig.manager.Keys().PopupHelpShown());
-    EXPECT_EQ(rig.services.LastPaint("0.5"), kPaintTop);
+    EXPECT_EQ(rig.services.LastPaint("0.5"), kEventPaintActive);
 
     // Switched off, no help comes.
     rig.manager.SetPopupHelp(0);
