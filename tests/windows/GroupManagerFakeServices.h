@@ -98,7 +98,16 @@ public:
         return 0;
     }
     void SetGroupActiveWindow(int32_t, int32_t, uint16_t index) override { mStoredActive = index; }
-    void PowerOffUnit() override { ++mPowerOffs; }
+    void PowerOffUnit() override {
+        ++mPowerOffs;
+        mNotes.push_back("power off");
+    }
+    void CommitLanguage() override { mNotes.push_back("commit language"); }
+    void CloseAllMenus() override { mNotes.push_back("close menus"); }
+    void RebuildDefaultGroups() override { mNotes.push_back("rebuild groups"); }
+    void PostRestartInterface() override { mNotes.push_back("restart"); }
+    void SaveStateForPowerOff() override { mNotes.push_back("save state"); }
+    void SaveGroupOrder() override { mNotes.push_back("save order"); }
 
     // ---- Driving ----------------------------------------------------------------------------
     // Runs the idle steps until GroupManager has nothing more to do.
@@ -156,6 +165,7 @@ public:
     int32_t mMode = 1, mGroupNumber = 0;
     uint16_t mStoredActive = 0;
     int32_t mSerial = 0;
+    std::vector<std::string> mNotes;
     int mBeeps = 0;
     int mPowerOffs = 0;
     bool mBacklight = false;

@@ -214,4 +214,29 @@ TEST(GroupManagerMessages, CommandsKeysAndTimersReachTheirHandlers) {
     EXPECT_EQ(rig.services.mPowerOffs, 1);
 }
 
+TEST(GroupManagerCommands, LanguageChangeRebuildsAndPowerOffSavesFirst) {
+    tGroupManagerRig rig(_TwoWindows());
+    const auto notes = [&] {
+        std::string text;
+        for (const std::string& note : rig.services.mNotes)
+            text += (text.empty() ? "" : ", ") + note;
+        rig.services.mNotes.clear();
+        return text;
+    };
+    notes();
+    rig.manager.ChangeLanguage(0);
+    EXPECT_EQ(notes(), "");
+    rig.manager.ChangeLanguage(7);
+    EXPECT_EQ(rig.manager.Language(), 7);
+    EXPECT_EQ(notes(), "commit language, close menus, rebuild groups, restart");
+
+    rig.manager.OpenWindow({1, 3});
+    rig.manager.QueueKeyPress(kKeyUp);
+    rig.services.Drain(rig.manager);
+    rig.manager.PowerOff();
+    EXPECT_EQ(notes(), "close menus, save state, save order, power off");
+    EXPECT_EQ(rig.manager.Popups().Count(), 0);
+    EXPECT_FALSE(rig.manager.Keys().AnyKeyHeld());
+}
+
 }  // namespace
