@@ -13,6 +13,7 @@
 #include "kernel/ServerIds.h"
 #include "kernel/ServerRegistry.h"
 #include "storage/StorageManager.h"
+#include "windows/GroupManagerTask.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void InstallEmulatorWiring() {
     tEmulatorHooks hooks;
     hooks.keyPress = _KeyPress;
     hooks.keyRelease = _KeyRelease;
-    hooks.requestRedraw = standin::RequestRedraw;
+    hooks.requestRedraw = GroupManagerRequestRedraw;
     hooks.postPowerOff = PostPowerOff;
     SetEmulatorHooks(hooks);
     SetSerialPollHook(tComPortTable::Poll);

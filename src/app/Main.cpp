@@ -2,6 +2,7 @@
 // plain resizable window); the arguments "TEST", "LCDTEST" and "TUNINGTEST" choose a factory
 // test mode.
 #include "app/EmulatorWiring.h"
+#include "app/GroupManagerWiring.h"
 #include "app/StartUp.h"
 #include "events/EventsServices.h"
 #include "host/EmulatorWindow.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     RegisterEventsServices();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();
+    InstallGroupManagerWiring();
     StartEmulator(argv[0]);
     EmulatorWindowMain(argc, argv);
 }

@@ -12,10 +12,6 @@
 
 namespace standin {
 
-namespace {
-std::atomic<int32_t> gStartupMode{0};
-}  // namespace
-
 void UnbuiltServerEntry(tStacklessServerRecord* /*record*/) {}
 
 void UnbuiltTask(int32_t /*argument*/) {
@@ -23,26 +19,6 @@ void UnbuiltTask(int32_t /*argument*/) {
     for (;;) never.Wait();
 }
 
-void GroupManagerTask(int32_t /*argument*/) {
-    tMailboxEndpoint endpoint;
-    const tServerInfo info{1, 0};
-    RegisterServer(kGroupManagerId, kServerPriority, &endpoint.mAddress, &info);
-    for (;;) {
-        if (endpoint.mMailbox.Wait(tMailbox::kNoTimeout) != kMailboxOk) continue;
-        tRefPtr<tMessage> message;
-        if (endpoint.mMailbox.Get(&message) != kMailboxOk) continue;
-        if (message->mFamily == kGroupManagerId && message->mId == kPowerOffMessageId)
-            TestsPowerOff();
-    }
-}
-
-void SetGroupManagerStartupMode(int32_t mode) { gStartupMode.store(mode); }
-int32_t GroupManagerStartupMode() { return gStartupMode.load(); }
-
 void TestsPowerOff() { tTestsClient().PowerOff(); }
-
-void RequestRedraw(int32_t /*level*/) {
-    if (uint8_t* pixels = LcdFrameBuffer()) LcdUpdate(pixels);
-}
 
 }  // namespace standin

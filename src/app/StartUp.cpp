@@ -18,6 +18,7 @@
 #include "kernel/Mailbox.h"
 #include "kernel/Scheduler.h"
 #include "storage/FlashLog.h"
+#include "windows/GroupManager.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void ApplyTestWords(int argc, char** argv) {
     const std::string arguments = _Arguments(argc, argv);
     for (int32_t i = 0; i < 3; ++i) {
         if (arguments.find(kTestWords[i]) == std::string::npos) continue;
-        standin::SetGroupManagerStartupMode(i + 1);
+        GroupManager().SetStartupMode(i + 1);
         EventServices().SetAlarmsEnabled(false);
     }
 }

@@ -11,6 +11,7 @@
 #include "storage/Compaction.h"
 #include "storage/DataStorage.h"
 #include "storage/FlashServer.h"
+#include "windows/GroupManagerTask.h"
 #include "windows/MenuServer.h"
 #include "windows/ModeServer.h"
 
@@ -35,7 +36,7 @@ constexpr tTaskRow kTaskTable[] = {
     {140, EventGeneratorTask,         nullptr,            12000, "EventGenerator"},
     {130, nullptr,                    AlarmsEntry,        0,     "Alarms"},
     {125, UnbuiltTask,                nullptr,            4096,  "Plotter"},
-    {100, standin::GroupManagerTask,  nullptr,            12000, "GroupManager"},
+    {100, GroupManagerTask,           nullptr,            12000, "GroupManager"},
     {100, nullptr,                    UnbuiltServerEntry, 0,     "SerialServer"},
     {100, nullptr,                    UnbuiltServerEntry, 0,     "GPS"},
     {100, nullptr,                    UnbuiltServerEntry, 0,     "Navigation"},

@@ -13,6 +13,7 @@
 #include "kernel/Mailbox.h"
 #include "kernel/Scheduler.h"
 #include "support/KernelHarness.h"
+#include "windows/GroupManager.h"
 
 namespace {
 
@@ -45,15 +46,15 @@ TEST(StartUp, TestWordTurnsAlarmsOffAndRecordsTheMode) {
     char* argv[] = {program, word};
     RegisterEventsServices();
     Alarms().SetEnabled(true);
-    standin::SetGroupManagerStartupMode(0);
+    GroupManager().SetStartupMode(0);
     ApplyTestWords(1, argv);
     EXPECT_TRUE(Alarms().Enabled());
-    EXPECT_EQ(standin::GroupManagerStartupMode(), 0);
+    EXPECT_EQ(GroupManager().StartupMode(), 0);
     ApplyTestWords(2, argv);
     EXPECT_FALSE(Alarms().Enabled());
-    EXPECT_EQ(standin::GroupManagerStartupMode(), 2);
+    EXPECT_EQ(GroupManager().StartupMode(), 2);
     Alarms().SetEnabled(true);
-    standin::SetGroupManagerStartupMode(0);
+    GroupManager().SetStartupMode(0);
 }
 
 TEST(StartUp, ExecutablePathKeepsTheNameItWasStartedBy) {

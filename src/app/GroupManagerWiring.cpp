@@ -1,0 +1,77 @@
+#include "app/GroupManagerWiring.h"
+
+#include "events/AlarmsClient.h"
+#include "events/AudioClient.h"
+#include "events/EventsLinks.h"
+#include "windows/GroupManager.h"
+#include "windows/GroupManagerClient.h"
+#include "windows/GroupManagerSystemServices.h"
+#include "windows/GroupManagerTask.h"
+#include "windows/MenuLinks.h"
+
+namespace {
+
+// Plays without waiting for a running sound to end (play mode 0 stops it).
+constexpr int32_t kPlayNow = 0;
+constexpr tWindowKey kAlarmWindow{2, 0};
+
+class tAppGroupManagerServices : public tGroupManagerSystemServices {
+public:
+    using tGroupManagerSystemServices::tGroupManagerSystemServices;
+
+    void PlayTones(const tGroupManagerTone* tones, int32_t count) override {
+        tRefPtr<tToneSequence> sequence = MakeRef<tToneSequence>();
+        if (!sequence) return;
+        for (int32_t i = 0; i < count; ++i)
+            sequence->AppendStep(tToneStep::Tone(static_cast<int16_t>(tones[i].hz),
+                                                 static_cast<int16_t>(tones[i].ms)));
+        int32_t handle = -1;
+        tAudioClient().PlaySequence(sequence, kPlayNow, &handle);
+    }
+    tGroupManagerSoundParameters LoadSoundSettings() override {
+        tAudioSettings settings;
+        tAudioClient().GetAudioSettings(&settings);
+        return {settings.keySounds, settings.alarmSounds, settings.soundStyle, settings.volume};
+    }
+    void ReevaluateAlarms() override { tAlarmsClient().Reevaluate(); }
+};
+
+class tAppEventsLinks : public tEventsLinks {
+public:
+    bool InterfaceStarted() override { return GroupManager().InterfaceStarted(); }
+    int32_t GetLanguage() override {
+        int32_t language = 0;
+        tGroupManagerClient().GetLanguage(&language);
+        return language;
+    }
+    void OpenAlarmWindow() override { tGroupManagerClient().PostOpenWindow(kAlarmWindow); }
+    void CloseAlarmWindow() override { tGroupManagerClient().PostCloseWindow(kAlarmWindow); }
+    void SetSoundParameters(const tAudioSettings& s) override {
+        tGroupManagerClient().PostSetSoundParameters(
+            {s.keySounds, s.alarmSounds, s.soundStyle, s.volume});
+    }
+};
+
+// GroupManager's side of what the menu rows read; the navigation state stays the default
+// until the navigation monitor connects it.
+class tAppMenuLinks : public tMenuLinks {
+public:
+    // The store's group record shown, which GroupManager calls its mode.
+    int32_t CurrentGroup() override { return GroupManager().CurrentMode(); }
+    int16_t CountSelectableWindows() override {
+        int16_t count = 0;
+        GroupManager().CountSelectableWindows(&count);
+        return count;
+    }
+};
+
+}  // namespace
+
+void InstallGroupManagerWiring() {
+    static tAppGroupManagerServices services(GroupManager());
+    static tAppEventsLinks links;
+    static tAppMenuLinks menuLinks;
+    SetGroupManagerServices(&services);
+    RegisterEventsLinks(&links);
+    ConnectMenuLinks(&menuLinks);
+}
