@@ -8,7 +8,11 @@
 
 #include "base/String.h"
 #include "kernel/MailboxAddress.h"
+#include "kernel/Message.h"
+#include "kernel/Object.h"
 #include "kernel/RefArray.h"
+#include "kernel/RefPtr.h"
+#include "kernel/ServerIds.h"
 
 // A counted byte buffer with its length and a tag (15 for user data received from a PC).
 struct tByteBlock {
@@ -34,6 +38,32 @@ struct tSearchQuery {
     tString mText1;
     tString mText2;
     int32_t mValue = 0;
+    int32_t mLimit = 0;         // nearest by category: the result limit
+    int32_t mFixed = 0;         // nearest by category: its fixed argument
+    int32_t mGlobalNumber = 0;  // nearest and name searches: a system-wide request number
+};
+
+// A DataSearch reply as the query broker reads it: the request number and the fields its reply
+// id defines (map queries: flag and 16-bit value; object information: item, texts, kind and
+// value; progress and done of the user-data transfers; the status and values of a name search;
+// the route summary's double; the exit details' position). Result lists and prediction
+// records are DataSearch's counted objects, kept whole.
+class tDataSearchReply : public tMessage {
+public:
+    explicit tDataSearchReply(int16_t id) : tMessage(kDataSearchId, id) {}
+    uint16_t mNumber = 0;
+    uint8_t mFlag = 0;
+    int16_t mValue16 = 0;
+    int32_t mKind = 0;
+    int32_t mValue = 0;
+    int32_t mItem = -1;
+    tString mTexts[3];
+    uint8_t mPair[8] = {};
+    double mDouble = 0.0;
+    int32_t mX = 0;
+    int32_t mY = 0;
+    tRefPtr<tObject> mResult;
+    uint16_t mExtra[2] = {};
 };
 
 class tDataSearchLinks {
