@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/StandIns.h"
+#include "events/EventGenerator.h"
 #include "host/HostFileNames.h"
 #include "host/ProductModel.h"
 #include "kernel/EventServices.h"
@@ -83,6 +84,9 @@ void StartEmulator(const char* argv0) {
 
 void InitializationTask(int32_t /*argument*/) {
     IdentifyProduct();
+    tEventGeneratorEnvironment environment = EventGenerator().Environment();
+    environment.takeIdleRan = TakeIdleRan;
+    EventGenerator().SetEnvironment(environment);
     RunTaskTable(TaskTable(), -1);
 }
 

@@ -6,6 +6,7 @@
 #include "base/TestsServer.h"
 #include "events/Alarms.h"
 #include "events/Audio.h"
+#include "events/EventGenerator.h"
 #include "kernel/ComponentServer.h"
 #include "storage/Compaction.h"
 #include "storage/DataStorage.h"
@@ -29,7 +30,7 @@ constexpr tTaskRow kTaskTable[] = {
     {150, nullptr,                    UnbuiltServerEntry, 0,     "MenuServer"},
     {150, nullptr,                    UnbuiltServerEntry, 0,     "ModeServer"},
     {145, FlashTaskMain,              nullptr,            4096,  "Flash"},
-    {140, UnbuiltTask,                nullptr,            12000, "EventGenerator"},
+    {140, EventGeneratorTask,         nullptr,            12000, "EventGenerator"},
     {130, nullptr,                    AlarmsEntry,        0,     "Alarms"},
     {125, UnbuiltTask,                nullptr,            4096,  "Plotter"},
     {100, standin::GroupManagerTask,  nullptr,            12000, "GroupManager"},

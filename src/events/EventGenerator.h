@@ -115,7 +115,6 @@ private:
         tMailboxAddress owner;
         uint32_t period = 0;  // 0 for a one-shot timer
         uint32_t dueTick = 0;
-        bool used = false;
     };
 
     void _AddTimer(int32_t key, const tMailboxAddress& owner, uint32_t period, uint32_t dueTick);
@@ -144,6 +143,7 @@ private:
 
     tSensorCalibration mSensors;
     double mDistanceTotal = 0.0;
+    uint32_t mOdometerCounter = 0;
     int32_t mDefaultSymbol = kDefaultWaypointSymbol;
     int32_t mElevenTickCounter = 0;
     int32_t mElevenTickCountdown = 0;
@@ -178,6 +178,8 @@ tEventGenerator& EventGenerator();
 // The task table row "EventGenerator": creates the mailbox, looks up its servers, registers
 // server 25 and serves messages for ever.
 void EventGeneratorTask(int32_t argument);
+// Connects the window base's subscriptions to the one EventGenerator object.
+void RegisterEventGeneratorWindowLink();
 // Serves messages from the mailbox: count of them, or for ever when count is negative.
 void ServeEventGenerator(tEventGenerator& generator, tMailbox& mailbox, int32_t count);
 

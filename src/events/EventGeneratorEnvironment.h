@@ -20,6 +20,8 @@ struct tEventGeneratorEnvironment {
     void (*readSupply)(tSupplyState* out);
     bool (*isStoreFull)();
     void (*saveGroupOrder)();
+    // Writes the record's unsaved sub-entry 0 to the flash log.
+    void (*commitSettingsRecord)(int32_t id);
     void (*raiseAlarm)(int32_t alarmId, const tString& extra);
     void (*clearAlarm)(int32_t alarmId);
     // GroupManager command 18: close everything, save state and power off.

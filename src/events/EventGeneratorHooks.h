@@ -58,7 +58,7 @@ public:
     virtual void SunMoonReply(const tMessage& /*message*/) {}           // sun/moon requester
     virtual void StorageDeviceNotice(const tMessage& /*message*/) {}    // storage message 19
     virtual void StorageNotice22(int16_t /*key*/, int16_t /*value*/) {}  // storage message 22
-    virtual void StorageNotice29(int32_t /*a*/, int32_t /*b*/, int32_t /*c*/) {}
+    virtual void StorageNotice29(const tMessage& /*message*/) {}          // storage message 29
     virtual void GpsTime(const tMessage& /*message*/) {}                 // GPS message 1
     virtual void GpsSatellites(const tMessage& /*message*/) {}           // GPS message 3
     virtual void GpsStatus(const tMessage& /*message*/) {}               // GPS message 4

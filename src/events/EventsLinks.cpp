@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "kernel/KernelLock.h"
+#include "events/EventGenerator.h"
 
 namespace {
 
@@ -11,15 +11,13 @@ std::atomic<tEventsLinks*> gLinks{&gDefaultLinks};
 
 }  // namespace
 
-tAudioSettings tEventsLinks::GetAudioOptions() {
-    tKernelLock lock;
-    return mAudioOptions;
-}
+tAudioSettings tEventsLinks::GetAudioOptions() { return EventGenerator().AudioOptions(); }
 
 void tEventsLinks::SetAudioOptions(const tAudioSettings& settings) {
-    tKernelLock lock;
-    mAudioOptions = settings;
+    EventGenerator().SetAudioOptions(settings);
 }
+
+bool tEventsLinks::DemoModeOn() { return EventGenerator().DemoMode(); }
 
 tEventsLinks& EventsLinks() { return *gLinks.load(std::memory_order_acquire); }
 

@@ -1,8 +1,8 @@
 // What Alarms and Audio need of GroupManager (alarm window, language, sound parameters) and
 // of EventGenerator (its copy of the audio settings, demo mode), which are built around them.
-// The window system and the event generator register their implementation; the default one
-// keeps the interface not started, language 0, demo mode off, drops the window requests and
-// keeps the audio settings copy itself.
+// The window system registers its implementation; the default one keeps the interface not
+// started, language 0, and drops the window requests. The EventGenerator side reaches the
+// EventGenerator object unless overridden.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +24,7 @@ public:
     // EventGenerator: its copy of the audio settings, and whether demo mode runs.
     virtual tAudioSettings GetAudioOptions();
     virtual void SetAudioOptions(const tAudioSettings& settings);
-    virtual bool DemoModeOn() { return false; }
-
-private:
-    tAudioSettings mAudioOptions;
+    virtual bool DemoModeOn();
 };
 
 tEventsLinks& EventsLinks();

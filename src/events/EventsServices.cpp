@@ -2,8 +2,22 @@
 
 #include "events/Alarms.h"
 #include "events/AudioClient.h"
+#include "events/EventGenerator.h"
+#include "events/EventGeneratorMessages.h"
+#include "kernel/Mailbox.h"
 
 void tEventsServices::SetAlarmsEnabled(bool enabled) { Alarms().SetEnabled(enabled); }
+
+void tEventsServices::PostTick() { EventGenerator().PostTick(); }
+
+void tEventsServices::StartOneShotTimer(int32_t delay, int16_t timerId,
+                                        const tMailboxAddress* owner) {
+    // Posted straight to the EventGenerator mailbox: no reply mailbox is needed for it.
+    const tMailboxAddress generator = EventGenerator().MailboxAddress();
+    tRefPtr<tMessage> message = MakeRef<tOneShotRequestMessage>(
+        kStartOneShotMessage, delay, static_cast<uint16_t>(timerId), *owner);
+    if (message) tMailbox::Post(&generator, &message, kPostTimeout);
+}
 
 void tEventsServices::WaitAudioIdle() { tAudioClient().WaitIdle(); }
 
