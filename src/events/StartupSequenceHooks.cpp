@@ -107,12 +107,6 @@ void tStartupSequenceHooks::StorageDeviceNotice(const tMessage& message) {
         mNotices.OnDeviceNotice(notice->mKey, notice->mSlot);
 }
 
-void tStartupSequenceHooks::StorageNotice29(int32_t a, int32_t b, int32_t c) {
-    mNotices.mNotice29[0] = a;
-    mNotices.mNotice29[1] = b;
-    mNotices.mNotice29[2] = c;
-}
-
 // ---- Start-up steps ----
 
 void tStartupSequenceHooks::RaiseDisclaimer() {

@@ -38,7 +38,6 @@ public:
     void PlotterReply(const tMessage& message) override;
     void SunMoonReply(const tMessage& message) override;
     void StorageDeviceNotice(const tMessage& message) override;
-    void StorageNotice29(int32_t a, int32_t b, int32_t c) override;
 
     // tStartupSequenceSteps
     void RaiseDisclaimer() override;

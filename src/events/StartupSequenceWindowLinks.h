@@ -1,7 +1,8 @@
 // The GroupManager commands that EventGenerator's start-up parts send: copy the composed screen
 // to the LCD, open a window, select a screen group (the PC link's software-update screen, the
 // storage notices' icon popup); and the easy-mode setting the map views are reset with. The
-// window system registers its implementation; the default one sends nothing.
+// default one posts the commands to GroupManager and reads easy mode as off; tests register
+// their own.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,10 @@
 class tStartupSequenceWindowLinks {
 public:
     virtual ~tStartupSequenceWindowLinks() = default;
-    virtual void PostRefreshDisplay() {}
-    virtual void OpenWindow(int32_t /*category*/, int32_t /*id*/) {}
+    virtual void PostRefreshDisplay();
+    virtual void OpenWindow(int32_t category, int32_t id);
     // Command 1: screen mode and group.
-    virtual void SelectScreen(int32_t /*mode*/, int32_t /*group*/) {}
+    virtual void SelectScreen(int32_t mode, int32_t group);
     // The easy-mode byte of the interface modes (settings record 26).
     virtual bool EasyMode() { return false; }
 };
