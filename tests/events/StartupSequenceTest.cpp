@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "EventGeneratorRig.h"
+#include "events/EventGeneratorHooks.h"
 #include "events/StartupSequence.h"
 #include "kernel/ServerIds.h"
+#include "support/KernelHarness.h"
 
 namespace {
 
@@ -140,6 +143,54 @@ TEST(StartupSequence, WithoutDataSearchNoNavigationStartNoRefresh) {
     EXPECT_EQ(run.steps.Count("start navigation"), 0);
     EXPECT_EQ(run.steps.Count("read demo mode"), 0);
     EXPECT_EQ(run.steps.Count("refresh displays"), 1);  // only the settings load's own
+}
+
+// The start-up reached through the kernel: EventGenerator looks its servers up, test doubles
+// register the server ids, ComponentServer's reports arrive in EventGenerator's mailbox and the
+// hooks hand them to the start-up sequence.
+class tStartupHooks : public tEventGeneratorHooks {
+public:
+    explicit tStartupHooks(tStartupSequence& sequence) : mSequence(sequence) {}
+    void ServerLocated(int32_t serverId, const tMailboxAddress&) override {
+        mSequence.Startup(serverId);
+    }
+
+private:
+    tStartupSequence& mSequence;
+};
+
+TEST(StartupSequence, ServersRegisteringLaterAreReportedThroughComponentServer) {
+    ServerRegistry().Clear();
+    tRecordingSteps steps;
+    steps.demo = true;
+    tKernelHarness harness;
+    harness.Start(100, "EventGenerator", [&] {
+        egtest::tRig rig;
+        tStartupSequence sequence(rig.generator->Mutex(), steps);
+        tStartupHooks hooks(sequence);
+        ASSERT_TRUE(RegisterEventGeneratorHooks(&hooks));
+        rig.generator->LookupServers();
+        rig.Serve();
+        const tServerInfo info{1, 0};
+        tMailboxEndpoint doubles[5];
+        const int32_t ids[] = {kDatabaseId, kGpsId, kNavigationId, kDataStorageId, kDataSearchId};
+        for (int32_t i = 0; i < 5; ++i) {
+            RegisterServer(ids[i], kServerPriority, &doubles[i].mAddress, &info);
+            rig.Serve();
+            if (ids[i] == kDatabaseId) {
+                EXPECT_EQ(steps.Count("disclaimer"), 1);
+            }
+            if (ids[i] != kDataSearchId) {
+                EXPECT_EQ(steps.Count("demo mode"), 0);
+            }
+        }
+        UnregisterEventGeneratorHooks(&hooks);
+    });
+    harness.Finish();
+    ServerRegistry().Clear();
+    EXPECT_EQ(steps.Count("demo mode"), 1);
+    EXPECT_EQ(steps.Count("start navigation"), 1);
+    EXPECT_EQ(steps.Count("navigation settings"), 2);  // the own registration came first
 }
 
 }  // namespace
