@@ -88,7 +88,10 @@ void tPcLink::ClosePort() {
     mPeers.SetPort1Busy(false);
     mPort.Close();
     tKernelLock lock;
+    // The progress stays for the software-update window.
+    const int32_t received = mBytesReceived;
     _ClearModes();
+    mBytesReceived = received;
 }
 
 void tPcLink::OnReceive(const uint8_t* data, int32_t count, void* context) {
