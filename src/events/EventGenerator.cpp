@@ -13,6 +13,7 @@
 #include "kernel/ServerLocatedMessage.h"
 #include "kernel/ServerRegistry.h"
 #include "storage/StorageNotices.h"
+#include "windows/GroupManagerClient.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ constexpr tTextArray kExternalPowerRemoved =
     _English("External power removed. Running on internal batteries.");
 
 // The servers the task waits for, in the order it asks for them.
-constexpr int32_t kLookedUpServers[] = {kDataStorageId, kAudioId,  kEventGeneratorId,
-                                        kGraphicsId,    kDatabaseId, kDataSearchId,
-                                        kSerialServerId, kNavigationId, kFlashId, kGpsId};
+constexpr int32_t kLookedUpServers[] = {
+    kDataStorageId, kAudioId,        kEventGeneratorId, kGraphicsId, kDatabaseId,
+    kDataSearchId,  kSerialServerId, kNavigationId,     kFlashId,    kGpsId};
 
 // Blink phases: phase 0 lasts 5 ticks, phase 1 lasts 9.
 constexpr int32_t kBlinkOffCountdown = 4;
@@ -41,8 +42,12 @@ constexpr int32_t kLoadCountdown = 5;
 constexpr int32_t kSupplyCheckMs = 2000;
 constexpr int32_t kOdometerSaveMs = 60000;
 constexpr double kDegreesPerRadian = 57.29577951308232;
+// NMEA output fixes per sentence batch by baud index; index 7 stands for no NMEA output.
+constexpr int16_t kNmeaDividers[] = {8, 4, 2, 1, 1, 1, 1, 1};
+constexpr int32_t kNoNmeaBaudIndex = 7;
 
 enum : int32_t { kLowLoadEvent = 39, kBlinkEvent = 1, kStorageNoticeEvent = 27 };
+constexpr tWindowKey kIconNoticeWindow{1, 20};
 
 tString _Text(const tTextArray& texts) {
     int32_t language = EventsLinks().GetLanguage();
@@ -76,11 +81,12 @@ void tEventGenerator::LookupServers() {
 }
 
 void tEventGenerator::PostTick() {
-    tKernelLock kernel;
-    if (mAddress.mSlot < 0) return;
-    if (tMailbox::MessageCount(&mAddress) >= kMaxQueuedTicks) return;
+    const tMailboxAddress address = MailboxAddress();
+    if (address.mSlot < 0) return;
+    // A busy task loses ticks rather than queueing more than 100 of them.
+    if (tMailbox::MessageCount(&address) >= kMaxQueuedTicks) return;
     tRefPtr<tMessage> tick = MakeRef<tMessage>(kEventGeneratorId, kTickMessage);
-    if (tick) tMailbox::Post(&mAddress, &tick, kPostTimeout);
+    if (tick) tMailbox::Post(&address, &tick, kPostTimeout);
 }
 
 void tEventGenerator::Dispatch(const tMessage& message) {
@@ -149,12 +155,15 @@ void tEventGenerator::Dispatch(const tMessage& message) {
                     [&](tEventGeneratorHooks& hooks) { hooks.StorageDeviceNotice(message); });
             } else if (id == tStorageDeviceChangeNotice::kId) {
                 const auto& notice = static_cast<const tStorageDeviceChangeNotice&>(message);
+                OnStorageNotice22(notice.mKey, notice.mSlot);
                 ForEachEventGeneratorHooks([&](tEventGeneratorHooks& hooks) {
                     hooks.StorageNotice22(notice.mKey, notice.mSlot);
                 });
-            } else if (id == 29) {
+            } else if (id == tStorageNotice29Message::kId) {
+                const auto& notice = static_cast<const tStorageNotice29Message&>(message);
                 ForEachEventGeneratorHooks(
                     [&](tEventGeneratorHooks& hooks) { hooks.StorageNotice29(message); });
+                OnStorageNotice29(notice.mValues[0], notice.mValues[1], notice.mValues[2]);
             }
             return;
         case kGpsId:
@@ -211,6 +220,49 @@ void tEventGenerator::OnTick() {
         lowLoad = _StepLoadMeasure();
     }
     if (lowLoad) PostEvent(kLowLoadEvent);
+}
+
+void tEventGenerator::PaceNmeaOutput() {
+    tNmeaPortSettings settings;
+    bool known = false;
+    ForEachEventGeneratorHooks([&](tEventGeneratorHooks& hooks) {
+        if (!known) known = hooks.ReadNmeaPortSettings(&settings);
+    });
+    int32_t index = known && settings.nmeaOutput ? settings.baudIndex : kNoNmeaBaudIndex;
+    if (known && settings.secondRateOn && settings.secondBaudIndex < index)
+        index = settings.secondBaudIndex;
+    // A stored baud index outside the table counts as no NMEA output.
+    if (index < 0 || index > kNoNmeaBaudIndex) index = kNoNmeaBaudIndex;
+    if (mNmeaCounter < kNmeaDividers[index] - 1) {
+        ++mNmeaCounter;
+        return;
+    }
+    mNmeaCounter = 0;
+    ForEachEventGeneratorHooks(
+        [&](tEventGeneratorHooks& hooks) { hooks.SendNmeaOutput(settings.sentenceFlags); });
+}
+
+void tEventGenerator::OnStorageNotice22(int16_t /*key*/, int16_t /*value*/) {
+    tMutexLock lock(mMutex);
+    tGroupManagerClient groupManager;
+    groupManager.PostRefreshDisplay();
+    groupManager.PostCloseWindow(kIconNoticeWindow);
+    mEnvironment.raiseAlarm(kAlarmDeviceOut, tString());
+}
+
+void tEventGenerator::OnStorageNotice29(int32_t first, int32_t second, int32_t third) {
+    {
+        tMutexLock lock(mMutex);
+        mStorageNotice29[0] = first;
+        mStorageNotice29[1] = second;
+        mStorageNotice29[2] = third;
+    }
+    PostEvent(kStorageNoticeEvent);
+}
+
+int32_t tEventGenerator::StorageNotice29Value(int32_t index) {
+    tMutexLock lock(mMutex);
+    return index >= 0 && index < 3 ? mStorageNotice29[index] : 0;
 }
 
 void tEventGenerator::_ToggleBlink() {

@@ -48,6 +48,14 @@ public:
     // unset or 100 or more messages are already queued there.
     void PostTick();
     void OnTick();
+    // Called by the navigation monitor on every GPS time message, on the EventGenerator task:
+    // at the slowest rates only every 8th, 4th or 2nd fix sends the NMEA sentences.
+    void PaceNmeaOutput();
+    // Storage-manager notices: 22 (a medium removed: refresh the display, close the icon
+    // notice, raise alarm 28) and 29 (three values kept for the storage pages, then event 27).
+    void OnStorageNotice22(int16_t key, int16_t value);
+    void OnStorageNotice29(int32_t first, int32_t second, int32_t third);
+    int32_t StorageNotice29Value(int32_t index);  // 0..2
 
     // --- Timers ---
     void StartPeriodicTimer(int32_t period, const tMailboxAddress& owner);
@@ -105,9 +113,17 @@ public:
     void SetEnvironment(const tEventGeneratorEnvironment& environment);
     const tEventGeneratorEnvironment& Environment() const { return mEnvironment; }
 
-    // The data fields' shared values, read and written under the mutex.
+    // Fields other subsystems read and write under the mutex: the data fields' values and
+    // sensor statistics, the map page's cursor, the key server's and GroupManager's flags.
     int16_t mFieldValues[2] = {0, 0};
     double mSensorStatistics[6] = {};
+    int32_t mMapCursor[2] = {0, 0};  // Mercator northing, easting
+    uint8_t mMapCursorFlag = 0;
+    int16_t mActiveMapWindow = 0;
+    uint8_t mKeyInputLocked = 0;
+    uint8_t mKeyInputHeld = 0;
+    uint8_t mPowerOffSuppressed = 0;
+    uint8_t mKeyActivity = 0;  // set on every key press, cleared by the demo-mode step
 
 private:
     struct tTimerEntry {
@@ -150,6 +166,7 @@ private:
     uint8_t mDemoMode = 0;
     int32_t mStorageCountdown = 100;
     uint8_t mStorageFull = 0;
+    int32_t mStorageNotice29[3] = {0, 0, 0};
 
     tTimerEntry mTimers[kMaxTimers];
     int16_t mTimerCount = 0;
@@ -164,6 +181,7 @@ private:
     uint8_t mDataSearchLocated = 0;
     uint16_t mEventZeroSequence = 0;
     uint8_t mEventZeroPending = 0;
+    int16_t mNmeaCounter = 0;
     int32_t mCompassCountdown = 0;
     int32_t mLoadMeasure = 10;
     int32_t mLoadCountdown = 0;
@@ -188,5 +206,5 @@ void ServeEventGenerator(tEventGenerator& generator, tMailbox& mailbox, int32_t 
 void ArrayMinMaxSum(const int32_t* values, int16_t count, double* min, double* max, double* mean);
 // Seconds since 1992 (day 1 of month 1 is 86400); false for a month outside 0..12, where the
 // table of days before each month has no entry.
-bool SecondsSince1992(int16_t seconds, int16_t minutes, int16_t hours, int16_t day,
-                      int16_t month, int16_t year, int32_t* result);
+bool SecondsSince1992(int16_t seconds, int16_t minutes, int16_t hours, int16_t day, int16_t month,
+                      int16_t year, int32_t* result);

@@ -47,8 +47,8 @@ void _Apply(const Fn& fn) {
 bool _Usable(const tLastPosition& record) {
     const double latitude = record.position.mLatitude;
     const double longitude = record.position.mLongitude;
-    if (!std::isfinite(latitude) || !std::isfinite(longitude) ||
-        !std::isfinite(record.altitude) || !std::isfinite(record.course))
+    if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(record.altitude) ||
+        !std::isfinite(record.course))
         return false;
     return std::fabs(latitude) <= std::numbers::pi / 2 && std::fabs(longitude) <= std::numbers::pi;
 }
@@ -84,8 +84,7 @@ int32_t tEventGeneratorClient::SaveGpsAlarmSettings(const tGpsAlarmSettings& set
 void tEventGeneratorClient::LoadLastPosition(tLastPosition* position) {
     *position = DefaultLastPosition(ProductKind());
     _Load(kLastPositionRecord, position, ReadLastPosition, WriteLastPosition);
-    if (!_Usable(*position))
-        *position = {kCommonDefaultPosition, kCommonDefaultAltitude, 0.0};
+    if (!_Usable(*position)) *position = {kCommonDefaultPosition, kCommonDefaultAltitude, 0.0};
     position->course = 0.0;
 }
 
@@ -144,8 +143,7 @@ int32_t tEventGeneratorClient::SaveAlarmClock(const tAlarmClockSettings& setting
 
 void tEventGeneratorClient::LoadTripCalculator(tTripCalculatorSettings* settings) {
     *settings = tTripCalculatorSettings();
-    _Load(kTripCalculatorRecord, settings, ReadTripCalculatorSettings,
-          WriteTripCalculatorSettings);
+    _Load(kTripCalculatorRecord, settings, ReadTripCalculatorSettings, WriteTripCalculatorSettings);
 }
 
 int32_t tEventGeneratorClient::SaveTripCalculator(const tTripCalculatorSettings& settings) {
@@ -194,9 +192,8 @@ void tEventGeneratorClient::LoadNavigationAlarmLatches(tNavigationAlarmLatches* 
 }
 
 int32_t tEventGeneratorClient::SaveNavigationAlarmLatches(const tNavigationAlarmLatches& latches) {
-    const int32_t result = _Write(kNavigationAlarmLatchRecord, [&](tStream& out) {
-        WriteNavigationAlarmLatches(out, latches);
-    });
+    const int32_t result = _Write(kNavigationAlarmLatchRecord,
+                                  [&](tStream& out) { WriteNavigationAlarmLatches(out, latches); });
     _Apply([&](tEventGeneratorHooks& hooks) { hooks.ApplyNavigationAlarmLatches(latches); });
     return result;
 }

@@ -6,7 +6,7 @@
 //
 // Tick hooks run on the EventGenerator task with the object mutex held: they must not wait for
 // the EventGenerator task. Message hooks run on that task without the mutex and receive the
-// message still owned by the dispatcher.
+// message still owned by the dispatcher. Settings hooks run in the task that saved the record.
 #pragma once
 
 #include <cstdint>
@@ -53,12 +53,12 @@ public:
     virtual void ServerLocated(int32_t /*serverId*/, const tMailboxAddress& /*mailbox*/) {}
 
     // --- Messages of other servers ---
-    virtual void DataSearchReply(const tMessage& /*message*/) {}        // query broker
-    virtual void PlotterReply(const tMessage& /*message*/) {}           // plot request tracker
-    virtual void SunMoonReply(const tMessage& /*message*/) {}           // sun/moon requester
-    virtual void StorageDeviceNotice(const tMessage& /*message*/) {}    // storage message 19
+    virtual void DataSearchReply(const tMessage& /*message*/) {}         // query broker
+    virtual void PlotterReply(const tMessage& /*message*/) {}            // plot request tracker
+    virtual void SunMoonReply(const tMessage& /*message*/) {}            // sun/moon requester
+    virtual void StorageDeviceNotice(const tMessage& /*message*/) {}     // storage message 19
     virtual void StorageNotice22(int16_t /*key*/, int16_t /*value*/) {}  // storage message 22
-    virtual void StorageNotice29(const tMessage& /*message*/) {}          // storage message 29
+    virtual void StorageNotice29(const tMessage& /*message*/) {}         // storage message 29
     virtual void GpsTime(const tMessage& /*message*/) {}                 // GPS message 1
     virtual void GpsSatellites(const tMessage& /*message*/) {}           // GPS message 3
     virtual void GpsStatus(const tMessage& /*message*/) {}               // GPS message 4
@@ -75,16 +75,16 @@ public:
     virtual void SendNmeaOutput(int32_t /*sentenceFlags*/) {}
 
     // --- Settings records applied after a save ---
-    virtual void ApplyGpsAlarmSettings(const tGpsAlarmSettings& /*settings*/) {}      // 24
-    virtual void ApplyActiveTrail(int16_t /*trail*/) {}                               // 33
-    virtual void ApplyUpTimer(const tUpTimerSettings& /*settings*/) {}                // 38
-    virtual void ApplyDownTimer(const tDownTimerSettings& /*settings*/) {}            // 39
-    virtual void ApplyAlarmClock(const tAlarmClockSettings& /*settings*/) {}          // 40
-    virtual void ApplyTripCalculator(const tTripCalculatorSettings& /*settings*/) {}  // 41
-    virtual void ApplyTrailOptions(const tTrailOptions& /*options*/) {}               // 43
-    virtual void ApplyRequireDgps(bool /*on*/) {}                                     // 65
+    virtual void ApplyGpsAlarmSettings(const tGpsAlarmSettings& /*settings*/) {}       // 24
+    virtual void ApplyActiveTrail(int16_t /*trail*/) {}                                // 33
+    virtual void ApplyUpTimer(const tUpTimerSettings& /*settings*/) {}                 // 38
+    virtual void ApplyDownTimer(const tDownTimerSettings& /*settings*/) {}             // 39
+    virtual void ApplyAlarmClock(const tAlarmClockSettings& /*settings*/) {}           // 40
+    virtual void ApplyTripCalculator(const tTripCalculatorSettings& /*settings*/) {}   // 41
+    virtual void ApplyTrailOptions(const tTrailOptions& /*options*/) {}                // 43
+    virtual void ApplyRequireDgps(bool /*on*/) {}                                      // 65
     virtual void ApplyNavigationAlarmLatches(const tNavigationAlarmLatches& /*l*/) {}  // 76
-    virtual void ApplyShowWaasAlarm(bool /*on*/) {}                                   // 83
+    virtual void ApplyShowWaasAlarm(bool /*on*/) {}                                    // 83
     // Record 99 with the flag byte written after it, for the barometer.
     virtual void ApplyBarometer(const tSensorCalibration& /*record*/, bool /*flag*/) {}
 };

@@ -62,6 +62,17 @@ public:
     int32_t mEvent;
 };
 
+// The storage manager's notice 29 (family 8): three values for the storage pages.
+class tStorageNotice29Message : public tMessage {
+public:
+    static constexpr int16_t kId = 29;
+
+    tStorageNotice29Message(int32_t first, int32_t second, int32_t third)
+        : tMessage(kFlashId, kId), mValues{first, second, third} {}
+
+    int32_t mValues[3];
+};
+
 // Message 47: demo mode on or off.
 class tDemoModeMessage : public tMessage {
 public:

@@ -82,7 +82,7 @@ struct tTripCalculatorSettings {  // record 41
     double speedThreshold = kFiveMphKnots;
 };
 
-struct tTripData {  // record 42
+struct tTripData {           // record 42
     int32_t movingTime = 0;  // seconds
     double distanceTotal = 0.0;
     double tripDistance = 0.0;
@@ -117,15 +117,15 @@ inline constexpr int32_t kDefaultMapPageOption = 80;      // record 100
 // bool; int32 x5; bool; int32; double x3; int16 x2; uint32; double x24; uint32 x24; int32 x24.
 struct tSensorCalibration {
     uint8_t compassOn = 1;
-    int32_t compassHeading = 0;     // whole degrees
-    int32_t compassRefreshMs = 0;   // compass refresh interval
-    int32_t knownAltitude = 0;      // feet, of the last altitude calibration
+    int32_t compassHeading = 0;    // whole degrees
+    int32_t compassRefreshMs = 0;  // compass refresh interval
+    int32_t knownAltitude = 0;     // feet, of the last altitude calibration
     int32_t compassOffset = 0;
     int32_t compassScale = 0;
     uint8_t calibrated = 0;
     int32_t sampleCount = 0;
-    double presentPressure = 0.0;   // inHg
-    double temperature = 0.0;       // degrees Celsius
+    double presentPressure = 0.0;  // inHg
+    double temperature = 0.0;      // degrees Celsius
     double pressureRange = 3000.0;
     int16_t compassX = 0;
     int16_t compassY = 0;

@@ -47,8 +47,7 @@ void tEventGenerator::CalibrateAltitude(int32_t knownAltitudeFeet) {
     mEnvironment.commitSettingsRecord(kSensorCalibrationRecord);
 }
 
-void ArrayMinMaxSum(const int32_t* values, int16_t count, double* min, double* max,
-                    double* mean) {
+void ArrayMinMaxSum(const int32_t* values, int16_t count, double* min, double* max, double* mean) {
     double sum = 0.0;
     for (int16_t i = 0; i < count; ++i) {
         const double value = values[i];
@@ -59,8 +58,8 @@ void ArrayMinMaxSum(const int32_t* values, int16_t count, double* min, double* m
     *mean = sum / count;
 }
 
-bool SecondsSince1992(int16_t seconds, int16_t minutes, int16_t hours, int16_t day,
-                      int16_t month, int16_t year, int32_t* result) {
+bool SecondsSince1992(int16_t seconds, int16_t minutes, int16_t hours, int16_t day, int16_t month,
+                      int16_t year, int32_t* result) {
     if (month < 0 || month > 12) return false;
     const int64_t years = year - 1992;
     const int64_t days = 365 * years + years / 4;

@@ -7,6 +7,7 @@
 
 #include "EventGeneratorRig.h"
 #include "events/EventGeneratorClient.h"
+#include "storage/StorageNotices.h"
 #include "support/KernelHarness.h"
 #include "windows/GroupManagerMessages.h"
 #include "windows/Window.h"
@@ -31,8 +32,8 @@ class tListeningWindow : public tWindow {
 public:
     tListeningWindow(const char* name, std::vector<int32_t> events, const tMailboxAddress& owner,
                      tKernelMutex* mutex)
-        : tWindow({kCategoryPage, 100}, {0, 0, 10, 10}, 0, owner, mutex, tDrawingContext(),
-                  nullptr, 0),
+        : tWindow({kCategoryPage, 100}, {0, 0, 10, 10}, 0, owner, mutex, tDrawingContext(), nullptr,
+                  0),
           mName(name),
           mEvents(std::move(events)) {
         mEventCount = static_cast<int16_t>(mEvents.size());
@@ -134,11 +135,11 @@ TEST_F(EventBroadcastTest, OneRedrawPerOwnerAtTheEventsLevel) {
         const char* redraws;
     };
     const tCase cases[] = {
-        {5, "", ""},                   // nobody wants it: GroupManager hears nothing
-        {8, "a1:8 a2:8", "0"},         // two windows of one owner: one request
-        {9, "a1:9 b:9", "0 0"},        // two owners: two requests
-        {13, "a2:13 b:13", "2 2"},     // a finished plot asks for level 2
-        {2, "b:2", "1"},               // event 2 asks for level 1
+        {5, "", ""},                // nobody wants it: GroupManager hears nothing
+        {8, "a1:8 a2:8", "0"},      // two windows of one owner: one request
+        {9, "a1:9 b:9", "0 0"},     // two owners: two requests
+        {13, "a2:13 b:13", "2 2"},  // a finished plot asks for level 2
+        {2, "b:2", "1"},            // event 2 asks for level 1
     };
     Run([&](tRig& rig, tRedraws& redraws, tKernelMutex& mutex) {
         auto a1 = Open("a1", {8, 9}, kOwnerA, mutex);
@@ -234,6 +235,39 @@ TEST_F(EventBroadcastTest, PostEventAsyncRunsAfterWhatIsAlreadyQueued) {
         EXPECT_TRUE(gLog.empty());
         rig.Serve();
         EXPECT_EQ(egtest::Joined(gLog), "w:1 w:34");
+        window->Detach();
+    });
+}
+
+TEST_F(EventBroadcastTest, LowLoadIsAnnouncedEveryFiveTicksWhileTheMeasureIsBelowForty) {
+    Run([&](tRig& rig, tRedraws&, tKernelMutex& mutex) {
+        auto window = Open("w", {39}, kOwnerA, mutex);
+        for (int i = 0; i < 10; ++i) rig.Tick();
+        EXPECT_EQ(egtest::Joined(gLog), "w:39 w:39");  // ticks 1 and 6
+        // The idle task never runs: the measure climbs from 10 by one per update and the
+        // event stops at 40, after 29 updates of the 40 in 200 ticks.
+        gLog.clear();
+        for (int i = 10; i < 200; ++i) rig.Tick();
+        EXPECT_EQ(gLog.size(), 27u);
+        EXPECT_EQ(rig.generator->LoadMeasure(), 50);
+        window->Detach();
+    });
+}
+
+TEST_F(EventBroadcastTest, StorageNoticesRefreshTheDisplayOrReachTheStoragePages) {
+    Run([&](tRig& rig, tRedraws& redraws, tKernelMutex& mutex) {
+        auto window = Open("w", {27}, kOwnerA, mutex);
+        redraws.Take();
+        // A removed medium: refresh, close the icon notice {1, 20}, alarm 28.
+        rig.generator->Dispatch(tStorageDeviceChangeNotice(0, 3));
+        EXPECT_EQ(redraws.Take(), "command 13 command 4");
+        EXPECT_EQ(egtest::Joined(egtest::gWorld.alarms), "+28");
+        EXPECT_TRUE(gLog.empty());
+        // Notice 29 keeps its values and tells the windows with event 27.
+        rig.generator->Dispatch(tStorageNotice29Message(5, -6, 7));
+        EXPECT_EQ(egtest::Joined(gLog), "w:27");
+        EXPECT_EQ(rig.generator->StorageNotice29Value(1), -6);
+        EXPECT_EQ(rig.generator->StorageNotice29Value(2), 7);
         window->Detach();
     });
 }

@@ -89,12 +89,10 @@ public:
             EXPECT_EQ(message->mFamily, kEventGeneratorId);
             if (message->mId == kPeriodicTickMessage)
                 items.push_back(
-                    "p" +
-                    std::to_string(static_cast<tPeriodicTickMessage&>(*message).mPeriod));
+                    "p" + std::to_string(static_cast<tPeriodicTickMessage&>(*message).mPeriod));
             else if (message->mId == kOneShotExpiredMessage)
-                items.push_back(
-                    "o" + std::to_string(static_cast<uint16_t>(
-                              static_cast<tTimerMessage&>(*message).mTimerId)));
+                items.push_back("o" + std::to_string(static_cast<uint16_t>(
+                                          static_cast<tTimerMessage&>(*message).mTimerId)));
         }
         return Joined(items);
     }

@@ -49,10 +49,15 @@ std::function<tBytes(tEventGeneratorClient&)> Loader(void (tEventGeneratorClient
 
 const std::vector<tRecordCase>& Cases() {
     static const std::vector<tRecordCase> cases = {
-        {kGpsAlarmRecord, Loader(&tEventGeneratorClient::LoadGpsAlarmSettings, WriteGpsAlarmSettings),
-         [](auto& c) { c.SaveGpsAlarmSettings({true, 1.5, false, 2.5, false, 3.5, false}); }},
+        {kGpsAlarmRecord,
+         Loader(&tEventGeneratorClient::LoadGpsAlarmSettings, WriteGpsAlarmSettings),
+         [](auto& c) {
+             c.SaveGpsAlarmSettings({true, 1.5, false, 2.5, false, 3.5, false});
+         }},
         {kLastPositionRecord, Loader(&tEventGeneratorClient::LoadLastPosition, WriteLastPosition),
-         [](auto& c) { c.SaveLastPosition({{0.5, -1.25}, 1234.0, 0.0}); }},
+         [](auto& c) {
+             c.SaveLastPosition({{0.5, -1.25}, 1234.0, 0.0});
+         }},
         {kActiveTrailRecord,
          [](auto& c) {
              int16_t trail = 0;
@@ -61,18 +66,30 @@ const std::vector<tRecordCase>& Cases() {
          },
          [](auto& c) { c.SaveActiveTrail(7); }},
         {kUpTimerRecord, Loader(&tEventGeneratorClient::LoadUpTimer, WriteUpTimerSettings),
-         [](auto& c) { c.SaveUpTimer({true, false, 900}); }},
+         [](auto& c) {
+             c.SaveUpTimer({true, false, 900});
+         }},
         {kDownTimerRecord, Loader(&tEventGeneratorClient::LoadDownTimer, WriteDownTimerSettings),
-         [](auto& c) { c.SaveDownTimer({true, false, 30}); }},
+         [](auto& c) {
+             c.SaveDownTimer({true, false, 30});
+         }},
         {kAlarmClockRecord, Loader(&tEventGeneratorClient::LoadAlarmClock, WriteAlarmClockSettings),
-         [](auto& c) { c.SaveAlarmClock({true, 5, 30, 7}); }},
+         [](auto& c) {
+             c.SaveAlarmClock({true, 5, 30, 7});
+         }},
         {kTripCalculatorRecord,
          Loader(&tEventGeneratorClient::LoadTripCalculator, WriteTripCalculatorSettings),
-         [](auto& c) { c.SaveTripCalculator({false, 2.0}); }},
+         [](auto& c) {
+             c.SaveTripCalculator({false, 2.0});
+         }},
         {kTripDataRecord, Loader(&tEventGeneratorClient::LoadTripData, WriteTripData),
-         [](auto& c) { c.SaveTripData({60, 10.5, 2.5, 30.0, 12, 8.25}); }},
+         [](auto& c) {
+             c.SaveTripData({60, 10.5, 2.5, 30.0, 12, 8.25});
+         }},
         {kTrailOptionsRecord, Loader(&tEventGeneratorClient::LoadTrailOptions, WriteTrailOptions),
-         [](auto& c) { c.SaveTrailOptions({false, 2, 10, 0.5}); }},
+         [](auto& c) {
+             c.SaveTrailOptions({false, 2, 10, 0.5});
+         }},
         {kRequireDgpsRecord,
          [](auto& c) {
              bool on = true;
@@ -82,7 +99,9 @@ const std::vector<tRecordCase>& Cases() {
          [](auto& c) { c.SaveRequireDgps(true); }},
         {kNavigationAlarmLatchRecord,
          Loader(&tEventGeneratorClient::LoadNavigationAlarmLatches, WriteNavigationAlarmLatches),
-         [](auto& c) { c.SaveNavigationAlarmLatches({true, false, true, true}); }},
+         [](auto& c) {
+             c.SaveNavigationAlarmLatches({true, false, true, true});
+         }},
         {kShowWaasAlarmRecord,
          [](auto& c) {
              bool on = true;
@@ -91,7 +110,9 @@ const std::vector<tRecordCase>& Cases() {
          },
          [](auto& c) { c.SaveShowWaasAlarm(true); }},
         {kOdometerRecord, Loader(&tEventGeneratorClient::LoadOdometer, WriteOdometer),
-         [](auto& c) { c.SaveOdometer({1234.5, 9}); }},
+         [](auto& c) {
+             c.SaveOdometer({1234.5, 9});
+         }},
         {kDefaultSymbolRecord,
          [](auto& c) {
              int32_t symbol = 0;
@@ -266,7 +287,9 @@ TEST(EventGeneratorSettings, AnUnusableLastPositionBecomesTheCommonDefault) {
 // Records the settings a save hands on.
 class tApplyHooks : public tEventGeneratorHooks {
 public:
-    void ApplyActiveTrail(int16_t trail) override { applied.push_back("trail " + std::to_string(trail)); }
+    void ApplyActiveTrail(int16_t trail) override {
+        applied.push_back("trail " + std::to_string(trail));
+    }
     void ApplyRequireDgps(bool on) override { applied.push_back("dgps " + std::to_string(on)); }
     void ApplyBarometer(const tSensorCalibration& record, bool flag) override {
         applied.push_back("barometer " + std::to_string(record.knownAltitude) + " " +
