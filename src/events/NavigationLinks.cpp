@@ -1,0 +1,105 @@
+#include "events/NavigationLinks.h"
+
+#include <chrono>
+
+#include "events/Alarms.h"
+#include "events/DemoMode.h"
+#include "events/EventGenerator.h"
+#include "events/EventGeneratorClient.h"
+#include "events/EventsLinks.h"
+#include "events/NavigationMonitor.h"
+#include "events/NavigationMonitorHooks.h"
+#include "events/TripComputer.h"
+#include "storage/DataStorageClient.h"
+
+namespace {
+
+tNavigationLinks gDefaultLinks;
+tNavigationLinks* gLinks = &gDefaultLinks;
+
+}  // namespace
+
+void tNavigationLinks::SaveLastPosition(const tLastPosition& position) {
+    tEventGeneratorClient().SaveLastPosition(
+        ::tLastPosition{position.mPosition, position.mAltitude, position.mCourse});
+}
+
+void tNavigationLinks::SaveTripData(const tTripComputer& trip) {
+    tTripData data;
+    data.movingTime = trip.mMovingTime;
+    data.distanceTotal = trip.mDistanceTotal;
+    data.tripDistance = trip.mTripDistance;
+    data.maximumSpeed = trip.mMaximumSpeed;
+    data.speedSamples = trip.mSamples;
+    data.averageSpeed = trip.mAverageSpeed;
+    tEventGeneratorClient().SaveTripData(data);
+}
+
+void tNavigationLinks::SaveAlarmLatches(const tAlarmLatches& latches) {
+    tEventGeneratorClient().SaveNavigationAlarmLatches(
+        {latches.mAnchor != 0, latches.mOffCourse != 0, latches.mArrival != 0,
+         latches.mPassed != 0});
+}
+
+void tNavigationLinks::SaveGpsAlarms(const tGpsAlarms& alarms) {
+    tGpsAlarmSettings settings;
+    settings.anchorOn = alarms.mAnchorOn != 0;
+    settings.anchorRadius = alarms.mAnchorRadius;
+    settings.arrivalOn = alarms.mArrivalOn != 0;
+    settings.arrivalDistance = alarms.mArrivalDistance;
+    settings.offCourseOn = alarms.mOffCourseOn != 0;
+    settings.offCourseLimit = alarms.mOffCourseLimit;
+    settings.destinationPassedOn = alarms.mPassedOn != 0;
+    tEventGeneratorClient().SaveGpsAlarmSettings(settings);
+    int32_t id = kGpsAlarmRecord;
+    tDataStorageClient().CommitSettingsRecord(id, 0);
+}
+
+int32_t tNavigationLinks::GetLanguage() { return EventsLinks().GetLanguage(); }
+
+void tNavigationLinks::RaiseAlarm(int32_t alarmId) { RaiseAlarmPlain(alarmId); }
+
+void tNavigationLinks::ClearAlarm(int32_t alarmId) { Alarms().Clear(alarmId); }
+
+void tNavigationLinks::PostEvent(int32_t event) { EventGenerator().PostEvent(event); }
+
+void tNavigationLinks::AddDistanceTotal(double nm) {
+    tEventGenerator& generator = EventGenerator();
+    tMutexLock lock(generator.Mutex());
+    generator.SetDistanceTotal(generator.DistanceTotal() + nm);
+}
+
+bool tNavigationLinks::DemoModeOn() { return EventGenerator().DemoMode(); }
+
+void tNavigationLinks::PaceNmeaOutput() { EventGenerator().PaceNmeaOutput(); }
+
+bool tNavigationLinks::KeyInputHeld() {
+    tEventGenerator& generator = EventGenerator();
+    tMutexLock lock(generator.Mutex());
+    return generator.mKeyInputHeld != 0;
+}
+
+bool tNavigationLinks::TakeKeyActivity() {
+    tEventGenerator& generator = EventGenerator();
+    tMutexLock lock(generator.Mutex());
+    const bool pressed = generator.mKeyActivity != 0;
+    generator.mKeyActivity = 0;
+    return pressed;
+}
+
+void tNavigationLinks::RunDemoMode() {
+    tKernelMutex& mutex = EventGenerator().Mutex();
+    mutex.Unlock();
+    tDemoMode::Run(NavigationMonitor());
+    mutex.Lock();
+}
+
+uint32_t tNavigationLinks::Milliseconds() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+tNavigationLinks& NavigationLinks() { return *gLinks; }
+
+void RegisterNavigationLinks(tNavigationLinks* links) { gLinks = links ? links : &gDefaultLinks; }

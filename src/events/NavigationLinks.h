@@ -1,0 +1,179 @@
+// What the navigation state of the event generator needs of the servers around it: the GPS,
+// Navigation and serial services, the window system, the map database, recent finds, the map
+// view state, the query broker and the event generator core. The default implementation
+// reaches the event generator, its records and the alarms; it drops the requests to servers
+// not yet built and answers them with the quiet value. Tests register a recording double.
+#pragma once
+
+#include <cstdint>
+
+#include "base/DateTime.h"
+#include "base/Position.h"
+#include "base/String.h"
+
+// The values of a Navigation update (Navigation message 0), stored as received.
+struct tNavigationValues {
+    uint8_t mPresent = 0;  // the receiver has reported
+    uint8_t mValid = 0;    // position fix
+    uint8_t mThreeD = 0;
+    uint8_t mDifferential = 0;
+    uint8_t mSimulated = 0;
+    uint8_t mSpare = 0;
+    int32_t mDifferentialKind = 0;  // 0 none, 1 WAAS, 2 beacon DGPS
+    tPosition mPosition;
+    double mAltitude = 0.0;  // feet
+    double mSpeed = 0.0;     // knots
+    double mVerticalSpeed = 0.0;
+    double mCourse = 0.0;  // radians
+    double mPositionError = 0.0;
+    uint8_t mNavigating = 0;
+    double mDistance = 0.0;            // to the destination, nautical miles
+    double mDistanceToRouteEnd = 0.0;  // copied from the navigation monitor
+    double mBearingTo = 0.0;
+    double mBearingFrom = 0.0;
+    double mDesiredTrack = 0.0;
+    double mCrossTrack = 0.0;  // nautical miles, signed
+    double mAlongTrack = 0.0;
+    double mVelocityMadeGood = 0.0;  // knots
+    int32_t mTimeToGo = 0x7FFFFFFF;  // seconds; the maximum when not known
+    double mRateOfTurn = 0.0;
+};
+
+// One row of the GPS satellite table.
+struct tGpsSatellite {
+    int16_t mNumber = 0;     // PRN, 0 = empty row
+    int16_t mElevation = 0;  // degrees
+    int16_t mAzimuth = 0;    // degrees
+    int16_t mSignal = 0;     // signal strength, 0 = not received
+    uint8_t mUsed = 0;       // used in the fix
+};
+
+// GPS message 3: the satellite table, the dilution block, the count and the channel table.
+struct tGpsSatelliteData {
+    static constexpr int32_t kCount = 12;
+    tGpsSatellite mSatellites[kCount];
+    struct {
+        double mPdop = 0.0;
+        double mHdop = 0.0;
+        double mVdop = 0.0;
+    } mDilution;
+    int16_t mCount = 0;              // satellites in view
+    int16_t mChannels[kCount] = {};  // satellite row per channel, -1 idle
+};
+
+// GPS message 4: receiver state, a byte, five 16-bit values (the first two: satellites used
+// and fix quality), a 32-bit value.
+struct tGpsStatusValues {
+    int32_t mState = 1;
+    uint8_t mByte = 0;
+    int16_t mValues[5] = {};
+    int32_t mValue = 0;
+};
+
+class tTripComputer;
+
+class tNavigationLinks {
+public:
+    // The event generator's records that the navigation monitor applies and writes.
+    struct tGpsAlarms {
+        uint8_t mAnchorOn = 0;
+        double mAnchorRadius = 0.1737952483806646;  // nautical miles
+        uint8_t mArrivalOn = 1;
+        double mArrivalDistance = 0.0868976241903323;
+        uint8_t mOffCourseOn = 1;
+        double mOffCourseLimit = 0.1737952483806646;
+        uint8_t mPassedOn = 1;
+    };
+    struct tAlarmLatches {
+        uint8_t mAnchor = 0;
+        uint8_t mOffCourse = 0;
+        uint8_t mArrival = 0;
+        uint8_t mPassed = 0;
+    };
+    struct tLastPosition {
+        tPosition mPosition;
+        double mAltitude = 0.0;  // feet
+        double mCourse = 0.0;
+    };
+
+    virtual ~tNavigationLinks() = default;
+
+    // Record writes: the last position and trip data (not committed), the alarm latches, and
+    // the GPS alarms (committed).
+    virtual void SaveLastPosition(const tLastPosition& position);
+    virtual void SaveTripData(const tTripComputer& trip);
+    virtual void SaveAlarmLatches(const tAlarmLatches& latches);
+    virtual void SaveGpsAlarms(const tGpsAlarms& alarms);
+
+    // Navigation server.
+    virtual void SetLeg(const tPosition& /*from*/, const tPosition& /*to*/, bool /*immediate*/) {}
+    virtual void StopNavigation() {}
+    virtual void ResetArrival() {}
+    virtual void SetLegHold(bool /*on*/) {}
+
+    // GPS server.
+    virtual void SetSimulatedPosition(const tPosition& /*position*/, float /*course*/,
+                                      float /*speed*/, float /*altitude*/) {}
+    virtual void InitReceiverPosition(const tPosition& /*position*/, double /*altitude*/) {}
+    virtual bool IsDateTimeSetByUser() { return true; }
+    virtual bool GetUseIndoors() { return false; }
+    // Starts the GPS simulator at the position, course (radians), speed (knots), altitude.
+    virtual void StartSimulator(const tPosition& /*position*/, double /*course*/, double /*speed*/,
+                                double /*altitude*/) {}
+
+    // Serial server: one NMEA sentence on the external port; whether that port takes a GPS.
+    virtual void SendSentence(const tString& /*sentence*/) {}
+    virtual bool ExternalPortIsGpsSource() { return false; }
+
+    // Window system.
+    virtual int32_t GetLanguage();
+    virtual void OpenWindow(int32_t /*category*/, int32_t /*id*/) {}
+    virtual void CloseWindow(int32_t /*category*/, int32_t /*id*/) {}
+    virtual void SelectGroup(int32_t /*mode*/, int32_t /*group*/) {}
+    virtual void CloseAllWindows() {}
+    virtual void RefreshDisplay() {}
+    // The 32-bit value of the interface-mode record; 1 hides the navigation times and alarms.
+    virtual int32_t InterfaceVariant() { return 0; }
+    virtual bool AlarmsEnabled() { return true; }
+
+    // Alarms; the defaults call the Alarms server.
+    virtual void RaiseAlarm(int32_t alarmId);
+    virtual void ClearAlarm(int32_t alarmId);
+
+    // Map database: the item's name and position; false when it cannot be read.
+    virtual bool GetMapItem(int32_t /*item*/, tString* /*name*/, tPosition* /*position*/) {
+        return false;
+    }
+    // DataSearch: adds the place to the recent finds.
+    virtual void AddRecentFind(const tPosition& /*position*/, const tString& /*name*/) {}
+    // Map view of map window 0: centre and range (metres), its flag byte cleared.
+    virtual void SetMapView(const tPosition& /*centre*/, double /*range*/) {}
+    // Query broker: redraws the route and target highlights and broadcasts event 35.
+    virtual void RefreshNavigationDisplays() {}
+    // Options reset and audio settings of the demo.
+    virtual void ResetAllOptions() {}
+    virtual void SetDemoAudio(int32_t /*volume*/) {}
+    // Demo set-up beyond the navigation state: backlight, chart choice, map window settings,
+    // the GPS alarms' arrival distance.
+    virtual void PrepareDemoSettings() {}
+
+    // Event generator core.
+    virtual void PostEvent(int32_t event);
+    virtual void AddDistanceTotal(double nm);
+    virtual bool DemoModeOn();
+    virtual bool KeyInputHeld();
+    virtual bool PcLinkBlockMode() { return false; }
+    // The output pacing, on every clock second: calls the monitor's NMEA output when due.
+    virtual void PaceNmeaOutput();
+    // Key pressed since last asked; clears the flag.
+    virtual bool TakeKeyActivity();
+    // Runs the demo set-up; called from the tick with the event generator's mutex held once,
+    // which the default leaves around the run.
+    virtual void RunDemoMode();
+    // The millisecond clock (host steady clock by default).
+    virtual uint32_t Milliseconds();
+};
+
+tNavigationLinks& NavigationLinks();
+// Null restores the default. The object must outlive its registration.
+void RegisterNavigationLinks(tNavigationLinks* links);
