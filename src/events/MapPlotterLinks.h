@@ -1,7 +1,9 @@
 // What EventGenerator needs of the map database (server 4), the Plotter (server 17) and the
 // map page's settings records, and of the trail recorder around a map draw. The map view is
-// the Plotter's counted object, opaque here. Each side registers its implementation; the
-// default one posts nothing, reads view mode 0 and object options all off.
+// the Plotter's counted object, opaque here (the trail recorder draws through it when it is
+// also a tTrailMapView). Each side registers its implementation; the default one posts
+// nothing, reads view mode 0 and object options all off, and reaches the navigation monitor's
+// trail recorder.
 #pragma once
 
 #include <cstdint>
@@ -62,9 +64,8 @@ public:
 
     // The trail recorder: a map draw begins; the points recorded meanwhile are drawn onto the
     // finished map (or dropped, with no view and an empty surface).
-    virtual void BeginMapDraw() {}
-    virtual void DrawPendingOnSurface(const tRefPtr<tObject>& /*view*/,
-                                      const tSurfaceHandle& /*surface*/) {}
+    virtual void BeginMapDraw();
+    virtual void DrawPendingOnSurface(const tRefPtr<tObject>& view, const tSurfaceHandle& surface);
 };
 
 tMapPlotterLinks& MapPlotterLinks();

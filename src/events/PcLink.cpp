@@ -448,3 +448,8 @@ uint64_t tPcLink::SerialNumber() const {
     tKernelLock lock;
     return mSerialNumber;
 }
+
+bool tPcLink::BlockStreamActive() const {
+    tKernelLock lock;
+    return mBlockStream != 0;
+}

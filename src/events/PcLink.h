@@ -52,6 +52,8 @@ public:
     };
     tStatus Status() const;
     uint64_t SerialNumber() const;
+    // A block stream is running (the NMEA output stays off the port meanwhile).
+    bool BlockStreamActive() const;
 
     // Frame helpers, also used by tests acting as the PC.
     static void BuildHeader(uint8_t type, uint32_t value, uint8_t a, uint8_t b, uint8_t out[9]);
