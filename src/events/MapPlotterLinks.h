@@ -17,7 +17,11 @@
 #include "kernel/RefPtr.h"
 #include "kernel/ServerIds.h"
 
-enum tPlotterReplyId : int16_t { kPlotDoneMessage = 6, kPlotPartMessage = 7, kPlotCancelledMessage = 8 };
+enum tPlotterReplyId : int16_t {
+    kPlotDoneMessage = 6,
+    kPlotPartMessage = 7,
+    kPlotCancelledMessage = 8
+};
 
 // Plotter messages 6 (draw done) and 7 (partial result): number, slot, result and value;
 // message 8 (cancelled): the number.

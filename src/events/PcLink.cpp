@@ -351,7 +351,8 @@ void tPcLink::OnTick() {
         }
     }
     if (showScreen) mPeers.ShowUpdateScreen();
-    if (handOver && userData.mLength > 2 && _CheckOk(userData.mBuffer.Get(), userData.mLength - 2)) {
+    if (handOver && userData.mLength > 2 &&
+        _CheckOk(userData.mBuffer.Get(), userData.mLength - 2)) {
         userData.mTag = 15;
         mPeers.LoadReceivedUserData(std::move(userData));
     }
@@ -438,9 +439,15 @@ void tPcLink::OnTick() {
 
 tPcLink::tStatus tPcLink::Status() const {
     tKernelLock lock;
-    return {mDownloadActive != 0, mUserDataReceive != 0, mUserDataHandedOver != 0,
-            mWrongProduct != 0,   mDone != 0,            mFailed != 0,
-            mParamA,              mParamB,               mReceiveFill,
+    return {mDownloadActive != 0,
+            mUserDataReceive != 0,
+            mUserDataHandedOver != 0,
+            mWrongProduct != 0,
+            mDone != 0,
+            mFailed != 0,
+            mParamA,
+            mParamB,
+            mReceiveFill,
             mBytesReceived};
 }
 

@@ -124,7 +124,8 @@ void tPlotRequestTracker::OnPlotDone(uint16_t number, int16_t slot, uint8_t resu
                 uint8_t flags[9];
                 mMutex.Unlock();
                 MapPlotterLinks().LoadMapObjectOptions(slot, flags);
-                if (flags[0]) MapPlotterLinks().DrawPendingOnSurface(node.view, flags[1] ? node.b : node.a);
+                if (flags[0])
+                    MapPlotterLinks().DrawPendingOnSurface(node.view, flags[1] ? node.b : node.a);
                 mMutex.Lock();
             }
         }

@@ -150,7 +150,10 @@ void tStartupSequenceHooks::LoadNavigationSettings() {
 
 void tStartupSequenceHooks::ApplySerialSettings() { GpsSerialLinks().ReapplySerialSettings(); }
 
-void tStartupSequenceHooks::StartNavigation() { StartupSequenceNavigation().StartNavigation(); }
+void tStartupSequenceHooks::StartNavigation() {
+    StartupSequenceNavigation().StartNavigation();
+    StartupSequenceNavigation().ApplyGpsSettings();
+}
 
 bool tStartupSequenceHooks::LoadDemoMode() {
     bool on = false;
@@ -186,8 +189,7 @@ void tStartupSequenceHooks::DeleteFlaggedUnusedWaypoints() {
         uint16_t slot = 0;
         tWaypoint waypoint;
         if (storage.GetWaypointIndexAt(static_cast<int16_t>(position), &slot) != 0 ||
-            storage.ReadWaypoint(static_cast<int16_t>(slot), &waypoint) != 0 ||
-            waypoint.mKind == 0)
+            storage.ReadWaypoint(static_cast<int16_t>(slot), &waypoint) != 0 || waypoint.mKind == 0)
             continue;
         if (DataSearchLinks().GetWaypointByIndex(static_cast<int16_t>(slot)) != 0) continue;
         StartupSequenceNavigation().OnWaypointDeleted(static_cast<int16_t>(slot));

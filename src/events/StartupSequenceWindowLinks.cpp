@@ -13,7 +13,9 @@ void RegisterStartupSequenceWindowLinks(tStartupSequenceWindowLinks* links) {
     gLinks = links ? links : &gDefaultLinks;
 }
 
-void tStartupSequenceWindowLinks::PostRefreshDisplay() { tGroupManagerClient().PostRefreshDisplay(); }
+void tStartupSequenceWindowLinks::PostRefreshDisplay() {
+    tGroupManagerClient().PostRefreshDisplay();
+}
 
 void tStartupSequenceWindowLinks::OpenWindow(int32_t category, int32_t id) {
     tGroupManagerClient().PostOpenWindow(tWindowKey{category, id});

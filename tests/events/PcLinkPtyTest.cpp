@@ -40,8 +40,7 @@ public:
     // Waits (at most 5 s) until count bytes in all have been delivered.
     bool WaitReceived(size_t count) {
         std::unique_lock lock(mLock);
-        return mChanged.wait_for(lock, std::chrono::seconds(5),
-                                 [&] { return mCount >= count; });
+        return mChanged.wait_for(lock, std::chrono::seconds(5), [&] { return mCount >= count; });
     }
 
 private:

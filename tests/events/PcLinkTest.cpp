@@ -116,8 +116,8 @@ TEST_F(PcLinkTest, SerialNumberSentenceIsAnsweredAndSet) {
 
 TEST_F(PcLinkTest, OverlongTextLineEndsAfter38CharactersAndTheRestIsWatchedAsBinary) {
     // 38 characters, a dropped 39th, then a handshake that must still be seen.
-    const tBytes handshake = Header(4, 0, tPcLink::kHandshakeValue >> 8,
-                                    tPcLink::kHandshakeValue & 0xFF);
+    const tBytes handshake =
+        Header(4, 0, tPcLink::kHandshakeValue >> 8, tPcLink::kHandshakeValue & 0xFF);
     port.Send(Concat(tBytes{'$', 'P', 'T', 'S', 'R', 'S', 'N', 'U', 'M'},
                      Concat(tBytes(39, 'x'), handshake)));
     ASSERT_EQ(port.mWrites.size(), 1u);

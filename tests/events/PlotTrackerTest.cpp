@@ -18,7 +18,8 @@ public:
         draws.push_back(number);
     }
     void BeginMapDraw() override { ++begins; }
-    void DrawPendingOnSurface(const tRefPtr<tObject>& view, const tSurfaceHandle& surface) override {
+    void DrawPendingOnSurface(const tRefPtr<tObject>& view,
+                              const tSurfaceHandle& surface) override {
         flushes.push_back(!view && surface.Empty());
     }
     std::vector<uint16_t> draws;

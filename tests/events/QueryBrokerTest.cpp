@@ -130,13 +130,11 @@ TEST_F(QueryBrokerTest, SingleRepliesBecomeTheirEvents) {
         int16_t reply;
         int32_t event;
     };
-    const tRow rows[] = {{tQueryBroker::kRecent, 23, 21},
-                         {tQueryBroker::kNearest, 25, 22},
-                         {tQueryBroker::kRouteFromTrail, 21, 23},
-                         {tQueryBroker::kIntersections, 36, 24},
-                         {tQueryBroker::kStreets, 38, 25},
-                         {tQueryBroker::kAddress, 46, 32},
-                         {tQueryBroker::kRouteSummary, 9, 33}};
+    const tRow rows[] = {
+        {tQueryBroker::kRecent, 23, 21},         {tQueryBroker::kNearest, 25, 22},
+        {tQueryBroker::kRouteFromTrail, 21, 23}, {tQueryBroker::kIntersections, 36, 24},
+        {tQueryBroker::kStreets, 38, 25},        {tQueryBroker::kAddress, 46, 32},
+        {tQueryBroker::kRouteSummary, 9, 33}};
     for (const tRow& row : rows) {
         SCOPED_TRACE(row.reply);
         gEvents.clear();

@@ -90,8 +90,8 @@ TEST(StartupSequence, EveryOrderOfRegistrationReachesTheSameState) {
         std::sort(sorted.begin(), sorted.end());
         if (reference.empty()) reference = sorted;
         EXPECT_EQ(sorted, reference);
-        for (const char* once : {"start sequence", "start navigation", "demo mode",
-                                 "disclaimer", "storage notices", "status screen"})
+        for (const char* once : {"start sequence", "start navigation", "demo mode", "disclaimer",
+                                 "storage notices", "status screen"})
             EXPECT_EQ(s.Count(once), 1) << once;
         // Settings load of storage, then once more each for the deferred steps.
         EXPECT_EQ(s.Count("serial settings"), 2);

@@ -25,7 +25,9 @@ public:
 class tFakeWindows : public tStartupSequenceWindowLinks {
 public:
     void PostRefreshDisplay() override { ++refreshes; }
-    void OpenWindow(int32_t category, int32_t id) override { opened.push_back(category * 100 + id); }
+    void OpenWindow(int32_t category, int32_t id) override {
+        opened.push_back(category * 100 + id);
+    }
     int32_t refreshes = 0;
     std::vector<int32_t> opened;
 };

@@ -95,8 +95,7 @@ TEST_F(SunMoonRequesterTest, SunAndMoonAreOutstandingSideBySide) {
 
 TEST_F(SunMoonRequesterTest, LostReplyIsAskedForAgainAfterTheTimeOut) {
     requester.RequestMoonTimes(Query(4));
-    for (int32_t tick = 1; tick < tSunMoonRequester::kReplyTimeoutTicks; ++tick)
-        requester.OnTick();
+    for (int32_t tick = 1; tick < tSunMoonRequester::kReplyTimeoutTicks; ++tick) requester.OnTick();
     EXPECT_EQ(links.sent.size(), 1u);
     requester.OnTick();
     ASSERT_EQ(links.sent.size(), 2u);
