@@ -172,8 +172,8 @@ public:
     // Focus movement of one arrow key (the focused field's key operation while editing).
     void MoveFocus(tFocusDirection direction, bool pressed);
 
-    // The focused slot's control as a text or field control; null when the slot is empty or
-    // out of range or the control is of another kind.
+    // A slot's control, as any control, a text control or a field control; null when the slot
+    // is empty or out of range or the control is of another kind.
     tControl* ControlAt(int16_t slot) const;
     tTextControl* TextControlAt(int16_t slot) const;
     tFieldControl* FieldControlAt(int16_t slot) const;

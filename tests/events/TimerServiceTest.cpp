@@ -6,6 +6,8 @@
 
 #include "EventGeneratorRig.h"
 #include "events/EventGeneratorClient.h"
+#include "events/EventsLinks.h"
+#include "events/EventsServices.h"
 #include "support/KernelHarness.h"
 
 namespace {
@@ -177,6 +179,63 @@ TEST_F(TimerServiceTest, ClientPostsAreLostWhenEventGeneratorIsNotRegistered) {
         timers = rig.generator->TimerCount();
     });
     EXPECT_EQ(timers, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimerServiceTest, UnknownMessagesAreReleasedWithoutEffect) {
+    int16_t timers = -1;
+    uint32_t ticks = 1;
+    RunInTask([&] {
+        tRig rig;
+        for (int16_t id : {3, 8, 46, 99}) rig.generator->Dispatch(tMessage(kEventGeneratorId, id));
+        rig.generator->Dispatch(tMessage(kGpsId, 2));
+        rig.generator->Dispatch(tMessage(33, 1));
+        rig.generator->Dispatch(
+            tPeriodicTimerMessage(kStopPeriodicMessage, 500, rig.owner.mAddress));
+        timers = rig.generator->TimerCount();
+        ticks = rig.generator->TickCount();
+    });
+    EXPECT_EQ(timers, 0);
+    EXPECT_EQ(ticks, 0u);
+}
+
+TEST_F(TimerServiceTest, TheKernelsTimerRequestsAndTheAudioCopyReachTheEventGenerator) {
+    std::string fired;
+    tAudioSettings options;
+    bool demo = false;
+    RunInTask([&] {
+        tEventGenerator& generator = EventGenerator();
+        tMailboxEndpoint mailbox;
+        tMailboxEndpoint owner;
+        generator.SetMailboxAddress(mailbox.mAddress);
+        RegisterEventsServices();
+        EventServices().StartOneShotTimer(0, -2, &owner.mAddress);  // id 0xFFFE
+        tRefPtr<tMessage> message;
+        while (mailbox.mMailbox.Get(&message) == kMailboxOk) generator.Dispatch(*message);
+        generator.OnTick();
+        while (owner.mMailbox.Get(&message) == kMailboxOk)
+            fired += std::to_string(
+                static_cast<uint16_t>(static_cast<tTimerMessage&>(*message).mTimerId));
+        generator.SetMailboxAddress(kNoMailbox);
+        RegisterEventServices(nullptr);
+
+        tAudioSettings set;
+        set.soundStyle = 2;
+        set.volume = 300;
+        tEventsLinks().SetAudioOptions(set);
+        options = generator.AudioOptions();
+        generator.SetDemoModeFlag(true);
+        demo = tEventsLinks().DemoModeOn();
+        generator.SetDemoModeFlag(false);
+        generator.SetAudioOptions(tAudioSettings());
+    });
+    EXPECT_EQ(fired, "65534");
+    EXPECT_EQ(options.soundStyle, 2);
+    EXPECT_EQ(options.volume, 300);
+    EXPECT_TRUE(demo);
 }
 
 }  // namespace
