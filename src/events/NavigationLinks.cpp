@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "events/Alarms.h"
+#include "events/AudioClient.h"
 #include "events/DemoMode.h"
 #include "events/EventGenerator.h"
 #include "events/EventGeneratorClient.h"
@@ -56,6 +57,14 @@ void tNavigationLinks::SaveGpsAlarms(const tGpsAlarms& alarms) {
 }
 
 int32_t tNavigationLinks::GetLanguage() { return EventsLinks().GetLanguage(); }
+
+void tNavigationLinks::SetDemoAudio(int32_t volume) {
+    tAudioSettings settings;
+    settings.volume = volume;
+    tAudioClient().SetAudioSettings(settings);
+}
+
+bool tNavigationLinks::AlarmsEnabled() { return Alarms().Enabled(); }
 
 void tNavigationLinks::RaiseAlarm(int32_t alarmId) { RaiseAlarmPlain(alarmId); }
 

@@ -134,7 +134,7 @@ public:
     virtual void RefreshDisplay() {}
     // The 32-bit value of the interface-mode record; 1 hides the navigation times and alarms.
     virtual int32_t InterfaceVariant() { return 0; }
-    virtual bool AlarmsEnabled() { return true; }
+    virtual bool AlarmsEnabled();
 
     // Alarms; the defaults call the Alarms server.
     virtual void RaiseAlarm(int32_t alarmId);
@@ -152,7 +152,8 @@ public:
     virtual void RefreshNavigationDisplays() {}
     // Options reset and audio settings of the demo.
     virtual void ResetAllOptions() {}
-    virtual void SetDemoAudio(int32_t /*volume*/) {}
+    // Key and alarm sounds on, style 0, at the volume.
+    virtual void SetDemoAudio(int32_t volume);
     // Demo set-up beyond the navigation state: backlight, chart choice, map window settings,
     // the GPS alarms' arrival distance.
     virtual void PrepareDemoSettings() {}

@@ -46,7 +46,7 @@ public:
     static std::string BuildRmc(const tInputs& in);
     static std::string BuildGga(const tInputs& in);
     static std::string BuildGsa(const tInputs& in);
-    // Part 1 to 3 of the satellites in view; empty when the part holds no satellite.
+    // Sentence 1 to 3 of the satellites in view; empty when the part holds no satellite.
     static std::string BuildGsv(const tInputs& in, int32_t part);
 
     // "$" + body + "*" + the two hex digits of the XOR of the body's bytes.
