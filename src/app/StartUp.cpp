@@ -10,6 +10,7 @@
 
 #include "app/StandIns.h"
 #include "events/EventGenerator.h"
+#include "events/StartupSequenceHooks.h"
 #include "host/HostFileNames.h"
 #include "host/ProductModel.h"
 #include "kernel/EventServices.h"
@@ -88,6 +89,7 @@ void InitializationTask(int32_t /*argument*/) {
     tEventGeneratorEnvironment environment = EventGenerator().Environment();
     environment.takeIdleRan = TakeIdleRan;
     EventGenerator().SetEnvironment(environment);
+    RegisterStartupSequenceHooks();
     RunTaskTable(TaskTable(), -1);
 }
 

@@ -1,0 +1,23 @@
+// The GroupManager commands that EventGenerator's start-up parts send: copy the composed screen
+// to the LCD, open a window, select a screen group (the PC link's software-update screen, the
+// storage notices' icon popup); and the easy-mode setting the map views are reset with. The
+// default one posts the commands to GroupManager and reads easy mode as off; tests register
+// their own.
+#pragma once
+
+#include <cstdint>
+
+class tStartupSequenceWindowLinks {
+public:
+    virtual ~tStartupSequenceWindowLinks() = default;
+    virtual void PostRefreshDisplay();
+    virtual void OpenWindow(int32_t category, int32_t id);
+    // Command 1: screen mode and group.
+    virtual void SelectScreen(int32_t mode, int32_t group);
+    // The easy-mode byte of the interface modes (settings record 26).
+    virtual bool EasyMode() { return false; }
+};
+
+tStartupSequenceWindowLinks& StartupSequenceWindowLinks();
+// Null restores the default. The object must outlive its registration.
+void RegisterStartupSequenceWindowLinks(tStartupSequenceWindowLinks* links);
