@@ -1,6 +1,7 @@
 #include "windows/MenuItemWindow.h"
 
 #include "graphics/TextBox.h"
+#include "windows/MenuActions.h"
 #include "windows/MenuLinks.h"
 #include "windows/WindowManager.h"
 #include "windows/WindowManagerProduct.h"
@@ -145,9 +146,7 @@ void tMenuItemWindow::OnMessageBoxAnswer(int16_t answer) {
     if (mActions.answer) mActions.answer(*this, answer);
 }
 
-void tMenuItemWindow::OnEvent(int32_t /*event*/) {
-    // Only "Navigate Trail" hears an event; its reaction belongs to the menu actions.
-}
+void tMenuItemWindow::OnEvent(int32_t event) { MenuActionEvent(*this, event); }
 
 void tMenuItemWindow::Paint() {
     mContext.SetClipRect({mX, mY, mRight, mBottom});

@@ -1,0 +1,149 @@
+#include "windows/NavigateTrail.h"
+
+#include <atomic>
+#include <vector>
+
+#include "storage/DataStorageClient.h"
+#include "windows/GroupManagerClient.h"
+#include "windows/MenuActionLinks.h"
+#include "windows/MenuActions.h"
+#include "windows/MenuItemWindow.h"
+#include "windows/MessageBox.h"
+#include "windows/PageRegistry.h"
+
+namespace {
+
+constexpr tUiText kTextHome = EnglishText("(Home)");
+constexpr tUiText kTextWorking = EnglishText("Working...");
+constexpr tUiText kTextPleaseWait = EnglishText("Creating a route from the trail. Please wait.");
+constexpr tUiText kTextNoRoute = EnglishText("A route could not be created from the trail.");
+constexpr tUiText kTextRouteFull = EnglishText(
+    "The route is full. The remaining trail points were not added.");
+constexpr int32_t kIconNotice = 70;
+constexpr int32_t kPointSymbol = 10043;
+constexpr int32_t kTemporaryKind = 1;
+// Bounds the removal walk should a route refuse to go.
+constexpr int32_t kMaxRemovals = 101;
+
+// Set while a run's wait notice is open and its route is awaited; cleared when the run ends
+// or EXIT closes the notice, so that a late event 23 does nothing.
+std::atomic<bool> gWaiting{false};
+
+// The wait notice: EXIT closes it and cancels the run.
+class tTrailWaitNotice : public tMessageBox {
+public:
+    using tMessageBox::tMessageBox;
+    void OnExitKey(bool pressed) override {
+        if (!pressed) gWaiting = false;
+        tMessageBox::OnExitKey(pressed);
+    }
+};
+
+// Deletes the route and the program-made waypoints it used.
+void _RemoveRoute(tDataStorageClient& store, int16_t route) {
+    tMenuActionLinks& links = MenuActionLinks();
+    links.OnRouteDeleted(route);
+    uint16_t count = 0;
+    store.GetRouteWaypointCount(route, &count);
+    std::vector<int16_t> points;
+    for (int16_t position = 0; position < static_cast<int16_t>(count); ++position) {
+        uint16_t number = 0;
+        if (store.GetRouteWaypoint(route, position, &number) == 0)
+            points.push_back(static_cast<int16_t>(number));
+    }
+    // Collected first: deleting a waypoint may shorten the route being read.
+    for (int16_t number : points) {
+        tWaypoint waypoint;
+        if (store.ReadWaypoint(number, &waypoint) != 0 || waypoint.mKind == 0) continue;
+        links.OnWaypointDeleted(number);
+        store.DeleteWaypoint(number);
+    }
+    store.DeleteRoute(route);
+}
+
+// Removes every route named name; false when one matched but could not be found again.
+void _RemoveRoutesNamed(tDataStorageClient& store, const tString& name) {
+    for (int32_t removals = 0; removals < kMaxRemovals; ++removals) {
+        uint16_t count = 0;
+        store.GetRouteCount(&count);
+        int16_t match = -1;
+        for (int16_t position = 0; position < static_cast<int16_t>(count) && match < 0;
+             ++position) {
+            uint16_t slot = 0;
+            tString routeName;
+            if (store.GetRouteIndexAt(position, &slot) == 0 &&
+                store.ReadRouteName(static_cast<int16_t>(slot), &routeName) == 0 &&
+                routeName == name)
+                match = static_cast<int16_t>(slot);
+        }
+        if (match < 0) return;
+        _RemoveRoute(store, match);
+    }
+}
+
+// Stores the points from last to first into the route; stops at the first refusal with one
+// message. A waypoint the route cannot take is deleted again.
+void _StorePoints(tMenuItemWindow& row, tDataStorageClient& store, int16_t route,
+                  const std::vector<tMercatorPoint>& points, int32_t time) {
+    int16_t position = 0;
+    for (size_t i = points.size(); i-- > 0; ++position) {
+        tWaypoint waypoint;
+        waypoint.mPosition = points[i];
+        waypoint.mTime = time;
+        waypoint.mSymbol = kPointSymbol;
+        waypoint.mKind = kTemporaryKind;
+        uint16_t number = 0;
+        const int32_t result = store.CreateWaypoint(waypoint, &number);
+        if (result != 0) {
+            ShowWaypointStoreError(row, result);
+            return;
+        }
+        if (store.InsertRouteWaypoint(route, position, static_cast<int16_t>(number)) != 0) {
+            store.DeleteWaypoint(static_cast<int16_t>(number));
+            ShowMenuError(row, kTextRouteFull);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+bool NavigateTrailWaiting() { return gWaiting; }
+
+void NavigateTrail(tMenuItemWindow& row, int32_t) {
+    const tRefPtr<tWindow> parent(&row);
+    MakeRef<tTrailWaitNotice>(parent, UiText(kTextWorking, row.mLanguage),
+                              UiText(kTextPleaseWait, row.mLanguage), kIconNotice, 0, 1, 0,
+                              tString(), tString(), tString(), tString());
+    gWaiting = true;
+    tDataStorageClient store(&row.mOwner);
+    _RemoveRoutesNamed(store, UiText(kTextHome, row.mLanguage));
+    tMenuActionLinks& links = MenuActionLinks();
+    links.CreateRouteFromTrail(links.LoadActiveTrail());
+}
+
+void CompleteNavigateTrail(tMenuItemWindow& row) {
+    if (!gWaiting.exchange(false)) return;
+    CloseMenus(row);
+    tMenuActionLinks& links = MenuActionLinks();
+    const int32_t time = links.LocalTimeSeconds();
+    std::vector<tMercatorPoint> points;
+    const bool ready = links.TakeRouteFromTrail(&points);
+    tGroupManagerClient groupManager(row.mOwner);
+    groupManager.PostCloseWindow(tMessageBox::kKey);
+    if (!ready) return ShowMenuError(row, kTextNoRoute);
+
+    tDataStorageClient store(&row.mOwner);
+    uint16_t route = 0;
+    const int32_t created = store.CreateRoute(tString(), &route);
+    if (created == 2) return ShowMenuError(row, kTextOutOfSpace);
+    if (created == 3) return ShowMenuError(row, kTextNoMoreRoutes);
+    if (created != 0) return;
+    const int16_t routeIndex = static_cast<int16_t>(route);
+    store.RenameRoute(routeIndex, UiText(kTextHome, row.mLanguage));
+    _StorePoints(row, store, routeIndex, points, time);
+    const tPageRegistry::tMakers makers = PageRegistry().Makers();
+    if (makers.updateRouteWaypointNames) makers.updateRouteWaypointNames(routeIndex, row.mOwner);
+    links.StartRouteNavigation(routeIndex);
+    groupManager.PostRefreshDisplay();
+}
