@@ -32,8 +32,9 @@ bool _FollowedRoute(int16_t* route) {
 
 tString NameForSearch(const tString& name) {
     tString copy = name;
-    copy.ReplaceCell('\r', ' ');
-    copy.ReplaceCell('\n', ' ');
+    const uint16_t blank = tString(" ").At(0);
+    copy.ReplaceCell(tString("\r").At(0), blank);
+    copy.ReplaceCell(tString("\n").At(0), blank);
     return copy;
 }
 
