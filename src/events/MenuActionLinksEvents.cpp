@@ -57,7 +57,9 @@ bool tMenuActionLinksEvents::LoadRequireDgps() {
     tEventGeneratorClient().LoadRequireDgps(&on);
     return on;
 }
-void tMenuActionLinksEvents::SaveRequireDgps(bool on) { tEventGeneratorClient().SaveRequireDgps(on); }
+void tMenuActionLinksEvents::SaveRequireDgps(bool on) {
+    tEventGeneratorClient().SaveRequireDgps(on);
+}
 bool tMenuActionLinksEvents::LoadShowWaasAlarm() {
     bool on = false;
     tEventGeneratorClient().LoadShowWaasAlarm(&on);
@@ -76,7 +78,9 @@ void tMenuActionLinksEvents::SaveActiveTrail(int16_t trail) {
 }
 
 void tMenuActionLinksEvents::OnAllRoutesDeleted() { NavigationMonitor().OnAllRoutesDeleted(); }
-void tMenuActionLinksEvents::OnAllWaypointsDeleted() { NavigationMonitor().OnAllWaypointsDeleted(); }
+void tMenuActionLinksEvents::OnAllWaypointsDeleted() {
+    NavigationMonitor().OnAllWaypointsDeleted();
+}
 void tMenuActionLinksEvents::OnRouteDeleted(int16_t route) {
     NavigationMonitor().OnRouteDeleted(route);
 }

@@ -47,11 +47,13 @@ void RecentFinds(tMenuItemWindow& row, int32_t) {
 
 void SelectedItem(tMenuItemWindow& row, int32_t) {
     CloseMenus(row);
-    const tSelectedMapItem item = MenuActionLinks().SelectedItem(MenuActionLinks().ActiveMapWindow());
+    const tSelectedMapItem item =
+        MenuActionLinks().SelectedItem(MenuActionLinks().ActiveMapWindow());
     const tPageRegistry::tMakers makers = PageRegistry().Makers();
     const tRefPtr<tWindow> parent = _Ref(row);
     if (item.storedWaypoint) {
-        if (makers.waypointInfo) makers.waypointInfo(parent, true, item.waypointNumber, -1, 0, true);
+        if (makers.waypointInfo)
+            makers.waypointInfo(parent, true, item.waypointNumber, -1, 0, true);
         return;
     }
     tMercatorPoint position;

@@ -200,7 +200,8 @@ void _MapFlagSelect(tMenuItemWindow& row, int32_t) {
 // Both map windows take the opposite of the active window's value.
 void _PopupInfoSelect(tMenuItemWindow& row, int32_t) {
     tServices& services = MenuActionLinksServices();
-    const bool on = !services.GetMapFlag(MenuActionLinks().ActiveMapWindow(), tServices::kPopupInfo);
+    const bool on =
+        !services.GetMapFlag(MenuActionLinks().ActiveMapWindow(), tServices::kPopupInfo);
     services.SetMapFlag(0, tServices::kPopupInfo, on);
     services.SetMapFlag(1, tServices::kPopupInfo, on);
     _GroupManager(row).PostRefreshDisplay();
@@ -470,11 +471,10 @@ void RegisterMenuActions() {
     for (const tMapFlagItem& item : kMapFlagItems)
         _Set(item.item, _MapFlagSelect, nullptr, nullptr, _MapFlagState);
     _Set(2027, _MapFlagSelect, nullptr, _NotNavigating, _MapFlagState);
-    _Set(2039, _PopupInfoSelect, nullptr, nullptr,
-         [](tMenuItemWindow&) {
-             return MenuActionLinksServices().GetMapFlag(MenuActionLinks().ActiveMapWindow(),
-                                                         tServices::kPopupInfo);
-         });
+    _Set(2039, _PopupInfoSelect, nullptr, nullptr, [](tMenuItemWindow&) {
+        return MenuActionLinksServices().GetMapFlag(MenuActionLinks().ActiveMapWindow(),
+                                                    tServices::kPopupInfo);
+    });
     _Set(2033, _RequireDgpsSelect, nullptr, nullptr, _RequireDgpsState);
     _Set(2057, _WaasSelect, nullptr, nullptr, _WaasState);
 

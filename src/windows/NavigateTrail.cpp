@@ -17,8 +17,8 @@ constexpr tUiText kTextHome = EnglishText("(Home)");
 constexpr tUiText kTextWorking = EnglishText("Working...");
 constexpr tUiText kTextPleaseWait = EnglishText("Creating a route from the trail. Please wait.");
 constexpr tUiText kTextNoRoute = EnglishText("A route could not be created from the trail.");
-constexpr tUiText kTextRouteFull = EnglishText(
-    "The route is full. The remaining trail points were not added.");
+constexpr tUiText kTextRouteFull =
+    EnglishText("The route is full. The remaining trail points were not added.");
 constexpr int32_t kIconNotice = 70;
 constexpr int32_t kPointSymbol = 10043;
 constexpr int32_t kTemporaryKind = 1;

@@ -33,8 +33,8 @@ public:
 
     // Child pages; each builds the page on its parent, which pushes itself.
     struct tMakers {
-        void (*findResults)(const tRefPtr<tWindow>& parent, const tFindResultsValues& values) =
-            nullptr;
+        void (*findResults)(const tRefPtr<tWindow>& parent,
+                            const tFindResultsValues& values) = nullptr;
         // A stored waypoint by number (stored set) or a map item.
         void (*waypointInfo)(const tRefPtr<tWindow>& parent, bool stored, int16_t number,
                              int32_t item, int32_t pageValue, bool flag) = nullptr;
@@ -47,8 +47,8 @@ public:
                             const tRefPtr<tObject>& exitList) = nullptr;
         // Fills and stores a new waypoint at the position: 0 ok, 2 store full, 3 no more
         // waypoints.
-        int32_t (*createWaypointRecord)(const tMailboxAddress& owner, int32_t language,
-                                        int32_t x, int32_t y, int32_t altitude, int16_t* index,
+        int32_t (*createWaypointRecord)(const tMailboxAddress& owner, int32_t language, int32_t x,
+                                        int32_t y, int32_t altitude, int16_t* index,
                                         tWaypoint* out) = nullptr;
         // Names the route's generated waypoints by their order and reports the route name.
         void (*updateRouteWaypointNames)(int16_t route, const tMailboxAddress& owner) = nullptr;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "base/MercatorPoint.h"
-#include "kernel/RefPtr.h"
 #include "base/String.h"
+#include "kernel/RefPtr.h"
 
 class tWindow;
 

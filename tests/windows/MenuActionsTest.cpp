@@ -131,8 +131,8 @@ protected:
         PageRegistry().Clear();
         gPages.clear();
         tPageRegistry::tMakers makers;
-        makers.waypointInfo = [](const tRefPtr<tWindow>&, bool stored, int16_t number,
-                                 int32_t item, int32_t, bool) {
+        makers.waypointInfo = [](const tRefPtr<tWindow>&, bool stored, int16_t number, int32_t item,
+                                 int32_t, bool) {
             gPages.push_back(stored ? "waypoint " + std::to_string(number)
                                     : "item " + std::to_string(item));
         };
