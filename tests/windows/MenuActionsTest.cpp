@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "WindowManagerMenuFixture.h"
+#include "windows/GroupManager.h"
 #include "windows/GroupManagerClient.h"
 #include "windows/MenuActionLinks.h"
 #include "windows/MenuActionLinksServices.h"
@@ -100,6 +101,9 @@ public:
         return true;
     }
 
+    bool SimulatorOn() override { return simulating; }
+
+    bool simulating = false;
     bool flags[2][5] = {};
     bool linked = false;
     int32_t powerMode = 0, powerPeriod = 4000;
@@ -545,6 +549,63 @@ TEST_F(MenuActionsTest, CurrentRouteOpensTheFollowedRoute) {
     EXPECT_FALSE(row->Unavailable());
     Send(kEventEnter);
     EXPECT_EQ(gPages, (std::vector<std::string>{"route 6"}));
+}
+
+// ---- Screens --------------------------------------------------------------------------------
+
+TEST_F(MenuActionsTest, ToggleActiveMapSwapsTheSelectedWindowOfTheScreen) {
+    // The current screen is {0, 0}; its lower window comes first in the slot.
+    const int32_t mode = GroupManager().CurrentMode();
+    const int32_t group = GroupManager().CurrentGroup();
+    auto screen = [&](int16_t firstTop, int16_t secondTop) {
+        mStore.RemoveGroupSlot(mode, group);
+        mStore.AddGroupSlot(mode, group, tString("Maps"), 0);
+        uint16_t index = 0;
+        mStore.AddGroupSlotItem(mode, group, {0, 3002}, 0, firstTop, 180, 120, 0, &index);
+        mStore.AddGroupSlotItem(mode, group, {0, 3003}, 0, secondTop, 180, 120, 0, &index);
+    };
+    screen(120, 0);
+    const char* expected[] = {"The upper window is now the selected window.",
+                              "The lower window is now the selected window."};
+    const uint16_t active[] = {1, 0};
+    for (int i = 0; i < 2; ++i) {
+        mBoxes.clear();
+        std::vector<tPosted> posted = Select(2059);
+        ASSERT_EQ(CountPosted(posted, kGmSelectGroup), 1);
+        uint16_t window = 9;
+        mStore.GetGroupSlotWindow(mode, group, &window);
+        EXPECT_EQ(window, active[i]);
+        ASSERT_EQ(mBoxes.size(), 1u);
+        EXPECT_EQ(LastBoxTitle(), "Notice");
+        mBoxes.back()->HandleEvent(kEventOpen);
+        std::string text = Utf(mBoxes.back()->Layout().text);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        EXPECT_EQ(text, expected[i]);
+    }
+    screen(120, 60);  // neither window at the top: nothing happens, nothing is shown
+    mBoxes.clear();
+    EXPECT_EQ(CountPosted(Select(2059), kGmSelectGroup), 0);
+    EXPECT_TRUE(mBoxes.empty());
+    mStore.RemoveGroupSlot(mode, group);
+}
+
+TEST_F(MenuActionsTest, ScreenCommandsSelectTheirGroup) {
+    std::vector<tPosted> posted = Select(2067);
+    ASSERT_EQ(CountPosted(posted, kGmSelectGroup), 1);
+    for (const tPosted& p : posted) {
+        if (p.command == kGmSelectGroup) {
+            EXPECT_EQ(p.key.mCategory, 2);
+            EXPECT_EQ(p.key.mWindowId, 5);
+        }
+    }
+
+    // Initialize GPS refuses while the simulator runs.
+    mServices.simulating = true;
+    EXPECT_EQ(CountPosted(Select(2006), kGmSelectGroup), 0);
+    EXPECT_EQ(LastBoxTitle(), "Error");
+    mServices.simulating = false;
+    EXPECT_EQ(CountPosted(Select(2006), kGmSelectGroup), 1);
+    EXPECT_EQ(LastBoxTitle(), "Instructions");
 }
 
 }  // namespace
