@@ -25,18 +25,34 @@ constexpr int32_t kTemporaryKind = 1;
 // Bounds the removal walk should a route refuse to go.
 constexpr int32_t kMaxRemovals = 101;
 
-// Set while a run's wait notice is open and its route is awaited; cleared when the run ends
-// or EXIT closes the notice, so that a late event 23 does nothing.
-std::atomic<bool> gWaiting{false};
+// The number of the run whose route is awaited (0: none). It is cleared when the run ends or
+// its wait notice closes, so that a late event 23 does nothing.
+std::atomic<uint32_t> gWaitingRun{0};
+std::atomic<uint32_t> gLastRun{0};
 
-// The wait notice: EXIT closes it and cancels the run.
+// The wait notice of one run: EXIT closes it, and closing it cancels that run.
 class tTrailWaitNotice : public tMessageBox {
 public:
-    using tMessageBox::tMessageBox;
+    tTrailWaitNotice(const tRefPtr<tWindow>& parent, const tString& title, const tString& text,
+                     uint32_t run)
+        : tMessageBox(parent, title, text, kIconNotice, 0, 1, 0, tString(), tString(), tString(),
+                      tString()),
+          mRun(run) {}
     void OnExitKey(bool pressed) override {
-        if (!pressed) gWaiting = false;
+        if (!pressed) _Cancel();
         tMessageBox::OnExitKey(pressed);
     }
+    void OnClose() override {
+        _Cancel();
+        tMessageBox::OnClose();
+    }
+
+private:
+    void _Cancel() {
+        uint32_t run = mRun;
+        gWaitingRun.compare_exchange_strong(run, 0);
+    }
+    uint32_t mRun;
 };
 
 // Deletes the route and the program-made waypoints it used.
@@ -61,7 +77,7 @@ void _RemoveRoute(tDataStorageClient& store, int16_t route) {
     store.DeleteRoute(route);
 }
 
-// Removes every route named name; false when one matched but could not be found again.
+// Removes every route named name, walking the list again from its start after each removal.
 void _RemoveRoutesNamed(tDataStorageClient& store, const tString& name) {
     for (int32_t removals = 0; removals < kMaxRemovals; ++removals) {
         uint16_t count = 0;
@@ -108,14 +124,15 @@ void _StorePoints(tMenuItemWindow& row, tDataStorageClient& store, int16_t route
 
 }  // namespace
 
-bool NavigateTrailWaiting() { return gWaiting; }
+bool NavigateTrailWaiting() { return gWaitingRun != 0; }
 
 void NavigateTrail(tMenuItemWindow& row, int32_t) {
     const tRefPtr<tWindow> parent(&row);
+    uint32_t run = ++gLastRun;
+    if (run == 0) run = ++gLastRun;
+    gWaitingRun = run;
     MakeRef<tTrailWaitNotice>(parent, UiText(kTextWorking, row.mLanguage),
-                              UiText(kTextPleaseWait, row.mLanguage), kIconNotice, 0, 1, 0,
-                              tString(), tString(), tString(), tString());
-    gWaiting = true;
+                              UiText(kTextPleaseWait, row.mLanguage), run);
     tDataStorageClient store(&row.mOwner);
     _RemoveRoutesNamed(store, UiText(kTextHome, row.mLanguage));
     tMenuActionLinks& links = MenuActionLinks();
@@ -123,7 +140,7 @@ void NavigateTrail(tMenuItemWindow& row, int32_t) {
 }
 
 void CompleteNavigateTrail(tMenuItemWindow& row) {
-    if (!gWaiting.exchange(false)) return;
+    if (gWaitingRun.exchange(0) == 0) return;
     CloseMenus(row);
     tMenuActionLinks& links = MenuActionLinks();
     const int32_t time = links.LocalTimeSeconds();

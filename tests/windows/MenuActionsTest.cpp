@@ -13,6 +13,7 @@
 #include "windows/MenuItemWindow.h"
 #include "windows/MenuLinks.h"
 #include "windows/MessageBox.h"
+#include "windows/NavigateTrail.h"
 #include "windows/PageRegistry.h"
 #include "windows/SoftwareInfo.h"
 
@@ -151,6 +152,7 @@ protected:
         mStore.DeleteAllWaypoints();
     }
     void TearDown() override {
+        mPushed.clear();
         mBoxes.clear();
         mStore.DeleteAllRoutes();
         mStore.DeleteAllWaypoints();
@@ -190,6 +192,8 @@ protected:
             }
             if (message->mId == kGmPushWindow) {
                 auto* push = static_cast<tGmPushWindowMessage*>(message.Get());
+                // GroupManager keeps the pushed window's handle while it is stacked.
+                mPushed.push_back(push->mRegistration.mHandle);
                 tRefPtr<tWindow> window = WindowOfHandle(push->mRegistration.mHandle);
                 if (window && SameWindowKey(window->mKey, tMessageBox::kKey))
                     mBoxes.push_back(tRefPtr<tMessageBox>(static_cast<tMessageBox*>(window.Get())));
@@ -223,6 +227,7 @@ protected:
     tNavigatingMenuLinks mMenuLinks;
     tMenuItemWindow* mRow = nullptr;
     std::vector<tRefPtr<tMessageBox>> mBoxes;
+    std::vector<tCountedHandle> mPushed;
 };
 
 TEST_F(MenuActionsTest, PageItemsOpenTheirPageOnlyOnceItIsBuilt) {
@@ -464,6 +469,14 @@ TEST_F(MenuActionsTest, NavigateTrailEndsItsNoticeWhenNoRouteCameAndExitCancels)
     Commands();
     mRow->OnEvent(23);  // the answer of a cancelled run
     EXPECT_EQ(RouteCountNamed("(Home)"), 0);
+    EXPECT_TRUE(mLinks.followed.empty());
+
+    // The notice closed by any other means (the menus closing) cancels its run too.
+    Select(2054);
+    EXPECT_TRUE(NavigateTrailWaiting());
+    mPushed.clear();
+    EXPECT_FALSE(NavigateTrailWaiting());
+    mRow->OnEvent(23);
     EXPECT_TRUE(mLinks.followed.empty());
 }
 
