@@ -40,10 +40,10 @@ constexpr tUiText kTextSimulating = EnglishText("Cannot initialize the GPS while
 constexpr tUiText kTextInstructions = EnglishText("Instructions");
 constexpr tUiText kTextMoveCursor =
     EnglishText("Move the cursor near your location and press the ENT key.");
-// The same in every language.
-constexpr const char* kTextNotice = "Notice";
-constexpr const char* kTextLowerSelected = "The lower window is now the selected window.";
-constexpr const char* kTextUpperSelected = "The upper window is now the selected window.";
+// These three stay the same in every language.
+constexpr tUiText kTextNotice = EnglishText("Notice");
+constexpr tUiText kTextLowerSelected = EnglishText("The lower window is now the selected window.");
+constexpr tUiText kTextUpperSelected = EnglishText("The upper window is now the selected window.");
 
 // Items that open a page {1, page}; closesMenus: the menus close first.
 struct tPageItem {
@@ -349,14 +349,14 @@ void _ToggleActiveMap(tMenuItemWindow& row, int32_t) {
     uint16_t active = 0;
     store.GetGroupSlotWindow(mode, group, &active);
     uint16_t next = static_cast<uint16_t>(upper);
-    const char* text = kTextUpperSelected;
+    const tUiText* text = &kTextUpperSelected;
     if (active == upper) {
         next = active == 0 ? 1 : 0;
-        text = kTextLowerSelected;
+        text = &kTextLowerSelected;
     }
     store.SetGroupSlotWindow(mode, group, next);
     _GroupManager(row).PostSelectGroup(mode, group);
-    _Notice(row, tString(kTextNotice), tString(text));
+    _Notice(row, UiText(kTextNotice, row.mLanguage), UiText(*text, row.mLanguage));
 }
 
 void _InitializeGps(tMenuItemWindow& row, int32_t) {

@@ -9,17 +9,24 @@ namespace {
 
 constexpr tUiText kTextTitle = EnglishText("Software Info");
 constexpr tUiText kTextVersion = EnglishText("Version");
+// The build line and the data notices stay the same in every language.
+constexpr tUiText kTextBuild = EnglishText("Build: PC-Win32");
+constexpr tUiText kTextPoi = EnglishText("Points of interest: ");
+constexpr tUiText kTextMapData = EnglishText("Map data: ");
+constexpr tUiText kTextNone = EnglishText("none");
+constexpr tUiText kTextOneFile = EnglishText(" map file on the card");
+constexpr tUiText kTextFiles = EnglishText(" map files on the card");
 constexpr int32_t kIconNotice = 70;
 
 // One line naming where the data comes from: the map files found on the card, or none.
-tString _Notice(const char* what, int32_t files) {
-    tString line(what);
+tString _Notice(const tUiText& what, int32_t files, int32_t language) {
+    tString line = UiText(what, language);
     if (files <= 0) {
-        line += tString("none");
+        line += UiText(kTextNone, language);
         return line;
     }
     line.AppendInt(files);
-    line += tString(files == 1 ? " map file on the card" : " map files on the card");
+    line += UiText(files == 1 ? kTextOneFile : kTextFiles, language);
     return line;
 }
 
@@ -42,11 +49,13 @@ tString SoftwareInfoText(const tMailboxAddress& owner, int32_t language) {
     text.AppendInt(version.minor);
     text.AppendChar('.');
     text.AppendInt(version.build);
-    text += tString("\nBuild: PC-Win32\n\n");
-    tMenuActionLinksServices& services = MenuActionLinksServices();
-    text += _Notice("Points of interest: ", services.CountCardMapFiles(true));
     text += tString("\n");
-    text += _Notice("Map data: ", services.CountCardMapFiles(false));
+    text += UiText(kTextBuild, language);
+    text += tString("\n\n");
+    tMenuActionLinksServices& services = MenuActionLinksServices();
+    text += _Notice(kTextPoi, services.CountCardMapFiles(true), language);
+    text += tString("\n");
+    text += _Notice(kTextMapData, services.CountCardMapFiles(false), language);
     return text;
 }
 
