@@ -5,10 +5,12 @@
 #include "app/GroupManagerWiring.h"
 #include "app/StartUp.h"
 #include "events/EventsServices.h"
+#include "events/MarkingLinksEvents.h"
 #include "host/EmulatorWindow.h"
 
 int main(int argc, char** argv) {
     RegisterEventsServices();
+    RegisterMarkingLinksEvents();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();
     InstallGroupManagerWiring();

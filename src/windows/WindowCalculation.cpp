@@ -5,6 +5,7 @@
 #include "windows/Window.h"
 
 tWindowCalculation::tWindowCalculation() = default;
+tWindowCalculation::~tWindowCalculation() = default;
 
 void tWindowCalculation::_Store(tSlot& slot, const tRefPtr<tWindow>& window,
                                 tWindowCalculationItem* item) {
@@ -27,6 +28,12 @@ void tWindowCalculation::RequestCursorReadout(int16_t slot, const tRefPtr<tWindo
                                               tWindowCalculationItem* item) {
     if (slot < 0 || slot >= kCursorSlots) return;
     _Store(mCursors[slot], window, item);
+}
+
+void tWindowCalculation::WithdrawRouteLegs() { RequestRouteLegs(nullptr, nullptr); }
+
+void tWindowCalculation::WithdrawCursorReadout(int16_t slot) {
+    RequestCursorReadout(slot, nullptr, nullptr);
 }
 
 void tWindowCalculation::WaitAndRunOnce() {

@@ -31,17 +31,18 @@ public:
     static constexpr int32_t kWorkBit = 1;
 
     tWindowCalculation();
+    ~tWindowCalculation();
     tWindowCalculation(const tWindowCalculation&) = delete;
     tWindowCalculation& operator=(const tWindowCalculation&) = delete;
 
     // The Edit Route page's leg table. window is the counted window that item belongs to;
     // an empty window withdraws the request.
     void RequestRouteLegs(const tRefPtr<tWindow>& window, tWindowCalculationItem* item);
-    void WithdrawRouteLegs() { RequestRouteLegs(nullptr, nullptr); }
+    void WithdrawRouteLegs();
     // The cursor read-out of map window slot 0..4; others are ignored.
     void RequestCursorReadout(int16_t slot, const tRefPtr<tWindow>& window,
                               tWindowCalculationItem* item);
-    void WithdrawCursorReadout(int16_t slot) { RequestCursorReadout(slot, nullptr, nullptr); }
+    void WithdrawCursorReadout(int16_t slot);
 
     // One turn of the worker: waits for the work signal, then runs the route legs and the
     // cursor read-outs in slot order on counted copies taken under the lock.
