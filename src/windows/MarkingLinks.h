@@ -10,7 +10,7 @@
 struct tMarkingPosition {
     uint8_t cursorValid = 0;  // the map page shows a cursor
     int32_t cursorX = 0, cursorY = 0;
-    uint8_t fixValid = 0;   // the navigation values hold a fix
+    uint8_t fixValid = 0;        // the navigation values hold a fix
     int32_t fixX = 0, fixY = 0;  // the fix in Mercator units, valid or not
     int32_t fixAltitude = 0;     // feet, rounded
 

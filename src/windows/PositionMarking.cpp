@@ -72,7 +72,9 @@ void RegisterPositionMarking(tPositionMarking* marking) {
 }
 
 int32_t RememberedIconSymbol() { return gIconSymbol.load(std::memory_order_relaxed); }
-void SetRememberedIconSymbol(int32_t symbol) { gIconSymbol.store(symbol, std::memory_order_relaxed); }
+void SetRememberedIconSymbol(int32_t symbol) {
+    gIconSymbol.store(symbol, std::memory_order_relaxed);
+}
 
 void OnIconSymbolChosen(const tRefPtr<tWindow>& window, int32_t symbol) {
     SetRememberedIconSymbol(symbol);
@@ -268,8 +270,8 @@ void tPositionMarking::ShowBox(tWindow& window, tMarkingBox box, const tString& 
     const int32_t language = window.mLanguage;
     switch (box) {
         case tMarkingBox::kNotice:
-            ShowMessageBox(parent, UiText(kNoticeTitle, language), text, 70, kNoticeTimeoutMs, 1,
-                           0, tString());
+            ShowMessageBox(parent, UiText(kNoticeTitle, language), text, 70, kNoticeTimeoutMs, 1, 0,
+                           tString());
             return;
         case tMarkingBox::kError:
             ShowMessageBox(parent, UiText(kErrorTitle, language), text, 71, 0, 1, 0, tString());

@@ -42,8 +42,7 @@ bool ResizeItems(std::vector<tResizeItem>& items, int16_t delta, int16_t minimum
     const int32_t width = largeRight - smallX + 1;
     const int32_t height = largeBottom - smallY + 1;
     // One window measured as both ends, or an empty extent, is no pair to split.
-    if (maps + others != 2 || first < 0 || last < 0 || first == last || width <= 0 ||
-        height <= 0)
+    if (maps + others != 2 || first < 0 || last < 0 || first == last || width <= 0 || height <= 0)
         return false;
 
     tResizeItem a = items[first];

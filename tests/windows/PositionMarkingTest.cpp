@@ -102,9 +102,9 @@ protected:
         RegisterMarkingLinks(&mEvents);
         RegisterUserDataFunctions(&mUserData);
         SetRememberedIconSymbol(0);
-        mWindow = MakeRef<tWindow>(tWindowKey{kCategoryApplication, 3002},
-                                   tWindowRect{0, 0, 180, 240}, 0, kNoMailbox, &mMutex, mContext,
-                                   nullptr, 0);
+        mWindow =
+            MakeRef<tWindow>(tWindowKey{kCategoryApplication, 3002}, tWindowRect{0, 0, 180, 240}, 0,
+                             kNoMailbox, &mMutex, mContext, nullptr, 0);
         mWindow->HandleEvent(kEventOpen);
         Take();
     }
@@ -127,8 +127,8 @@ protected:
         mProduct = {kind, false, altMainGroup, false, false};
         SetProductFlags(&mProduct);
         tByteStream stream;
-        for (uint8_t b : {uint8_t(easyMode), uint8_t(gpsHidden), uint8_t(0), uint8_t(0),
-                          uint8_t(0), uint8_t(0), uint8_t(0), uint8_t(0)})
+        for (uint8_t b : {uint8_t(easyMode), uint8_t(gpsHidden), uint8_t(0), uint8_t(0), uint8_t(0),
+                          uint8_t(0), uint8_t(0), uint8_t(0)})
             stream.WriteUInt8(b);
         mStore.WriteSettingsRecord(26, 0, stream);
     }
@@ -246,11 +246,14 @@ TEST_F(PositionMarkingTest, BothZoomKeysMarkManOverboardOrOfferHome) {
          "close all, select 2/2 | close menus"},
         {"store full", 0, false, false, kFixOnly, 2,
          " | create 5000,-7000 alt 123 | error: Out of data storage space. Delete waypoints, "
-         "routes, icons, or trails to free storage. | " + closeAll},
+         "routes, icons, or trails to free storage. | " +
+             closeAll},
         {"limit", 0, false, false, kFixOnly, 3,
          " | create 5000,-7000 alt 123 | error: No more waypoints are allowed. You must delete "
-         "an existing waypoint before another can be added. | " + closeAll},
-        {"other result", 0, false, false, kFixOnly, 1, " | create 5000,-7000 alt 123 |  | " + closeAll},
+         "an existing waypoint before another can be added. | " +
+             closeAll},
+        {"other result", 0, false, false, kFixOnly, 1,
+         " | create 5000,-7000 alt 123 |  | " + closeAll},
         {"home offered on cursor", 1, false, false, kCursorOnly, 0,
          " |  | " + kHomeQuestionText + " | " + closeAll},
         {"home without position", 1, false, false, kNothing, 0,

@@ -15,8 +15,8 @@ namespace {
 class tCalcWindow : public tWindow, public tWindowCalculationItem {
 public:
     tCalcWindow(std::string name, tKernelHarness* harness, tTask* const* worker)
-        : tWindow(tWindowKey{kCategoryApplication, 3002}, {0, 0, 180, 240}, 0, kNoMailbox,
-                  nullptr, tDrawingContext(), nullptr, 0),
+        : tWindow(tWindowKey{kCategoryApplication, 3002}, {0, 0, 180, 240}, 0, kNoMailbox, nullptr,
+                  tDrawingContext(), nullptr, 0),
           mName(std::move(name)),
           mHarness(harness),
           mWorker(worker) {}

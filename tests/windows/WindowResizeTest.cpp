@@ -23,8 +23,8 @@ public:
         *value = order;
         return 0;
     }
-    int32_t ReadGroupSlotItem(int32_t, int32_t, int16_t i, tWindowKey* key, int16_t* x,
-                              int16_t* y, int16_t* w, int16_t* h, int16_t* value) {
+    int32_t ReadGroupSlotItem(int32_t, int32_t, int16_t i, tWindowKey* key, int16_t* x, int16_t* y,
+                              int16_t* w, int16_t* h, int16_t* value) {
         if (i == failReadAt) return 3;
         const tResizeItem& item = items[i];
         *key = item.key, *x = item.x, *y = item.y, *w = item.w, *h = item.h, *value = item.value;
@@ -80,8 +80,8 @@ std::string Describe(const std::vector<tResizeItem>& items) {
     std::string text;
     for (const tResizeItem& i : items)
         text += (text.empty() ? "" : " ") + std::to_string(i.key.mWindowId) + ":" +
-                std::to_string(i.x) + "," + std::to_string(i.y) + "," + std::to_string(i.w) +
-                "x" + std::to_string(i.h);
+                std::to_string(i.x) + "," + std::to_string(i.y) + "," + std::to_string(i.w) + "x" +
+                std::to_string(i.h);
     return text;
 }
 
@@ -111,17 +111,29 @@ TEST(WindowResizeTest, MovesTheSplitWithinTheMinimum) {
         {"up keeps stacked maps stacked", stackedMaps, -5, 0, true,
          "3002:0,0,180x115 3003:0,115,180x125"},
         {"first window found by position, not order",
-         {Item(3005, 90, 0, 90, 240), Item(3002, 0, 0, 90, 240)}, -5, 1, true,
+         {Item(3005, 90, 0, 90, 240), Item(3002, 0, 0, 90, 240)},
+         -5,
+         1,
+         true,
          "3005:85,0,95x240 3002:0,0,85x240"},
         {"map with data fields is no pair",
-         {Item(3002, 0, 0, 180, 160), Item(2000, 0, 160, 180, 80)}, 5, 0, false,
+         {Item(3002, 0, 0, 180, 160), Item(2000, 0, 160, 180, 80)},
+         5,
+         0,
+         false,
          "3002:0,0,180x160 2000:0,160,180x80"},
         {"three resizable windows",
          {Item(3002, 0, 0, 60, 240), Item(3003, 60, 0, 60, 240), Item(3005, 120, 0, 60, 240)},
-         5, 1, false, "3002:0,0,60x240 3003:60,0,60x240 3005:120,0,60x240"},
+         5,
+         1,
+         false,
+         "3002:0,0,60x240 3003:60,0,60x240 3005:120,0,60x240"},
         {"other items are written back unchanged",
          {Item(3002, 0, 0, 90, 200), Item(2001, 0, 200, 180, 40), Item(1000, 90, 0, 90, 200)},
-         5, 1, true, "3002:0,0,95x200 2001:0,200,180x40 1000:95,0,85x200"},
+         5,
+         1,
+         true,
+         "3002:0,0,95x200 2001:0,200,180x40 1000:95,0,85x200"},
     };
     for (const tResizeCase& c : cases) {
         SCOPED_TRACE(c.name);
