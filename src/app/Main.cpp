@@ -5,12 +5,14 @@
 #include "app/GroupManagerWiring.h"
 #include "app/StartUp.h"
 #include "events/EventsServices.h"
+#include "events/MarkingLinksEvents.h"
 #include "events/MenuActionLinksEvents.h"
 #include "host/EmulatorWindow.h"
 #include "windows/MenuActions.h"
 
 int main(int argc, char** argv) {
     RegisterEventsServices();
+    RegisterMarkingLinksEvents();
     RegisterMenuActions();
     RegisterMenuActionLinksEvents();
     ApplyTestWords(argc, argv);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/StandIns.h"
+#include "app/StaticConstruction.h"
 #include "events/EventGenerator.h"
 #include "events/StartupSequenceHooks.h"
 #include "host/HostFileNames.h"
@@ -75,6 +76,7 @@ std::string ExecutablePath(const char* argv0) {
 }
 
 void StartEmulator(const char* argv0) {
+    ConstructServerObjects();
     SetKernelLockActive(true);
     SetHostFileNames(DeriveHostFileNames(ExecutablePath(argv0)));
     TheFlashLog().SetPath(HostFileNames().dataFile.c_str());

@@ -14,6 +14,7 @@
 #include "windows/GroupManagerTask.h"
 #include "windows/MenuServer.h"
 #include "windows/ModeServer.h"
+#include "windows/WindowCalculation.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ constexpr tTaskRow kTaskTable[] = {
     {100, nullptr,                    UnbuiltServerEntry, 0,     "GPS"},
     {100, nullptr,                    UnbuiltServerEntry, 0,     "Navigation"},
     {90,  FlashProgrammerMain,        nullptr,            2048,  "FlashProgrammer"},
-    {62,  UnbuiltTask,                nullptr,            10240, "WindowCalculation"},
+    {62,  WindowCalculationTask,      nullptr,            10240, "WindowCalculation"},
     {60,  nullptr,                    UnbuiltServerEntry, 0,     "SunMoon"},
     {55,  UnbuiltTask,                nullptr,            20240, "Database"},
     {30,  UnbuiltTask,                nullptr,            10240, "PlotterDrawing"},

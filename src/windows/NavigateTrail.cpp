@@ -9,7 +9,7 @@
 #include "windows/MenuActions.h"
 #include "windows/MenuItemWindow.h"
 #include "windows/MessageBox.h"
-#include "windows/PageRegistry.h"
+#include "windows/UserDataFunctions.h"
 
 namespace {
 
@@ -159,8 +159,7 @@ void CompleteNavigateTrail(tMenuItemWindow& row) {
     const int16_t routeIndex = static_cast<int16_t>(route);
     store.RenameRoute(routeIndex, UiText(kTextHome, row.mLanguage));
     _StorePoints(row, store, routeIndex, points, time);
-    const tPageRegistry::tMakers makers = PageRegistry().Makers();
-    if (makers.updateRouteWaypointNames) makers.updateRouteWaypointNames(routeIndex, row.mOwner);
+    UserDataFunctions().UpdateRouteWaypointNames(routeIndex, &row.mOwner);
     links.StartRouteNavigation(routeIndex);
     groupManager.PostRefreshDisplay();
 }

@@ -1,15 +1,13 @@
 // Where the window system finds the pages of later subsystems: the page keys whose classes
-// exist (registered with the window factory through here), the constructors of child pages
-// that take more than the factory's values, and the two user-data helpers that the find pages
-// define. Until a subsystem registers a page, the actions that open it open nothing.
+// exist (registered with the window factory through here) and the constructors of child pages
+// that take more than the factory's values. Until a subsystem registers a page, the actions that
+// open it open nothing.
 #pragma once
 
 #include <cstdint>
 
 #include "kernel/KernelMutex.h"
-#include "kernel/MailboxAddress.h"
 #include "kernel/RefPtr.h"
-#include "storage/Waypoint.h"
 #include "windows/PageRegistryPointRequest.h"
 #include "windows/WindowFactory.h"
 
@@ -45,20 +43,13 @@ public:
         void (*portInfo)(const tRefPtr<tWindow>& parent, int32_t item) = nullptr;
         void (*highwayExit)(const tRefPtr<tWindow>& parent, const tRefPtr<tObject>& details,
                             const tRefPtr<tObject>& exitList) = nullptr;
-        // Fills and stores a new waypoint at the position: 0 ok, 2 store full, 3 no more
-        // waypoints.
-        int32_t (*createWaypointRecord)(const tMailboxAddress& owner, int32_t language, int32_t x,
-                                        int32_t y, int32_t altitude, int16_t* index,
-                                        tWaypoint* out) = nullptr;
-        // Names the route's generated waypoints by their order and reports the route name.
-        void (*updateRouteWaypointNames)(int16_t route, const tMailboxAddress& owner) = nullptr;
     };
 
     // Registers the page class for its key with the window factory and marks the key as
     // built. False when either registry is full.
     bool RegisterPage(const tWindowKey& key, tWindowConstructor make);
     bool HasPage(const tWindowKey& key);
-    // Replaces the child-page constructors and helpers.
+    // Replaces the child-page constructors.
     void SetMakers(const tMakers& makers);
     tMakers Makers();
     // Forgets everything (tests).

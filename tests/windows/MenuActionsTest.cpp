@@ -16,6 +16,7 @@
 #include "windows/NavigateTrail.h"
 #include "windows/PageRegistry.h"
 #include "windows/SoftwareInfo.h"
+#include "windows/UserDataFunctions.h"
 
 using namespace wmtest;
 
@@ -114,6 +115,14 @@ public:
     std::vector<std::string> searchedNames;
 };
 
+class tFakeUserData : public tUserDataFunctions {
+public:
+    void UpdateRouteWaypointNames(int16_t route, const tMailboxAddress*) override {
+        named.push_back(route);
+    }
+    std::vector<int16_t> named;
+};
+
 // The child pages built through the registry.
 std::vector<std::string> gPages;
 
@@ -133,6 +142,7 @@ protected:
         RegisterMenuActionLinks(&mLinks);
         RegisterMenuActionLinksServices(&mServices);
         ConnectMenuLinks(&mMenuLinks);
+        RegisterUserDataFunctions(&mUserData);
         PageRegistry().Clear();
         gPages.clear();
         tPageRegistry::tMakers makers;
@@ -159,6 +169,7 @@ protected:
         PageRegistry().Clear();
         TheWindowFactory().Clear();
         ConnectMenuLinks(nullptr);
+        RegisterUserDataFunctions(nullptr);
         RegisterMenuActionLinks(nullptr);
         RegisterMenuActionLinksServices(nullptr);
         tMenuTest::TearDown();
@@ -225,6 +236,7 @@ protected:
     tFakeLinks mLinks;
     tFakeServices mServices;
     tNavigatingMenuLinks mMenuLinks;
+    tFakeUserData mUserData;
     tMenuItemWindow* mRow = nullptr;
     std::vector<tRefPtr<tMessageBox>> mBoxes;
     std::vector<tCountedHandle> mPushed;
@@ -415,6 +427,7 @@ TEST_F(MenuActionsTest, NavigateTrailFollowsTheTrailBackAndReplacesTheOldHomeRou
     EXPECT_EQ(waypoint.mKind, 1);
     EXPECT_EQ(waypoint.mSymbol, 10043);
     EXPECT_EQ(waypoint.mTime, 4242);
+    EXPECT_EQ(mUserData.named, std::vector<int16_t>{route});  // named before it is followed
 
     // A waypoint of the user's own in the old route survives the second run.
     tWaypoint own;

@@ -1,0 +1,79 @@
+#include "app/StaticConstruction.h"
+
+#include "base/KeyServer.h"
+#include "base/TestsServer.h"
+#include "graphics/Graphics.h"
+#include "kernel/Heap.h"
+#include "windows/GroupManager.h"
+#include "windows/MenuServer.h"
+#include "windows/ModeServer.h"
+#include "windows/WindowCalculation.h"
+
+namespace {
+
+template <class T>
+tStaticObject _Instance() {
+    return {MemNew<T>(), [](void* object) { MemDelete(static_cast<T*>(object)); }};
+}
+
+using enum tStaticWhen;
+
+// clang-format off
+constexpr tStaticRow kRows[] = {
+    {1,  "Graphics mailbox reference",         kEmptyReference, nullptr, nullptr},
+    {2,  "shared off-screen pixel buffer",     kInsideGraphics, nullptr, nullptr},
+    {3,  "shared off-screen plane buffer",     kInsideGraphics, nullptr, nullptr},
+    {4,  "blit lock",                          kInsideGraphics, nullptr, nullptr},
+    {5,  "tGraphics",                          kBuilt, [] { Graphics(); }, _Instance<tGraphics>},
+    {6,  "tGroupManager",                      kBuilt, [] { GroupManager(); },
+                                               _Instance<tGroupManager>},
+    {7,  "GPS mailbox reference",              kWithSubsystem, nullptr, nullptr},
+    {8,  "receiver message table",             kWithSubsystem, nullptr, nullptr},
+    {9,  "tGpsServer",                         kWithSubsystem, nullptr, nullptr},
+    {10, "KeyServer mailbox reference",        kEmptyReference, nullptr, nullptr},
+    {11, "tKeyServer",                         kBuilt, [] { KeyServer(); }, _Instance<tKeyServer>},
+    {12, "tMenuServer",                        kBuilt, [] { TheMenuServer(); },
+                                               _Instance<tMenuServer>},
+    {13, "ModeServer mailbox reference",       kEmptyReference, nullptr, nullptr},
+    {14, "tModeServer",                        kBuilt, [] { TheModeServer(); },
+                                               _Instance<tModeServer>},
+    {15, "Navigation mailbox reference",       kWithSubsystem, nullptr, nullptr},
+    {16, "tNavigationServer",                  kWithSubsystem, nullptr, nullptr},
+    {17, "tPlotter",                           kWithSubsystem, nullptr, nullptr},
+    {18, "SerialServer mailbox reference",     kWithSubsystem, nullptr, nullptr},
+    {19, "tSerialServer",                      kWithSubsystem, nullptr, nullptr},
+    {20, "SunMoon mailbox reference",          kWithSubsystem, nullptr, nullptr},
+    {21, "Tests mailbox reference",            kEmptyReference, nullptr, nullptr},
+    {22, "tTestsServer",                       kBuilt, [] { TestsServer(); },
+                                               _Instance<tTestsServer>},
+    {23, "tWindowCalculation",                 kBuilt, [] { WindowCalculation(); },
+                                               _Instance<tWindowCalculation>},
+    {24, "UI symbol pictures 69 to 72",        kWithUiSymbols, nullptr, nullptr},
+    {25, "page layout control types",          kWithSubsystem, nullptr, nullptr},
+};
+// clang-format on
+static_assert(std::size(kRows) == 25);
+
+}  // namespace
+
+std::span<const tStaticRow> StaticConstructionTable() { return kRows; }
+
+void ConstructServerObjects() {
+    for (const tStaticRow& row : kRows)
+        if (row.constructGlobal) row.constructGlobal();
+}
+
+tServerObjects::tServerObjects(std::vector<int16_t>* log) : mLog(log) {
+    for (const tStaticRow& row : kRows) {
+        if (!row.makeInstance) continue;
+        mObjects.push_back({row.order, row.makeInstance()});
+        if (mLog) mLog->push_back(row.order);
+    }
+}
+
+tServerObjects::~tServerObjects() {
+    for (auto entry = mObjects.rbegin(); entry != mObjects.rend(); ++entry) {
+        if (entry->object.object) entry->object.destroy(entry->object.object);
+        if (mLog) mLog->push_back(static_cast<int16_t>(-entry->order));
+    }
+}
