@@ -46,7 +46,12 @@ public:
         tEventGeneratorClient().StartPeriodicTimer(periodMs, &owner);
     }
     void SaveStateForPowerOff() override { tEventGeneratorClientRest().SaveStateForPowerOff(); }
-    bool DemoMode() override { return EventGenerator().DemoMode(); }
+    // The stored demo-mode setting (record 85), read when the screen is built.
+    bool DemoMode() override {
+        bool on = false;
+        tEventGeneratorClient().LoadDemoMode(&on);
+        return on;
+    }
     bool BatteryBlinkOn() override { return EventGenerator().BlinkPhase() != 0; }
     // The software-update screen listens for the PC on port 1. The receiver's indoor setting
     // belongs to the GPS server, which this build does not have yet.
