@@ -14,6 +14,7 @@
 #include "events/TripComputer.h"
 #include "storage/DataStorageClient.h"
 #include "windows/GroupManagerClient.h"
+#include "windows/WindowManager.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ void tNavigationLinks::SelectGroup(int32_t mode, int32_t group) {
 void tNavigationLinks::CloseAllWindows() { tGroupManagerClient().PostCloseAllWindows(); }
 
 void tNavigationLinks::RefreshDisplay() { tGroupManagerClient().PostRefreshDisplay(); }
+
+// The window manager's copy of the record, loaded when DataStorage was located.
+int32_t tNavigationLinks::InterfaceVariant() { return TheWindowManager().InterfaceModes().variant; }
 
 void tNavigationLinks::RefreshNavigationDisplays() {
     StartupSequenceHooks().QueryBroker().RefreshNavigationDisplays();

@@ -134,7 +134,7 @@ public:
     virtual void CloseAllWindows();
     virtual void RefreshDisplay();
     // The 32-bit value of the interface-mode record; 1 hides the navigation times and alarms.
-    virtual int32_t InterfaceVariant() { return 0; }
+    virtual int32_t InterfaceVariant();
     virtual bool AlarmsEnabled();
 
     // Alarms; the defaults call the Alarms server.
