@@ -22,6 +22,7 @@
 #include "host/EmulatorHooks.h"
 #include "host/EmulatorWindow.h"
 #include "host/LcdDisplay.h"
+#include "kernel/KernelEventFlags.h"
 #include "kernel/Scheduler.h"
 
 namespace emulator_driver {
@@ -57,12 +58,17 @@ inline void PressKey(int32_t key) {
     IrqLeave();
 }
 
-// Runs body as a task of the unit (priority 60), for what only a task may call; the task ends
-// when body returns.
+// Runs body as a task of the unit (priority 60), for what only a task may call. The body ends
+// with ParkTask: tasks of the unit never end.
 inline void RunAsTask(tTaskEntry body, const char* name) {
     IrqEnter();
     MakeTaskReady(CreateTask(60, body, nullptr, 8192, name));
     IrqLeave();
+}
+
+[[noreturn]] inline void ParkTask() {
+    tKernelEventFlags never(1);
+    for (;;) never.Wait();
 }
 
 // Waits for the first composed frame (asking for one as Screen Copy does, since it may come

@@ -19,8 +19,15 @@ enum : int {
 constexpr int32_t kStayingAlarm = 23;
 constexpr int32_t kTimedAlarm = 18;
 
-void _RaiseStayingAlarm(int32_t) { RaiseAlarmPlain(kStayingAlarm); }
-void _RaiseTimedAlarm(int32_t) { RaiseAlarmPlain(kTimedAlarm); }
+void _RaiseStayingAlarm(int32_t) {
+    RaiseAlarmPlain(kStayingAlarm);
+    ParkTask();
+}
+
+void _RaiseTimedAlarm(int32_t) {
+    RaiseAlarmPlain(kTimedAlarm);
+    ParkTask();
+}
 
 void _AlarmAndExitScenario() {
     const QImage composed = WaitForFirstFrame();
