@@ -1,6 +1,5 @@
 #include "app/EmulatorWiring.h"
 
-#include "app/StandIns.h"
 #include "base/KeyServer.h"
 #include "base/TestsServer.h"
 #include "graphics/Graphics.h"
@@ -13,6 +12,7 @@
 #include "kernel/ServerIds.h"
 #include "kernel/ServerRegistry.h"
 #include "storage/StorageManager.h"
+#include "windows/GroupManagerMessages.h"
 #include "windows/GroupManagerTask.h"
 
 namespace {
@@ -44,7 +44,7 @@ tDisplayHost _DisplayHost() {
 
 void PostPowerOff() {
     const tMailboxAddress groupManager = ServerRegistry().FirstMailbox(kGroupManagerId);
-    tRefPtr<tMessage> message = MakeRef<tMessage>(kGroupManagerId, standin::kPowerOffMessageId);
+    tRefPtr<tMessage> message = MakeRef<tGroupManagerMessage>(kGmPowerOff);
     if (!message || tMailbox::Post(&groupManager, &message, kPostTimeout) != kMailboxOk) {
         // Nobody can power the unit off: leave rather than ignore the user.
         RequestEmulatorExit();

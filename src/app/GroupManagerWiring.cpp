@@ -2,12 +2,17 @@
 
 #include "events/AlarmsClient.h"
 #include "events/AudioClient.h"
+#include "events/EventGenerator.h"
+#include "events/EventGeneratorClientRest.h"
 #include "events/EventsLinks.h"
+#include "events/PcLink.h"
+#include "events/StartupSequenceHooks.h"
 #include "windows/GroupManager.h"
 #include "windows/GroupManagerClient.h"
 #include "windows/GroupManagerSystemServices.h"
 #include "windows/GroupManagerTask.h"
 #include "windows/MenuLinks.h"
+#include "windows/MessageBoxTimerLink.h"
 
 namespace {
 
@@ -34,8 +39,37 @@ public:
         return {settings.keySounds, settings.alarmSounds, settings.soundStyle, settings.volume};
     }
     void ReevaluateAlarms() override { tAlarmsClient().Reevaluate(); }
+
+    // EventGenerator's ticks (message 1) reach GroupManager's own mailbox.
+    void StartPeriodicTimer(int32_t periodMs) override {
+        const tMailboxAddress owner = mManager.OwnAddress();
+        tEventGeneratorClient().StartPeriodicTimer(periodMs, &owner);
+    }
+    void SaveStateForPowerOff() override { tEventGeneratorClientRest().SaveStateForPowerOff(); }
+    // The stored demo-mode setting (record 85), read when the screen is built.
+    bool DemoMode() override {
+        bool on = false;
+        tEventGeneratorClient().LoadDemoMode(&on);
+        return on;
+    }
+    bool BatteryBlinkOn() override { return EventGenerator().BlinkPhase() != 0; }
+    // The software-update screen listens for the PC on port 1. The receiver's indoor setting
+    // belongs to the GPS server, which this build does not have yet.
+    void StartPcLink() override {
+        tMutexLock lock(EventGenerator().Mutex());
+        StartupSequenceHooks().PcLink().OpenPort(tPcLink::kLinkBaud);
+    }
 };
 
+// A message box with a time-out closes on EventGenerator's delayed event 0.
+class tAppMessageBoxTimerLink : public tMessageBoxTimerLink {
+public:
+    void RequestEventZero(int32_t delayMs) override { EventGenerator().RequestEventZero(delayMs); }
+    void CancelEventZero() override { EventGenerator().CancelEventZero(); }
+};
+
+// The one registered events links object: GroupManager's side here, EventGenerator's side
+// (audio options copy, demo mode) kept from the base class.
 class tAppEventsLinks : public tEventsLinks {
 public:
     bool InterfaceStarted() override { return GroupManager().InterfaceStarted(); }
@@ -71,7 +105,9 @@ void InstallGroupManagerWiring() {
     static tAppGroupManagerServices services(GroupManager());
     static tAppEventsLinks links;
     static tAppMenuLinks menuLinks;
+    static tAppMessageBoxTimerLink timerLink;
     SetGroupManagerServices(&services);
+    RegisterMessageBoxTimerLink(&timerLink);
     RegisterEventsLinks(&links);
     ConnectMenuLinks(&menuLinks);
 }

@@ -1,6 +1,5 @@
-// Stand-ins for the parts of subsystems that are not built yet, so that the task table runs
-// whole and the window can power the unit off. Each is replaced by the real one as its
-// subsystem lands: the Tests server (base), the event service.
+// Stand-ins for the servers and tasks that are not built yet, so that the task table runs
+// whole. Each row is replaced by the real entry as its subsystem lands.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +12,5 @@ namespace standin {
 void UnbuiltServerEntry(tStacklessServerRecord* record);
 // A task whose subsystem is not built: waits for ever.
 void UnbuiltTask(int32_t argument);
-
-// GroupManager's power-off message (id 18).
-inline constexpr int16_t kPowerOffMessageId = 18;
-// The Tests server's power-off: sets the emulator's exit flag.
-void TestsPowerOff();
 
 }  // namespace standin

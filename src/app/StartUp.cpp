@@ -11,6 +11,7 @@
 #include "app/StandIns.h"
 #include "app/StaticConstruction.h"
 #include "events/EventGenerator.h"
+#include "events/NavigationMonitorHooks.h"
 #include "events/StartupSequenceHooks.h"
 #include "host/HostFileNames.h"
 #include "host/ProductModel.h"
@@ -91,7 +92,9 @@ void InitializationTask(int32_t /*argument*/) {
     tEventGeneratorEnvironment environment = EventGenerator().Environment();
     environment.takeIdleRan = TakeIdleRan;
     EventGenerator().SetEnvironment(environment);
+    // Before the EventGenerator task runs: the start-up parts, then the navigation monitor.
     RegisterStartupSequenceHooks();
+    RegisterNavigationMonitorHooks();
     RunTaskTable(TaskTable(), -1);
 }
 

@@ -1,13 +1,13 @@
 #include "events/Alarms.h"
 
 #include "base/ByteStream.h"
+#include "base/TimerMessage.h"
 #include "events/AlarmSounds.h"
 #include "events/AlarmTable.h"
 #include "events/AlarmsClient.h"
 #include "events/AudioClient.h"
 #include "events/AudioSettings.h"
 #include "events/EventsLinks.h"
-#include "events/OneShotTimerMessage.h"
 #include "kernel/EventServices.h"
 #include "kernel/KernelLock.h"
 #include "kernel/ServerRegistry.h"
@@ -23,10 +23,10 @@ constexpr int32_t kUserSoundBytes = 4096;
 
 void _HandleMessage(tRefPtr<tMessage>* message) {
     const tMessage* received = message->Get();
-    if (!received || received->mFamily != kEventGeneratorId ||
-        received->mId != tOneShotTimerMessage::kId)
+    if (!received || received->mFamily != kEventGeneratorId || received->mId != tTimerMessage::kId)
         return;
-    Alarms().TimerExpired(static_cast<const tOneShotTimerMessage*>(received)->mTimerId);
+    Alarms().TimerExpired(
+        static_cast<uint16_t>(static_cast<const tTimerMessage*>(received)->mTimerId));
 }
 
 }  // namespace

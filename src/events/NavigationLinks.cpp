@@ -10,8 +10,11 @@
 #include "events/EventsLinks.h"
 #include "events/NavigationMonitor.h"
 #include "events/NavigationMonitorHooks.h"
+#include "events/StartupSequenceHooks.h"
 #include "events/TripComputer.h"
 #include "storage/DataStorageClient.h"
+#include "windows/GroupManagerClient.h"
+#include "windows/WindowManager.h"
 
 namespace {
 
@@ -62,6 +65,33 @@ void tNavigationLinks::SetDemoAudio(int32_t volume) {
     tAudioSettings settings;
     settings.volume = volume;
     tAudioClient().SetAudioSettings(settings);
+}
+
+void tNavigationLinks::OpenWindow(int32_t category, int32_t id) {
+    tGroupManagerClient().PostOpenWindow(tWindowKey{category, id});
+}
+
+void tNavigationLinks::CloseWindow(int32_t category, int32_t id) {
+    tGroupManagerClient().PostCloseWindow(tWindowKey{category, id});
+}
+
+void tNavigationLinks::SelectGroup(int32_t mode, int32_t group) {
+    tGroupManagerClient().PostSelectGroup(mode, group);
+}
+
+void tNavigationLinks::CloseAllWindows() { tGroupManagerClient().PostCloseAllWindows(); }
+
+void tNavigationLinks::RefreshDisplay() { tGroupManagerClient().PostRefreshDisplay(); }
+
+// The window manager's copy of the record, loaded when DataStorage was located.
+int32_t tNavigationLinks::InterfaceVariant() { return TheWindowManager().InterfaceModes().variant; }
+
+void tNavigationLinks::RefreshNavigationDisplays() {
+    StartupSequenceHooks().QueryBroker().RefreshNavigationDisplays();
+}
+
+bool tNavigationLinks::PcLinkBlockMode() {
+    return StartupSequenceHooks().PcLink().BlockStreamActive();
 }
 
 bool tNavigationLinks::AlarmsEnabled() { return Alarms().Enabled(); }

@@ -1,8 +1,9 @@
 // What the navigation state of the event generator needs of the servers around it: the GPS,
 // Navigation and serial services, the window system, the map database, recent finds, the map
 // view state, the query broker and the event generator core. The default implementation
-// reaches the event generator, its records and the alarms; it drops the requests to servers
-// not yet built and answers them with the quiet value. Tests register a recording double.
+// reaches the event generator, its records, the alarms, the query broker, the PC link and
+// GroupManager; it drops the requests to servers not yet built and answers them with the
+// quiet value. Tests register a recording double.
 #pragma once
 
 #include <cstdint>
@@ -127,13 +128,13 @@ public:
 
     // Window system.
     virtual int32_t GetLanguage();
-    virtual void OpenWindow(int32_t /*category*/, int32_t /*id*/) {}
-    virtual void CloseWindow(int32_t /*category*/, int32_t /*id*/) {}
-    virtual void SelectGroup(int32_t /*mode*/, int32_t /*group*/) {}
-    virtual void CloseAllWindows() {}
-    virtual void RefreshDisplay() {}
+    virtual void OpenWindow(int32_t category, int32_t id);
+    virtual void CloseWindow(int32_t category, int32_t id);
+    virtual void SelectGroup(int32_t mode, int32_t group);
+    virtual void CloseAllWindows();
+    virtual void RefreshDisplay();
     // The 32-bit value of the interface-mode record; 1 hides the navigation times and alarms.
-    virtual int32_t InterfaceVariant() { return 0; }
+    virtual int32_t InterfaceVariant();
     virtual bool AlarmsEnabled();
 
     // Alarms; the defaults call the Alarms server.
@@ -149,7 +150,7 @@ public:
     // Map view of map window 0: centre and range (metres), its flag byte cleared.
     virtual void SetMapView(const tPosition& /*centre*/, double /*range*/) {}
     // Query broker: redraws the route and target highlights and broadcasts event 35.
-    virtual void RefreshNavigationDisplays() {}
+    virtual void RefreshNavigationDisplays();
     // Options reset and audio settings of the demo.
     virtual void ResetAllOptions() {}
     // Key and alarm sounds on, style 0, at the volume.
@@ -163,7 +164,8 @@ public:
     virtual void AddDistanceTotal(double nm);
     virtual bool DemoModeOn();
     virtual bool KeyInputHeld();
-    virtual bool PcLinkBlockMode() { return false; }
+    // A PC-link block stream runs: the periodic step pauses.
+    virtual bool PcLinkBlockMode();
     // The output pacing, on every clock second: calls the monitor's NMEA output when due.
     virtual void PaceNmeaOutput();
     // Key pressed since last asked; clears the flag.

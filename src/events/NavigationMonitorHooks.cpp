@@ -1,14 +1,33 @@
 #include "events/NavigationMonitorHooks.h"
 
+#include "base/MercatorPoint.h"
 #include "events/DemoMode.h"
 #include "events/EventGenerator.h"
 #include "events/EventGeneratorSettings.h"
 #include "events/NavigationLinksMessages.h"
 #include "events/NavigationMonitor.h"
+#include "events/QueryBrokerNavigation.h"
 
 namespace {
 
+// What the query broker's highlights read of the monitor's target.
+class tMonitorBrokerNavigation : public tQueryBrokerNavigation {
+public:
+    void ReadTarget(tBrokerNavigationTarget* target) override {
+        const tNavigationState state = NavigationMonitor().Target().GetState();
+        *target = {};
+        target->active = state.mActive != 0;
+        target->route = state.mActive && state.mRoute ? state.mRouteIndex : int16_t{-1};
+        target->targetKind = state.mTargetKind;
+        const tMercatorPoint point(state.mDestination);
+        target->x = point.mX;
+        target->y = point.mY;
+        target->name = state.mDestinationName;
+    }
+};
+
 tNavigationMonitorHooks gHooks;
+tMonitorBrokerNavigation gBrokerNavigation;
 bool gRegistered = false;
 
 }  // namespace
@@ -20,11 +39,13 @@ tNavigationMonitor& NavigationMonitor() {
 
 void RegisterNavigationMonitorHooks() {
     if (!gRegistered) gRegistered = RegisterEventGeneratorHooks(&gHooks);
+    RegisterQueryBrokerNavigation(&gBrokerNavigation);
 }
 
 void UnregisterNavigationMonitorHooks() {
     if (gRegistered) UnregisterEventGeneratorHooks(&gHooks);
     gRegistered = false;
+    RegisterQueryBrokerNavigation(nullptr);
 }
 
 void tNavigationMonitorHooks::NavigationMonitorStep() { NavigationMonitor().Step(); }

@@ -34,6 +34,7 @@ public:
 
 // The one navigation monitor of the event generator.
 tNavigationMonitor& NavigationMonitor();
-// Registers the hooks object with the event generator (once), and takes it out again.
+// Registers the hooks object with the event generator (once) and the monitor's target with the
+// query broker, and takes them out again.
 void RegisterNavigationMonitorHooks();
 void UnregisterNavigationMonitorHooks();

@@ -15,29 +15,13 @@
 namespace {
 
 constexpr int32_t kDisclaimerAlarm = 32;
+constexpr const char* kDisclaimerEnglish =
+    "Do not rely on this product as your primary source of navigation. The operator is "
+    "responsible for using official government charts and prudent methods for safe navigation.";
 constexpr const char* kDisclaimer[11] = {
-    "Do not rely on this product as your primary source of navigation. The operator is "
-    "responsible for using official government charts and prudent methods for safe navigation.",
-    "Do not rely on this product as your primary source of navigation. The operator is "
-    "responsible for using official government charts and prudent methods for safe navigation.",
-    "Do not rely on this product as your primary source of navigation. The operator is "
-    "responsible for using official government charts and prudent methods for safe navigation.",
-    "Do not rely on this product as your primary source of navigation. The operator is "
-    "responsible for using official government charts and prudent methods for safe navigation.",
-    "Do not rely on this product as your primary source of navigation. The operator is "
-    "responsible for using official government charts and prudent methods for safe navigation.",
-    "Do not rely on this product as your primary source of navigation. The operator is "
-    "responsible for using official government charts and prudent methods for safe navigation.",
-    "Do not rely on this product as your primary source of navigation. The operator is "
-    "responsible for using official government charts and prudent methods for safe navigation.",
-    "Do not rely on this product as your primary source of navigation. The operator is "
-    "responsible for using official government charts and prudent methods for safe navigation.",
-    "Do not rely on this product as your primary source of navigation. The operator is "
-    "responsible for using official government charts and prudent methods for safe navigation.",
-    "Do not rely on this product as your primary source of navigation. The operator is "
-    "responsible for using official government charts and prudent methods for safe navigation.",
-    "Do not rely on this product as your primary source of navigation. The operator is "
-    "responsible for using official government charts and prudent methods for safe navigation.",
+    kDisclaimerEnglish, kDisclaimerEnglish, kDisclaimerEnglish, kDisclaimerEnglish,
+    kDisclaimerEnglish, kDisclaimerEnglish, kDisclaimerEnglish, kDisclaimerEnglish,
+    kDisclaimerEnglish, kDisclaimerEnglish, kDisclaimerEnglish,
 };
 
 constexpr int32_t kUpdateScreenMode = 5;

@@ -1,6 +1,7 @@
 #include "events/StartupSequenceWindowLinks.h"
 
 #include "windows/GroupManagerClient.h"
+#include "windows/WindowManagerClient.h"
 
 namespace {
 tStartupSequenceWindowLinks gDefaultLinks;
@@ -23,4 +24,10 @@ void tStartupSequenceWindowLinks::OpenWindow(int32_t category, int32_t id) {
 
 void tStartupSequenceWindowLinks::SelectScreen(int32_t mode, int32_t group) {
     tGroupManagerClient().PostSelectGroup(mode, group);
+}
+
+bool tStartupSequenceWindowLinks::EasyMode() {
+    tInterfaceModes modes;
+    tWindowManagerClient::LoadInterfaceModes(&modes);
+    return modes.easyMode;
 }

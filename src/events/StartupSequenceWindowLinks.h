@@ -1,8 +1,8 @@
 // The GroupManager commands that EventGenerator's start-up parts send: copy the composed screen
 // to the LCD, open a window, select a screen group (the PC link's software-update screen, the
 // storage notices' icon popup); and the easy-mode setting the map views are reset with. The
-// default one posts the commands to GroupManager and reads easy mode as off; tests register
-// their own.
+// default one posts the commands to GroupManager and reads the record through the window
+// manager's client; tests register their own.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@ public:
     // Command 1: screen mode and group.
     virtual void SelectScreen(int32_t mode, int32_t group);
     // The easy-mode byte of the interface modes (settings record 26).
-    virtual bool EasyMode() { return false; }
+    virtual bool EasyMode();
 };
 
 tStartupSequenceWindowLinks& StartupSequenceWindowLinks();

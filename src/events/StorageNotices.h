@@ -38,9 +38,6 @@ public:
     void OnDeviceNotice(int16_t key, int16_t slot);
     int32_t QueueFileCopy(int32_t sourceId, int16_t slot, int32_t* newId);
 
-    // The three values of storage notice 29, kept by EventGenerator's handler.
-    int32_t mNotice29[3] = {};
-
 private:
     tStorageNoticeLinks& mLinks;
     tKernelMutex mMutex{"StorageNotices"};

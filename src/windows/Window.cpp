@@ -383,15 +383,20 @@ void tWindow::OnPagesKey(bool pressed) {
         Beep();
 }
 
-void tWindow::OnMenuKey(bool pressed) {
-    if (pressed) return;
+// MENU and WAYPOINT open their menu over an application window or the pages popup, which
+// closes first; other windows beep.
+void tWindow::_OpenMenuFromKey(int32_t menuId) {
     const bool pagesPopup = SameWindowKey(mKey, kPagesPopup);
     if (mKey.mCategory != kCategoryApplication && !pagesPopup) {
         Beep();
         return;
     }
     if (pagesPopup) tGroupManagerClient(mOwner).PostCloseWindow(kPagesPopup);
-    OpenMenu(kMenuMain);
+    OpenMenu(menuId);
+}
+
+void tWindow::OnMenuKey(bool pressed) {
+    if (!pressed) _OpenMenuFromKey(kMenuMain);
 }
 
 void tWindow::OnZoomInKey(bool pressed) {
@@ -406,14 +411,7 @@ void tWindow::OnZoomOutKey(bool pressed) { tWindow::OnZoomInKey(pressed); }
 void tWindow::OnBothZoomKeys(bool pressed) { WindowMarkingLink().OnBothZoomKeys(*this, pressed); }
 
 void tWindow::OnWaypointKey(bool pressed) {
-    if (pressed) return;
-    const bool pagesPopup = SameWindowKey(mKey, kPagesPopup);
-    if (mKey.mCategory != kCategoryApplication && !pagesPopup) {
-        Beep();
-        return;
-    }
-    if (pagesPopup) tGroupManagerClient(mOwner).PostCloseWindow(kPagesPopup);
-    OpenMenu(kMenuWaypoint);
+    if (!pressed) _OpenMenuFromKey(kMenuWaypoint);
 }
 
 void tWindow::OnSpareKey(bool) {}

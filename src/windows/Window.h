@@ -235,6 +235,7 @@ private:
     void _SetPaintFlags(int32_t event);
     void _EnterOnControl(bool pressed);
     void _Unsubscribe();
+    void _OpenMenuFromKey(int32_t menuId);
 
     tKernelMutex* mMutex = nullptr;
     tRefPtr<tWindow> mParent;

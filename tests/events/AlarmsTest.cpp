@@ -9,12 +9,12 @@
 #include "FakeWaveOutput.h"
 #include "SettingsRecords.h"
 #include "base/Char16.h"
+#include "base/TimerMessage.h"
 #include "events/Alarms.h"
 #include "events/AlarmsClient.h"
 #include "events/Audio.h"
 #include "events/EventsLinks.h"
 #include "events/EventsServices.h"
-#include "events/OneShotTimerMessage.h"
 #include "kernel/ServerRegistry.h"
 #include "support/KernelHarness.h"
 
@@ -111,7 +111,7 @@ protected:
     // EventGenerator's expiry message for the timer of a raise, through the server's handler.
     void Expire(uint16_t timerId) {
         RunInTask([&] {
-            tRefPtr<tMessage> message = MakeRef<tOneShotTimerMessage>(timerId);
+            tRefPtr<tMessage> message = MakeRef<tTimerMessage>(static_cast<int16_t>(timerId));
             mRecord.mHandler(&message);
         });
     }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "NavigationFake.h"
+#include "base/MercatorPoint.h"
 #include "events/EventGenerator.h"
 #include "events/EventGeneratorClient.h"
 #include "events/NavigationLinksMessages.h"
 #include "events/NavigationMonitor.h"
 #include "events/NavigationMonitorHooks.h"
+#include "events/QueryBrokerNavigation.h"
 #include "kernel/RefPtr.h"
 #include "support/MemorySettings.h"
 
@@ -98,7 +100,18 @@ TEST(NavigationMonitorHooks, MessagesAndSavedRecordsReachTheMonitor) {
         EventGenerator().Dispatch(
             *MakeRef<tRouteNavigationMessage>(uint16_t(route), uint16_t{1}, 0, 0, 0));
         EXPECT_EQ(monitor.Target().GetRoutePosition(), 1);
+        // The query broker's highlights read the monitor's target.
+        tBrokerNavigationTarget target;
+        QueryBrokerNavigation().ReadTarget(&target);
+        EXPECT_TRUE(target.active);
+        EXPECT_EQ(target.route, route);
+        const tMercatorPoint destination(At(40.2, -105));
+        EXPECT_EQ(target.x, destination.mX);
+        EXPECT_EQ(target.y, destination.mY);
         monitor.CancelNavigation();
+        QueryBrokerNavigation().ReadTarget(&target);
+        EXPECT_FALSE(target.active);
+        EXPECT_EQ(target.route, -1);
         UnregisterNavigationMonitorHooks();
     });
 }

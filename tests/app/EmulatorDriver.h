@@ -1,0 +1,122 @@
+// Runs the whole emulator in a test process: the unit software starts, the window runs on Qt's
+// offscreen platform, and a driver thread reads the LCD, presses keys and has work done inside
+// the unit, then switches it off. The emulator cannot start twice in one process, so each
+// scenario runs in a child process whose exit code names the step that failed (0: all passed).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/EmulatorWiring.h"
+#include "app/GroupManagerWiring.h"
+#include "app/StartUp.h"
+#include "events/EventsServices.h"
+#include "host/EmulatorHooks.h"
+#include "host/EmulatorWindow.h"
+#include "host/LcdDisplay.h"
+#include "kernel/KernelEventFlags.h"
+#include "kernel/Scheduler.h"
+
+namespace emulator_driver {
+
+// Exit code of a scenario whose first frame never showed.
+inline constexpr int kNoFirstFrame = 3;
+
+// Waits for the emulator's threads to reach a state, for at most ten seconds.
+inline bool WaitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+inline bool Uniform(const QImage& image) {
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first) return false;
+    return true;
+}
+
+// A key pressed and released, as the window's keyboard delivers it.
+inline void PressKey(int32_t key) {
+    IrqEnter();
+    EmulatorHooks().keyPress(key);
+    IrqLeave();
+    IrqEnter();
+    EmulatorHooks().keyRelease(key);
+    IrqLeave();
+}
+
+// Runs body as a task of the unit (priority 60), for what only a task may call. The body ends
+// with ParkTask: tasks of the unit never end.
+inline void RunAsTask(tTaskEntry body, const char* name) {
+    IrqEnter();
+    MakeTaskReady(CreateTask(60, body, nullptr, 8192, name));
+    IrqLeave();
+}
+
+[[noreturn]] inline void ParkTask() {
+    tKernelEventFlags never(1);
+    for (;;) never.Wait();
+}
+
+// Waits for the first composed frame (asking for one as Screen Copy does, since it may come
+// before the window made the LCD) and returns it; exits with kNoFirstFrame when none shows.
+inline QImage WaitForFirstFrame() {
+    if (!WaitFor([] {
+            if (LcdFrameBuffer() == nullptr) return false;
+            IrqEnter();
+            EmulatorHooks().requestRedraw(2);
+            IrqLeave();
+            const QImage image = LcdImage();
+            return !image.isNull() && !Uniform(image);
+        }))
+        _exit(kNoFirstFrame);
+    return LcdImage();
+}
+
+// The window's Exit: GroupManager switches off and the window loop ends the process.
+inline void SwitchOff() {
+    IrqEnter();
+    EmulatorHooks().postPowerOff();
+    IrqLeave();
+}
+
+[[noreturn]] inline void RunEmulator(const std::string& exe, void (*driver)()) {
+    RegisterEventsServices();
+    InstallEmulatorWiring();
+    InstallGroupManagerWiring();
+    StartEmulator(exe.c_str());
+    std::thread(driver).detach();
+    static char name[] = "WayfellTrek60";
+    static char* argv[] = {name, nullptr};
+    EmulatorWindowMain(1, argv);
+}
+
+// Runs the scenario in a child process with its files in a folder of its own, and expects it
+// to end with exit code 0.
+inline void ExpectScenarioPasses(const char* scenario, void (*driver)()) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
+    const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);
+    if (!testing::internal::InDeathTestChild()) {
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    }
+    const std::string exe = folder + "/WayfellTrek60";
+    EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
+    for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
+    rmdir(folder.c_str());
+}
+
+}  // namespace emulator_driver

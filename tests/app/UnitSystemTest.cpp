@@ -1,0 +1,59 @@
+// The running unit as one: alarms raised inside it reach the LCD through Alarms, GroupManager
+// and the alarm popup, and EventGenerator's timer service ends a timed alarm on its own.
+#include "EmulatorDriver.h"
+#include "base/KeyServer.h"
+#include "events/Alarms.h"
+
+namespace {
+
+using namespace emulator_driver;
+
+enum : int {
+    kAlarmNotShown = 10,
+    kAlarmNotRemoved = 11,
+    kTimedAlarmNotShown = 12,
+    kTimedAlarmNotEnded = 13,
+};
+
+// "Down Timer Expired" stays until dismissed; "Simulator Mode" goes after 3 seconds.
+constexpr int32_t kStayingAlarm = 23;
+constexpr int32_t kTimedAlarm = 18;
+
+void _RaiseStayingAlarm(int32_t) {
+    RaiseAlarmPlain(kStayingAlarm);
+    ParkTask();
+}
+
+void _RaiseTimedAlarm(int32_t) {
+    RaiseAlarmPlain(kTimedAlarm);
+    ParkTask();
+}
+
+void _AlarmAndExitScenario() {
+    const QImage composed = WaitForFirstFrame();
+    RunAsTask(_RaiseStayingAlarm, "RaiseAlarm");
+    if (!WaitFor([&] { return LcdImage() != composed; })) _exit(kAlarmNotShown);
+    // EXIT dismisses the popup: the first screen shows again as it was.
+    PressKey(kKeyExit);
+    if (!WaitFor([&] { return LcdImage() == composed; })) _exit(kAlarmNotRemoved);
+    SwitchOff();
+}
+
+void _TimedAlarmScenario() {
+    const QImage composed = WaitForFirstFrame();
+    RunAsTask(_RaiseTimedAlarm, "RaiseAlarm");
+    if (!WaitFor([&] { return LcdImage() != composed; })) _exit(kTimedAlarmNotShown);
+    // No key: the alarm's one-shot timer runs out on EventGenerator's tick.
+    if (!WaitFor([&] { return LcdImage() == composed; })) _exit(kTimedAlarmNotEnded);
+    SwitchOff();
+}
+
+TEST(UnitSystem, AlarmRaisedInTheUnitShowsThePopupAndExitRemovesIt) {
+    ExpectScenarioPasses("unit_system_alarm", _AlarmAndExitScenario);
+}
+
+TEST(UnitSystem, TimedAlarmEndsOnTheEventGeneratorTick) {
+    ExpectScenarioPasses("unit_system_timed_alarm", _TimedAlarmScenario);
+}
+
+}  // namespace
