@@ -66,17 +66,5 @@ int16_t tKeyServer::SubscriberCount() const {
 }
 
 void KeyServerEntry(tStacklessServerRecord* record) {
-    tRefPtr<tMailbox> mailbox = MakeRef<tMailbox>();
-    const tMailboxAddress address = mailbox->Address();
-    {
-        tKernelLock lock;
-        gMailbox = mailbox;
-        KeyServer().mAddress = address;
-    }
-    const tMailboxAddress shared = record->mSharedMailbox->Address();
-    mailbox->ForwardTo(&shared);
-    const tServerInfo info{1, 0};
-    RegisterServer(kKeyServerId, kServerPriority, &address, &info);
-    record->mSlot = address.mSlot;
-    record->mHandler = &_HandleMessage;
+    OpenStacklessServer(record, kKeyServerId, &_HandleMessage, &gMailbox, &KeyServer().mAddress);
 }

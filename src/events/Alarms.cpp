@@ -260,17 +260,5 @@ void RaiseAlarm(int32_t alarmId, const tString& extra) {
 void RaiseAlarmPlain(int32_t alarmId) { RaiseAlarm(alarmId, tString()); }
 
 void AlarmsEntry(tStacklessServerRecord* record) {
-    tRefPtr<tMailbox> mailbox = MakeRef<tMailbox>();
-    const tMailboxAddress address = mailbox->Address();
-    {
-        tKernelLock lock;
-        gMailbox = mailbox;
-        Alarms().mAddress = address;
-    }
-    const tMailboxAddress shared = record->mSharedMailbox->Address();
-    mailbox->ForwardTo(&shared);
-    const tServerInfo info{1, 0};
-    RegisterServer(kAlarmsId, kServerPriority, &address, &info);
-    record->mSlot = address.mSlot;
-    record->mHandler = &_HandleMessage;
+    OpenStacklessServer(record, kAlarmsId, &_HandleMessage, &gMailbox, &Alarms().mAddress);
 }

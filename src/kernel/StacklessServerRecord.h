@@ -19,3 +19,10 @@ struct tStacklessServerRecord {
 };
 
 using tStacklessServerEntry = void (*)(tStacklessServerRecord* record);
+
+// The usual entry of a stackless server: creates its mailbox and keeps it in *held (and its
+// address in *address when given) under the kernel lock, forwards it into the shared mailbox,
+// registers the server id with ComponentServer, and fills in the record's slot and handler.
+tMailboxAddress OpenStacklessServer(tStacklessServerRecord* record, int32_t serverId,
+                                    tMessageHandler handler, tRefPtr<tMailbox>* held,
+                                    tMailboxAddress* address = nullptr);

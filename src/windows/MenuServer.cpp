@@ -56,18 +56,7 @@ tMenuServer& TheMenuServer() {
 }
 
 void MenuServerEntry(tStacklessServerRecord* record) {
-    tRefPtr<tMailbox> mailbox = MakeRef<tMailbox>();
-    const tMailboxAddress address = mailbox->Address();
-    {
-        tKernelLock lock;
-        gMailbox = mailbox;
-    }
-    const tMailboxAddress shared = record->mSharedMailbox->Address();
-    mailbox->ForwardTo(&shared);
-    const tServerInfo info{1, 0};
-    RegisterServer(kMenuServerId, kServerPriority, &address, &info);
-    record->mSlot = address.mSlot;
-    record->mHandler = nullptr;
+    OpenStacklessServer(record, kMenuServerId, nullptr, &gMailbox);
     TheMenuServer();
     RegisterWindowMenuLink(&gLink);
 }

@@ -28,17 +28,6 @@ int16_t UiRowPitch() { return ProductFlags().kind == 4 ? 19 : 17; }
 int16_t UiKindExtra() { return ProductFlags().kind == 4 ? 2 : 0; }
 
 void ModeServerEntry(tStacklessServerRecord* record) {
-    tRefPtr<tMailbox> mailbox = MakeRef<tMailbox>();
-    const tMailboxAddress address = mailbox->Address();
-    {
-        tKernelLock lock;
-        gMailbox = mailbox;
-    }
-    const tMailboxAddress shared = record->mSharedMailbox->Address();
-    mailbox->ForwardTo(&shared);
-    const tServerInfo info{1, 0};
-    RegisterServer(kModeServerId, kServerPriority, &address, &info);
-    record->mSlot = address.mSlot;
-    record->mHandler = nullptr;
+    OpenStacklessServer(record, kModeServerId, nullptr, &gMailbox);
     TheModeServer();
 }
