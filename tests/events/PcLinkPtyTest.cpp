@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PcLinkFrames.h"
 #include "events/PcLink.h"
 #include "host/ComPortTable.h"
 #include "host/HostFileNames.h"
@@ -19,7 +20,10 @@
 
 namespace {
 
-using tBytes = std::vector<uint8_t>;
+using pclinktest::Block;
+using pclinktest::Header;
+using pclinktest::tBytes;
+using pclinktest::WithCheck;
 
 // Unit port 1 of the host table, counting what its reader thread delivered so that the test
 // can wait for it.
@@ -70,27 +74,6 @@ public:
     std::vector<int32_t> loaded;
     uint32_t now = 1000;
 };
-
-tBytes Header(uint8_t type, uint32_t value, uint8_t a = 0, uint8_t b = 0) {
-    tBytes header(9);
-    tPcLink::BuildHeader(type, value, a, b, header.data());
-    return header;
-}
-
-tBytes WithCheck(tBytes payload) {
-    uint8_t check[2];
-    tPcLink::PutCheck(payload.data(), static_cast<int32_t>(payload.size()), check);
-    payload.insert(payload.end(), check, check + 2);
-    return payload;
-}
-
-tBytes Block(int32_t number) {
-    tBytes block(tPcLink::kBlockData + 2);
-    block[0] = static_cast<uint8_t>(number >> 8);
-    block[1] = static_cast<uint8_t>(number);
-    for (size_t i = 2; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 5 + number);
-    return WithCheck(block);
-}
 
 // A PC program on the master side of a pseudo-terminal that the unit opens as its port 1.
 class PcLinkPtyTest : public testing::Test {

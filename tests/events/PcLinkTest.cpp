@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "PcLinkFrames.h"
 #include "base/Checksum.h"
 #include "events/PcLink.h"
 
 namespace {
 
-using tBytes = std::vector<uint8_t>;
+using pclinktest::Block;
+using pclinktest::Header;
+using pclinktest::tBytes;
+using pclinktest::WithCheck;
 
 // Port 1 as the PC sees it: what the unit wrote and the rates it chose.
 class tLoopPort : public tPcLinkPort {
@@ -56,31 +60,9 @@ public:
     uint32_t mNow = 1000;
 };
 
-tBytes Header(uint8_t type, uint32_t value, uint8_t a = 0, uint8_t b = 0) {
-    tBytes header(9);
-    tPcLink::BuildHeader(type, value, a, b, header.data());
-    return header;
-}
-
-tBytes WithCheck(tBytes payload) {
-    uint8_t check[2];
-    tPcLink::PutCheck(payload.data(), static_cast<int32_t>(payload.size()), check);
-    payload.push_back(check[0]);
-    payload.push_back(check[1]);
-    return payload;
-}
-
 tBytes Concat(tBytes a, const tBytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-tBytes Block(int32_t number) {
-    tBytes block(tPcLink::kBlockData + 2);
-    block[0] = static_cast<uint8_t>(number >> 8);
-    block[1] = static_cast<uint8_t>(number);
-    for (size_t i = 2; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 7 + number);
-    return WithCheck(block);
 }
 
 std::string Text(const tBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
