@@ -190,28 +190,15 @@ protected:
         return Commands();
     }
     // Drains GroupManager's mailbox, keeping the message boxes pushed.
-    std::vector<tPosted> Commands() {
-        std::vector<tPosted> out;
-        tRefPtr<tMessage> message;
-        while (mGroupManager.mMailbox.Get(&message) == kMailboxOk) {
-            tPosted posted{message->mId, {-1, -1}};
-            if (message->mId == kGmOpenWindow || message->mId == kGmCloseWindow)
-                posted.key = static_cast<tGmWindowKeyMessage*>(message.Get())->mKey;
-            if (message->mId == kGmSelectGroup) {
-                auto* select = static_cast<tGmSelectGroupMessage*>(message.Get());
-                posted.key = {select->mMode, select->mGroup};
-            }
-            if (message->mId == kGmPushWindow) {
-                auto* push = static_cast<tGmPushWindowMessage*>(message.Get());
-                // GroupManager keeps the pushed window's handle while it is stacked.
-                mPushed.push_back(push->mRegistration.mHandle);
-                tRefPtr<tWindow> window = WindowOfHandle(push->mRegistration.mHandle);
-                if (window && SameWindowKey(window->mKey, tMessageBox::kKey))
-                    mBoxes.push_back(tRefPtr<tMessageBox>(static_cast<tMessageBox*>(window.Get())));
-            }
-            out.push_back(posted);
-        }
-        return out;
+    std::vector<tPosted> Commands() { return Posted(); }
+    void OnPosted(const tMessage& message) override {
+        if (message.mId != kGmPushWindow) return;
+        const auto& push = static_cast<const tGmPushWindowMessage&>(message);
+        // GroupManager keeps the pushed window's handle while it is stacked.
+        mPushed.push_back(push.mRegistration.mHandle);
+        tRefPtr<tWindow> window = WindowOfHandle(push.mRegistration.mHandle);
+        if (window && SameWindowKey(window->mKey, tMessageBox::kKey))
+            mBoxes.push_back(tRefPtr<tMessageBox>(static_cast<tMessageBox*>(window.Get())));
     }
     std::string LastBoxTitle() { return mBoxes.empty() ? "" : Utf(mBoxes.back()->mTitle); }
     int RouteCountNamed(const char* name) {

@@ -37,6 +37,8 @@ protected:
         UseProduct(tProductFlags{});
         StoreModes({0, 0, 0, 0, 0, 0, 0, 0});
         TheWindowManager().BuildDefaultGroups(false);
+        // Other fixtures of this program register their own registry link and drop it after.
+        RegisterWindowRegistryLink(&TheWindowManager());
         static const bool symbols = TheWindowManager().FillUiSymbolSet() == 0;
         ASSERT_TRUE(symbols);
         ASSERT_EQ(GraphicsCreateSurface({180, 240}, false, kSurfaceWindow, &mSurface), 0);
@@ -100,10 +102,13 @@ protected:
                 auto* select = static_cast<tGmSelectGroupMessage*>(message.Get());
                 posted.key = {select->mMode, select->mGroup};
             }
+            OnPosted(*message);
             out.push_back(posted);
         }
         return out;
     }
+    // Each command as Posted drains it.
+    virtual void OnPosted(const tMessage&) {}
     int CountPosted(const std::vector<tPosted>& posted, int16_t command) {
         int n = 0;
         for (const tPosted& p : posted) n += p.command == command;
