@@ -4,38 +4,31 @@
 
 namespace {
 
-// A name given only in English, kept in every language slot so that translating is a table edit.
-constexpr tTextArray _English(const char* text) {
-    tTextArray texts{};
-    for (const char*& t : texts) t = text;
-    return texts;
-}
-
-constexpr tTextArray kUnitedStates = _English("United States");
-constexpr tTextArray kEuropeanUnion = _English("European Union");
-constexpr tTextArray kUnitedKingdom = _English("United Kingdom");
-constexpr tTextArray kCanada = _English("Canada");
-constexpr tTextArray kMexico = _English("Mexico");
-constexpr tTextArray kAustralia = _English("Australia");
-constexpr tTextArray kTasmania = _English("Australia - Tasmania");
-constexpr tTextArray kBrazil = _English("Brazil");
-constexpr tTextArray kChile = _English("Chile");
-constexpr tTextArray kCuba = _English("Cuba");
-constexpr tTextArray kEgypt = _English("Egypt");
-constexpr tTextArray kFalklands = _English("Falklands");
-constexpr tTextArray kFiji = _English("Fiji");
-constexpr tTextArray kFormerUssr = _English("Former states of USSR");
-constexpr tTextArray kGreenland = _English("Greenland");
-constexpr tTextArray kIraq = _English("Iraq");
-constexpr tTextArray kIsrael = _English("Israel");
-constexpr tTextArray kLebanon = _English("Lebanon, Kirgizstan");
-constexpr tTextArray kMongolia = _English("Mongolia");
-constexpr tTextArray kNamibia = _English("Namibia");
-constexpr tTextArray kNewZealand = _English("New Zealand");
-constexpr tTextArray kPalestine = _English("Palestine");
-constexpr tTextArray kParaguay = _English("Paraguay");
-constexpr tTextArray kSyria = _English("Syria");
-constexpr tTextArray kTonga = _English("Tonga");
+constexpr tTextArray kUnitedStates = EnglishText("United States");
+constexpr tTextArray kEuropeanUnion = EnglishText("European Union");
+constexpr tTextArray kUnitedKingdom = EnglishText("United Kingdom");
+constexpr tTextArray kCanada = EnglishText("Canada");
+constexpr tTextArray kMexico = EnglishText("Mexico");
+constexpr tTextArray kAustralia = EnglishText("Australia");
+constexpr tTextArray kTasmania = EnglishText("Australia - Tasmania");
+constexpr tTextArray kBrazil = EnglishText("Brazil");
+constexpr tTextArray kChile = EnglishText("Chile");
+constexpr tTextArray kCuba = EnglishText("Cuba");
+constexpr tTextArray kEgypt = EnglishText("Egypt");
+constexpr tTextArray kFalklands = EnglishText("Falklands");
+constexpr tTextArray kFiji = EnglishText("Fiji");
+constexpr tTextArray kFormerUssr = EnglishText("Former states of USSR");
+constexpr tTextArray kGreenland = EnglishText("Greenland");
+constexpr tTextArray kIraq = EnglishText("Iraq");
+constexpr tTextArray kIsrael = EnglishText("Israel");
+constexpr tTextArray kLebanon = EnglishText("Lebanon, Kirgizstan");
+constexpr tTextArray kMongolia = EnglishText("Mongolia");
+constexpr tTextArray kNamibia = EnglishText("Namibia");
+constexpr tTextArray kNewZealand = EnglishText("New Zealand");
+constexpr tTextArray kPalestine = EnglishText("Palestine");
+constexpr tTextArray kParaguay = EnglishText("Paraguay");
+constexpr tTextArray kSyria = EnglishText("Syria");
+constexpr tTextArray kTonga = EnglishText("Tonga");
 
 }  // namespace
 

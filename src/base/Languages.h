@@ -7,3 +7,9 @@
 
 inline constexpr int32_t kLanguageCount = 11;
 using tTextArray = std::array<const char*, kLanguageCount>;
+
+// A text given only in English, kept in every language slot so that translating is a table
+// edit.
+constexpr tTextArray EnglishText(const char* text) {
+    return {text, text, text, text, text, text, text, text, text, text, text};
+}

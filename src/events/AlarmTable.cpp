@@ -2,47 +2,41 @@
 
 namespace {
 
-constexpr tTextArray _English(const char* text) {
-    tTextArray texts{};
-    for (const char*& entry : texts) entry = text;
-    return texts;
-}
-
-constexpr tTextArray kDeep = _English("Deep Alarm");
-constexpr tTextArray kShallow = _English("Shallow Alarm");
+constexpr tTextArray kDeep = EnglishText("Deep Alarm");
+constexpr tTextArray kShallow = EnglishText("Shallow Alarm");
 constexpr tTextArray kSonarLog10 =
-    _English("Less than 10 minutes remaining of sonar chart logging to the MMC card.");
+    EnglishText("Less than 10 minutes remaining of sonar chart logging to the MMC card.");
 constexpr tTextArray kSonarLog5 =
-    _English("Less than 5 minutes remaining of sonar chart logging to the MMC card.");
-constexpr tTextArray kGpsAutoSearch = _English("GPS Auto Search");
-constexpr tTextArray kPositionLost = _English("Position Lost");
-constexpr tTextArray kPositionAcquired = _English("Position Acquired");
-constexpr tTextArray kDgpsLost = _English("DGPS Lost");
-constexpr tTextArray kDgpsAcquired = _English("DGPS Acquired");
-constexpr tTextArray kArrival = _English("Arrival Alarm");
-constexpr tTextArray kOffCourse = _English("Off Course Alarm Limit Crossed");
-constexpr tTextArray kDestinationPassed = _English("Destination Passed");
-constexpr tTextArray kAnchor = _English("Anchor Alarm");
-constexpr tTextArray kSimulator = _English("Simulator Mode");
+    EnglishText("Less than 5 minutes remaining of sonar chart logging to the MMC card.");
+constexpr tTextArray kGpsAutoSearch = EnglishText("GPS Auto Search");
+constexpr tTextArray kPositionLost = EnglishText("Position Lost");
+constexpr tTextArray kPositionAcquired = EnglishText("Position Acquired");
+constexpr tTextArray kDgpsLost = EnglishText("DGPS Lost");
+constexpr tTextArray kDgpsAcquired = EnglishText("DGPS Acquired");
+constexpr tTextArray kArrival = EnglishText("Arrival Alarm");
+constexpr tTextArray kOffCourse = EnglishText("Off Course Alarm Limit Crossed");
+constexpr tTextArray kDestinationPassed = EnglishText("Destination Passed");
+constexpr tTextArray kAnchor = EnglishText("Anchor Alarm");
+constexpr tTextArray kSimulator = EnglishText("Simulator Mode");
 constexpr tTextArray kReplaceBatteries =
-    _English("Low batteries detected. You must replace batteries for proper operation.");
-constexpr tTextArray kLowBattery = _English("Low Battery");
-constexpr tTextArray kNoBatteries =
-    _English("No Batteries - Temporary loss of external power will result in immediate power off.");
-constexpr tTextArray kShutDown = _English("Shut Down Imminent");
-constexpr tTextArray kDownTimer = _English("Down Timer Expired");
-constexpr tTextArray kUpTimer = _English("Up Timer Alarm");
-constexpr tTextArray kAlarmClockText = _English("Alarm Clock");
-constexpr tTextArray kStorageLow = _English(
+    EnglishText("Low batteries detected. You must replace batteries for proper operation.");
+constexpr tTextArray kLowBattery = EnglishText("Low Battery");
+constexpr tTextArray kNoBatteries = EnglishText(
+    "No Batteries - Temporary loss of external power will result in immediate power off.");
+constexpr tTextArray kShutDown = EnglishText("Shut Down Imminent");
+constexpr tTextArray kDownTimer = EnglishText("Down Timer Expired");
+constexpr tTextArray kUpTimer = EnglishText("Up Timer Alarm");
+constexpr tTextArray kAlarmClockText = EnglishText("Alarm Clock");
+constexpr tTextArray kStorageLow = EnglishText(
     "Data storage space is low. Delete waypoints, routes, icons, or trails to free storage.");
-constexpr tTextArray kWaasLost = _English("WAAS Lost");
-constexpr tTextArray kWaasAcquired = _English("WAAS Acquired");
-constexpr tTextArray kDemoMode = _English("Demo Mode");
+constexpr tTextArray kWaasLost = EnglishText("WAAS Lost");
+constexpr tTextArray kWaasAcquired = EnglishText("WAAS Acquired");
+constexpr tTextArray kDemoMode = EnglishText("Demo Mode");
 // The caller's text is the whole text.
-constexpr tTextArray kCallerText = _English("");
-constexpr tTextArray kCompass = _English("Compass");
-constexpr tTextArray kAltitude = _English("Altitude");
-constexpr tTextArray kWeather = _English("Weather");
+constexpr tTextArray kCallerText = EnglishText("");
+constexpr tTextArray kCompass = EnglishText("Compass");
+constexpr tTextArray kAltitude = EnglishText("Altitude");
+constexpr tTextArray kWeather = EnglishText("Weather");
 
 // What a lost fix or correction clears, and what an acquired one clears.
 constexpr int32_t kClearAcquired[] = {kAlarmPositionAcquired, kAlarmDgpsAcquired,

@@ -6,8 +6,7 @@
 
 namespace {
 
-constexpr tLanguageTexts kAlarmTitle = {"Alarm", "Alarm", "Alarm", "Alarm", "Alarm", "Alarm",
-                                        "Alarm", "Alarm", "Alarm", "Alarm", "Alarm"};
+constexpr tTextArray kAlarmTitle = EnglishText("Alarm");
 
 constexpr int32_t kTextFont = 11;
 constexpr int32_t kWarningSymbol = 69;

@@ -17,14 +17,8 @@
 
 namespace {
 
-constexpr tTextArray _English(const char* text) {
-    tTextArray texts{};
-    for (const char*& entry : texts) entry = text;
-    return texts;
-}
-
 constexpr tTextArray kExternalPowerRemoved =
-    _English("External power removed. Running on internal batteries.");
+    EnglishText("External power removed. Running on internal batteries.");
 
 // The servers the task waits for, in the order it asks for them.
 constexpr int32_t kLookedUpServers[] = {

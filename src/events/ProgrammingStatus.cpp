@@ -1,25 +1,14 @@
 #include "events/ProgrammingStatus.h"
 
+#include "base/Languages.h"
 #include "base/String.h"
 #include "graphics/Graphics.h"
 
 namespace {
 
-constexpr int32_t kLanguages = 11;
+constexpr tTextArray kTitle = EnglishText("Flash programming status");
 
-constexpr const char* kTitle[kLanguages] = {
-    "Flash programming status", "Flash programming status", "Flash programming status",
-    "Flash programming status", "Flash programming status", "Flash programming status",
-    "Flash programming status", "Flash programming status", "Flash programming status",
-    "Flash programming status", "Flash programming status",
-};
-
-constexpr const char* kWarning[kLanguages] = {
-    "DO NOT disconnect power!", "DO NOT disconnect power!", "DO NOT disconnect power!",
-    "DO NOT disconnect power!", "DO NOT disconnect power!", "DO NOT disconnect power!",
-    "DO NOT disconnect power!", "DO NOT disconnect power!", "DO NOT disconnect power!",
-    "DO NOT disconnect power!", "DO NOT disconnect power!",
-};
+constexpr tTextArray kWarning = EnglishText("DO NOT disconnect power!");
 
 constexpr int32_t kBarLeft = 18;
 constexpr int32_t kBarWidth = 144;
@@ -37,7 +26,7 @@ bool tProgrammingStatus::Create() {
 
 void tProgrammingStatus::Draw(int32_t imageLength, int32_t language) {
     if (!Created() || imageLength <= 0) return;
-    if (language < 0 || language >= kLanguages) language = 0;
+    if (language < 0 || language >= kLanguageCount) language = 0;
     mContext.AttachToLcd();
     mContext.SetColor(kFillRegister, 15);
     mContext.SetColor(kTextRegister, 0);

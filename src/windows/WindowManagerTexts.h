@@ -3,17 +3,13 @@
 // translation is a table edit.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "base/Languages.h"
 #include "base/String.h"
 
-inline constexpr int32_t kUiLanguageCount = 11;
-using tUiText = std::array<const char*, kUiLanguageCount>;
-
-constexpr tUiText EnglishText(const char* text) {
-    return {text, text, text, text, text, text, text, text, text, text, text};
-}
+inline constexpr int32_t kUiLanguageCount = kLanguageCount;
+using tUiText = tTextArray;
 
 // The variant for a language index; a language outside 0..10 reads as English (0). A null
 // entry gives an empty text.
