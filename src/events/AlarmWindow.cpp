@@ -2,6 +2,7 @@
 
 #include "events/Alarms.h"
 #include "graphics/Font.h"
+#include "graphics/GraphicsTypes.h"
 #include "windows/WindowAlarmLink.h"
 
 namespace {
@@ -14,8 +15,6 @@ constexpr int16_t kNormalWrap = 138;  // beside the warning sign
 constexpr int16_t kWideWrap = 174;    // the whole popup width, without the sign
 constexpr int16_t kNormalMaxHeight = 120;
 constexpr int16_t kFitHeight = 228;
-constexpr int16_t kScreenWidth = 180;
-constexpr int16_t kScreenHeight = 240;
 
 class tAlarmDismissLink : public tWindowAlarmLink {
 public:
@@ -79,8 +78,8 @@ void tAlarmWindow::_Place(int16_t width, int16_t height) {
     mH = height;
     mX = static_cast<int16_t>((mSurfaceWidth - width) >> 1);
     mY = static_cast<int16_t>((mSurfaceHeight - height) >> 1);
-    if (mW > kScreenWidth) mW = kScreenWidth, mX = 0;
-    if (mH > kScreenHeight) mH = kScreenHeight, mY = 0;
+    if (mW > kLcdWidth) mW = kLcdWidth, mX = 0;
+    if (mH > kLcdHeight) mH = kLcdHeight, mY = 0;
     mRight = static_cast<int16_t>(mX + mW - 1);
     mBottom = static_cast<int16_t>(mY + mH - 1);
 }

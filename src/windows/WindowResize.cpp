@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "graphics/GraphicsTypes.h"
 #include "windows/Window.h"
 
 namespace {
 
 constexpr int32_t kMapWindowIds[] = {3002, 3003, 3008, 3009};
 constexpr int32_t kNavigationPageId = 3005;
-constexpr int16_t kScreenWidth = 180;
-constexpr int16_t kScreenHeight = 240;
 
 // The arrow head pointing up with its notch at (0, 4), in two halves.
 constexpr tScreenPoint kHalfA[3] = {{0, -8}, {7, 7}, {0, 4}};
@@ -28,7 +27,7 @@ bool IsResizableWindow(int32_t windowId) {
 }
 
 bool ResizeItems(std::vector<tResizeItem>& items, int16_t delta, int16_t minimum, uint8_t axis) {
-    int32_t smallX = kScreenWidth, smallY = kScreenHeight, largeRight = 0, largeBottom = 0;
+    int32_t smallX = kLcdWidth, smallY = kLcdHeight, largeRight = 0, largeBottom = 0;
     int32_t first = -1, last = -1, maps = 0, others = 0;
     for (int32_t i = 0; i < static_cast<int32_t>(items.size()); ++i) {
         const tResizeItem& item = items[i];
@@ -98,7 +97,7 @@ void DrawSplitArrows(tWindow& window, bool mainMode) {
     context.SetColor(0, 0);
     context.SetColor(7, 15);
     int32_t x, y, dx, dy, a1, a2;
-    if (window.mW != kScreenWidth) {  // split between left and right
+    if (window.mW != kLcdWidth) {  // split between left and right
         x = window.mX > 0 ? window.mX : window.mRight;
         y = window.mY + (window.mH >> 1);
         dx = 2, dy = 0, a1 = -90, a2 = 90;
