@@ -187,7 +187,7 @@ int32_t tStorageManager::GetFileCount(int16_t& count) {
     return kDone;
 }
 
-void tStorageManager::_FillInfo(const tCatalogueEntry& e, tFileInfo& info) {
+void tStorageManager::_FillInfo(tCatalogueEntry e, tFileInfo& info) {
     info.fileId = e.mFileId;
     info.slot = e.mSlot;
     info.beingWritten = e.mBeingWritten;

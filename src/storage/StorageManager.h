@@ -118,7 +118,9 @@ public:
 
 private:
     // Fills the record from entry e; the caller holds the manager mutex.
-    void _FillInfo(const tCatalogueEntry& e, tFileInfo& info);
+    // Takes the entry by value: the manager mutex is dropped while the device is asked, and the
+    // catalogue may change meanwhile.
+    void _FillInfo(tCatalogueEntry e, tFileInfo& info);
     bool _BadSlot(int16_t slot) const { return slot < 0 || slot >= mDeviceCount; }
     void _Post(const tMailboxAddress& address, tRefPtr<tMessage> message);
 
