@@ -57,12 +57,10 @@ int32_t StartupModeFromArguments(int argc, char** argv) {
 }
 
 void ApplyTestWords(int argc, char** argv) {
-    const std::string arguments = _Arguments(argc, argv);
-    for (int32_t i = 0; i < 3; ++i) {
-        if (arguments.find(kTestWords[i]) == std::string::npos) continue;
-        GroupManager().SetStartupMode(i + 1);
-        EventServices().SetAlarmsEnabled(false);
-    }
+    const int32_t mode = StartupModeFromArguments(argc, argv);
+    if (mode == 0) return;
+    GroupManager().SetStartupMode(mode);
+    EventServices().SetAlarmsEnabled(false);
 }
 
 std::string ExecutablePath(const char* argv0) {
@@ -77,7 +75,6 @@ std::string ExecutablePath(const char* argv0) {
 }
 
 void StartEmulator(const char* argv0) {
-    ConstructServerObjects();
     SetKernelLockActive(true);
     SetHostFileNames(DeriveHostFileNames(ExecutablePath(argv0)));
     TheFlashLog().SetPath(HostFileNames().dataFile.c_str());

@@ -12,7 +12,8 @@
 // The factory test mode the arguments after the program name select: "TEST" 1, "LCDTEST" 2,
 // "TUNINGTEST" 3 (case-sensitive substrings, later words win); 0 for a normal start.
 int32_t StartupModeFromArguments(int argc, char** argv);
-// Hands each test word found, in order, to GroupManager's start-up mode and turns alarms off.
+// Hands the start-up mode of the test words to GroupManager and turns alarms off; nothing
+// without a test word.
 void ApplyTestWords(int argc, char** argv);
 
 // The executable's path as started; a bare name is taken from the executable's own folder.

@@ -15,10 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "app/EmulatorWiring.h"
-#include "app/GroupManagerWiring.h"
+#include "app/EmulatorMain.h"
 #include "app/StartUp.h"
-#include "events/EventsServices.h"
 #include "host/EmulatorHooks.h"
 #include "host/EmulatorWindow.h"
 #include "host/LcdDisplay.h"
@@ -94,14 +92,11 @@ inline void SwitchOff() {
 }
 
 [[noreturn]] inline void RunEmulator(const std::string& exe, void (*driver)()) {
-    RegisterEventsServices();
-    InstallEmulatorWiring();
-    InstallGroupManagerWiring();
-    StartEmulator(exe.c_str());
-    std::thread(driver).detach();
-    static char name[] = "WayfellTrek60";
-    static char* argv[] = {name, nullptr};
-    EmulatorWindowMain(1, argv);
+    static std::string path;
+    path = exe;
+    static char* argv[] = {path.data(), nullptr};
+    RunEmulatorProcess(1, argv, driver);
+    _exit(kNoFirstFrame);  // the window loop ends the process itself
 }
 
 // Runs the scenario in a child process with its files in a folder of its own, and expects it

@@ -1,0 +1,28 @@
+#include "app/EmulatorMain.h"
+
+#include <thread>
+
+#include "app/EmulatorWiring.h"
+#include "app/GroupManagerWiring.h"
+#include "app/StartUp.h"
+#include "app/StaticConstruction.h"
+#include "events/EventsServices.h"
+#include "events/MarkingLinksEvents.h"
+#include "events/MenuActionLinksEvents.h"
+#include "host/EmulatorWindow.h"
+#include "windows/MenuActions.h"
+
+void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
+    // The server objects come first, in their fixed order, before anything refers to them.
+    ConstructServerObjects();
+    RegisterEventsServices();
+    RegisterMarkingLinksEvents();
+    RegisterMenuActions();
+    RegisterMenuActionLinksEvents();
+    ApplyTestWords(argc, argv);
+    InstallEmulatorWiring();
+    InstallGroupManagerWiring();
+    StartEmulator(argv[0]);
+    if (driver) std::thread(driver).detach();
+    EmulatorWindowMain(argc, argv);
+}
