@@ -79,10 +79,8 @@ void SetRememberedIconSymbol(int32_t symbol) {
 void OnIconSymbolChosen(const tRefPtr<tWindow>& window, int32_t symbol) {
     SetRememberedIconSymbol(symbol);
     if (!window) return;
-    tKernelMutex* mutex = window->Mutex();
-    if (mutex) mutex->Lock();
+    tWindowLock lock(window->Mutex());
     PositionMarking().SaveIconAt(*window, symbol);
-    if (mutex) mutex->Unlock();
 }
 
 // ---- ENTER and the icon ---------------------------------------------------------------------

@@ -29,22 +29,6 @@ int32_t _ValidLanguage(int32_t language) {
     return language >= 0 && language < kLanguageCount ? language : 0;
 }
 
-// The window's mutex, when it has one (every window made by the factory or as a child does).
-class _WindowLock {
-public:
-    explicit _WindowLock(tKernelMutex* mutex) : mMutex(mutex) {
-        if (mMutex) mMutex->Lock();
-    }
-    ~_WindowLock() {
-        if (mMutex) mMutex->Unlock();
-    }
-    _WindowLock(const _WindowLock&) = delete;
-    _WindowLock& operator=(const _WindowLock&) = delete;
-
-private:
-    tKernelMutex* mMutex;
-};
-
 // While a window is being built, registration may hand out and drop counted references to it;
 // this reference keeps those from destroying it, and its release leaves the window to whoever
 // made it.
@@ -138,7 +122,7 @@ tWindow::~tWindow() {
 // ---- Events -------------------------------------------------------------------------------------
 
 void tWindow::HandleEvent(int32_t event, int32_t, int32_t) {
-    _WindowLock lock(mMutex);
+    tWindowLock lock(mMutex);
     _Dispatch(event);
 }
 
@@ -271,7 +255,7 @@ void tWindow::_SetPaintFlags(int32_t event) {
 }
 
 void tWindow::DeliverEvent(int32_t event) {
-    _WindowLock lock(mMutex);
+    tWindowLock lock(mMutex);
     if (!mSubscribed) return;
     if (mWaypointNotice && event == kEventOpen) {
         mWaypointNotice = 0;
@@ -335,7 +319,7 @@ void tWindow::_Unsubscribe() {
 // ---- Default virtual operations ---------------------------------------------------------------
 
 void tWindow::Detach() {
-    _WindowLock lock(mMutex);
+    tWindowLock lock(mMutex);
     _Unsubscribe();
     OnClose();
 }
@@ -456,7 +440,7 @@ void tWindow::Spare(int32_t) {}
 // ---- Closing, redraws, beeps, menus -------------------------------------------------------------
 
 void tWindow::CloseLocked() {
-    _WindowLock lock(mMutex);
+    tWindowLock lock(mMutex);
     Close();
 }
 
@@ -468,7 +452,7 @@ void tWindow::CloseChain(bool baseClose) {
     for (tRefPtr<tWindow> ancestor = mParent;
          ancestor && ancestor->mKey.mCategory == kCategoryPage;) {
         {
-            _WindowLock lock(ancestor->mMutex);
+            tWindowLock lock(ancestor->mMutex);
             ancestor->Close();
         }
         tRefPtr<tWindow> next = ancestor->mParent;
@@ -510,7 +494,7 @@ void tWindow::SetFocusNeighbours(int16_t slot, int16_t up, int16_t down, int16_t
 void tWindow::QuickSaveWaypoint() { WindowMarkingLink().QuickSaveWaypoint(*this); }
 
 void tWindow::DeliverMessageBoxAnswer(int16_t answer) {
-    _WindowLock lock(mMutex);
+    tWindowLock lock(mMutex);
     if (mKey.mCategory != kCategoryApplication || mOwnAnswer)
         OnMessageBoxAnswer(answer);
     else

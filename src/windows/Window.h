@@ -82,6 +82,23 @@ inline bool SameWindowKey(const tWindowKey& a, const tWindowKey& b) {
 bool ResizeWindowMode();
 void SetResizeWindowMode(bool on);
 
+// Holds a window's mutex, when it has one (every window made by the factory or as a child
+// does).
+class tWindowLock {
+public:
+    explicit tWindowLock(tKernelMutex* mutex) : mMutex(mutex) {
+        if (mMutex) mMutex->Lock();
+    }
+    ~tWindowLock() {
+        if (mMutex) mMutex->Unlock();
+    }
+    tWindowLock(const tWindowLock&) = delete;
+    tWindowLock& operator=(const tWindowLock&) = delete;
+
+private:
+    tKernelMutex* mMutex;
+};
+
 class tWindow {
 public:
     // The window factory's constructor. A language outside 0..10 counts as 0.

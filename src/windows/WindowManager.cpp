@@ -28,8 +28,10 @@ int32_t tWindowManager::CreateWindowById(const tSurfaceHandle& surface, const tW
                                          const tMailboxAddress& owner, tCountedHandle* handle,
                                          uint8_t* selectable, uint8_t* customisable,
                                          uint8_t* fullScreen) {
-    tMutexLock lock(mMutex);
+    // The window mutex before the manager's, as on every path: a window's operations may
+    // register child windows, which takes the manager's mutex.
     tMutexLock windows(mWindowMutex);
+    tMutexLock lock(mMutex);
     const tWindowConstructor make = TheWindowFactory().Find(key);
     if (!make) return kNotCreated;
     tWindowArgs args;
@@ -60,6 +62,7 @@ void tWindowManager::SendWindowEvent(const tCountedHandle& handle, int32_t event
                                      int32_t second) {
     tRefPtr<tWindow> window = WindowOfHandle(handle);
     if (!window) return;
+    tWindowLock windowLock(window->Mutex());  // before the manager's mutex, as on every path
     tMutexLock lock(mMutex);
     window->HandleEvent(event, first, second);
 }
