@@ -426,8 +426,11 @@ void tEventGenerator::SetEnvironment(const tEventGeneratorEnvironment& environme
     mEnvironment = environment;
 }
 
-void tEventGenerator::ApplyOdometer(const tOdometer& /*odometer*/) {
-    // The object keeps its own running total; the stored record is only read at start-up.
+void tEventGenerator::ApplyOdometer(const tOdometer& odometer) {
+    // Start-up hands over the stored record; the later saves write back what the object holds.
+    tMutexLock lock(mMutex);
+    mDistanceTotal = odometer.distanceTotal;
+    mOdometerCounter = odometer.counter;
 }
 
 void tEventGenerator::ApplyDefaultSymbol(int32_t symbol) {

@@ -111,26 +111,36 @@ TEST_F(EventGeneratorTickTest, NoBatteriesRaisesItsAlarmOnTheChange) {
 }
 
 TEST_F(EventGeneratorTickTest, LowSupplySavesTheDistanceTotalEveryMinute) {
-    testsupport::tConnectedMemorySettings store;
-    int32_t saves = 0;
-    RunInTask([&] {
-        tRig rig;
-        rig.generator->SetDataSearchLocated(true);
-        rig.generator->SetDistanceTotal(12.5);
-        gWorld.supply.externalPower = 1;
-        gWorld.supply.lowSupply = 1;
-        // 2000 ms per check: the 31st check passes 60000 ms.
-        for (int check = 0; check < 30; ++check)
-            for (int i = 0; i < 21; ++i) rig.Tick();
-        saves = gWorld.groupOrderSaves;
-        rig.Tick();
-    });
-    EXPECT_EQ(saves, 0);
-    EXPECT_EQ(gWorld.groupOrderSaves, 1);
-    tByteStream expected;
-    expected.WriteDouble(12.5).WriteUInt32(0);
-    EXPECT_EQ(store.Record(kOdometerRecord),
-              std::vector<uint8_t>(expected.Data(), expected.Data() + expected.WritePosition()));
+    struct tCase {
+        bool fromRecord;  // the stored record handed over at start-up, else a running total
+        tOdometer odometer;
+    };
+    for (const tCase& c : {tCase{false, {12.5, 0}}, tCase{true, {100.25, 7}}}) {
+        testsupport::tConnectedMemorySettings store;
+        int32_t saves = 0;
+        RunInTask([&] {
+            tRig rig;
+            rig.generator->SetDataSearchLocated(true);
+            if (c.fromRecord)
+                rig.generator->ApplyOdometer(c.odometer);
+            else
+                rig.generator->SetDistanceTotal(c.odometer.distanceTotal);
+            gWorld.supply.externalPower = 1;
+            gWorld.supply.lowSupply = 1;
+            // 2000 ms per check: the 31st check passes 60000 ms.
+            for (int check = 0; check < 30; ++check)
+                for (int i = 0; i < 21; ++i) rig.Tick();
+            saves = gWorld.groupOrderSaves;
+            rig.Tick();
+        });
+        EXPECT_EQ(saves, 0);
+        EXPECT_EQ(gWorld.groupOrderSaves, 1);
+        tByteStream expected;
+        expected.WriteDouble(c.odometer.distanceTotal).WriteUInt32(c.odometer.counter);
+        EXPECT_EQ(store.Record(kOdometerRecord),
+                  std::vector<uint8_t>(expected.Data(), expected.Data() + expected.WritePosition()))
+            << c.fromRecord;
+    }
 }
 
 TEST_F(EventGeneratorTickTest, ShutDownWarnsAtOnceAndPowersOffAfterTwoSeconds) {
