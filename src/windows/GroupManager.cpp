@@ -1,6 +1,7 @@
 #include "windows/GroupManager.h"
 
 #include "base/KeyServer.h"
+#include "base/Languages.h"
 #include "kernel/ServerIds.h"
 #include "windows/Window.h"
 
@@ -350,6 +351,7 @@ void tGroupManager::RefreshDisplay() {
 }
 
 void tGroupManager::ChangeLanguage(int32_t index) {
+    if (index < 0 || index >= kLanguageCount) index = 0;  // every text array has eleven entries
     if (index == mLanguage) return;
     mLanguage = index;
     mServices->CommitLanguage();

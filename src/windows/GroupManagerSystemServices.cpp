@@ -18,6 +18,7 @@
 #include "windows/WindowHandle.h"
 #include "windows/WindowManager.h"
 #include "windows/WindowManagerClient.h"
+#include "windows/WindowManagerTexts.h"
 
 namespace {
 
@@ -29,12 +30,8 @@ constexpr int32_t kColourRegisters[][2] = {
 };
 // clang-format on
 
-constexpr const char* kNoBattery[] = {"NO BATT", "NO BATT", "NO BATT", "NO BATT",
-                                      "NO BATT", "NO BATT", "NO BATT", "NO BATT",
-                                      "NO BATT", "NO BATT", "NO BATT"};
-constexpr const char* kLowBattery[] = {"LOW BATT", "LOW BATT", "LOW BATT", "LOW BATT",
-                                       "LOW BATT", "LOW BATT", "LOW BATT", "LOW BATT",
-                                       "LOW BATT", "LOW BATT", "LOW BATT"};
+constexpr tUiText kNoBattery = EnglishText("NO BATT");
+constexpr tUiText kLowBattery = EnglishText("LOW BATT");
 
 constexpr int16_t kFactoryBacklightLevel = 10;
 // Windows of the screen are built with an empty owner.
@@ -118,8 +115,7 @@ void tGroupManagerSystemServices::DrawOverlays() {
         const bool noBattery = TestsServer().StatusFlag(kNoBatteryFlag) != 0;
         mContext.SelectFont(8);
         mContext.SetClipRect({0, 0, kLcdWidth - 1, kLcdHeight - 1});
-        mContext.DrawText(kLcdWidth - 1, 2,
-                          tString(noBattery ? kNoBattery[language] : kLowBattery[language]),
+        mContext.DrawText(kLcdWidth - 1, 2, UiText(noBattery ? kNoBattery : kLowBattery, language),
                           kTextEndAtX | kTextBackground, 0);
     }
     if (CpuAccounting()) _DrawCpuLoad();

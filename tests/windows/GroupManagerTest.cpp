@@ -229,6 +229,10 @@ TEST(GroupManagerCommands, LanguageChangeRebuildsAndPowerOffSavesFirst) {
     rig.manager.ChangeLanguage(7);
     EXPECT_EQ(rig.manager.Language(), 7);
     EXPECT_EQ(notes(), "commit language, close menus, rebuild groups, restart");
+    // A language outside the eleven counts as the first.
+    rig.manager.ChangeLanguage(11);
+    EXPECT_EQ(rig.manager.Language(), 0);
+    EXPECT_EQ(notes(), "commit language, close menus, rebuild groups, restart");
 
     rig.manager.OpenWindow({1, 3});
     rig.manager.QueueKeyPress(kKeyUp);
