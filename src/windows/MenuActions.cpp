@@ -2,6 +2,7 @@
 
 #include "storage/DataStorageClient.h"
 #include "windows/DestinationInformation.h"
+#include "windows/DefaultGroups.h"
 #include "windows/GroupManager.h"
 #include "windows/GroupManagerClient.h"
 #include "windows/ItemInformation.h"
@@ -113,7 +114,7 @@ void _Notice(tWindow& parent, const tString& title, const tString& text) {
 
 tGroupManagerClient _GroupManager(const tWindow& row) { return tGroupManagerClient(row.mOwner); }
 
-int32_t _MainMode() { return ProductFlags().altMainGroup ? 2 : 1; }
+int32_t _MainMode() { return MainGroupOf(ProductFlags()); }
 
 // ---- Pages and submenus -----------------------------------------------------------------------
 

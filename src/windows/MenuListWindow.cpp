@@ -17,8 +17,7 @@ constexpr int32_t kPageMenu = 0;
 constexpr int32_t kMainMenu = 1;
 constexpr int32_t kFindMenu = 7;
 constexpr int32_t kWaypointMenu = 8;
-constexpr int16_t kScreenHeight = 240;
-constexpr int16_t kListWidth = 180;
+constexpr int16_t kListWidth = kLcdWidth;
 constexpr int32_t kListFont = 11;
 constexpr int32_t kUpArrow = 8;
 constexpr int32_t kDownArrow = 9;
@@ -49,7 +48,7 @@ bool tMenuListWindow::_HasNextPage() const {
 }
 
 void tMenuListWindow::_SetHeight(int16_t height) {
-    mH = std::min(height, kScreenHeight);
+    mH = std::min(height, kLcdHeight);
     mBottom = static_cast<int16_t>(mY + mH - 1);
 }
 
@@ -140,8 +139,8 @@ void tMenuListWindow::LoadMenu(int32_t menuId) {
             manager.SendWindowEvent(handle, kEventOpen);
             ++mRowCount;
             y = static_cast<int16_t>(y + rowHeight);
-            if ((i < count - 2 && y + e + 21 > kScreenHeight) ||
-                (i < count - 1 && y + mMargin + e + 13 > kScreenHeight)) {
+            if ((i < count - 2 && y + e + 21 > kLcdHeight) ||
+                (i < count - 1 && y + mMargin + e + 13 > kLcdHeight)) {
                 mPageLast[mPageCount] = static_cast<int16_t>(mRowCount - 1);
                 ++mPageCount;
                 mPageLast[mPageCount] = -1;

@@ -4,6 +4,7 @@
 
 #include "graphics/Font.h"
 #include "storage/DataStorageClient.h"
+#include "windows/DefaultGroups.h"
 #include "windows/GroupManager.h"
 #include "windows/GroupManagerClient.h"
 #include "windows/MarkingLinks.h"
@@ -138,7 +139,7 @@ void tPositionMarking::DrawNotice(tWindow& window) {
     const int32_t x = 84 - size.w / 2;
     const int32_t y = 114 - size.h / 2;
     tDrawingContext& context = window.mContext;
-    context.SetClipRect({0, 0, 180, 240});
+    context.SetClipRect({0, 0, kLcdWidth, kLcdHeight});
     context.DrawBox(x, y, x + size.w + 12, y + size.h + 12, 4, 0);
     context.SelectFont(kNoticeFont);
     context.DrawText(x + 6, y + 6, wrapped, 0, 0);
@@ -186,7 +187,7 @@ void tPositionMarking::OnBothZoomKeys(tWindow& window, bool pressed) {
     tDataStorageClient().StoreWaypoint(index, waypoint);
     MarkingLinks().GoToManOverboardWaypoint(index);
     tGroupManagerClient(window.mOwner)
-        .PostSelectGroup(product.altMainGroup ? 2 : 1, kNavigationGroup);
+        .PostSelectGroup(MainGroupOf(product), kNavigationGroup);
     ShowBox(window, tMarkingBox::kNotice, _Text(kManOverboardActivated, window));
 }
 
@@ -257,7 +258,7 @@ bool tPositionMarking::ResizeScreenWindows(tWindow& window, int16_t delta, int16
 
 void tPositionMarking::DrawResizeArrows(tWindow& window) {
     if (!window.mActive || !ResizeWindowMode() || !MarkingLinks().BlinkOn()) return;
-    const int32_t mainMode = ProductFlags().altMainGroup ? 2 : 1;
+    const int32_t mainMode = MainGroupOf(ProductFlags());
     DrawSplitArrows(window, GroupManager().CurrentMode() == mainMode);
 }
 

@@ -92,7 +92,7 @@ void DrawResizeArrowHalf(tWindow& window, int16_t x, int16_t y, int16_t angle) {
 
 void DrawSplitArrows(tWindow& window, bool mainMode) {
     tDrawingContext& context = window.mContext;
-    context.SetClipRect({0, 0, 179, 239});
+    context.SetClipRect({0, 0, kLcdWidth - 1, kLcdHeight - 1});
     context.SetColor(5, 0);
     context.SetColor(0, 0);
     context.SetColor(7, 15);
