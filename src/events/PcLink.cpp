@@ -1,11 +1,12 @@
 #include "events/PcLink.h"
 
-#include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <utility>
 
 #include "base/Checksum.h"
+#include "events/NmeaOutput.h"
 #include "kernel/KernelLock.h"
 
 namespace {
@@ -151,13 +152,10 @@ void tPcLink::_EndTextLine() {
 }
 
 void tPcLink::_SendSerialNumber() {
-    char sentence[48];
-    int length = std::snprintf(sentence, sizeof sentence, "$PTSRSNUM,%llu",
-                               static_cast<unsigned long long>(mSerialNumber));
-    uint8_t sum = 0;
-    for (int i = 1; i < length; ++i) sum ^= static_cast<uint8_t>(sentence[i]);
-    length += std::snprintf(sentence + length, sizeof sentence - length, "*%02X\r\n", sum);
-    _SendRaw(reinterpret_cast<const uint8_t*>(sentence), length);
+    const std::string sentence =
+        tNmeaOutput::Frame("PTSRSNUM," + std::to_string(mSerialNumber)) + "\r\n";
+    _SendRaw(reinterpret_cast<const uint8_t*>(sentence.data()),
+             static_cast<int32_t>(sentence.size()));
 }
 
 void tPcLink::_EndBaudBlock() {
