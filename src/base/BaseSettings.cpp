@@ -71,6 +71,11 @@ bool LoadTimeZone(const tMailboxAddress*, int32_t* mode, tDstRule* rule) {
     if (SettingsStore().ReadSettingsRecord(kTimeZoneRecord, 0, stream) != 0) return false;
     stream.ReadInt32(mode);
     DeserializeDstRule(stream, rule);
+    // The calendar cannot place a transition in a month outside 1..12: such a stored rule
+    // reads as the first preset.
+    const auto validMonth = [](int16_t month) { return month >= 1 && month <= 12; };
+    if (!validMonth(rule->mStart.mMonth) || !validMonth(rule->mEnd.mMonth))
+        *rule = kDstPresets[0].mRule;
     return true;
 }
 

@@ -122,3 +122,16 @@ TEST_F(BaseSettingsTest, SavingTheTimeZoneStoresItAndReloadsTheGpsClock) {
     EXPECT_EQ(mode, kDaylightSavingCustom);
     EXPECT_EQ(rule, kDstPresets[5].mRule);
 }
+
+TEST_F(BaseSettingsTest, AStoredRuleWithAMonthOutsideTheCalendarReadsAsTheFirstPreset) {
+    for (int16_t month : {0, 13, -1}) {
+        tDstRule bad = kDstPresets[5].mRule;
+        bad.mEnd.mMonth = month;
+        SaveTimeZone(nullptr, {kDaylightSavingCustom, bad});
+        int32_t mode = 0;
+        tDstRule rule{};
+        EXPECT_TRUE(LoadTimeZone(nullptr, &mode, &rule));
+        EXPECT_EQ(mode, kDaylightSavingCustom);
+        EXPECT_EQ(rule, kDstPresets[0].mRule) << month;
+    }
+}
