@@ -11,7 +11,6 @@
 #include "kernel/Message.h"
 #include "kernel/ServerIds.h"
 #include "kernel/ServerRegistry.h"
-#include "storage/StorageManager.h"
 #include "windows/GroupManagerMessages.h"
 #include "windows/GroupManagerTask.h"
 
@@ -59,7 +58,6 @@ void InstallEmulatorWiring() {
     hooks.postPowerOff = PostPowerOff;
     SetEmulatorHooks(hooks);
     SetSerialPollHook(tComPortTable::Poll);
-    SetStoragePollHook([] { StorageManager().OnTick(); });
     SetSupplySampleHook(
         [](int32_t level, int32_t source) { TestsServer().OnSupplySample(level, source); });
     GraphicsSetDisplayHost(_DisplayHost());
