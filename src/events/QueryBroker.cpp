@@ -73,6 +73,11 @@ void tQueryBroker::_Post(int32_t event) {
     if (event != 0 && mPostEvent) mPostEvent(event);
 }
 
+tMailboxAddress tQueryBroker::_ReplyAddress() {
+    tMutexLock lock(mMutex);
+    return mReplyAddress;
+}
+
 void tQueryBroker::SetReplyAddress(const tMailboxAddress& address) {
     tMutexLock lock(mMutex);
     mReplyAddress = address;
@@ -164,19 +169,19 @@ void tQueryBroker::CancelNearest() {
 }
 
 void tQueryBroker::SaveUserDataFile(const tSearchQuery& query) {
-    DataSearchLinks().PostSearch(kSaveFileRequest, 0, query, mReplyAddress);
+    DataSearchLinks().PostSearch(kSaveFileRequest, 0, query, _ReplyAddress());
 }
 
 void tQueryBroker::LoadUserDataFile(const tSearchQuery& query) {
-    DataSearchLinks().PostSearch(kLoadFileRequest, 0, query, mReplyAddress);
+    DataSearchLinks().PostSearch(kLoadFileRequest, 0, query, _ReplyAddress());
 }
 
 void tQueryBroker::SendUserData(tByteBlock block) {
-    DataSearchLinks().SaveUserDataToStream(mReplyAddress, std::move(block));
+    DataSearchLinks().SaveUserDataToStream(_ReplyAddress(), std::move(block));
 }
 
 void tQueryBroker::LoadReceivedUserData(tByteBlock block) {
-    DataSearchLinks().LoadUserDataFromStream(mReplyAddress, std::move(block));
+    DataSearchLinks().LoadUserDataFromStream(_ReplyAddress(), std::move(block));
 }
 
 void tQueryBroker::_SendNameSearch(const tSearchQuery& query) {

@@ -129,6 +129,8 @@ private:
     int32_t _OnExitReply(const tDataSearchReply& reply);
     int32_t _OnNameSearchReply(const tDataSearchReply& reply);
     void _Post(int32_t event);
+    // Read under the mutex: the start-up sets it from another task.
+    tMailboxAddress _ReplyAddress();
 
     tKept mTide;
     tKept mCurrent;
