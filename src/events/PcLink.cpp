@@ -65,6 +65,7 @@ void tPcLink::_ClearModes() {
     mUserDataReceive = 0;
     mUserDataHandedOver = 0;
     mUserDataComplete = 0;
+    mSendRequested = 0;
     mBlockStream = 0;
     mFailed = 0;
     mDone = 0;
@@ -178,7 +179,7 @@ void tPcLink::_TestHeader() {
             mDownloadActive = 0;
             mBlockReady = 0;
             mBlockStream = 0;
-            mPeers.SendUserData(mUserData);
+            mSendRequested = 1;  // handed to the unit by the tick, not on the reader thread
         } else {
             _StartUserData(value);
         }
@@ -329,9 +330,16 @@ void tPcLink::_Resync() {
 void tPcLink::OnTick() {
     bool showScreen = false;
     bool handOver = false;
+    bool send = false;
     tByteBlock userData;
+    tByteBlock sendBlock;
     {
         tKernelLock lock;
+        if (mSendRequested) {
+            mSendRequested = 0;
+            send = true;
+            sendBlock = mUserData;
+        }
         if (mDownloadActive && !mStatusShown) {
             mStatusShown = 1;
             showScreen = true;
@@ -348,6 +356,7 @@ void tPcLink::OnTick() {
             mUserDataReceive = 0;
         }
     }
+    if (send) mPeers.SendUserData(std::move(sendBlock));
     if (showScreen) mPeers.ShowUpdateScreen();
     if (handOver && userData.mLength > 2 &&
         _CheckOk(userData.mBuffer.Get(), userData.mLength - 2)) {

@@ -87,6 +87,7 @@ private:
     uint8_t mUserDataReceive = 0;
     uint8_t mUserDataHandedOver = 0;
     uint8_t mUserDataComplete = 0;
+    uint8_t mSendRequested = 0;  // a PC asked for the user data
     uint8_t mBlockReady = 0;
     int32_t mBlockLength = 0;
     uint8_t mBlockStream = 0;

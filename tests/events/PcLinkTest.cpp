@@ -178,6 +178,8 @@ TEST_F(PcLinkTest, Type7WithoutLengthSendsTheUserDataEvenWithAWrongHeaderCheck) 
     tBytes request = Header(7, 0);
     request[8] ^= 0x5A;
     port.Send(request);
+    EXPECT_EQ(peers.mSends, 0);  // the reader thread only notes the request
+    link.OnTick();
     EXPECT_EQ(peers.mSends, 1);
 }
 
