@@ -19,7 +19,9 @@ constexpr int16_t kBlockTableSlot = 1;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr int32_t kSectors = tCardImageDevice::kSectors;
     size = std::min<size_t>(size, size_t(kSectors) * tMemoryCard::kSectorSize);
-    std::vector<uint8_t> image(data, data + size);
+    // Kept between inputs, so that its memory is not made anew each time.
+    static std::vector<uint8_t> image;
+    image.assign(data, data + size);
     image.resize((size + tMemoryCard::kSectorSize - 1) / tMemoryCard::kSectorSize *
                  tMemoryCard::kSectorSize);
     tMemoryCard card(image, kSectors, kBlockTableSlot, tStorageDevice::kKindCardImage);

@@ -16,7 +16,9 @@ constexpr int32_t kSectors = 131072;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size = std::min<size_t>(size, size_t(kSectors) * tMemoryCard::kSectorSize);
-    std::vector<uint8_t> image(data, data + size);
+    // Kept between inputs, so that its memory is not made anew each time.
+    static std::vector<uint8_t> image;
+    image.assign(data, data + size);
     image.resize((size + tMemoryCard::kSectorSize - 1) / tMemoryCard::kSectorSize *
                  tMemoryCard::kSectorSize);
     tMemoryCard card(image, kSectors, 0, tStorageDevice::kKindSpiCard);
