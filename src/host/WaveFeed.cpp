@@ -1,0 +1,89 @@
+#include "host/WaveFeed.h"
+
+#include <algorithm>
+#include <cstring>
+
+void tWaveFeed::SetDoneEvent(tHostEvent* done) {
+    std::lock_guard lock(mMutex);
+    mDone = done;
+}
+
+void tWaveFeed::SetTailBytes(int32_t bytes) {
+    std::lock_guard lock(mMutex);
+    mTailBytes = std::max(0, bytes / kFrameBytes * kFrameBytes);
+}
+
+bool tWaveFeed::Queue(tWaveBuffer* buffer) {
+    std::lock_guard lock(mMutex);
+    if (mCount == kMaxQueued) return false;
+    mQueue[(mFirst + mCount) % kMaxQueued] = buffer;
+    ++mCount;
+    return true;
+}
+
+void tWaveFeed::Drop() {
+    std::lock_guard lock(mMutex);
+    while (mCount > 0) {
+        _HandBack(mQueue[mFirst]);
+        mFirst = (mFirst + 1) % kMaxQueued;
+        --mCount;
+    }
+    mOffset = 0;
+}
+
+bool tWaveFeed::Busy() const {
+    std::lock_guard lock(mMutex);
+    return mCount > 0 || mTailOwed > 0;
+}
+
+bool tWaveFeed::Pump(tWaveSink& sink) {
+    for (;;) {
+        if (mChunkStart == mChunkEnd) {
+            const int64_t free = std::min<int64_t>(sink.BytesFree(), kChunkBytes);
+            const int32_t room = static_cast<int32_t>(free) / kFrameBytes * kFrameBytes;
+            if (room <= 0) break;
+            std::lock_guard lock(mMutex);
+            mChunkStart = 0;
+            mChunkEnd = _Take(mChunk.data(), room);
+            if (mChunkEnd == 0) break;
+        }
+        const int64_t written = sink.Write(mChunk.data() + mChunkStart, mChunkEnd - mChunkStart);
+        if (written <= 0) break;
+        mChunkStart += static_cast<int32_t>(written);
+    }
+    return mChunkStart != mChunkEnd || Busy();
+}
+
+int32_t tWaveFeed::_Take(char* out, int32_t room) {
+    int32_t taken = 0;
+    while (mCount > 0 && taken < room) {
+        tWaveBuffer* buffer = mQueue[mFirst];
+        // Whole frames only: a stray odd value would shift the channels of all that follows.
+        const int32_t bytes = buffer->mCount / tWaveOutput::kChannels * kFrameBytes;
+        const int32_t part = std::min(room - taken, bytes - mOffset);
+        if (part > 0) {
+            std::memcpy(out + taken, reinterpret_cast<const char*>(buffer->mSamples) + mOffset,
+                        static_cast<size_t>(part));
+            taken += part;
+            mOffset += part;
+        }
+        mTailOwed = mTailBytes;
+        if (mOffset < bytes) break;
+        _HandBack(buffer);
+        mFirst = (mFirst + 1) % kMaxQueued;
+        --mCount;
+        mOffset = 0;
+    }
+    if (mCount == 0 && taken < room && mTailOwed > 0) {
+        const int32_t silence = std::min(room - taken, mTailOwed);
+        std::memset(out + taken, 0, static_cast<size_t>(silence));
+        taken += silence;
+        mTailOwed -= silence;
+    }
+    return taken;
+}
+
+void tWaveFeed::_HandBack(tWaveBuffer* buffer) {
+    buffer->mDone.store(true, std::memory_order_release);
+    if (mDone) mDone->Set();
+}

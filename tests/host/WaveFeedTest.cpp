@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "host/WaveFeed.h"
+
+namespace {
+
+// Virtual time in frames of the output: 8000 per second.
+constexpr int64_t kFramesPerMs = tWaveOutput::kSampleRate / 1000;
+constexpr int32_t kFrameBytes = tWaveFeed::kFrameBytes;
+
+// A sound device's stream with a clock of its own: it plays one frame per tick of virtual
+// time from a buffer of kCapacity bytes, starts playing only once kStartBytes are buffered
+// (and again after running dry), reports its room in irregular steps and often takes only
+// part of what it is offered. What it plays goes to a listener frame by frame.
+class tClockedSink : public tWaveSink {
+public:
+    static constexpr int32_t kCapacity = 600;
+    static constexpr int32_t kStartBytes = 400;
+
+    using tListener = std::function<void(int64_t time, int16_t left, int16_t right)>;
+
+    tClockedSink(std::mt19937* random, tListener listener)
+        : mRandom(random), mListener(std::move(listener)) {}
+
+    int64_t BytesFree() override {
+        const int32_t room = kCapacity - mCount * kFrameBytes;
+        const int32_t step = kFrameBytes * std::uniform_int_distribution<int32_t>(1, 32)(*mRandom);
+        return room / step * step;
+    }
+
+    int64_t Write(const char* data, int64_t bytes) override {
+        int32_t frames = static_cast<int32_t>(bytes / kFrameBytes);
+        if (frames > 1 && std::uniform_int_distribution<int32_t>(0, 3)(*mRandom) == 0)
+            frames = std::uniform_int_distribution<int32_t>(1, frames)(*mRandom);
+        frames = std::min(frames, kCapacity / kFrameBytes - mCount);
+        const auto* values = reinterpret_cast<const int16_t*>(data);
+        for (int32_t i = 0; i < frames; ++i) {
+            mFrames[(mFirst + mCount) % kSlots] = {values[2 * i], values[2 * i + 1]};
+            ++mCount;
+        }
+        if (mCount * kFrameBytes >= kStartBytes) mPlaying = true;
+        return int64_t{frames} * kFrameBytes;
+    }
+
+    // Plays every frame up to time.
+    void AdvanceTo(int64_t time) {
+        for (; mNow < time; ++mNow) {
+            if (mPlaying && mCount == 0) {
+                mPlaying = false;
+                ++mUnderruns;
+            }
+            if (!mPlaying) {
+                mListener(mNow, 0, 0);
+                continue;
+            }
+            const auto [left, right] = mFrames[mFirst];
+            mFirst = (mFirst + 1) % kSlots;
+            --mCount;
+            mListener(mNow, left, right);
+        }
+    }
+
+    int64_t mUnderruns = 0;
+
+private:
+    static constexpr int32_t kSlots = kCapacity / kFrameBytes;
+
+    std::mt19937* mRandom;
+    tListener mListener;
+    std::array<std::pair<int16_t, int16_t>, kSlots> mFrames{};
+    int32_t mFirst = 0;
+    int32_t mCount = 0;
+    bool mPlaying = false;
+    int64_t mNow = 0;
+};
+
+// The longest a sound may wait before it plays: the sink's whole buffer, a visit of the
+// driver, and the delay of the call that wakes the driver.
+constexpr int64_t kMaxLatency =
+    tClockedSink::kCapacity / kFrameBytes + 10 * kFramesPerMs + 2 * kFramesPerMs;
+
+// A sound in the script: frames whose left value is the sound's number and right value the
+// frame's index, so the played stream shows which frame of which sound plays when.
+struct tSound {
+    int16_t mId = 0;
+    std::vector<int32_t> mBuffers;  // frames per buffer
+    int64_t mQueuedAt = -1;
+    int64_t mStartedAt = -1;
+    int32_t mPlayed = 0;
+    bool mReplaced = false;  // a later sound replaced it while it played: it may stop anywhere
+    int32_t Frames() const {
+        int32_t total = 0;
+        for (int32_t frames : mBuffers) total += frames;
+        return total;
+    }
+};
+
+// Writes sounds as the Audio server does: up to five buffers queued at a start, one more
+// each time one comes back, and a new sound replaces the one playing at once. A buffer is
+// overwritten with -1 as soon as it is back, so a read after that would show.
+class tProducer {
+public:
+    static constexpr int32_t kBuffers = 5;
+    static constexpr int32_t kMaxFrames = 10000;
+
+    explicit tProducer(tWaveFeed* feed) : mFeed(feed) {
+        for (auto& samples : mSamples) samples.assign(2 * kMaxFrames, -1);
+    }
+
+    // Returns true when something was queued (the driver is to be woken).
+    bool Play(tSound* sound, int64_t now) {
+        mFeed->Drop();
+        _Reclaim();
+        // The sound playing may be cut only if it could not have played out by now.
+        if (mSound && now < mSound->mQueuedAt + kMaxLatency + mSound->Frames())
+            mSound->mReplaced = true;
+        mSound = sound;
+        mNextBuffer = 0;
+        mNextFrame = 0;
+        sound->mQueuedAt = now;
+        bool queued = false;
+        for (int32_t i = 0; i < kBuffers && mNextBuffer < int32_t(sound->mBuffers.size()); ++i)
+            queued |= _QueueNext();
+        return queued;
+    }
+
+    // Takes back the buffers handed back and refills; true when something was queued.
+    bool Collect() {
+        _Reclaim();
+        bool queued = false;
+        while (mSound && mNextBuffer < int32_t(mSound->mBuffers.size()) && _FreeSlot() >= 0)
+            queued |= _QueueNext();
+        return queued;
+    }
+
+    int64_t mQueued = 0;
+    int64_t mHandedBack = 0;
+
+private:
+    void _Reclaim() {
+        for (int32_t i = 0; i < kBuffers; ++i) {
+            if (mBusy[i] && mHeaders[i].mDone.load()) {
+                mBusy[i] = false;
+                ++mHandedBack;
+                std::fill(mSamples[i].begin(), mSamples[i].end(), int16_t{-1});
+            }
+        }
+    }
+
+    int32_t _FreeSlot() const {
+        for (int32_t i = 0; i < kBuffers; ++i)
+            if (!mBusy[i]) return i;
+        return -1;
+    }
+
+    bool _QueueNext() {
+        const int32_t slot = _FreeSlot();
+        if (slot < 0) return false;
+        const int32_t frames = mSound->mBuffers[mNextBuffer++];
+        for (int32_t i = 0; i < frames; ++i) {
+            mSamples[slot][2 * i] = mSound->mId;
+            mSamples[slot][2 * i + 1] = static_cast<int16_t>(mNextFrame++);
+        }
+        tWaveBuffer& header = mHeaders[slot];
+        header.mSamples = mSamples[slot].data();
+        header.mCount = 2 * frames;
+        header.mDone.store(false);
+        mBusy[slot] = true;
+        ++mQueued;
+        EXPECT_TRUE(mFeed->Queue(&header));
+        return true;
+    }
+
+    tWaveFeed* mFeed;
+    std::array<tWaveBuffer, kBuffers> mHeaders;
+    std::array<std::vector<int16_t>, kBuffers> mSamples;
+    std::array<bool, kBuffers> mBusy{};
+    tSound* mSound = nullptr;
+    int32_t mNextBuffer = 0;
+    int32_t mNextFrame = 0;
+};
+
+// Checks the played stream: sounds in order, each from its first frame on without a gap,
+// whole unless a later sound replaced it, never a frame of a buffer already handed back.
+class tPlayedCheck {
+public:
+    explicit tPlayedCheck(std::map<int16_t, tSound*>* sounds) : mSounds(sounds) {}
+
+    void Frame(int64_t time, int16_t left, int16_t right) {
+        if (left == -1) {
+            ++mStaleFrames;
+            return;
+        }
+        if (left == 0) {
+            if (mCurrent && !mCurrent->mReplaced && mCurrent->mPlayed < mCurrent->Frames())
+                ++mGapFrames;
+            return;
+        }
+        if (!mCurrent || left != mCurrent->mId) {
+            if (left < mLastId) ++mOutOfOrder;
+            mLastId = left;
+            mCurrent = mSounds->at(left);
+            mCurrent->mStartedAt = time;
+            if (right != 0) ++mLateStarts;
+        }
+        if (right != mCurrent->mPlayed) ++mSkippedFrames;
+        mCurrent->mPlayed = right + 1;
+    }
+
+    int64_t mStaleFrames = 0;
+    int64_t mGapFrames = 0;
+    int64_t mOutOfOrder = 0;
+    int64_t mLateStarts = 0;
+    int64_t mSkippedFrames = 0;
+
+private:
+    std::map<int16_t, tSound*>* mSounds;
+    tSound* mCurrent = nullptr;
+    int16_t mLastId = 0;
+};
+
+std::vector<int32_t> Split(int32_t frames, int32_t perBuffer) {
+    std::vector<int32_t> buffers;
+    for (; frames > 0; frames -= perBuffer) buffers.push_back(std::min(frames, perBuffer));
+    return buffers;
+}
+
+TEST(WaveFeed, AnHourOfClicksAndBeepsPlaysWholeInOrderAndOnTime) {
+    std::mt19937 random(20240611);
+    auto between = [&](int64_t low, int64_t high) {
+        return std::uniform_int_distribution<int64_t>(low, high)(random);
+    };
+
+    // The script: every 0.15 to 3 s a key click (10 ms rest, 50 ms tone), an error beep
+    // (200 ms), a refused key (a click replaced by a beep 0 to 8 ms later), a tune of
+    // 128 ms notes, a long alarm tone in 1.25 s buffers, or a blip shorter than the sink's
+    // start level.
+    constexpr int64_t kHour = 3600 * 1000 * kFramesPerMs;
+    std::vector<tSound> sounds;
+    std::vector<int64_t> playAt;
+    sounds.reserve(40000);
+    for (int64_t at = 500 * kFramesPerMs; at < kHour - 10000 * kFramesPerMs;) {
+        const int64_t kind = between(0, 99);
+        tSound sound;
+        if (kind < 40) {
+            sound.mBuffers = {10 * kFramesPerMs, 50 * kFramesPerMs};
+        } else if (kind < 60) {
+            sound.mBuffers = {200 * kFramesPerMs};
+        } else if (kind < 80) {
+            sound.mBuffers = {10 * kFramesPerMs, 50 * kFramesPerMs};
+            sounds.push_back(sound);
+            playAt.push_back(at);
+            at += between(0, 8 * kFramesPerMs);
+            sound.mBuffers = {200 * kFramesPerMs};
+        } else if (kind < 88) {
+            sound.mBuffers = Split(static_cast<int32_t>(between(1, 30)) * 128 * kFramesPerMs,
+                                   128 * kFramesPerMs);
+        } else if (kind < 95) {
+            sound.mBuffers = Split(3000 * kFramesPerMs, 1250 * kFramesPerMs);
+        } else {
+            sound.mBuffers = {5 * kFramesPerMs};
+        }
+        sounds.push_back(sound);
+        playAt.push_back(at);
+        at += between(150 * kFramesPerMs, 3000 * kFramesPerMs);
+    }
+    std::map<int16_t, tSound*> byId;
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        sounds[i].mId = static_cast<int16_t>(i + 1);
+        byId[sounds[i].mId] = &sounds[i];
+    }
+    ASSERT_LT(sounds.size(), 30000u);
+
+    tWaveFeed feed;
+    feed.SetTailBytes(tClockedSink::kCapacity);
+    tPlayedCheck check(&byId);
+    tClockedSink sink(&random, [&](int64_t time, int16_t left, int16_t right) {
+        check.Frame(time, left, right);
+    });
+    tProducer producer(&feed);
+
+    // The driver: woken 0 to 2 ms after a write, then visiting every 4 ms, late by up to
+    // 6 ms, while the feed is busy.
+    constexpr int64_t kNever = INT64_MAX;
+    int64_t visit = kNever;
+    size_t next = 0;
+    auto wake = [&](int64_t now) { visit = std::min(visit, now + between(0, 2 * kFramesPerMs)); };
+    for (int64_t now = 0; now < kHour;) {
+        const int64_t play = next < sounds.size() ? playAt[next] : kNever;
+        now = std::min({play, visit, kHour});
+        sink.AdvanceTo(now);
+        if (now == play) {
+            if (producer.Play(&sounds[next], now)) wake(now);
+            ++next;
+        }
+        if (now == visit) {
+            visit = kNever;
+            const bool busy = feed.Pump(sink);
+            if (producer.Collect()) wake(now);
+            if (busy) visit = std::min(visit, now + between(4, 10) * kFramesPerMs);
+        }
+    }
+    sink.AdvanceTo(kHour);
+
+    EXPECT_EQ(check.mStaleFrames, 0);
+    EXPECT_EQ(check.mGapFrames, 0);
+    EXPECT_EQ(check.mOutOfOrder, 0);
+    EXPECT_EQ(check.mLateStarts, 0);
+    EXPECT_EQ(check.mSkippedFrames, 0);
+    EXPECT_EQ(producer.mHandedBack, producer.mQueued) << "every buffer written comes back";
+    int64_t worst = 0;
+    int32_t whole = 0;
+    for (const tSound& sound : sounds) {
+        if (sound.mReplaced) continue;
+        ++whole;
+        EXPECT_EQ(sound.mPlayed, sound.Frames()) << "sound " << sound.mId;
+        ASSERT_GE(sound.mStartedAt, 0) << "sound " << sound.mId;
+        worst = std::max(worst, sound.mStartedAt - sound.mQueuedAt);
+    }
+    EXPECT_GT(whole, 1500);
+    EXPECT_LE(worst, kMaxLatency) << "worst start " << worst / kFramesPerMs << " ms";
+}
+
+// A sink that takes everything at once and records it.
+class tRecordingSink : public tWaveSink {
+public:
+    int64_t BytesFree() override { return mFree; }
+    int64_t Write(const char* data, int64_t bytes) override {
+        const int64_t taken = std::min(bytes, mFree);
+        const auto* values = reinterpret_cast<const int16_t*>(data);
+        mValues.insert(mValues.end(), values, values + taken / 2);
+        mFree -= taken;
+        return taken;
+    }
+    int64_t mFree = 0;
+    std::vector<int16_t> mValues;
+};
+
+TEST(WaveFeed, DropHandsEveryBufferBackAtOnceAndTheSinkGetsOnlyWhatItTookBefore) {
+    std::vector<int16_t> first(400, 7), second(400, 9);
+    tWaveBuffer a, b;
+    a.mSamples = first.data();
+    a.mCount = 400;
+    a.mDone = false;
+    b.mSamples = second.data();
+    b.mCount = 400;
+    b.mDone = false;
+    tHostEvent done;
+    tWaveFeed feed;
+    feed.SetDoneEvent(&done);
+    feed.SetTailBytes(64);
+    ASSERT_TRUE(feed.Queue(&a));
+    ASSERT_TRUE(feed.Queue(&b));
+
+    tRecordingSink sink;
+    sink.mFree = 100 * kFrameBytes;
+    EXPECT_TRUE(feed.Pump(sink));
+    EXPECT_EQ(sink.mValues.size(), 200u);
+    EXPECT_FALSE(a.mDone.load());
+    EXPECT_FALSE(done.IsSet());
+
+    feed.Drop();
+    EXPECT_TRUE(a.mDone.load());
+    EXPECT_TRUE(b.mDone.load());
+    EXPECT_TRUE(done.IsSet());
+    // Only the silence after the sound is still to come.
+    sink.mFree = 1000 * kFrameBytes;
+    EXPECT_FALSE(feed.Pump(sink));
+    ASSERT_EQ(sink.mValues.size(), 200u + 32u);
+    EXPECT_TRUE(std::all_of(sink.mValues.begin(), sink.mValues.begin() + 200,
+                            [](int16_t v) { return v == 7; }));
+    EXPECT_TRUE(std::all_of(sink.mValues.begin() + 200, sink.mValues.end(),
+                            [](int16_t v) { return v == 0; }));
+    EXPECT_FALSE(feed.Busy());
+}
+
+TEST(WaveFeed, HandsABufferBackOnlyOnceTheSinkTookItsLastFrame) {
+    std::vector<int16_t> samples(80, 3);
+    tWaveBuffer buffer;
+    buffer.mSamples = samples.data();
+    buffer.mCount = 80;
+    buffer.mDone = false;
+    tWaveFeed feed;
+    ASSERT_TRUE(feed.Queue(&buffer));
+    tRecordingSink sink;
+    sink.mFree = 39 * kFrameBytes;
+    EXPECT_TRUE(feed.Pump(sink));
+    EXPECT_FALSE(buffer.mDone.load());
+    sink.mFree = kFrameBytes;
+    EXPECT_FALSE(feed.Pump(sink));
+    EXPECT_TRUE(buffer.mDone.load());
+    EXPECT_EQ(sink.mValues, samples);
+}
+
+TEST(WaveFeed, RefusesMoreBuffersThanItQueues) {
+    std::array<tWaveBuffer, tWaveFeed::kMaxQueued + 1> buffers;
+    tWaveFeed feed;
+    for (int32_t i = 0; i < tWaveFeed::kMaxQueued; ++i) EXPECT_TRUE(feed.Queue(&buffers[i]));
+    EXPECT_FALSE(feed.Queue(&buffers[tWaveFeed::kMaxQueued]));
+    feed.Drop();
+    EXPECT_TRUE(feed.Queue(&buffers[tWaveFeed::kMaxQueued]));
+}
+
+}  // namespace
