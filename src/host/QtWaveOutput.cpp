@@ -3,10 +3,57 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
-tQtWaveOutput::~tQtWaveOutput() { _Shutdown(); }
+namespace {
+
+// Outputs prepared before the Qt application existed, waiting for it.
+std::mutex gPreparedMutex;
+std::vector<tQtWaveOutput*> gPrepared;
+bool gRoutineAdded = false;
+
+}  // namespace
+
+tQtWaveOutput::~tQtWaveOutput() {
+    {
+        std::lock_guard lock(gPreparedMutex);
+        std::erase(gPrepared, this);
+    }
+    _Shutdown();
+}
 
 bool tQtWaveOutput::DeviceAvailable() { return tQtWaveSink::DeviceAvailable(); }
+
+void tQtWaveOutput::Prepare() {
+    bool addRoutine = false;
+    {
+        std::lock_guard lock(gPreparedMutex);
+        if (QCoreApplication::instance() == nullptr) {
+            if (std::find(gPrepared.begin(), gPrepared.end(), this) == gPrepared.end())
+                gPrepared.push_back(this);
+            addRoutine = !std::exchange(gRoutineAdded, true);
+        }
+    }
+    if (addRoutine) {
+        // Qt runs the routine when it makes the application, or at once if it has just
+        // made it.
+        qAddPreRoutine(&tQtWaveOutput::_ConnectPrepared);
+        return;
+    }
+    std::lock_guard lock(mControl);
+    _StartConnecting();
+}
+
+void tQtWaveOutput::_ConnectPrepared() {
+    // The list's lock stays held, so an output being destroyed waits for this.
+    std::lock_guard lock(gPreparedMutex);
+    for (tQtWaveOutput* output : gPrepared) {
+        std::lock_guard control(output->mControl);
+        output->_StartConnecting();
+    }
+    gPrepared.clear();
+}
 
 bool tQtWaveOutput::Open(tHostEvent* done) {
     std::lock_guard lock(mControl);
@@ -30,7 +77,7 @@ void tQtWaveOutput::Close() {
     mFeed.SetDoneEvent(nullptr);
 }
 
-bool tQtWaveOutput::_Connect() {
+bool tQtWaveOutput::_StartDriver() {
     // The driver's event loop needs the application object.
     if (QCoreApplication::instance() == nullptr) return false;
     if (!mThread) {
@@ -40,11 +87,27 @@ bool tQtWaveOutput::_Connect() {
         mContext->moveToThread(mThread.get());
         mThread->start();
     }
-    if (!mThread->isRunning()) return false;
-    bool started = false;
+    return mThread->isRunning();
+}
+
+void tQtWaveOutput::_StartConnecting() {
+    if (!_StartDriver()) return;
     QMetaObject::invokeMethod(
-        mContext, [this, &started] { started = _StartSink(); }, Qt::BlockingQueuedConnection);
-    return started;
+        mContext,
+        [this] {
+            if (!mConnected.load()) _StartSink();
+        },
+        Qt::QueuedConnection);
+}
+
+bool tQtWaveOutput::_Connect() {
+    if (!_StartDriver()) return false;
+    // Behind a connection that Prepare set going, if any.
+    bool connected = false;
+    QMetaObject::invokeMethod(
+        mContext, [this, &connected] { connected = mConnected.load() || _StartSink(); },
+        Qt::BlockingQueuedConnection);
+    return connected;
 }
 
 void tQtWaveOutput::_Shutdown() {

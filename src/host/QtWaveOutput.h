@@ -2,8 +2,9 @@
 // loop and owns the Qt audio sink: it writes the queued buffers into the sink as the sink has
 // room (when a buffer is written, and then on a timer of the loop while anything remains) and
 // hands each buffer back once the sink has taken all of it. The sink stays connected from the
-// first open until destruction; closing only hands every buffer back. Opening needs the Qt
-// application, so before it exists the output opens as having no device.
+// first open (or from Prepare) until destruction; closing only hands every buffer back. The
+// driver's loop needs the Qt application: an output prepared before the application exists
+// connects as soon as it is made, and one opened before then opens as having no device.
 #pragma once
 
 #include <QThread>
@@ -19,13 +20,16 @@ class QTimer;
 
 class tQtWaveOutput : public tWaveOutput {
 public:
-    // The sink's buffer: 25 ms, which the sound server splits between the stream and the
-    // device. A sound starts about that long after it is written.
-    static constexpr int32_t kSinkBufferBytes = kSampleRate * 4 / 40;
+    // The sink's buffer: 75 ms, which the sound server splits between the stream and the
+    // device. A sound that starts while the stream is quiet plays at once; one that replaces
+    // a sound still playing follows what the stream already holds. The stream's part is what
+    // bridges a moment in which the driver thread gets no processor.
+    static constexpr int32_t kSinkBufferBytes = kSampleRate * 4 * 75 / 1000;
 
     tQtWaveOutput() = default;
     ~tQtWaveOutput() override;
 
+    void Prepare() override;
     bool Open(tHostEvent* done) override;
     bool Write(tWaveBuffer* buffer) override;
     void Reset() override;
@@ -35,17 +39,22 @@ public:
     static bool DeviceAvailable();
 
 private:
-    // With mControl held: starts the driver thread and connects the sink; false without one.
+    // Each with mControl held. _Connect waits until the sink is up (false without one);
+    // _StartConnecting only sets it going.
     bool _Connect();
+    void _StartConnecting();
+    bool _StartDriver();
     void _Shutdown();
     // Has the driver thread pump.
     void _Poke();
+    // Run when the Qt application has been made: connects the outputs prepared before.
+    static void _ConnectPrepared();
 
     // On the driver thread.
     bool _StartSink();
     void _Pump();
 
-    std::mutex mControl;  // Open against destruction
+    std::mutex mControl;  // opening and preparing against destruction
     tWaveFeed mFeed;
     std::atomic<bool> mClosed{true};      // writes are refused
     std::atomic<bool> mConnected{false};  // the sink is up and has not failed

@@ -16,6 +16,10 @@ void tWaveFeed::SetTailBytes(int32_t bytes) {
 bool tWaveFeed::Queue(tWaveBuffer* buffer) {
     std::lock_guard lock(mMutex);
     if (mCount == kMaxQueued) return false;
+    // The sink may have played everything out and stopped: it starts again only once it
+    // holds a full buffer.
+    if (mCount == 0 && mTailOwed == 0) mRunBytes = 0;
+    mRanDry = false;
     mQueue[(mFirst + mCount) % kMaxQueued] = buffer;
     ++mCount;
     return true;
@@ -39,10 +43,16 @@ bool tWaveFeed::Busy() const {
 bool tWaveFeed::Pump(tWaveSink& sink) {
     for (;;) {
         if (mChunkStart == mChunkEnd) {
-            const int64_t free = std::min<int64_t>(sink.BytesFree(), kChunkBytes);
-            const int32_t room = static_cast<int32_t>(free) / kFrameBytes * kFrameBytes;
+            const int64_t free = sink.BytesFree();
+            const int32_t room = static_cast<int32_t>(std::min<int64_t>(free, kChunkBytes)) /
+                                 kFrameBytes * kFrameBytes;
             if (room <= 0) break;
             std::lock_guard lock(mMutex);
+            // Nearly empty, the sink may have run dry and stopped: the silence fills it, so
+            // that it starts again.
+            if (mRanDry && mTailOwed > 0 && free + kMinTailBytes >= mTailBytes)
+                mTailOwed = std::max<int32_t>(
+                    mTailOwed, std::min<int64_t>(free, mTailBytes) / kFrameBytes * kFrameBytes);
             mChunkStart = 0;
             mChunkEnd = _Take(mChunk.data(), room);
             if (mChunkEnd == 0) break;
@@ -51,7 +61,9 @@ bool tWaveFeed::Pump(tWaveSink& sink) {
         if (written <= 0) break;
         mChunkStart += static_cast<int32_t>(written);
     }
-    return mChunkStart != mChunkEnd || Busy();
+    std::lock_guard lock(mMutex);
+    mRanDry = mCount == 0;
+    return mChunkStart != mChunkEnd || mCount > 0 || mTailOwed > 0;
 }
 
 int32_t tWaveFeed::_Take(char* out, int32_t room) {
@@ -66,19 +78,21 @@ int32_t tWaveFeed::_Take(char* out, int32_t room) {
                         static_cast<size_t>(part));
             taken += part;
             mOffset += part;
+            mRunBytes = std::min(mRunBytes + part, mTailBytes);
         }
-        mTailOwed = mTailBytes;
+        mTailOwed = std::max(kMinTailBytes, mTailBytes - mRunBytes);
         if (mOffset < bytes) break;
         _HandBack(buffer);
         mFirst = (mFirst + 1) % kMaxQueued;
         --mCount;
         mOffset = 0;
     }
-    if (mCount == 0 && taken < room && mTailOwed > 0) {
+    if (mCount == 0 && mRanDry && taken < room && mTailOwed > 0) {
         const int32_t silence = std::min(room - taken, mTailOwed);
         std::memset(out + taken, 0, static_cast<size_t>(silence));
         taken += silence;
         mTailOwed -= silence;
+        mRunBytes += silence;
     }
     return taken;
 }

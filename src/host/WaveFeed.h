@@ -1,10 +1,12 @@
 // The feeding logic of the wave output: queues the buffers written to the output, passes their
 // samples to the sink as the sink makes room, and hands each buffer back once the sink has
-// taken all of it, so a buffer is never read after that. After the last sound it passes
-// silence until the sink's whole buffer has been filled once more: a sink that waits for a
-// filled buffer before it plays then plays even the shortest sound whole, and stops only once
-// everything before the silence has played. Queue and Drop are called from any thread; Pump
-// only from the thread that drives the sink.
+// taken all of it, so a buffer is never read after that.
+// Silence follows every sound: at least 10 ms, which pushes the last frames through the sound
+// server's resampler, and as much as fills the sink's buffer after a sound shorter than that
+// buffer or when the sink is found nearly empty, since such a sink may be waiting for a full
+// buffer before it starts playing. The silence starts only on a visit after the one that found
+// the queue empty, so it never comes between two buffers of one sound written one after the
+// other. Queue and Drop are called from any thread; Pump only from the sink's driver.
 #pragma once
 
 #include <array>
@@ -22,10 +24,12 @@ public:
     static constexpr int32_t kMaxQueued = 8;
     // The most taken from the queue for one write to the sink.
     static constexpr int32_t kChunkBytes = 4096;
+    // The least silence after a sound: 10 ms, more than a resampler holds back.
+    static constexpr int32_t kMinTailBytes = tWaveOutput::kSampleRate / 100 * kFrameBytes;
 
     // The event set whenever a buffer is handed back (nullptr: none).
     void SetDoneEvent(tHostEvent* done);
-    // The silence that follows the last sound: the size of the sink's buffer.
+    // The size of the sink's buffer, up to which a short sound is followed by silence.
     void SetTailBytes(int32_t bytes);
 
     // Queues the buffer; false when kMaxQueued are queued.
@@ -49,7 +53,11 @@ private:
     int32_t mCount = 0;
     int32_t mOffset = 0;  // bytes of the oldest buffer already taken
     int32_t mTailBytes = 0;
+    // Passed since the feed last ran dry (at most mTailBytes): a sink that took mTailBytes
+    // since then is playing.
+    int32_t mRunBytes = 0;
     int32_t mTailOwed = 0;  // silence still to pass after the last sound
+    bool mRanDry = false;   // the last Pump left the queue empty, and nothing came since
     tHostEvent* mDone = nullptr;
 
     // Taken from the queue but not yet written (the sink took less): only Pump's thread.

@@ -23,6 +23,9 @@ public:
 
     virtual ~tWaveOutput() = default;
 
+    // Gets the device ready for the first sound where that takes long (connecting to a sound
+    // server); returns at once.
+    virtual void Prepare() {}
     // Opens the device; done will be signalled on every buffer handed back. False when there
     // is no device.
     virtual bool Open(tHostEvent* done) = 0;

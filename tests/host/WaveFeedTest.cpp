@@ -18,13 +18,18 @@ constexpr int32_t kFrameBytes = tWaveFeed::kFrameBytes;
 
 // A sound device's stream with a clock of its own: it plays one frame per tick of virtual
 // time from a buffer of kCapacity bytes, starts playing only once kStartBytes are buffered
-// (and again after running dry), reports its room in irregular steps and often takes only
-// part of what it is offered. What it plays goes to a listener frame by frame.
+// (and again after running dry), passes every frame through a resampler that holds back the
+// last kHeldFrames until more follow, reports its room in irregular steps and often takes
+// only part of what it is offered. What it plays goes to a listener frame by frame.
 class tClockedSink : public tWaveSink {
 public:
-    static constexpr int32_t kCapacity = 600;
-    static constexpr int32_t kStartBytes = 400;
+    // As a sound server grants the Qt output: 56 ms, of which three quarters must be
+    // buffered before it starts.
+    static constexpr int32_t kCapacity = 1800;
+    static constexpr int32_t kStartBytes = 1352;
+    static constexpr int32_t kHeldFrames = 16;
 
+    using tFrame = std::pair<int16_t, int16_t>;
     using tListener = std::function<void(int64_t time, int16_t left, int16_t right)>;
 
     tClockedSink(std::mt19937* random, tListener listener)
@@ -40,7 +45,7 @@ public:
         int32_t frames = static_cast<int32_t>(bytes / kFrameBytes);
         if (frames > 1 && std::uniform_int_distribution<int32_t>(0, 3)(*mRandom) == 0)
             frames = std::uniform_int_distribution<int32_t>(1, frames)(*mRandom);
-        frames = std::min(frames, kCapacity / kFrameBytes - mCount);
+        frames = std::min(frames, kSlots - mCount);
         const auto* values = reinterpret_cast<const int16_t*>(data);
         for (int32_t i = 0; i < frames; ++i) {
             mFrames[(mFirst + mCount) % kSlots] = {values[2 * i], values[2 * i + 1]};
@@ -53,39 +58,38 @@ public:
     // Plays every frame up to time.
     void AdvanceTo(int64_t time) {
         for (; mNow < time; ++mNow) {
-            if (mPlaying && mCount == 0) {
-                mPlaying = false;
-                ++mUnderruns;
-            }
+            if (mPlaying && mCount == 0) mPlaying = false;
             if (!mPlaying) {
                 mListener(mNow, 0, 0);
                 continue;
             }
-            const auto [left, right] = mFrames[mFirst];
+            const tFrame out = mHeld[mHeldAt];
+            mHeld[mHeldAt] = mFrames[mFirst];
+            mHeldAt = (mHeldAt + 1) % kHeldFrames;
             mFirst = (mFirst + 1) % kSlots;
             --mCount;
-            mListener(mNow, left, right);
+            mListener(mNow, out.first, out.second);
         }
     }
-
-    int64_t mUnderruns = 0;
 
 private:
     static constexpr int32_t kSlots = kCapacity / kFrameBytes;
 
     std::mt19937* mRandom;
     tListener mListener;
-    std::array<std::pair<int16_t, int16_t>, kSlots> mFrames{};
+    std::array<tFrame, kSlots> mFrames{};
     int32_t mFirst = 0;
     int32_t mCount = 0;
+    std::array<tFrame, kHeldFrames> mHeld{};  // what the resampler holds, oldest at mHeldAt
+    int32_t mHeldAt = 0;
     bool mPlaying = false;
     int64_t mNow = 0;
 };
 
-// The longest a sound may wait before it plays: the sink's whole buffer, a visit of the
-// driver, and the delay of the call that wakes the driver.
-constexpr int64_t kMaxLatency =
-    tClockedSink::kCapacity / kFrameBytes + 10 * kFramesPerMs + 2 * kFramesPerMs;
+// The longest a sound may wait before it plays: the sink's whole buffer and its resampler, a
+// visit of the driver, and the delay of the call that wakes the driver.
+constexpr int64_t kMaxLatency = tClockedSink::kCapacity / kFrameBytes + tClockedSink::kHeldFrames +
+                                10 * kFramesPerMs + 2 * kFramesPerMs;
 
 // A sound in the script: frames whose left value is the sound's number and right value the
 // frame's index, so the played stream shows which frame of which sound plays when.
@@ -116,7 +120,8 @@ public:
     }
 
     // Returns true when something was queued (the driver is to be woken).
-    bool Play(tSound* sound, int64_t now) {
+    // between runs after each buffer queued but the last, as the driver may run meanwhile.
+    bool Play(tSound* sound, int64_t now, const std::function<void()>& between) {
         mFeed->Drop();
         _Reclaim();
         // The sound playing may be cut only if it could not have played out by now.
@@ -127,8 +132,10 @@ public:
         mNextFrame = 0;
         sound->mQueuedAt = now;
         bool queued = false;
-        for (int32_t i = 0; i < kBuffers && mNextBuffer < int32_t(sound->mBuffers.size()); ++i)
+        for (int32_t i = 0; i < kBuffers && mNextBuffer < int32_t(sound->mBuffers.size()); ++i) {
+            if (i > 0) between();
             queued |= _QueueNext();
+        }
         return queued;
     }
 
@@ -298,7 +305,11 @@ TEST(WaveFeed, AnHourOfClicksAndBeepsPlaysWholeInOrderAndOnTime) {
         now = std::min({play, visit, kHour});
         sink.AdvanceTo(now);
         if (now == play) {
-            if (producer.Play(&sounds[next], now)) wake(now);
+            // Now and then the driver, woken by the first buffer, runs before the next one.
+            auto driverMayRun = [&] {
+                if (between(0, 3) == 0) feed.Pump(sink);
+            };
+            if (producer.Play(&sounds[next], now, driverMayRun)) wake(now);
             ++next;
         }
         if (now == visit) {
@@ -344,19 +355,26 @@ public:
     std::vector<int16_t> mValues;
 };
 
+void Point(tWaveBuffer* buffer, const std::vector<int16_t>& samples) {
+    buffer->mSamples = samples.data();
+    buffer->mCount = static_cast<int32_t>(samples.size());
+    buffer->mDone = false;
+}
+
+bool AllAre(std::vector<int16_t>::const_iterator from, std::vector<int16_t>::const_iterator to,
+            int16_t value) {
+    return std::all_of(from, to, [value](int16_t v) { return v == value; });
+}
+
 TEST(WaveFeed, DropHandsEveryBufferBackAtOnceAndTheSinkGetsOnlyWhatItTookBefore) {
-    std::vector<int16_t> first(400, 7), second(400, 9);
+    const std::vector<int16_t> first(400, 7), second(400, 9);
     tWaveBuffer a, b;
-    a.mSamples = first.data();
-    a.mCount = 400;
-    a.mDone = false;
-    b.mSamples = second.data();
-    b.mCount = 400;
-    b.mDone = false;
+    Point(&a, first);
+    Point(&b, second);
     tHostEvent done;
     tWaveFeed feed;
     feed.SetDoneEvent(&done);
-    feed.SetTailBytes(64);
+    feed.SetTailBytes(1000);
     ASSERT_TRUE(feed.Queue(&a));
     ASSERT_TRUE(feed.Queue(&b));
 
@@ -371,23 +389,67 @@ TEST(WaveFeed, DropHandsEveryBufferBackAtOnceAndTheSinkGetsOnlyWhatItTookBefore)
     EXPECT_TRUE(a.mDone.load());
     EXPECT_TRUE(b.mDone.load());
     EXPECT_TRUE(done.IsSet());
-    // Only the silence after the sound is still to come.
+    // Only silence is still to come.
     sink.mFree = 1000 * kFrameBytes;
+    while (feed.Pump(sink)) {
+    }
+    EXPECT_GT(sink.mValues.size(), 200u);
+    EXPECT_TRUE(AllAre(sink.mValues.begin(), sink.mValues.begin() + 200, 7));
+    EXPECT_TRUE(AllAre(sink.mValues.begin() + 200, sink.mValues.end(), 0));
+}
+
+// Audio writes a key click as two buffers, a 10 ms rest and the tone, one after the other: the
+// driver may pump between the two, and no silence may come between them.
+TEST(WaveFeed, SilenceFollowsASoundOnlyFromTheVisitAfterTheQueueRanDry) {
+    const std::vector<int16_t> rest(160, 1), tone(800, 2);
+    tWaveBuffer first, second;
+    Point(&first, rest);
+    Point(&second, tone);
+    tWaveFeed feed;
+    feed.SetTailBytes(600);
+    tRecordingSink sink;
+    sink.mFree = 100000;
+    ASSERT_TRUE(feed.Queue(&first));
+    EXPECT_TRUE(feed.Pump(sink));
+    ASSERT_TRUE(feed.Queue(&second));
+    EXPECT_TRUE(feed.Pump(sink));
+    ASSERT_EQ(sink.mValues.size(), 960u);
+    EXPECT_TRUE(AllAre(sink.mValues.begin(), sink.mValues.begin() + 160, 1));
+    EXPECT_TRUE(AllAre(sink.mValues.begin() + 160, sink.mValues.end(), 2));
     EXPECT_FALSE(feed.Pump(sink));
-    ASSERT_EQ(sink.mValues.size(), 200u + 32u);
-    EXPECT_TRUE(std::all_of(sink.mValues.begin(), sink.mValues.begin() + 200,
-                            [](int16_t v) { return v == 7; }));
-    EXPECT_TRUE(std::all_of(sink.mValues.begin() + 200, sink.mValues.end(),
-                            [](int16_t v) { return v == 0; }));
-    EXPECT_FALSE(feed.Busy());
+    // At least 10 ms, and a whole buffer of the sink, which is empty.
+    EXPECT_EQ(sink.mValues.size(), 960u + 600 / 2);
+    EXPECT_TRUE(AllAre(sink.mValues.begin() + 960, sink.mValues.end(), 0));
+}
+
+// After a long sound the silence is 10 ms, unless the sink is found nearly empty by then: it
+// may have run dry and stopped, and waits for a full buffer again.
+TEST(WaveFeed, ASinkFoundNearlyEmptyAfterASoundIsFilledWithSilence) {
+    struct tCase {
+        int64_t mFreeAfterSound;  // bytes
+        size_t mSilence;          // values
+    };
+    for (const tCase& c : {tCase{100, 160}, tCase{100000, 300}}) {
+        const std::vector<int16_t> tone(2000, 4);
+        tWaveBuffer buffer;
+        Point(&buffer, tone);
+        tWaveFeed feed;
+        feed.SetTailBytes(600);
+        tRecordingSink sink;
+        sink.mFree = 4000;
+        ASSERT_TRUE(feed.Queue(&buffer));
+        EXPECT_TRUE(feed.Pump(sink));
+        sink.mFree = c.mFreeAfterSound;
+        while (feed.Pump(sink)) sink.mFree = c.mFreeAfterSound;
+        EXPECT_EQ(sink.mValues.size(), tone.size() + c.mSilence) << c.mFreeAfterSound;
+        EXPECT_TRUE(AllAre(sink.mValues.begin() + 2000, sink.mValues.end(), 0));
+    }
 }
 
 TEST(WaveFeed, HandsABufferBackOnlyOnceTheSinkTookItsLastFrame) {
-    std::vector<int16_t> samples(80, 3);
+    const std::vector<int16_t> samples(80, 3);
     tWaveBuffer buffer;
-    buffer.mSamples = samples.data();
-    buffer.mCount = 80;
-    buffer.mDone = false;
+    Point(&buffer, samples);
     tWaveFeed feed;
     ASSERT_TRUE(feed.Queue(&buffer));
     tRecordingSink sink;
@@ -395,7 +457,8 @@ TEST(WaveFeed, HandsABufferBackOnlyOnceTheSinkTookItsLastFrame) {
     EXPECT_TRUE(feed.Pump(sink));
     EXPECT_FALSE(buffer.mDone.load());
     sink.mFree = kFrameBytes;
-    EXPECT_FALSE(feed.Pump(sink));
+    // The silence after the sound is still to come.
+    EXPECT_TRUE(feed.Pump(sink));
     EXPECT_TRUE(buffer.mDone.load());
     EXPECT_EQ(sink.mValues, samples);
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -46,6 +47,10 @@ constexpr double kBeepHz = 384;
 constexpr double kBeepMs = 200;
 constexpr double kLengthToleranceMs = 2;
 constexpr double kMaxLatencyMs = 50;
+// The null sink renders a few milliseconds ahead of its clock and its monitor passes the sound
+// on as soon as it is rendered, so the recording may lead the clock of the keys by up to this
+// much. A latency is measured with the lead added, so it is never taken as shorter than it is.
+constexpr double kMonitorLeadMs = 10;
 
 enum : int {
     kKeysNotWritten = 20,
@@ -192,6 +197,17 @@ public:
         return true;
     }
 
+    // True once half a second has been recorded: the recording runs from then on in step
+    // with the clock (parecord takes a moment to start).
+    bool WaitUntilRunning() const {
+        const auto deadline = tClock::now() + std::chrono::seconds(10);
+        while (mReceived.load() < kRate / 2) {
+            if (tClock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
     void Stop() {
         ::Stop(mPid);
         mPid = 0;
@@ -232,12 +248,14 @@ private:
             mSamples.insert(mSamples.end(), values, values + whole / 2);
             carry.erase(0, whole);
             mArrivals.push_back({at, static_cast<int64_t>(mSamples.size())});
+            mReceived.store(static_cast<int64_t>(mSamples.size()));
         }
     }
 
     pid_t mPid = 0;
     int mInput = -1;
     std::thread mReader;
+    std::atomic<int64_t> mReceived{0};
 };
 
 // A stretch of the recording above a threshold, without a gap over 1.5 ms.
@@ -300,7 +318,7 @@ void _PressAndRelease(int32_t key, std::chrono::milliseconds hold, std::vector<t
 }
 
 // MENU and EXIT in turn, every 1.5 s from a fixed start so the pauses do not add up, with
-// ENTER held for a moment before the last MENU: the first page takes no ENTER, so its release
+// WAYPOINT held for a moment before the last EXIT: the main menu refuses it, and its release
 // beeps.
 void _KeysScenario() {
     WaitForFirstFrame();
@@ -308,9 +326,9 @@ void _KeysScenario() {
     const auto start = tClock::now() + std::chrono::seconds(1);
     int32_t slot = 0;
     for (int32_t i = 0; i < kPresses; ++i) {
-        if (i == kPresses - 2) {
+        if (i == kPresses - 1) {
             std::this_thread::sleep_until(start + slot++ * kPressInterval);
-            _PressAndRelease(kKeyEnter, kRefusedHold, &log);
+            _PressAndRelease(kKeyWaypoint, kRefusedHold, &log);
         }
         std::this_thread::sleep_until(start + slot++ * kPressInterval);
         _PressAndRelease(i % 2 == 0 ? kKeyMenu : kKeyExit, std::chrono::milliseconds(0), &log);
@@ -327,21 +345,26 @@ void _KeysScenario() {
 // The emulator runs in a child process (it cannot start twice in one process); its standard
 // error must show no warning of Qt or of the sound server's client.
 void RunEmulatorOnTheServer() {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunEmulator(Folder() + "/WayfellTrek60", _KeysScenario), testing::ExitedWithCode(0),
                 testing::Not(testing::ContainsRegex("QBasicTimer|QObject|QThread|QEventLoop|"
                                                     "QAudio|QIODevice|Stream error|pa_")));
 }
 
+// From the key to the start of the sound, taking the recording's greatest lead.
+double LatencyMs(const tSound& sound, const tMonitorRecording& recording, int64_t keyAt) {
+    return (recording.TimeOf(sound.mFirst) - keyAt) / 1e6 + kMonitorLeadMs;
+}
+
 std::string Describe(const tSound& sound, const tMonitorRecording& recording, int64_t keyAt) {
     std::ostringstream text;
     text.precision(1);
-    text << std::fixed << sound.mHz << " Hz for " << sound.Ms() << " ms, "
-         << (recording.TimeOf(sound.mFirst) - keyAt) / 1e6 << " ms after its key";
+    text << std::fixed << sound.mHz << " Hz for " << sound.Ms() << " ms, at most "
+         << LatencyMs(sound, recording, keyAt) << " ms after its key";
     return text.str();
 }
 
 TEST(SoundServerSystem, EveryKeyClickAndTheErrorBeepPlayWholeAndOnTime) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     if (testing::internal::InDeathTestChild()) return RunEmulatorOnTheServer();
 
     char name[] = "/tmp/sound_server_XXXXXX";
@@ -354,6 +377,7 @@ TEST(SoundServerSystem, EveryKeyClickAndTheErrorBeepPlayWholeAndOnTime) {
     }
     tMonitorRecording recording;
     ASSERT_TRUE(recording.Start(server));
+    ASSERT_TRUE(recording.WaitUntilRunning());
 
     setenv(kFolderVariable, folder.c_str(), 1);
     setenv("PULSE_SERVER", server.Address().c_str(), 1);
@@ -377,14 +401,15 @@ TEST(SoundServerSystem, EveryKeyClickAndTheErrorBeepPlayWholeAndOnTime) {
     ASSERT_EQ(presses.size(), size_t(kPresses + 1));
     ASSERT_FALSE(recording.mArrivals.empty());
 
-    // Each sound belongs to the last key pressed before it started.
+    // Each sound belongs to the last key pressed before it started (allowing for the lead of
+    // the recording).
     const std::vector<tSound> sounds = FindSounds(recording.mSamples);
     std::vector<std::vector<const tSound*>> heard(presses.size());
     for (const tSound& sound : sounds) {
         const double at = recording.TimeOf(sound.mFirst);
         int64_t key = -1;
         for (size_t k = 0; k < presses.size(); ++k)
-            if (presses[k].mPressedAt <= at) key = int64_t(k);
+            if (presses[k].mPressedAt <= at + kMonitorLeadMs * 1e6) key = int64_t(k);
         if (key < 0) {
             ADD_FAILURE() << "a sound before the first key: "
                           << Describe(sound, recording, presses[0].mPressedAt);
@@ -393,19 +418,20 @@ TEST(SoundServerSystem, EveryKeyClickAndTheErrorBeepPlayWholeAndOnTime) {
         heard[key].push_back(&sound);
     }
 
+    double worstMs = 0;
     auto expectTone = [&](const tSound* sound, double hz, double ms, int64_t keyAt, size_t k) {
-        const double latencyMs = (recording.TimeOf(sound->mFirst) - keyAt) / 1e6;
+        const double latencyMs = LatencyMs(*sound, recording, keyAt);
+        worstMs = std::max(worstMs, latencyMs);
         const bool right = std::abs(sound->mHz - hz) < hz * 0.03 &&
-                           std::abs(sound->Ms() - ms) <= kLengthToleranceMs && latencyMs >= -1 &&
+                           std::abs(sound->Ms() - ms) <= kLengthToleranceMs && latencyMs >= 0 &&
                            latencyMs <= kMaxLatencyMs;
         EXPECT_TRUE(right) << "key " << k << ": " << Describe(*sound, recording, keyAt)
                            << "; expected " << hz << " Hz for " << ms << " ms within "
                            << kMaxLatencyMs << " ms";
     };
-    double worstMs = 0;
     for (size_t k = 0; k < presses.size(); ++k) {
         const tPress& press = presses[k];
-        const bool refused = press.mKey == kKeyEnter;
+        const bool refused = press.mKey == kKeyWaypoint;
         const size_t expected = refused ? 2 : 1;
         EXPECT_EQ(heard[k].size(), expected) << "key " << k;
         if (heard[k].size() != expected) {
@@ -416,10 +442,8 @@ TEST(SoundServerSystem, EveryKeyClickAndTheErrorBeepPlayWholeAndOnTime) {
         }
         expectTone(heard[k][0], kClickHz, kClickMs, press.mPressedAt, k);
         if (refused) expectTone(heard[k][1], kBeepHz, kBeepMs, press.mReleasedAt, k);
-        worstMs =
-            std::max(worstMs, (recording.TimeOf(heard[k][0]->mFirst) - press.mPressedAt) / 1e6);
     }
-    RecordProperty("WorstClickLatencyMs", std::to_string(worstMs));
+    RecordProperty("WorstLatencyMs", std::to_string(worstMs));
 }
 
 }  // namespace
