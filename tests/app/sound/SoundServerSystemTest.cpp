@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -292,6 +293,12 @@ std::vector<tSound> FindSounds(const std::vector<int16_t>& samples) {
     return sounds;
 }
 
+// Removes the test's folder with everything in it when the test ends.
+struct tRemoveFolder {
+    std::string mPath;
+    ~tRemoveFolder() { std::filesystem::remove_all(mPath); }
+};
+
 // A key as the scenario pressed it.
 struct tPress {
     int32_t mKey;
@@ -347,7 +354,7 @@ void _KeysScenario() {
 void RunEmulatorOnTheServer() {
     EXPECT_EXIT(RunEmulator(Folder() + "/WayfellTrek60", _KeysScenario), testing::ExitedWithCode(0),
                 testing::Not(testing::ContainsRegex("QBasicTimer|QObject|QThread|QEventLoop|"
-                                                    "QAudio|QIODevice|Stream error|pa_")));
+                                                    "QAudio|QIODevice|qt\\.|Stream error|pa_")));
 }
 
 // From the key to the start of the sound, taking the recording's greatest lead.
@@ -370,11 +377,9 @@ TEST(SoundServerSystem, EveryKeyClickAndTheErrorBeepPlayWholeAndOnTime) {
     char name[] = "/tmp/sound_server_XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     const std::string folder = name;
+    const tRemoveFolder removeFolder{folder};
     tSoundServer server(folder);
-    if (!server.Start()) {
-        std::system(("rm -rf '" + folder + "'").c_str());
-        GTEST_SKIP() << "no sound server: " << server.Failure();
-    }
+    if (!server.Start()) GTEST_SKIP() << "no sound server: " << server.Failure();
     tMonitorRecording recording;
     ASSERT_TRUE(recording.Start(server));
     ASSERT_TRUE(recording.WaitUntilRunning());
@@ -397,7 +402,6 @@ TEST(SoundServerSystem, EveryKeyClickAndTheErrorBeepPlayWholeAndOnTime) {
         while (keys >> press.mKey >> press.mPressedAt >> press.mReleasedAt)
             presses.push_back(press);
     }
-    std::system(("rm -rf '" + folder + "'").c_str());
     ASSERT_EQ(presses.size(), size_t(kPresses + 1));
     ASSERT_FALSE(recording.mArrivals.empty());
 
