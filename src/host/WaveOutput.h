@@ -1,6 +1,7 @@
 // The host's wave output: 16-bit stereo PCM at 8000 frames per second, fed with buffers that
-// the output hands back (marks done and signals the caller's event) once played. With no
-// sound device the open fails and the caller drops its buffers.
+// the output hands back (marks done and signals the caller's event) once the device has taken
+// them, never to read them again. With no sound device the open fails and the caller drops its
+// buffers.
 #pragma once
 
 #include <atomic>
