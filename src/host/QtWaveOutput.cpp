@@ -1,8 +1,14 @@
 #include "host/QtWaveOutput.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -65,7 +71,7 @@ bool tQtWaveOutput::Open(tHostEvent* done) {
 
 bool tQtWaveOutput::Write(tWaveBuffer* buffer) {
     if (mClosed.load() || !mConnected.load() || !mFeed.Queue(buffer)) return false;
-    _Poke();
+    _Wake();
     return true;
 }
 
@@ -78,99 +84,124 @@ void tQtWaveOutput::Close() {
 }
 
 bool tQtWaveOutput::_StartDriver() {
+    if (mThread) return true;
     // The driver's event loop needs the application object.
     if (QCoreApplication::instance() == nullptr) return false;
-    if (!mThread) {
-        mThread = std::make_unique<QThread>();
-        mThread->setObjectName("WaveOutput");
-        mContext = new QObject;
-        mContext->moveToThread(mThread.get());
-        mThread->start();
-    }
-    return mThread->isRunning();
+    mWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (mWakeFd < 0) return false;
+    mThread.reset(QThread::create([this] { _Run(); }));
+    mThread->setObjectName("WaveOutput");
+    mThread->start();
+    return true;
 }
 
 void tQtWaveOutput::_StartConnecting() {
     if (!_StartDriver()) return;
-    QMetaObject::invokeMethod(
-        mContext,
-        [this] {
-            if (!mConnected.load()) _StartSink();
-        },
-        Qt::QueuedConnection);
+    {
+        std::lock_guard lock(mRequestMutex);
+        ++mConnectAsked;
+    }
+    _Wake();
 }
 
 bool tQtWaveOutput::_Connect() {
     if (!_StartDriver()) return false;
-    // Behind a connection that Prepare set going, if any.
-    bool connected = false;
-    QMetaObject::invokeMethod(
-        mContext, [this, &connected] { connected = mConnected.load() || _StartSink(); },
-        Qt::BlockingQueuedConnection);
-    return connected;
+    std::unique_lock lock(mRequestMutex);
+    const int32_t asked = ++mConnectAsked;
+    _Wake();
+    mAnswered.wait(lock, [&] { return mConnectAnswered >= asked; });
+    return mConnected.load();
 }
 
 void tQtWaveOutput::_Shutdown() {
     std::lock_guard lock(mControl);
     Close();
     if (!mThread) return;
-    if (mThread->isRunning()) {
-        QMetaObject::invokeMethod(
-            mContext,
-            [this] {
-                delete mTimer;
-                mTimer = nullptr;
-                mSink.reset();
-            },
-            Qt::BlockingQueuedConnection);
-        mThread->quit();
-        mThread->wait();
+    {
+        std::lock_guard request(mRequestMutex);
+        mStopAsked = true;
     }
-    delete mContext;
-    mContext = nullptr;
+    _Wake();
+    mThread->wait();
     mThread.reset();
+    close(mWakeFd);
+    mWakeFd = -1;
     mConnected.store(false);
 }
 
-void tQtWaveOutput::_Poke() {
-    if (mPokePending.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        mContext, [this] { _Pump(); }, Qt::QueuedConnection);
+void tQtWaveOutput::_Wake() {
+    const uint64_t one = 1;
+    // A full counter already wakes the loop.
+    [[maybe_unused]] const ssize_t written = write(mWakeFd, &one, sizeof one);
 }
 
-bool tQtWaveOutput::_StartSink() {
-    if (!mTimer) {
-        mTimer = new QTimer(mContext);
-        mTimer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(mTimer, &QTimer::timeout, mContext, [this] { _Pump(); });
+void tQtWaveOutput::_Run() {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] { _Pump(timer); });
+    QSocketNotifier wake(mWakeFd, QSocketNotifier::Read);
+    QObject::connect(&wake, &QSocketNotifier::activated, &loop, [&] {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = read(mWakeFd, &count, sizeof count);
+        if (!_Serve(timer)) loop.quit();
+    });
+    if (_Serve(timer)) loop.exec();
+    mSink.reset();
+}
+
+bool tQtWaveOutput::_Serve(QTimer& timer) {
+    int32_t asked = 0;
+    {
+        std::lock_guard lock(mRequestMutex);
+        if (mStopAsked) return false;
+        asked = mConnectAsked;
     }
-    mTimer->stop();
+    if (asked > mConnectAnswered) {
+        if (!mConnected.load()) _StartSink(timer);
+        {
+            std::lock_guard lock(mRequestMutex);
+            mConnectAnswered = asked;
+        }
+        mAnswered.notify_all();
+    }
+    _Pump(timer);
+    return true;
+}
+
+bool tQtWaveOutput::_StartSink(QTimer& timer) {
+    timer.stop();
     mSink.reset();
     mSink = tQtWaveSink::Start(kSinkBufferBytes);
     if (!mSink) return false;
     const int32_t granted = mSink->BufferBytes();
     mFeed.SetTailBytes(granted);
+    // What the server keeps of the buffer asked for is the device's part, which it may have
+    // played ahead when it starts the stream again.
+    mFeed.SetLeadBytes(std::clamp(kSinkBufferBytes - granted, tWaveFeed::kMinTailBytes, granted));
     // Visit the sink four times per buffer it holds, so it never runs dry between visits.
     const int32_t bufferMs = granted * 1000 / (kSampleRate * tWaveFeed::kFrameBytes);
-    mTimer->setInterval(std::clamp(bufferMs / 4, 1, 10));
+    mVisitMs = std::clamp(bufferMs / 4, 1, 10);
     mConnected.store(true);
     return true;
 }
 
-void tQtWaveOutput::_Pump() {
-    mPokePending.store(false);
+void tQtWaveOutput::_Pump(QTimer& timer) {
     if (!mSink) return;
     if (mSink->Failed()) {
         // The sound server went away: the buffers come back unplayed; the next open
         // connects again.
         mConnected.store(false);
+        mSink.reset();
         mFeed.Drop();
-        mTimer->stop();
+        timer.stop();
         return;
     }
-    if (mFeed.Pump(*mSink)) {
-        if (!mTimer->isActive()) mTimer->start();
-    } else {
-        mTimer->stop();
+    if (!mFeed.Pump(*mSink)) {
+        timer.stop();
+        return;
     }
+    // The silence after a sound is written shortly after its last buffer.
+    const int32_t next = mFeed.AwaitsTail() ? kTailVisitMs : mVisitMs;
+    if (!timer.isActive() || timer.interval() != next) timer.start(next);
 }

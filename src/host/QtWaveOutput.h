@@ -1,14 +1,16 @@
 // The wave output on the PC's default sound device. A driver thread of its own runs a Qt event
 // loop and owns the Qt audio sink: it writes the queued buffers into the sink as the sink has
-// room (when a buffer is written, and then on a timer of the loop while anything remains) and
-// hands each buffer back once the sink has taken all of it. The sink stays connected from the
-// first open (or from Prepare) until destruction; closing only hands every buffer back. The
-// driver's loop needs the Qt application: an output prepared before the application exists
-// connects as soon as it is made, and one opened before then opens as having no device.
+// room (at once when a buffer is written, then on a timer of its loop while anything remains)
+// and hands each buffer back once the sink has taken all of it. The sink stays connected from
+// the first open (or from Prepare) until destruction; closing only hands every buffer back.
+// Other threads reach the driver only through the output's own mutex and a wake-up descriptor
+// that the loop watches. The loop needs the Qt application: an output prepared before the
+// application exists connects as soon as it is made; one opened before then has no device.
 #pragma once
 
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -26,6 +28,10 @@ public:
     // bridges a moment in which the driver thread gets no processor.
     static constexpr int32_t kSinkBufferBytes = kSampleRate * 4 * 75 / 1000;
 
+    // The visit after the one that found the queue empty, which writes the silence after a
+    // sound: soon, but after any buffer that follows at once.
+    static constexpr int32_t kTailVisitMs = 2;
+
     tQtWaveOutput() = default;
     ~tQtWaveOutput() override;
 
@@ -39,30 +45,40 @@ public:
     static bool DeviceAvailable();
 
 private:
-    // Each with mControl held. _Connect waits until the sink is up (false without one);
-    // _StartConnecting only sets it going.
+    // Each with mControl held. _Connect waits until the driver has tried to connect (false
+    // without a sink); _StartConnecting only asks it to.
     bool _Connect();
     void _StartConnecting();
     bool _StartDriver();
     void _Shutdown();
-    // Has the driver thread pump.
-    void _Poke();
+    // Wakes the driver thread.
+    void _Wake();
     // Run when the Qt application has been made: connects the outputs prepared before.
     static void _ConnectPrepared();
 
     // On the driver thread.
-    bool _StartSink();
-    void _Pump();
+    void _Run();
+    // Carries out what was asked; false when the driver is to stop.
+    bool _Serve(QTimer& timer);
+    bool _StartSink(QTimer& timer);
+    void _Pump(QTimer& timer);
 
     std::mutex mControl;  // opening and preparing against destruction
     tWaveFeed mFeed;
     std::atomic<bool> mClosed{true};      // writes are refused
     std::atomic<bool> mConnected{false};  // the sink is up and has not failed
-    std::atomic<bool> mPokePending{false};
 
+    // Requests to the driver thread, under mRequestMutex.
+    std::mutex mRequestMutex;
+    std::condition_variable mAnswered;
+    int32_t mConnectAsked = 0;     // connections asked for so far
+    int32_t mConnectAnswered = 0;  // of those, the ones the driver has tried
+    bool mStopAsked = false;
+
+    int mWakeFd = -1;  // an eventfd the driver's loop watches
     std::unique_ptr<QThread> mThread;
-    QObject* mContext = nullptr;  // lives on mThread: the target of calls to the driver
-    // Only on the driver thread.
+    // Only on the driver thread: the sink, and the time between visits while it has more to
+    // take.
     std::unique_ptr<tQtWaveSink> mSink;
-    QTimer* mTimer = nullptr;
+    int32_t mVisitMs = 10;
 };

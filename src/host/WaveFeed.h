@@ -5,8 +5,10 @@
 // server's resampler, and as much as fills the sink's buffer after a sound shorter than that
 // buffer or when the sink is found nearly empty, since such a sink may be waiting for a full
 // buffer before it starts playing. The silence starts only on a visit after the one that found
-// the queue empty, so it never comes between two buffers of one sound written one after the
-// other. Queue and Drop are called from any thread; Pump only from the sink's driver.
+// the queue empty (which the driver makes soon), so it never comes between two buffers of one
+// sound written one after the other. A sound that finds the sink nearly empty is preceded by
+// silence too: a sound server that restarts a stream may skip the first few milliseconds it is
+// given. Queue and Drop are called from any thread; Pump only from the sink's driver.
 #pragma once
 
 #include <array>
@@ -31,6 +33,9 @@ public:
     void SetDoneEvent(tHostEvent* done);
     // The size of the sink's buffer, up to which a short sound is followed by silence.
     void SetTailBytes(int32_t bytes);
+    // The silence before a sound that starts a sink found nearly empty (less what the sound
+    // begins with): as much as the sound server may skip of what starts it again.
+    void SetLeadBytes(int32_t bytes);
 
     // Queues the buffer; false when kMaxQueued are queued.
     bool Queue(tWaveBuffer* buffer);
@@ -41,10 +46,15 @@ public:
     // the driver visits the sink again once it has played some of its buffer.
     bool Pump(tWaveSink& sink);
     bool Busy() const;
+    // True when the last Pump found the queue empty and silence is still to follow the sound:
+    // the next visit should come soon, before the sink plays out what it holds.
+    bool AwaitsTail() const;
 
 private:
     // Each with mMutex held.
     int32_t _Take(char* out, int32_t room);
+    // The silence the buffer begins with, up to mLeadBytes.
+    int32_t _QuietBytes(const tWaveBuffer& buffer) const;
     void _HandBack(tWaveBuffer* buffer);
 
     mutable std::mutex mMutex;
@@ -58,6 +68,9 @@ private:
     int32_t mRunBytes = 0;
     int32_t mTailOwed = 0;  // silence still to pass after the last sound
     bool mRanDry = false;   // the last Pump left the queue empty, and nothing came since
+    bool mNewRun = false;   // the queue was empty and all silence passed when the sound came
+    int32_t mLeadBytes = 0;
+    int32_t mLeadOwed = 0;  // silence still to pass before the sound
     tHostEvent* mDone = nullptr;
 
     // Taken from the queue but not yet written (the sink took less): only Pump's thread.

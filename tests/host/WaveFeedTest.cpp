@@ -18,9 +18,10 @@ constexpr int32_t kFrameBytes = tWaveFeed::kFrameBytes;
 
 // A sound device's stream with a clock of its own: it plays one frame per tick of virtual
 // time from a buffer of kCapacity bytes, starts playing only once kStartBytes are buffered
-// (and again after running dry), passes every frame through a resampler that holds back the
-// last kHeldFrames until more follow, reports its room in irregular steps and often takes
-// only part of what it is offered. What it plays goes to a listener frame by frame.
+// (and again after running dry), then skips up to kSkippedFrames of what it holds, passes
+// every frame through a resampler that holds back the last kHeldFrames until more follow,
+// reports its room in irregular steps and often takes only part of what it is offered. What
+// it plays goes to a listener frame by frame.
 class tClockedSink : public tWaveSink {
 public:
     // As a sound server grants the Qt output: 56 ms, of which three quarters must be
@@ -28,6 +29,9 @@ public:
     static constexpr int32_t kCapacity = 1800;
     static constexpr int32_t kStartBytes = 1352;
     static constexpr int32_t kHeldFrames = 16;
+    static constexpr int32_t kSkippedFrames = 100;
+    // The silence the feed puts before a sound that starts the stream again.
+    static constexpr int32_t kLeadBytes = 600;
 
     using tFrame = std::pair<int16_t, int16_t>;
     using tListener = std::function<void(int64_t time, int16_t left, int16_t right)>;
@@ -51,7 +55,13 @@ public:
             mFrames[(mFirst + mCount) % kSlots] = {values[2 * i], values[2 * i + 1]};
             ++mCount;
         }
-        if (mCount * kFrameBytes >= kStartBytes) mPlaying = true;
+        if (!mPlaying && mCount * kFrameBytes >= kStartBytes) {
+            mPlaying = true;
+            const int32_t skipped =
+                std::uniform_int_distribution<int32_t>(0, kSkippedFrames)(*mRandom);
+            mFirst = (mFirst + skipped) % kSlots;
+            mCount -= skipped;
+        }
         return int64_t{frames} * kFrameBytes;
     }
 
@@ -86,10 +96,11 @@ private:
     int64_t mNow = 0;
 };
 
-// The longest a sound may wait before it plays: the sink's whole buffer and its resampler, a
-// visit of the driver, and the delay of the call that wakes the driver.
-constexpr int64_t kMaxLatency = tClockedSink::kCapacity / kFrameBytes + tClockedSink::kHeldFrames +
-                                10 * kFramesPerMs + 2 * kFramesPerMs;
+// The longest a sound may wait before it plays: the sink's whole buffer and its resampler, the
+// silence before a sound that starts the sink, a visit of the driver, and the delay of the
+// call that wakes the driver.
+constexpr int64_t kMaxLatency = (tClockedSink::kCapacity + tClockedSink::kLeadBytes) / kFrameBytes +
+                                tClockedSink::kHeldFrames + 10 * kFramesPerMs + 2 * kFramesPerMs;
 
 // A sound in the script: frames whose left value is the sound's number and right value the
 // frame's index, so the played stream shows which frame of which sound plays when.
@@ -281,13 +292,15 @@ TEST(WaveFeed, AnHourOfClicksAndBeepsPlaysWholeInOrderAndOnTime) {
     }
     std::map<int16_t, tSound*> byId;
     for (size_t i = 0; i < sounds.size(); ++i) {
-        sounds[i].mId = static_cast<int16_t>(i + 1);
+        // Numbered from 101, so that no frame of a sound looks quiet.
+        sounds[i].mId = static_cast<int16_t>(i + 101);
         byId[sounds[i].mId] = &sounds[i];
     }
     ASSERT_LT(sounds.size(), 30000u);
 
     tWaveFeed feed;
     feed.SetTailBytes(tClockedSink::kCapacity);
+    feed.SetLeadBytes(tClockedSink::kLeadBytes);
     tPlayedCheck check(&byId);
     tClockedSink sink(&random, [&](int64_t time, int16_t left, int16_t right) {
         check.Frame(time, left, right);
@@ -295,7 +308,7 @@ TEST(WaveFeed, AnHourOfClicksAndBeepsPlaysWholeInOrderAndOnTime) {
     tProducer producer(&feed);
 
     // The driver: woken 0 to 2 ms after a write, then visiting every 4 ms, late by up to
-    // 6 ms, while the feed is busy.
+    // 6 ms, while the feed is busy, and 1 to 2 ms after finding the queue empty.
     constexpr int64_t kNever = INT64_MAX;
     int64_t visit = kNever;
     size_t next = 0;
@@ -316,7 +329,10 @@ TEST(WaveFeed, AnHourOfClicksAndBeepsPlaysWholeInOrderAndOnTime) {
             visit = kNever;
             const bool busy = feed.Pump(sink);
             if (producer.Collect()) wake(now);
-            if (busy) visit = std::min(visit, now + between(4, 10) * kFramesPerMs);
+            if (busy) {
+                const int64_t later = feed.AwaitsTail() ? between(1, 2) : between(4, 10);
+                visit = std::min(visit, now + later * kFramesPerMs);
+            }
         }
     }
     sink.AdvanceTo(kHour);
@@ -443,6 +459,34 @@ TEST(WaveFeed, ASinkFoundNearlyEmptyAfterASoundIsFilledWithSilence) {
         while (feed.Pump(sink)) sink.mFree = c.mFreeAfterSound;
         EXPECT_EQ(sink.mValues.size(), tone.size() + c.mSilence) << c.mFreeAfterSound;
         EXPECT_TRUE(AllAre(sink.mValues.begin() + 2000, sink.mValues.end(), 0));
+    }
+}
+
+// A sound server may skip the first milliseconds of a stream it starts again: a sound that
+// finds the sink nearly empty comes after silence, less the silence it begins with; one that
+// follows what the sink still plays comes at once.
+TEST(WaveFeed, ASoundThatStartsTheSinkAgainComesAfterSilence) {
+    struct tCase {
+        int32_t mQuietFrames;  // at the start of the sound
+        int64_t mSinkFree;     // bytes, of a buffer of 600
+        size_t mLeadFrames;
+    };
+    for (const tCase& c :
+         {tCase{0, 600, 100}, tCase{30, 600, 70}, tCase{120, 600, 0}, tCase{0, 200, 0}}) {
+        std::vector<int16_t> sound(2 * 200, 5000);
+        std::fill(sound.begin(), sound.begin() + 2 * c.mQuietFrames, int16_t{16});
+        tWaveBuffer buffer;
+        Point(&buffer, sound);
+        tWaveFeed feed;
+        feed.SetTailBytes(600);
+        feed.SetLeadBytes(400);
+        tRecordingSink sink;
+        sink.mFree = c.mSinkFree;
+        ASSERT_TRUE(feed.Queue(&buffer));
+        feed.Pump(sink);
+        ASSERT_GE(sink.mValues.size(), 2 * c.mLeadFrames + 2) << c.mQuietFrames;
+        EXPECT_TRUE(AllAre(sink.mValues.begin(), sink.mValues.begin() + 2 * c.mLeadFrames, 0));
+        EXPECT_NE(sink.mValues[2 * c.mLeadFrames], 0) << c.mQuietFrames << " " << c.mSinkFree;
     }
 }
 

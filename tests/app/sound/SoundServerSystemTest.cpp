@@ -96,7 +96,10 @@ void Stop(pid_t pid) {
 }
 
 // A PulseAudio daemon in a folder of its own, with one null sink "capture" at 48 kHz that is
-// the default sink, reached through its own socket without authentication.
+// the default sink, reached through its own socket without authentication. The sink does not
+// rewind: a sink that renders a stretch again (as it does to start a stream at once) passes
+// both renderings to its monitor or drops part of them, so the recording would show sounds
+// repeated or cut that no loudspeaker plays.
 class tSoundServer {
 public:
     explicit tSoundServer(std::string folder) : mFolder(std::move(folder)) {}
@@ -111,7 +114,7 @@ public:
             << "load-module module-native-protocol-unix socket=" << mFolder
             << "/native auth-anonymous=1\n"
             << "load-module module-null-sink sink_name=capture rate=" << kRate
-            << " channels=2\nset-default-sink capture\n";
+            << " channels=2 norewinds=1\nset-default-sink capture\n";
         // Running as root is allowed for a daemon of the user's kind (--system=false); it only
         // warns. No D-Bus, no real-time scheduling, no exit when idle.
         mPid = Spawn({"pulseaudio", "-n", "-F", mFolder + "/server.pa", "--daemonize=no",
@@ -219,17 +222,18 @@ public:
 
     ~tMonitorRecording() { Stop(); }
 
-    // The steady-clock time (ns) at which sample index plays: from the pieces that arrived
-    // within two seconds of it, the one that came soonest after its samples (the time may be
-    // late by that piece's delay, never early).
+    // The steady-clock time (ns) at which sample index was recorded, at the latest: each piece
+    // that arrived within a tenth of a second after it bounds it, and the one that came
+    // soonest after its samples bounds it best. Only pieces close by count, so that a stretch
+    // the recording may have lost elsewhere does not shift the time.
     double TimeOf(int64_t index) const {
         const double perSample = 1e9 / kRate;
         double best = INFINITY;
         for (const tArrival& arrival : mArrivals) {
-            if (std::abs(arrival.mSamples - index) > 2 * kRate) continue;
-            best = std::min(best, arrival.mAt - arrival.mSamples * perSample);
+            if (arrival.mSamples < index || arrival.mSamples > index + kRate / 10) continue;
+            best = std::min(best, arrival.mAt - (arrival.mSamples - index) * perSample);
         }
-        return best + index * perSample;
+        return best;
     }
 
     std::vector<int16_t> mSamples;
