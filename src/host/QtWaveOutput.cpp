@@ -176,9 +176,9 @@ bool tQtWaveOutput::_StartSink(QTimer& timer) {
     if (!mSink) return false;
     const int32_t granted = mSink->BufferBytes();
     mFeed.SetTailBytes(granted);
-    // What the server keeps of the buffer asked for is the device's part, which it may have
-    // played ahead when it starts the stream again.
-    mFeed.SetLeadBytes(std::clamp(kSinkBufferBytes - granted, tWaveFeed::kMinTailBytes, granted));
+    // Of the buffer asked for, the stream got granted and the device the rest: as much as the
+    // device may have rendered ahead, and skip, when the server starts the stream again.
+    mFeed.SetLeadBytes(std::max(kSinkBufferBytes - granted, tWaveFeed::kMinTailBytes));
     // Visit the sink four times per buffer it holds, so it never runs dry between visits.
     const int32_t bufferMs = granted * 1000 / (kSampleRate * tWaveFeed::kFrameBytes);
     mVisitMs = std::clamp(bufferMs / 4, 1, 10);
