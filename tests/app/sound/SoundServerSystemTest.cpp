@@ -116,11 +116,13 @@ public:
             << "load-module module-null-sink sink_name=capture rate=" << kRate
             << " channels=2 norewinds=1\nset-default-sink capture\n";
         // Running as root is allowed for a daemon of the user's kind (--system=false); it only
-        // warns. No D-Bus, no real-time scheduling, no exit when idle.
-        mPid = Spawn({"pulseaudio", "-n", "-F", mFolder + "/server.pa", "--daemonize=no",
-                      "--system=false", "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=no",
-                      "--high-priority=no", "--log-target=file:" + mFolder + "/server.log"},
-                     Environment(), -1);
+        // warns. No D-Bus, no exit when idle. It raises its priority where it may, as a
+        // desktop's daemon does, so that a busy machine holds it up no more than a real one.
+        mPid =
+            Spawn({"pulseaudio", "-n", "-F", mFolder + "/server.pa", "--daemonize=no",
+                   "--system=false", "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=yes",
+                   "--high-priority=yes", "--log-target=file:" + mFolder + "/server.log"},
+                  Environment(), -1);
         if (mPid == 0) return _Fail("pulseaudio does not start");
         const auto deadline = tClock::now() + std::chrono::seconds(10);
         while (tClock::now() < deadline) {
