@@ -213,9 +213,10 @@ TEST(MapView, UnperspectivePointFindsTheFlatPixelHoldingThePoint) {
             }
             tPoint16 above{flat.mX, static_cast<int16_t>(flat.mY - 1)};
             EXPECT_GE(back.mY, start.mY) << w << "x" << h << " at " << start.mX << "," << start.mY;
-            if (view.PerspectivePoint(&above))
+            if (view.PerspectivePoint(&above)) {
                 EXPECT_LE(above.mY, start.mY) << w << "x" << h << " at " << start.mX << ","
                                               << start.mY;
+            }
             // One flat column is (H - f) / D = (y + 1) / D perspective columns wide.
             const double column = (start.mY + 1) / d;
             static double worst = -100; if (std::abs(back.mX - start.mX) - column > worst) { worst = std::abs(back.mX - start.mX) - column; printf("WORST %f at %dx%d %d,%d col %f\n", worst, w, h, start.mX, start.mY, column); }
@@ -249,8 +250,9 @@ TEST(MapView, ClippedEndsLieOnTheSegmentWithinTheBox) {
         // passes 3 units inside every edge is always kept.
         const double midX = (a0.mX + b0.mX) / 2.0;
         const double midY = (a0.mY + b0.mY) / 2.0;
-        if (midX >= 3 && midX <= max.mX - 3 && midY >= 3 && midY <= max.mY - 3)
+        if (midX >= 3 && midX <= max.mX - 3 && midY >= 3 && midY <= max.mY - 3) {
             EXPECT_TRUE(visible) << "a segment through the inside is kept";
+        }
         if (!visible) continue;
         for (const tPoint32& p : {a, b}) {
             EXPECT_TRUE(p.mX >= 0 && p.mX <= max.mX && p.mY >= 0 && p.mY <= max.mY)
