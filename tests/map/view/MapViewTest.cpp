@@ -217,10 +217,13 @@ TEST(MapView, UnperspectivePointFindsTheFlatPixelHoldingThePoint) {
                 EXPECT_LE(above.mY, start.mY) << w << "x" << h << " at " << start.mX << ","
                                               << start.mY;
             }
-            // One flat column is (H - f) / D = (y + 1) / D perspective columns wide.
-            const double column = (start.mY + 1) / d;
-            static double worst = -100; if (std::abs(back.mX - start.mX) - column > worst) { worst = std::abs(back.mX - start.mX) - column; printf("WORST %f at %dx%d %d,%d col %f\n", worst, w, h, start.mX, start.mY, column); }
-            EXPECT_LE(std::abs(back.mX - start.mX), column + 1000)
+            // Across, the point keeps its place relative to the middle, scaled from its row's
+            // width to the width of the row it came back in (rows are y + 1 times W / D wide),
+            // within one flat column, (y + 1) / D perspective columns.
+            const double half = w / 2;
+            const double expected = half + (start.mX - half) * (back.mY + 1) / (start.mY + 1);
+            const double column = (back.mY + 1) / d;
+            EXPECT_LE(std::abs(back.mX - expected), column + 1)
                 << w << "x" << h << " at " << start.mX << "," << start.mY;
         }
     }
