@@ -5,6 +5,7 @@
 
 #include "base/NumericHelpers.h"
 #include "graphics/engine/DrawingContext.h"
+#include "graphics/engine/Graphics.h"
 #include "graphics/engine/SurfaceHandle.h"
 #include "map/view/MapView.h"
 #include "map/view/PerspectiveRows.h"
@@ -147,6 +148,10 @@ void tMapView::RenderPerspective(tDrawingContext& context, tPoint16 destCorner,
 
     const tBytePicture flat{sourcePixels.get(), sourceSize.w, sourceSize.h, sourceSize.w};
     const tBytePicture picture{picturePixels.get(), width, height, width};
-    RenderPerspectiveRows(flat, sourceCorner, picture, tPoint16{0, 0}, mPerspectiveSize, smooth);
+    // The sky and beyond values are colour values, like every raw colour the engine is given.
+    const tPerspectiveFills fills{Graphics().ColorValueToGrey(kPerspectiveSkyValue),
+                                  Graphics().ColorValueToGrey(kPerspectiveBeyondValue)};
+    RenderPerspectiveRows(flat, sourceCorner, picture, tPoint16{0, 0}, mPerspectiveSize, smooth,
+                          fills);
     _Pack(picture, destCorner, *target);
 }

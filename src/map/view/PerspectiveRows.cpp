@@ -22,6 +22,7 @@ constexpr uint8_t _Join(int32_t high, int32_t low) { return static_cast<uint8_t>
 // The geometry of one destination row.
 struct tRow {
     const tBytePicture* source;
+    uint8_t beyond;    // value of pixels beside the source
     int64_t centreX;   // source column of the picture's middle column
     int64_t step;      // source pixels per destination pixel, in 1/1024
     int64_t sourceY;   // source row
@@ -29,15 +30,15 @@ struct tRow {
     int32_t width;
 };
 
-uint8_t _At(const tBytePicture& picture, int64_t x, int64_t y) {
-    if (x < 0 || x >= picture.mWidth) return kPerspectiveBeyondValue;
-    return picture.mPixels[y * picture.mStride + x];
+uint8_t _At(const tRow& r, int64_t x, int64_t y) {
+    if (x < 0 || x >= r.source->mWidth) return r.beyond;
+    return r.source->mPixels[y * r.source->mStride + x];
 }
 
 void _NearestRow(const tRow& r, uint8_t* out) {
     for (int32_t i = 0; i < r.width; ++i) {
         const int64_t x = r.centreX + (((r.firstK + i) * r.step) >> kStepBits);
-        out[i] = _At(*r.source, x, r.sourceY);
+        out[i] = _At(r, x, r.sourceY);
     }
 }
 
@@ -56,7 +57,7 @@ void _AveragedRow(const tRow& r, int64_t gap, uint8_t* out) {
     for (int32_t i = 0; i < r.width; ++i) {
         const int64_t x = r.centreX + (((r.firstK + i) * r.step) >> kStepBits);
         if (x < 0 || x >= source.mWidth) {
-            out[i] = kPerspectiveBeyondValue;
+            out[i] = r.beyond;
             continue;
         }
         const uint8_t* pixel = source.mPixels + r.sourceY * source.mStride + x;
@@ -73,15 +74,14 @@ void _AveragedRow(const tRow& r, int64_t gap, uint8_t* out) {
 // Each pixel blended in quarter pixels from itself, its right neighbour and the two pixels
 // above them; fy is the quarter of a row towards the row above.
 void _BlendedRow(const tRow& r, int32_t fy, uint8_t* out) {
-    const tBytePicture& source = *r.source;
     for (int32_t i = 0; i < r.width; ++i) {
         const int64_t position = (r.firstK + i) * r.step;
         const int64_t x = r.centreX + (position >> kStepBits);
         const int32_t fx = static_cast<int32_t>(position >> kQuarterBits) & 3;
-        const uint8_t p00 = _At(source, x, r.sourceY);
-        const uint8_t p10 = _At(source, x + 1, r.sourceY);
-        const uint8_t p01 = _At(source, x, r.sourceY - 1);
-        const uint8_t p11 = _At(source, x + 1, r.sourceY - 1);
+        const uint8_t p00 = _At(r, x, r.sourceY);
+        const uint8_t p10 = _At(r, x + 1, r.sourceY);
+        const uint8_t p01 = _At(r, x, r.sourceY - 1);
+        const uint8_t p11 = _At(r, x + 1, r.sourceY - 1);
         if (p00 == p10 && p00 == p01 && p00 == p11) {
             out[i] = p00;
             continue;
@@ -114,7 +114,7 @@ int32_t PerspectiveDepth(int32_t height) { return RoundDoubleToInt(0.28 * height
 
 void RenderPerspectiveRows(const tBytePicture& source, tPoint16 sourceCorner,
                            const tBytePicture& dest, tPoint16 destCorner, tPoint16 size,
-                           bool smooth) {
+                           bool smooth, tPerspectiveFills fills) {
     const int32_t width = size.mX;
     const int32_t height = size.mY;
     if (width <= 0 || height <= 0 || !source.mPixels || !dest.mPixels) return;
@@ -123,6 +123,7 @@ void RenderPerspectiveRows(const tBytePicture& source, tPoint16 sourceCorner,
 
     tRow r;
     r.source = &source;
+    r.beyond = fills.mBeyond;
     r.centreX = int64_t{sourceCorner.mX} + width / 2;
     r.firstK = -(width >> 1);
     r.width = width;
@@ -135,14 +136,14 @@ void RenderPerspectiveRows(const tBytePicture& source, tPoint16 sourceCorner,
                     kPerspectiveBaseRows;
         if (r.sourceY <= 1) {
             // Past the top of the flat picture: sky up to the top of the picture.
-            std::fill(row.begin(), row.end(), kPerspectiveSkyValue);
+            std::fill(row.begin(), row.end(), fills.mSky);
             for (int32_t j = i; j < height; ++j)
                 _StoreRow(dest, int64_t{destCorner.mY} + height - 1 - j, destCorner.mX,
                           row.data(), width);
             return;
         }
         if (r.sourceY >= source.mHeight) {
-            std::fill(row.begin(), row.end(), kPerspectiveBeyondValue);
+            std::fill(row.begin(), row.end(), fills.mBeyond);
             previous = source.mHeight;
         } else {
             const int64_t gap = previous < 0 ? 0 : previous - r.sourceY;

@@ -3,7 +3,8 @@
 // flat picture's top are sky, rows below its bottom the beyond value. tMapView::
 // RenderPerspective runs it on the pixels of drawing surfaces; it works on pictures of one
 // byte per pixel, blending a byte as two channels (bits 5-7 and bits 0-4) apart. Drawing
-// surfaces hold 4-bit grey levels, the low bits of such a byte.
+// surfaces hold 4-bit grey levels, the low bits of such a byte; there the two fill values are
+// colour values taken through the colour map.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,13 @@ struct tBytePicture {
 
 inline constexpr uint8_t kPerspectiveSkyValue = 222;
 inline constexpr uint8_t kPerspectiveBeyondValue = 69;
+
+// The values that fill rows past the top of the flat picture (sky) and pixels below or beside
+// it (beyond).
+struct tPerspectiveFills {
+    uint8_t mSky = kPerspectiveSkyValue;
+    uint8_t mBeyond = kPerspectiveBeyondValue;
+};
 // Flat row H - 70 becomes the bottom row of the perspective picture.
 inline constexpr int32_t kPerspectiveBaseRows = 70;
 
@@ -31,4 +39,4 @@ int32_t PerspectiveDepth(int32_t height);
 // Source pixels left or right of the source read as the beyond value.
 void RenderPerspectiveRows(const tBytePicture& source, tPoint16 sourceCorner,
                            const tBytePicture& dest, tPoint16 destCorner, tPoint16 size,
-                           bool smooth);
+                           bool smooth, tPerspectiveFills fills = {});

@@ -13,7 +13,7 @@ constexpr int32_t kThreeDigitVariant = 2;
 }  // namespace
 
 tString FormatAngle(double angle, int32_t variant, const tString& suffix) {
-    int32_t degrees = RoundDoubleToInt(angle * kDegreesPerRadian) % 360;
+    int32_t degrees = static_cast<int16_t>(RoundDoubleToInt(angle * kDegreesPerRadian)) % 360;
     if (degrees < 0) degrees += 360;
     tString text;
     if (variant == kThreeDigitVariant)

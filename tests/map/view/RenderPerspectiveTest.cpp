@@ -1,16 +1,27 @@
 #include <gtest/gtest.h>
 
 #include "graphics/engine/DrawingContext.h"
+#include "graphics/engine/Graphics.h"
 #include "graphics/engine/GraphicsFixture.h"
 #include "map/view/MapView.h"
 #include "map/view/PerspectiveRows.h"
 
-// The perspective picture drawn between drawing surfaces, which hold the low four bits of a
-// picture byte: sky (222) shows as grey 14, the beyond value (69) as grey 5.
+// The perspective picture drawn between drawing surfaces of grey levels. The sky (222) and
+// beyond (69) values are colour values; the colour map sends them to greys 14 and 5 here.
 class RenderPerspectiveTest : public tGraphicsTest {
 protected:
+    static constexpr tGreyLevel kSky = 14;
+    static constexpr tGreyLevel kBeyond = 5;
+
+    void SetUp() override {
+        tGraphicsTest::SetUp();
+        GraphicsSetColorMapEntry(kPerspectiveSkyValue, kSky << 4, 0, 0);
+        GraphicsSetColorMapEntry(kPerspectiveBeyondValue, kBeyond << 4, 0, 0);
+    }
     void TearDown() override {
         mContext = tDrawingContext();
+        GraphicsSetColorMapEntry(kPerspectiveSkyValue, 0, 0, 0);
+        GraphicsSetColorMapEntry(kPerspectiveBeyondValue, 0, 0, 0);
         tGraphicsTest::TearDown();
     }
 
@@ -37,7 +48,7 @@ TEST_F(RenderPerspectiveTest, DrawsSkyAboveTheFlatPictureAndKeepsItsGreys) {
         mContext.AttachSurface(dest);
         View(180, 240).RenderPerspective(mContext, tPoint16{0, 0}, tPoint16{10, 0}, source,
                                          smooth);
-        EXPECT_EQ(Get(dest.Get(), 5, 0), kPerspectiveSkyValue & 0xF);
+        EXPECT_EQ(Get(dest.Get(), 5, 0), kSky);
         EXPECT_EQ(Get(dest.Get(), 179, 200), 9);
         EXPECT_EQ(Get(dest.Get(), 0, 239), 9);
         // Flat row 170 - 1 sits just above the base row, some rows up from the bottom.
@@ -55,8 +66,8 @@ TEST_F(RenderPerspectiveTest, RowsBelowTheSourceAreBeyond) {
     mContext.AttachSurface(dest);
     // H = 100 puts the base row at flat row 30; 20 rows down it is past the 40-row source.
     View(80, 100).RenderPerspective(mContext, tPoint16{0, 0}, tPoint16{0, 20}, source, true);
-    EXPECT_EQ(Get(dest.Get(), 40, 99), kPerspectiveBeyondValue & 0xF);
-    EXPECT_EQ(Get(dest.Get(), 40, 0), kPerspectiveSkyValue & 0xF);
+    EXPECT_EQ(Get(dest.Get(), 40, 99), kBeyond);
+    EXPECT_EQ(Get(dest.Get(), 40, 0), kSky);
 }
 
 TEST_F(RenderPerspectiveTest, PartlyOffTheSurfaceAndOntoItself) {
