@@ -15,9 +15,9 @@ namespace {
 
 tMapView _View(int16_t rotation, bool perspective) {
     const tMercatorPoint origin(5000000, 1000000);
-    return tMapView(origin, tMercatorPoint(origin.mY + 24000, origin.mX + 18000),
-                    tPoint16{180, 240}, rotation, tMercatorPoint(origin.mY + 12000, origin.mX + 9000),
-                    1.0f, perspective, tPoint16{180, 240});
+    return tMapView(
+        origin, tMercatorPoint(origin.mY + 24000, origin.mX + 18000), tPoint16{180, 240}, rotation,
+        tMercatorPoint(origin.mY + 12000, origin.mX + 9000), 1.0f, perspective, tPoint16{180, 240});
 }
 
 void BM_WorldToScreen(benchmark::State& state) {

@@ -11,10 +11,10 @@ bool _Outside(int32_t a, int32_t b, int32_t max) {
 // other axis; the ends lie on both sides of the line.
 int32_t _Cut(int32_t movingCut, int32_t movingOther, int32_t fixedCut, int32_t fixedOther,
              int32_t at) {
-    const double other = static_cast<double>(fixedOther) -
-                         (static_cast<double>(fixedOther) - movingOther) *
-                             (static_cast<double>(fixedCut) - at) /
-                             (static_cast<double>(fixedCut) - movingCut);
+    const double other =
+        static_cast<double>(fixedOther) - (static_cast<double>(fixedOther) - movingOther) *
+                                              (static_cast<double>(fixedCut) - at) /
+                                              (static_cast<double>(fixedCut) - movingCut);
     return static_cast<int32_t>(other);  // lies between the two ends: no overflow
 }
 

@@ -76,8 +76,8 @@ tMapView::tMapView(const tMercatorPoint& origin, const tMercatorPoint& farCorner
     tMercatorPoint centre(_Clamp32(int64_t{origin.mY} + (mExtent.mY >> 1)),
                           _WrapDelta(int64_t{origin.mX} + (mExtent.mX >> 1)));
     const tPosition centrePosition(centre);
-    mGroundPerPixel = static_cast<float>(MathCos(centrePosition.mLatitude) * mExtent.mX / width /
-                                         pixelFactor);
+    mGroundPerPixel =
+        static_cast<float>(MathCos(centrePosition.mLatitude) * mExtent.mX / width / pixelFactor);
 
     const int32_t halfY = mExtent.mY >> 1;
     const int32_t halfX = mExtent.mX >> 1;
@@ -223,8 +223,8 @@ bool tMapView::BoxContainsCentre(const tMapBox& box) const {
 
 // ---- Segments ---------------------------------------------------------------------------
 
-bool tMapView::ClipViewSegment(const tMercatorPoint& a, const tMercatorPoint& b,
-                               tPoint16* screenA, tPoint16* screenB) const {
+bool tMapView::ClipViewSegment(const tMercatorPoint& a, const tMercatorPoint& b, tPoint16* screenA,
+                               tPoint16* screenB) const {
     // The clip starts with the quick reject of both ends beyond one edge.
     tMercatorPoint ca = a;
     tMercatorPoint cb = b;
@@ -234,8 +234,8 @@ bool tMapView::ClipViewSegment(const tMercatorPoint& a, const tMercatorPoint& b,
     return true;
 }
 
-bool tMapView::SegmentToScreen(const tMercatorPoint& a, const tMercatorPoint& b,
-                               tPoint16* screenA, tPoint16* screenB) const {
+bool tMapView::SegmentToScreen(const tMercatorPoint& a, const tMercatorPoint& b, tPoint16* screenA,
+                               tPoint16* screenB) const {
     tMercatorPoint oa = a;
     tMercatorPoint ob = b;
     ToViewOffset(&oa);
@@ -247,8 +247,7 @@ bool tMapView::SegmentToScreen(const tMercatorPoint& a, const tMercatorPoint& b,
         tMercatorPoint* farther =
             std::llabs(oa.mX - middle) > std::llabs(ob.mX - middle) ? &oa : &ob;
         const tMercatorPoint& other = farther == &oa ? ob : oa;
-        farther->mX =
-            _Clamp32(farther->mX > other.mX ? farther->mX - kTurn : farther->mX + kTurn);
+        farther->mX = _Clamp32(farther->mX > other.mX ? farther->mX - kTurn : farther->mX + kTurn);
     }
     Rotate(&oa);
     Rotate(&ob);
@@ -256,8 +255,8 @@ bool tMapView::SegmentToScreen(const tMercatorPoint& a, const tMercatorPoint& b,
 }
 
 void tMapView::SegmentToScreenWrapped(const tMercatorPoint& a, const tMercatorPoint& b,
-                                      bool* visible1, tPoint16* a1, tPoint16* b1,
-                                      bool* visible2, tPoint16* a2, tPoint16* b2) const {
+                                      bool* visible1, tPoint16* a1, tPoint16* b1, bool* visible2,
+                                      tPoint16* a2, tPoint16* b2) const {
     tMercatorPoint oa = a;
     tMercatorPoint ob = b;
     SubtractOrigin(&oa);

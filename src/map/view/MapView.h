@@ -30,11 +30,11 @@ struct tMapBox {
 
 // A plain copyable record: copies travel inside plot messages and drawing jobs.
 struct tMapView {
-    tMercatorPoint mOrigin;          // south-west corner
-    tMercatorPoint mFarCorner;       // north-east corner, as given
-    tMercatorPoint mExtent;          // northing span (mY) and wrapped easting span (mX)
-    tPoint16 mScreenSize;            // pixels of the flat picture
-    int16_t mRotation = 0;           // whole degrees, 0 = north up
+    tMercatorPoint mOrigin;     // south-west corner
+    tMercatorPoint mFarCorner;  // north-east corner, as given
+    tMercatorPoint mExtent;     // northing span (mY) and wrapped easting span (mX)
+    tPoint16 mScreenSize;       // pixels of the flat picture
+    int16_t mRotation = 0;      // whole degrees, 0 = north up
     float mRotationCos = 1.0f;
     float mRotationSin = 0.0f;
     tMercatorPoint mRotationCentre;  // relative to mOrigin, easting wrapped
@@ -45,7 +45,7 @@ struct tMapView {
     tMapBox mBounds;                 // offsets that can land on the screen
     tMapBox mWideBounds;             // the same for the screen grown by half a view per side
     bool mPerspective = false;
-    tPoint16 mPerspectiveSize;       // W and H of the perspective picture
+    tPoint16 mPerspectiveSize;  // W and H of the perspective picture
 
     tMapView() = default;
     // Both spans must be positive and the screen at least 2 pixels in each direction.
@@ -74,8 +74,8 @@ struct tMapView {
     bool WorldToScreenIfVisible(const tMercatorPoint& point, tPoint16* screen) const;
     tMercatorPoint ScreenToWorld(int16_t x, int16_t y) const;
     // The screen vector from a to b and the screen position of a, in 32 bits.
-    void SegmentVector(const tMercatorPoint& a, const tMercatorPoint& b, int32_t* dx,
-                       int32_t* dy, int32_t* startX, int32_t* startY) const;
+    void SegmentVector(const tMercatorPoint& a, const tMercatorPoint& b, int32_t* dx, int32_t* dy,
+                       int32_t* startX, int32_t* startY) const;
 
     // ---- Boxes ------------------------------------------------------------------------------
     // World boxes against mBounds: with each corner's easting wrapped...

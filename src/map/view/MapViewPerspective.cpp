@@ -114,8 +114,8 @@ bool tMapView::UnperspectivePoint(tPoint16* point) const {
     return true;
 }
 
-bool tMapView::ScreenDistanceSquared(const tMercatorPoint& point, tPoint16 offset,
-                                     tPoint16 screen, int32_t* distance) const {
+bool tMapView::ScreenDistanceSquared(const tMercatorPoint& point, tPoint16 offset, tPoint16 screen,
+                                     int32_t* distance) const {
     tPoint16 p;
     if (!WorldToScreenIfVisible(point, &p)) return false;
     p.mX = static_cast<int16_t>(std::clamp<int32_t>(p.mX + offset.mX, INT16_MIN, INT16_MAX));

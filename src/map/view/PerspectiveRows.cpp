@@ -22,11 +22,11 @@ constexpr uint8_t _Join(int32_t high, int32_t low) { return static_cast<uint8_t>
 // The geometry of one destination row.
 struct tRow {
     const tBytePicture* source;
-    uint8_t beyond;    // value of pixels beside the source
-    int64_t centreX;   // source column of the picture's middle column
-    int64_t step;      // source pixels per destination pixel, in 1/1024
-    int64_t sourceY;   // source row
-    int32_t firstK;    // destination columns run k = firstK .. firstK + width - 1
+    uint8_t beyond;   // value of pixels beside the source
+    int64_t centreX;  // source column of the picture's middle column
+    int64_t step;     // source pixels per destination pixel, in 1/1024
+    int64_t sourceY;  // source row
+    int32_t firstK;   // destination columns run k = firstK .. firstK + width - 1
     int32_t width;
 };
 
@@ -90,10 +90,9 @@ void _BlendedRow(const tRow& r, int32_t fy, uint8_t* out) {
         const int32_t w10 = fx * (4 - fy);
         const int32_t w01 = (4 - fx) * fy;
         const int32_t w11 = fx * fy;
-        const int32_t high = _High(p00) * w00 + _High(p10) * w10 + _High(p01) * w01 +
-                             _High(p11) * w11;
-        const int32_t low =
-            _Low(p00) * w00 + _Low(p10) * w10 + _Low(p01) * w01 + _Low(p11) * w11;
+        const int32_t high =
+            _High(p00) * w00 + _High(p10) * w10 + _High(p01) * w01 + _High(p11) * w11;
+        const int32_t low = _Low(p00) * w00 + _Low(p10) * w10 + _Low(p01) * w01 + _Low(p11) * w11;
         out[i] = _Join(high >> 4, low >> 4);
     }
 }
@@ -132,14 +131,14 @@ void RenderPerspectiveRows(const tBytePicture& source, tPoint16 sourceCorner,
         const int64_t destY = int64_t{destCorner.mY} + height - 1 - i;
         r.step = (depth << kStepBits) / (height - i);
         const int64_t position = i * r.step;  // in 1/1024 rows up from the base row
-        r.sourceY = int64_t{sourceCorner.mY} + height - (position >> kStepBits) -
-                    kPerspectiveBaseRows;
+        r.sourceY =
+            int64_t{sourceCorner.mY} + height - (position >> kStepBits) - kPerspectiveBaseRows;
         if (r.sourceY <= 1) {
             // Past the top of the flat picture: sky up to the top of the picture.
             std::fill(row.begin(), row.end(), fills.mSky);
             for (int32_t j = i; j < height; ++j)
-                _StoreRow(dest, int64_t{destCorner.mY} + height - 1 - j, destCorner.mX,
-                          row.data(), width);
+                _StoreRow(dest, int64_t{destCorner.mY} + height - 1 - j, destCorner.mX, row.data(),
+                          width);
             return;
         }
         if (r.sourceY >= source.mHeight) {

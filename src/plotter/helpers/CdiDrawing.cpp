@@ -14,7 +14,7 @@ constexpr int32_t kFillAfter = 6;
 
 constexpr int32_t kDotRadius = 3;
 constexpr int32_t kHaloRadius = 5;
-constexpr int32_t kArrowLine = 6;  // pixels of the stem beside a side arrow
+constexpr int32_t kArrowLine = 6;                 // pixels of the stem beside a side arrow
 constexpr int32_t kNeedleStyle = kLinePlain + 2;  // three pixels wide
 constexpr int32_t kRightArrowSymbol = 10;
 constexpr int32_t kLeftArrowSymbol = 11;
@@ -27,8 +27,8 @@ void _Halo(tDrawingContext& context, int32_t x, int32_t y) {
 
 }  // namespace
 
-void DrawCdi(tDrawingContext& context, int16_t x, int16_t y, int16_t w, int16_t h,
-             int32_t needle, bool halo) {
+void DrawCdi(tDrawingContext& context, int16_t x, int16_t y, int16_t w, int16_t h, int32_t needle,
+             bool halo) {
     const int32_t e = w >> 1;
     const int32_t m = y + h / 2;
     const bool beyondRight = needle > e;

@@ -35,8 +35,8 @@ bool _OffScreen(const tMapView& view, tPoint16 p) {
 
 testing::AssertionResult _Is(tPoint16 actual, int16_t x, int16_t y) {
     if (actual.mX == x && actual.mY == y) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << actual.mX << ", " << actual.mY << ") instead of ("
-                                       << x << ", " << y << ")";
+    return testing::AssertionFailure()
+           << "(" << actual.mX << ", " << actual.mY << ") instead of (" << x << ", " << y << ")";
 }
 
 }  // namespace
@@ -179,8 +179,8 @@ TEST(MapView, UnrotateInvertsRotateWithinTwoAndAHalfUnits) {
         const tMercatorPoint origin(offset(random), offset(random));
         const tMercatorPoint centre(origin.mY + offset(random) / 4, origin.mX + offset(random) / 4);
         const tMapView view(origin, tMercatorPoint(origin.mY + 80000, origin.mX + 60000),
-                            tPoint16{180, 240}, static_cast<int16_t>(degrees(random)), centre,
-                            1.0f, false, tPoint16{});
+                            tPoint16{180, 240}, static_cast<int16_t>(degrees(random)), centre, 1.0f,
+                            false, tPoint16{});
         const tMercatorPoint start(offset(random), offset(random));
         tMercatorPoint p = start;
         view.Rotate(&p);
@@ -214,8 +214,8 @@ TEST(MapView, UnperspectivePointFindsTheFlatPixelHoldingThePoint) {
             tPoint16 above{flat.mX, static_cast<int16_t>(flat.mY - 1)};
             EXPECT_GE(back.mY, start.mY) << w << "x" << h << " at " << start.mX << "," << start.mY;
             if (view.PerspectivePoint(&above)) {
-                EXPECT_LE(above.mY, start.mY) << w << "x" << h << " at " << start.mX << ","
-                                              << start.mY;
+                EXPECT_LE(above.mY, start.mY)
+                    << w << "x" << h << " at " << start.mX << "," << start.mY;
             }
             // Across, the point keeps its place relative to the middle, scaled from its row's
             // width to the width of the row it came back in (rows are y + 1 times W / D wide),
@@ -367,8 +367,8 @@ TEST(MapView, ScreenDistanceIsMeasuredInThePerspectivePicture) {
     const tMercatorPoint point = view.ScreenToWorld(90, 120);
     ASSERT_TRUE(view.ScreenDistanceSquared(point, tPoint16{3, 0}, tPoint16{90, 116}, &distance));
     EXPECT_EQ(distance, 3 * 3 + 4 * 4);
-    EXPECT_FALSE(view.ScreenDistanceSquared(tMercatorPoint(90000, 9000), tPoint16{}, tPoint16{},
-                                            &distance));
+    EXPECT_FALSE(
+        view.ScreenDistanceSquared(tMercatorPoint(90000, 9000), tPoint16{}, tPoint16{}, &distance));
     const tMapView perspective = _PerspectiveView(180, 240);
     // Flat row 170 is the bottom perspective row; far above the horizon nothing is visible.
     ASSERT_TRUE(perspective.ScreenDistanceSquared(perspective.ScreenToWorld(90, 170), tPoint16{},
@@ -376,6 +376,16 @@ TEST(MapView, ScreenDistanceIsMeasuredInThePerspectivePicture) {
     EXPECT_EQ(distance, 81);
     EXPECT_FALSE(perspective.ScreenDistanceSquared(perspective.ScreenToWorld(90, -100), tPoint16{},
                                                    tPoint16{}, &distance));
+}
+
+// Mended: the squared distance between two far-apart screen points saturates instead of
+// overflowing 32 bits, so a far point is never taken for a near one.
+TEST(MapView, ScreenDistanceOfFarApartPointsSaturates) {
+    const tMapView view = _View(tMercatorPoint(0, 0), 24000, 18000);
+    int32_t distance = 0;
+    ASSERT_TRUE(view.ScreenDistanceSquared(view.ScreenToWorld(0, 0), tPoint16{30000, 30000},
+                                           tPoint16{-30000, -30000}, &distance));
+    EXPECT_EQ(distance, INT32_MAX);
 }
 
 // Mended: screen points saturate instead of wrapping at 16 bits, so a destination on another
@@ -392,7 +402,8 @@ TEST(MapView, FarPointsStayOffTheScreen) {
     const tPoint16 west = view.WorldToScreen(tMercatorPoint(origin.mY + 20, origin.mX - distance));
     EXPECT_EQ(west.mX, INT16_MIN);
     for (const tMercatorPoint& far :
-         {tMercatorPoint(origin.mY + distance, origin.mX), tMercatorPoint(origin.mY - distance, origin.mX),
+         {tMercatorPoint(origin.mY + distance, origin.mX),
+          tMercatorPoint(origin.mY - distance, origin.mX),
           tMercatorPoint(tMercatorPoint::kNorthPoleY, origin.mX + distance)}) {
         EXPECT_TRUE(_OffScreen(view, view.WorldToScreen(far))) << far.mY << " " << far.mX;
     }

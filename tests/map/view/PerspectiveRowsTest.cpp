@@ -16,7 +16,9 @@ struct tPicture {
     tPicture(int32_t width, int32_t height, uint8_t value)
         : pixels(static_cast<size_t>(width * height), value),
           picture{pixels.data(), width, height, width} {}
-    uint8_t& At(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y * picture.mWidth + x)]; }
+    uint8_t& At(int32_t x, int32_t y) {
+        return pixels[static_cast<size_t>(y * picture.mWidth + x)];
+    }
     // The row's one value, or -1 when its pixels differ.
     int Uniform(int32_t y) {
         for (int32_t x = 1; x < picture.mWidth; ++x)
@@ -37,7 +39,7 @@ TEST(PerspectiveRows, RowsAboveTheSourceAreSkyAndRowsBelowItBeyond) {
         RenderPerspectiveRows(source.picture, tPoint16{0, 5}, dest.picture, tPoint16{0, 0},
                               tPoint16{8, 80}, smooth);
         for (int32_t y = 0; y < 80; ++y) {
-            const int expected = y <= 47 ? kPerspectiveSkyValue
+            const int expected = y <= 47   ? kPerspectiveSkyValue
                                  : y >= 67 ? kPerspectiveBeyondValue
                                            : 0x11;
             EXPECT_EQ(dest.Uniform(y), expected) << "row " << y << " smooth " << smooth;

@@ -46,8 +46,7 @@ TEST_F(RenderPerspectiveTest, DrawsSkyAboveTheFlatPictureAndKeepsItsGreys) {
     for (bool smooth : {false, true}) {
         Fill(dest, 0);
         mContext.AttachSurface(dest);
-        View(180, 240).RenderPerspective(mContext, tPoint16{0, 0}, tPoint16{10, 0}, source,
-                                         smooth);
+        View(180, 240).RenderPerspective(mContext, tPoint16{0, 0}, tPoint16{10, 0}, source, smooth);
         EXPECT_EQ(Get(dest.Get(), 5, 0), kSky);
         EXPECT_EQ(Get(dest.Get(), 179, 200), 9);
         EXPECT_EQ(Get(dest.Get(), 0, 239), 9);

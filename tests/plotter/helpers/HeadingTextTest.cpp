@@ -31,10 +31,12 @@ TEST(HeadingText, FormatAngleFoldsIntoWholeDegrees) {
         const char* expected;
     };
     const Case cases[] = {
-        {-0.01, 0, "", "359*"},       {2 * kPi, 0, "", "0*"},        {2 * kPi, 2, "", "360*"},
-        {5 * kDegree, 2, "", "005*"}, {5 * kDegree, 0, "", "5*"},    {kPi, 2, "", "180*"},
-        {0.0, 2, "M", "360*M"},       {kPi / 2, 1, "T", "90*T"},     {359.5 * kDegree, 0, "", "0*"},
-        {-3 * kPi, 0, "", "180*"},    {100 * kDegree, 2, "", "100*"}, {-kDegree, 2, "", "359*"},
+        {-0.01, 0, "", "359*"},         {2 * kPi, 0, "", "0*"},
+        {2 * kPi, 2, "", "360*"},       {5 * kDegree, 2, "", "005*"},
+        {5 * kDegree, 0, "", "5*"},     {kPi, 2, "", "180*"},
+        {0.0, 2, "M", "360*M"},         {kPi / 2, 1, "T", "90*T"},
+        {359.5 * kDegree, 0, "", "0*"}, {-3 * kPi, 0, "", "180*"},
+        {100 * kDegree, 2, "", "100*"}, {-kDegree, 2, "", "359*"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(_Plain(FormatAngle(c.angle, c.variant, tString(c.suffix))), c.expected)
