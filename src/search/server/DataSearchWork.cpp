@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "search/userdata/RouteWaypointCount.h"
+
 namespace {
 
 // A posted work whose search is not built: answers nothing.
@@ -38,7 +40,7 @@ constexpr tDataSearchWork kBuiltWork = {
     .loadTideStation = _Unbuilt,
     .loadCurrentStation = _Unbuilt,
 
-    .countRoutesWithWaypoint = _NothingFound,
+    .countRoutesWithWaypoint = CountRoutesWithWaypoint,
     .findNamedItemNear = _NothingFound,
     .countStreetNames = _NothingFound,
     .firstStreetName = _NothingFound,
