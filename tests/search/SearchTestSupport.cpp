@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "kernel/Heap.h"
+#include "kernel/Scheduler.h"
 #include "kernel/ServerIds.h"
 #include "kernel/ServerInfo.h"
 #include "kernel/ServerRegistry.h"
@@ -58,7 +59,7 @@ std::string _Field(const tByteBlock& block) {
     if (!block.mBuffer) return "block-empty";
     return "block" + std::to_string(block.mLength) + "/" + std::to_string(block.mTag) + "/" +
            std::to_string(block.mBuffer[0]) + " refs" +
-           std::to_string(RefWord(block.mBuffer.Get()));
+           std::to_string(-RefWord(block.mBuffer.Get()) - 1);  // the word counts down from -1
 }
 
 template <class... tArgs>
@@ -164,13 +165,13 @@ void RunWithDataSearch(int32_t messages, const std::function<void()>& body) {
     ServerRegistry().Clear();
     {
         tKernelHarness harness;
-        harness.Create(40, "DataSearch", [messages] {
+        harness.Start(40, "DataSearch", [&harness, messages, body] {
             tMailboxEndpoint endpoint;
             const tServerInfo info{3, 0};
             RegisterServer(kDataSearchId, kServerPriority, &endpoint.mAddress, &info);
+            MakeTaskReady(harness.Create(30, "SearchTest", body));
             ServeDataSearch(endpoint.mMailbox, messages);
         });
-        harness.Start(30, "SearchTest", body);
         harness.Finish();
     }
     ServerRegistry().Clear();

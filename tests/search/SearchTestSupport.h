@@ -19,9 +19,9 @@ std::vector<std::string>& Calls();
 // The built table with every posted work replaced by one that appends its fields to Calls().
 const tDataSearchWork& RecordingWork();
 
-// Runs body in a test task (priority 30) beside a DataSearch task of priority 40 that
-// registers server 5 first and then serves messages messages; the registry is cleared before
-// and after.
+// Runs a DataSearch task of priority 40 that registers server 5, starts body in a test task of
+// priority 30 and serves that many messages; the body's posts are served at once. The registry
+// is cleared before and after.
 void RunWithDataSearch(int32_t messages, const std::function<void()>& body);
 
 // Text forms used in the call lines.

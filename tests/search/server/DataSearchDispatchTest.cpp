@@ -115,9 +115,9 @@ std::vector<tRequestCase> RequestCases() {
          "searchAddress 11 1600 {Main St 3 5} {Olathe/Johnson/KS/USA} @7.3"},
         {54, [](tDataSearchClient& c) { c.FindHighwayExits(12, tExitKey{2, 300, 4}, kReplyTo); },
          "describeExit 12 {2 300 4} @7.3"},
-        // The request holds a second handle while the work runs.
+        // The request holds a second use of the caller's handle while the work runs.
         {57, [](tDataSearchClient& c) { c.GetExitDetails(13, Handle(), kReplyTo); },
-         "locateExit 13 handle1 @7.3"},
+         "locateExit 13 handle2 @7.3"},
         {61, [](tDataSearchClient& c) { c.SaveUserDataFile(1, 2, tString("Trip.usr"), 99, kReplyTo); },
          "saveUserData 1 2 Trip.usr 99 @7.3"},
         {62, [](tDataSearchClient& c) { c.LoadUserDataFile(8, 2, tString("Trip.usr"), kReplyTo); },
@@ -125,9 +125,9 @@ std::vector<tRequestCase> RequestCases() {
         {64, [](tDataSearchClient& c) { c.StartNameSearch(1002, 3, tString("Food"), tString(""), false, tString("PIZ"), 6, 2, kReplyTo); },
          "searchNames 1002 3 Food  false PIZ 6 2 @7.3"},
         {69, [](tDataSearchClient& c) { c.RequestTideStation(Handle(), 86400, 48, 14, kReplyTo); },
-         "loadTideStation handle1 86400 48 14 @7.3"},
+         "loadTideStation handle2 86400 48 14 @7.3"},
         {72, [](tDataSearchClient& c) { c.RequestCurrentStation(Handle(), 3600, 24, 15, kReplyTo); },
-         "loadCurrentStation handle1 3600 24 15 @7.3"},
+         "loadCurrentStation handle2 3600 24 15 @7.3"},
         {75, [=](tDataSearchClient& c) { c.RequestMapTrails(16, kRequester, 3, world, View(), 7, kReplyTo); },
          "findTrailAtPoint 16 @4.9 3 (100,-200) view11.22 7 @7.3"},
         {88, [=](tDataSearchClient& c) { c.FindNearestByText(1003, 17, 1, tString("Food"), tString(""), false, tString("oe"), at, 1000, 26, kReplyTo); },
@@ -179,24 +179,16 @@ TEST_F(DataSearchDispatchTest, OnlyTheRequestIdsHaveHandlers) {
 }
 
 TEST_F(DataSearchDispatchTest, ForeignRepliesAndUnknownIdsAreReleasedWithoutEffect) {
-    struct tStray {
-        int32_t family;
-        int16_t id;
-    };
-    // A reply id, the first id past table A, a synchronous request id, and request 0's id in
-    // another family.
-    const tStray strays[] = {{kDataSearchId, 1}, {kDataSearchId, 89}, {kDataSearchId, 10000},
-                             {6, 0}};
-    RunWithDataSearch(static_cast<int32_t>(std::size(strays)) + 1, [&] {
+    RunWithDataSearch(4, [] {
         const int32_t bytesBefore = MemBytesInUse();
         const tMailboxAddress server = ServerRegistry().FirstMailbox(kDataSearchId);
-        for (const tStray& stray : strays) {
-            tRefPtr<tMessage> message =
-                stray.id == 1 ? tRefPtr<tMessage>(MakeRef<tObjectInfoReply>())
-                : stray.id >= kFirstRequestId
-                    ? tRefPtr<tMessage>(MakeRef<tRequestMessage>(stray.family, stray.id))
-                    : tRefPtr<tMessage>(MakeRef<tMessage>(stray.family, stray.id));
-            EXPECT_EQ(tMailbox::Post(&server, &message, kPostTimeout), kMailboxOk);
+        // A reply id, the first id past table A, and request 0's id in another family.
+        tRefPtr<tMessage> strays[] = {tRefPtr<tMessage>(MakeRef<tObjectInfoReply>()),
+                                      MakeRef<tMessage>(kDataSearchId, 89),
+                                      MakeRef<tMessage>(6, 0)};
+        for (tRefPtr<tMessage>& stray : strays) {
+            EXPECT_EQ(tMailbox::Post(&server, &stray, kPostTimeout), kMailboxOk);
+            stray = tRefPtr<tMessage>();
         }
         EXPECT_TRUE(Calls().empty());
         EXPECT_EQ(MemBytesInUse(), bytesBefore);
@@ -204,6 +196,15 @@ TEST_F(DataSearchDispatchTest, ForeignRepliesAndUnknownIdsAreReleasedWithoutEffe
         tDataSearchClient().RequestRouteSummary(1, 2, kReplyTo);
         EXPECT_EQ(Calls(), std::vector<std::string>{"computeRouteLength 1 2 @7.3"});
     });
+}
+
+// A synchronous request (table B) finds no handler: DataSearch serves none.
+TEST_F(DataSearchDispatchTest, SynchronousRequestIdsFindNoHandler) {
+    for (int16_t id : {int16_t{10000}, int16_t{10027}}) {
+        tRefPtr<tRequestMessage> request = MakeRef<tRequestMessage>(kDataSearchId, id);
+        DispatchDataSearchMessage(*request);
+    }
+    EXPECT_TRUE(Calls().empty());
 }
 
 // A block received over the PC link stays alive in the request after the PC link has let go
@@ -218,6 +219,7 @@ TEST_F(DataSearchDispatchTest, BlockOutlivesTheSendersReference) {
         }
         EXPECT_TRUE(Calls().empty());
         EndPriorityBoost();
+        TaskDelay(0);  // yields to the DataSearch task
         // The request's reference and the work's copy.
         EXPECT_EQ(Calls(), std::vector<std::string>{"loadUserDataBlock block4/9/42 refs2 @7.3"});
     });
