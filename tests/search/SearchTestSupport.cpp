@@ -73,12 +73,13 @@ tDataSearchWork _MakeRecordingWork() {
     tDataSearchWork work = BuiltDataSearchWork();
     work.objectInfoAt = [](uint16_t a, const tMailboxAddress& b, uint16_t c,
                            const tMercatorPoint& d, const tMapViewBytes& e, const tPoint16& f,
-                           uint16_t g, uint16_t h, tReplyTo r) {
-        _Record("objectInfoAt", a, b, c, d, e, f, g, h, r);
-    };
+                           uint16_t g, uint16_t h,
+                           tReplyTo r) { _Record("objectInfoAt", a, b, c, d, e, f, g, h, r); };
     work.findWaypointAtPoint = [](uint16_t a, const tMailboxAddress& b, uint16_t c,
                                   const tMercatorPoint& d, const tMapViewBytes& e, uint16_t f,
-                                  tReplyTo r) { _Record("findWaypointAtPoint", a, b, c, d, e, f, r); };
+                                  tReplyTo r) {
+        _Record("findWaypointAtPoint", a, b, c, d, e, f, r);
+    };
     work.findIconAtPoint = [](uint16_t a, const tMailboxAddress& b, uint16_t c,
                               const tMercatorPoint& d, const tMapViewBytes& e, uint16_t f,
                               tReplyTo r) { _Record("findIconAtPoint", a, b, c, d, e, f, r); };
@@ -107,16 +108,17 @@ tDataSearchWork _MakeRecordingWork() {
     };
     work.searchNearest = [](int32_t a, uint16_t b, int32_t c, const tString& d, const tString& e,
                             bool f, const tString& g, bool h, const tPosition& i, uint16_t j,
-                            tReplyTo r) { _Record("searchNearest", a, b, c, d, e, f, g, h, i, j, r); };
+                            tReplyTo r) {
+        _Record("searchNearest", a, b, c, d, e, f, g, h, i, j, r);
+    };
     work.searchNearestByText = [](int32_t a, uint16_t b, int32_t c, const tString& d,
                                   const tString& e, bool f, const tString& g, const tPosition& h,
                                   uint16_t i, int32_t j, tReplyTo r) {
         _Record("searchNearestByText", a, b, c, d, e, f, g, h, i, j, r);
     };
     work.searchIntersections = [](uint16_t a, const tString& b, const tString& c,
-                                  const tStreetQuery& d, tReplyTo r) {
-        _Record("searchIntersections", a, b, c, d, r);
-    };
+                                  const tStreetQuery& d,
+                                  tReplyTo r) { _Record("searchIntersections", a, b, c, d, r); };
     work.searchStreets = [](uint16_t a, const tStreetName& b, const tStreetQuery& c, tReplyTo r) {
         _Record("searchStreets", a, b, c, r);
     };
@@ -129,9 +131,8 @@ tDataSearchWork _MakeRecordingWork() {
         _Record("locateExit", a, b, r);
     };
     work.searchNames = [](int32_t a, int32_t b, const tString& c, const tString& d, bool e,
-                          const tString& f, uint16_t g, uint16_t h, tReplyTo r) {
-        _Record("searchNames", a, b, c, d, e, f, g, h, r);
-    };
+                          const tString& f, uint16_t g, uint16_t h,
+                          tReplyTo r) { _Record("searchNames", a, b, c, d, e, f, g, h, r); };
     work.loadTideStation = [](const tCountedHandle& a, int32_t b, uint16_t c, uint16_t d,
                               tReplyTo r) { _Record("loadTideStation", a, b, c, d, r); };
     work.loadCurrentStation = [](const tCountedHandle& a, int32_t b, uint16_t c, uint16_t d,

@@ -73,8 +73,8 @@ struct tSearchQuery {
     tString mNameFilter;  // request 64: the typed text
     bool mExactName = false;
     tPosition mPosition;
-    uint16_t mLimit = 0;   // results wanted; request 22's maximum count
-    int32_t mRadius = 0;   // request 88: nautical miles
+    uint16_t mLimit = 0;  // results wanted; request 22's maximum count
+    int32_t mRadius = 0;  // request 88: nautical miles
     uint16_t mPageSize = 0;
     uint16_t mRowsAbove = 0;
     // Requests 35 (intersections), 37 (streets), 45 (address), 54 (exit information).

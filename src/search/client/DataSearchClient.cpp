@@ -150,8 +150,7 @@ void tDataSearchClient::SaveUserDataFile(uint16_t sections, uint16_t device,
 }
 
 void tDataSearchClient::LoadUserDataFile(uint16_t sections, uint16_t device,
-                                         const tString& fileName,
-                                         const tMailboxAddress& replyTo) {
+                                         const tString& fileName, const tMailboxAddress& replyTo) {
     tRefPtr<tLoadUserDataFileRequest> request = MakeRef<tLoadUserDataFileRequest>();
     if (request) {
         request->mSections = sections;
@@ -405,8 +404,7 @@ int32_t tDataSearchClient::CountRoutesWithWaypoint(int16_t waypoint, int16_t* co
 
 int32_t tDataSearchClient::FindNamedItemNear(const tMercatorPoint& position, const tString& name,
                                              tCountedHandle* item) {
-    const int32_t result =
-        DataSearchWork().findNamedItemNear(position.mY, position.mX, name, item);
+    const int32_t result = DataSearchWork().findNamedItemNear(position.mY, position.mX, name, item);
     if (result != 0) *item = tCountedHandle();
     return result;
 }
@@ -424,8 +422,7 @@ int32_t _Reference(int32_t result, tIndexRef* out) {
     return result;
 }
 
-int32_t _Position(tDataSearchWork::tPositionWork work, const tIndexRef& entry,
-                  int32_t* position) {
+int32_t _Position(tDataSearchWork::tPositionWork work, const tIndexRef& entry, int32_t* position) {
     const int32_t result = work(entry.mMap, entry.mEntry, position);
     if (result != 0) *position = 0;
     return result;
@@ -500,11 +497,10 @@ int32_t tDataSearchClient::StepCity(int32_t direction, const tIndexRef& from,
 int32_t tDataSearchClient::ListCities(const tIndexRef& anchor, int32_t rows, int32_t rowsBefore,
                                       tCityIndexEntryList* list, int16_t* rowCount,
                                       int16_t* anchorRow) {
-    return _Window(DataSearchWork().listCities(anchor.mMap, anchor.mEntry,
-                                               static_cast<int16_t>(rows),
-                                               static_cast<int16_t>(rowsBefore), list, rowCount,
-                                               anchorRow),
-                   list, rowCount, anchorRow);
+    return _Window(
+        DataSearchWork().listCities(anchor.mMap, anchor.mEntry, static_cast<int16_t>(rows),
+                                    static_cast<int16_t>(rowsBefore), list, rowCount, anchorRow),
+        list, rowCount, anchorRow);
 }
 
 int32_t tDataSearchClient::LookupCity(const tSearchName& key, tIndexRef* out) {
@@ -544,9 +540,9 @@ int32_t tDataSearchClient::LookupHighway(const tStreetName& key, tIndexRef* out)
 int32_t tDataSearchClient::ListExitsAround(const tExitKey& exit, int32_t rowsBefore,
                                            int32_t rowsAfter, tHighwayResultList* list,
                                            int16_t* referenceRow, int32_t* exitTotal) {
-    const int32_t result = DataSearchWork().listExitsAround(
-        exit, static_cast<int16_t>(rowsBefore), static_cast<int16_t>(rowsAfter), list,
-        referenceRow, exitTotal);
+    const int32_t result = DataSearchWork().listExitsAround(exit, static_cast<int16_t>(rowsBefore),
+                                                            static_cast<int16_t>(rowsAfter), list,
+                                                            referenceRow, exitTotal);
     if (result != 0) {
         list->Clear();
         *referenceRow = 0;
@@ -566,9 +562,8 @@ int32_t tDataSearchClient::ListHighwayExits(const tMercatorPoint& position, uint
                                             tExitKey* exit, tString* numberText,
                                             tString* secondText, tString* mileText,
                                             uint8_t* behind) {
-    const int32_t result =
-        DataSearchWork().findNextExit(position, useDirection, heading, highway, exit, numberText,
-                                      secondText, mileText, behind);
+    const int32_t result = DataSearchWork().findNextExit(
+        position, useDirection, heading, highway, exit, numberText, secondText, mileText, behind);
     if (result != 0) {
         *exit = tExitKey();
         *numberText = tString();

@@ -65,8 +65,8 @@ public:
                               const tMailboxAddress& replyTo);  // 22
     void FindNearest(int32_t requestNumber, uint16_t sequence, int32_t listIndex,
                      const tString& category, const tString& subcategory, bool subcategoryGiven,
-                     const tString& name, bool exactName, const tPosition& position,
-                     uint16_t limit, const tMailboxAddress& replyTo);  // 24
+                     const tString& name, bool exactName, const tPosition& position, uint16_t limit,
+                     const tMailboxAddress& replyTo);  // 24
     void FindNearestByText(int32_t requestNumber, uint16_t sequence, int32_t listIndex,
                            const tString& category, const tString& subcategory,
                            bool subcategoryGiven, const tString& text, const tPosition& position,

@@ -14,8 +14,8 @@ uint16_t _Sequence(int16_t number) { return static_cast<uint16_t>(number); }
 
 }  // namespace
 
-void tDataSearchLinksSearch::PostMapQuery(int16_t requestId, int16_t number,
-                                          const tMapQuery& q, const tMailboxAddress& replyTo) {
+void tDataSearchLinksSearch::PostMapQuery(int16_t requestId, int16_t number, const tMapQuery& q,
+                                          const tMailboxAddress& replyTo) {
     tDataSearchClient client;
     const uint16_t sequence = _Sequence(number);
     switch (requestId) {
@@ -24,8 +24,8 @@ void tDataSearchLinksSearch::PostMapQuery(int16_t requestId, int16_t number,
                                      q.mScreenPoint, q.mRadius, q.mSecondRadius, replyTo);
             break;
         case kMapWaypointsRequestId:
-            client.RequestMapWaypointsAndRoutes(sequence, q.mRequester, q.mViewSlot,
-                                                q.mWorldPoint, q.mView, q.mRadius, replyTo);
+            client.RequestMapWaypointsAndRoutes(sequence, q.mRequester, q.mViewSlot, q.mWorldPoint,
+                                                q.mView, q.mRadius, replyTo);
             break;
         case kMapIconsRequestId:
             client.RequestMapIcons(sequence, q.mRequester, q.mViewSlot, q.mWorldPoint, q.mView,
@@ -58,8 +58,7 @@ void tDataSearchLinksSearch::PostSearch(int16_t requestId, int16_t number, const
             client.LoadUserData(q.mSections, q.mDevice, replyTo);
             break;
         case kSaveUserDataFileRequestId:
-            client.SaveUserDataFile(q.mSections, q.mDevice, q.mFileName, q.mCreationValue,
-                                    replyTo);
+            client.SaveUserDataFile(q.mSections, q.mDevice, q.mFileName, q.mCreationValue, replyTo);
             break;
         case kLoadUserDataFileRequestId:
             client.LoadUserDataFile(q.mSections, q.mDevice, q.mFileName, replyTo);
@@ -121,9 +120,9 @@ void tDataSearchLinksSearch::SaveUserDataToStream(const tMailboxAddress& replyTo
 
 void tDataSearchLinksSearch::StartNameSearch(int16_t /*number*/, const tSearchQuery& q,
                                              const tMailboxAddress& replyTo) {
-    tDataSearchClient().StartNameSearch(q.mRequestNumber, q.mListIndex, q.mCategory,
-                                        q.mSubcategory, q.mSubcategoryGiven, q.mNameFilter,
-                                        q.mPageSize, q.mRowsAbove, replyTo);
+    tDataSearchClient().StartNameSearch(q.mRequestNumber, q.mListIndex, q.mCategory, q.mSubcategory,
+                                        q.mSubcategoryGiven, q.mNameFilter, q.mPageSize,
+                                        q.mRowsAbove, replyTo);
 }
 
 void tDataSearchLinksSearch::CancelNameSearch() { tDataSearchClient().CancelNameSearch(); }
@@ -149,7 +148,8 @@ int32_t tDataSearchLinksSearch::GetWaypointByIndex(int16_t waypointIndex, int16_
 int32_t tDataSearchLinksSearch::FindMapItemsAt(int32_t x, int32_t y, const tString& name,
                                                int32_t* item) {
     tCountedHandle found;
-    const int32_t result = tDataSearchClient().FindNamedItemNear(tMercatorPoint(y, x), name, &found);
+    const int32_t result =
+        tDataSearchClient().FindNamedItemNear(tMercatorPoint(y, x), name, &found);
     *item = ItemNumber(found);
     // An item found that this interface cannot number is not reported as found.
     return result == 0 && *item != -1 ? 0 : 1;

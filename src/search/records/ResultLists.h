@@ -24,8 +24,8 @@ struct tResultList {
     T& operator[](int32_t index) const { return mItems[index]; }
 };
 
-using tNearWaypointList = tResultList<tNearWaypoint>;          // reply 23
-using tNameSearchResult = tResultList<tNameMatch>;             // reply 63, RunNameSearch
+using tNearWaypointList = tResultList<tNearWaypoint>;              // reply 23
+using tNameSearchResult = tResultList<tNameMatch>;                 // reply 63, RunNameSearch
 using tIntersectionResultList = tResultList<tIntersectionResult>;  // reply 36
 using tStreetResultList = tResultList<tStreetResult>;              // reply 38
 using tTrailPointList = tResultList<tMercatorPoint>;               // reply 21

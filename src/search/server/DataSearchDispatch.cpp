@@ -22,7 +22,7 @@ void _ObjectInfo(const tMessage& message) {
                                   r.mScreenPoint, r.mRadius, r.mSecondRadius, r.mReplyTo);
 }
 
-template <tDataSearchWork::tMapPointWork tDataSearchWork::* work>
+template <tDataSearchWork::tMapPointWork tDataSearchWork::*work>
 void _MapPoint(const tMessage& message) {
     const auto& r = _As<tMapPointRequest>(message);
     (DataSearchWork().*work)(r.mSequence, r.mRequester, r.mViewSlot, r.mWorldPoint, r.mView,
@@ -85,8 +85,8 @@ void _NearestWaypoints(const tMessage& message) {
 void _Nearest(const tMessage& message) {
     const auto& r = _As<tNearestRequest>(message);
     DataSearchWork().searchNearest(r.mRequestNumber, r.mSequence, r.mListIndex, r.mCategory,
-                                   r.mSubcategory, r.mSubcategoryGiven, r.mNameFilter,
-                                   r.mExactName, r.mCentre, r.mLimit, r.mReplyTo);
+                                   r.mSubcategory, r.mSubcategoryGiven, r.mNameFilter, r.mExactName,
+                                   r.mCentre, r.mLimit, r.mReplyTo);
 }
 
 void _NearestByText(const tMessage& message) {
@@ -129,7 +129,7 @@ void _NameSearch(const tMessage& message) {
                                  r.mReplyTo);
 }
 
-template <tDataSearchWork::tStationWork tDataSearchWork::* work>
+template <tDataSearchWork::tStationWork tDataSearchWork::*work>
 void _Station(const tMessage& message) {
     const auto& r = _As<tStationRequest>(message);
     (DataSearchWork().*work)(r.mStation, r.mStartTime, r.mSpan, r.mRequestNumber, r.mReplyTo);

@@ -59,9 +59,8 @@ struct tDataSearchWork {
                           const tPosition& centre, uint16_t limit, tReplyTo replyTo);
     void (*searchNearestByText)(int32_t requestNumber, uint16_t sequence, int32_t listIndex,
                                 const tString& category, const tString& subcategory,
-                                bool subcategoryGiven, const tString& text,
-                                const tPosition& centre, uint16_t limit, int32_t radius,
-                                tReplyTo replyTo);
+                                bool subcategoryGiven, const tString& text, const tPosition& centre,
+                                uint16_t limit, int32_t radius, tReplyTo replyTo);
     // 35, 37, 45: intersections, streets, an address.
     void (*searchIntersections)(uint16_t sequence, const tString& firstStreet,
                                 const tString& secondStreet, const tStreetQuery& query,
@@ -116,8 +115,7 @@ struct tDataSearchWork {
     int32_t (*listHighwayNames)(int16_t map, int32_t entry, int16_t rows, int16_t rowsBefore,
                                 tNameIndexEntryList* list, int16_t* rowCount, int16_t* anchorRow);
     int32_t (*listExitsAround)(const tExitKey& exit, int16_t rowsBefore, int16_t rowsAfter,
-                               tHighwayResultList* list, int16_t* referenceRow,
-                               int32_t* exitTotal);
+                               tHighwayResultList* list, int16_t* referenceRow, int32_t* exitTotal);
     // Exits of a highway.
     int32_t (*findHighwayAtPoint)(const tMercatorPoint& point, tStreetName* highway);
     int32_t (*findNextExit)(const tMercatorPoint& position, uint8_t useDirection, double heading,

@@ -20,14 +20,14 @@ struct tNearestSearchState {
     tMailboxAddress mReplyTo = kNoMailbox;
     uint32_t mLastReport = 0;  // host milliseconds of the last reply sent
     int16_t mFound = 0;
-    tRefArray<tFoundItem> mResults;          // ascending by distance
-    tRefArray<tMercatorPoint> mPositions;    // parallel to the results
-    tRefArray<tListReference> mReferences;   // during a list walk: where each result came from
+    tRefArray<tFoundItem> mResults;         // ascending by distance
+    tRefArray<tMercatorPoint> mPositions;   // parallel to the results
+    tRefArray<tListReference> mReferences;  // during a list walk: where each result came from
     tPosition mCentre;
     tMercatorPoint mMercatorCentre;
-    tNavLeg mLeg;                  // present position = the centre
-    tMercatorPoint mBoxFirst;      // south-west, easting relative to the centre's
-    tMercatorPoint mBoxSecond;     // north-east
+    tNavLeg mLeg;               // present position = the centre
+    tMercatorPoint mBoxFirst;   // south-west, easting relative to the centre's
+    tMercatorPoint mBoxSecond;  // north-east
     int32_t mSubList = 0;
     int32_t mLanguage = 0;
     uint8_t mTextFilterOn = 0;

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "search/SearchTestSupport.h"
 #include "kernel/HandlePool.h"
+#include "search/SearchTestSupport.h"
 #include "search/client/DataSearchClient.h"
 
 namespace {
@@ -49,8 +49,8 @@ tDataSearchWork FailingWork() {
         *out = tIndexRef{3, 4};
         return int32_t{1};
     };
-    auto names = [](int16_t, int32_t, int16_t, int16_t, tNameIndexEntryList* list,
-                    int16_t* rows, int16_t* anchor) {
+    auto names = [](int16_t, int32_t, int16_t, int16_t, tNameIndexEntryList* list, int16_t* rows,
+                    int16_t* anchor) {
         list->mCount = 1;
         list->mItems = tRefArray<tNameIndexEntry>::Make(1);
         *rows = 1;
@@ -135,9 +135,15 @@ TEST_F(SynchronousResetTest, IndexReferencesBecomeZeroZero) {
         [&](tIndexRef* out) { return client.FirstStreetName(out); },
         [&](tIndexRef* out) { return client.FirstCity(out); },
         [&](tIndexRef* out) { return client.FirstHighway(out); },
-        [&](tIndexRef* out) { return client.StepStreetName(1, tIndexRef{1, 1}, 2, out); },
-        [&](tIndexRef* out) { return client.StepCity(0, tIndexRef{1, 1}, 2, out); },
-        [&](tIndexRef* out) { return client.StepHighway(1, tIndexRef{1, 1}, 2, out); },
+        [&](tIndexRef* out) {
+            return client.StepStreetName(1, tIndexRef{1, 1}, 2, out);
+        },
+        [&](tIndexRef* out) {
+            return client.StepCity(0, tIndexRef{1, 1}, 2, out);
+        },
+        [&](tIndexRef* out) {
+            return client.StepHighway(1, tIndexRef{1, 1}, 2, out);
+        },
         [&](tIndexRef* out) { return client.LookupStreetName(tStreetName(), out); },
         [&](tIndexRef* out) { return client.LookupCity(tSearchName(), out); },
         [&](tIndexRef* out) { return client.LookupHighway(tStreetName(), out); },
@@ -151,8 +157,9 @@ TEST_F(SynchronousResetTest, IndexReferencesBecomeZeroZero) {
 
 TEST_F(SynchronousResetTest, ListingsAreEmptiedWithZeroCounts) {
     using tNamesOp = int32_t (tDataSearchClient::*)(const tIndexRef&, int32_t, int32_t,
-                                                     tNameIndexEntryList*, int16_t*, int16_t*);
-    for (tNamesOp op : {&tDataSearchClient::ListStreetNames, &tDataSearchClient::ListHighwayNames}) {
+                                                    tNameIndexEntryList*, int16_t*, int16_t*);
+    for (tNamesOp op :
+         {&tDataSearchClient::ListStreetNames, &tDataSearchClient::ListHighwayNames}) {
         tNameIndexEntryList list = Filled<tNameIndexEntry>();
         int16_t rows = 5, anchor = 5;
         EXPECT_EQ((client.*op)(tIndexRef{1, 1}, 6, 2, &list, &rows, &anchor), 1);

@@ -68,9 +68,9 @@ TEST_F(DataSearchLinksTest, RouteSummaryGoesThroughTheTaskAndBackToTheBroker) {
         const int16_t older = broker.RequestSingle(tQueryBroker::kRouteSummary, query);
         query.mRouteIndex = 6;
         const int16_t newer = broker.RequestSingle(tQueryBroker::kRouteSummary, query);
-        EXPECT_EQ(Calls(), (std::vector<std::string>{
-                               "computeRouteLength " + std::to_string(older) + " 4",
-                               "computeRouteLength " + std::to_string(newer) + " 6"}));
+        EXPECT_EQ(Calls(),
+                  (std::vector<std::string>{"computeRouteLength " + std::to_string(older) + " 4",
+                                            "computeRouteLength " + std::to_string(newer) + " 6"}));
 
         // The older number's reply is dropped; the current one becomes the summary and event 33.
         tRefPtr<tMessage> reply;

@@ -66,7 +66,8 @@ TEST(RecentFindList, AddingAnEqualEntryMovesItToTheFront) {
 
 TEST(RecentFindList, AddingToATwentyEntryListDropsTheOldest) {
     tRecentFindList list;
-    for (int32_t i = 0; i < 21; ++i) list.Add(tMercatorPoint(i, i), tString(std::to_string(i).c_str()));
+    for (int32_t i = 0; i < 21; ++i)
+        list.Add(tMercatorPoint(i, i), tString(std::to_string(i).c_str()));
     ASSERT_EQ(list.Count(), 20);
     EXPECT_EQ(Text(list.At(0).mName), "20");
     EXPECT_EQ(Text(list.At(19).mName), "1");
@@ -106,8 +107,8 @@ TEST(RecentFindList, MoveShiftsTheEntriesBetweenTowardsFrom) {
         int32_t to, from;
         const char* names;
     };
-    const tCase cases[] = {{0, 3, "D A B C E"}, {3, 0, "B C D A E"}, {2, 2, "A B C D E"},
-                           {4, 1, "A C D E B"}};
+    const tCase cases[] = {
+        {0, 3, "D A B C E"}, {3, 0, "B C D A E"}, {2, 2, "A B C D E"}, {4, 1, "A C D E B"}};
     for (const tCase& row : cases) {
         tRecentFindList list = List({"A", "B", "C", "D", "E"});
         list.Move(row.to, row.from);
@@ -187,10 +188,8 @@ TEST_F(RecentFindsRecordTest, ADamagedRecordGivesOnlyTheEntriesReadWhole) {
     };
     const tCase cases[] = {
         {"negative count", Record(-3, {Find("North", 10, 20)}), ""},
-        {"ends in the second position", std::vector<uint8_t>(two.begin(), two.end() - 5),
-         "North"},
-        {"ends in the second name", std::vector<uint8_t>(two.begin(), two.begin() + 25),
-         "North"},
+        {"ends in the second position", std::vector<uint8_t>(two.begin(), two.end() - 5), "North"},
+        {"ends in the second name", std::vector<uint8_t>(two.begin(), two.begin() + 25), "North"},
         {"claims more than it holds", Record(4, {Find("North", 10, 20), Find("South", -10, -20)}),
          "North South"},
     };

@@ -6,8 +6,8 @@
 
 #include "kernel/HandlePool.h"
 #include "kernel/Heap.h"
-#include "kernel/ServerIds.h"
 #include "kernel/Scheduler.h"
+#include "kernel/ServerIds.h"
 #include "kernel/ServerRegistry.h"
 #include "search/SearchTestSupport.h"
 #include "search/client/DataSearchClient.h"
