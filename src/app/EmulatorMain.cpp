@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "app/DataSearchWiring.h"
 #include "app/EmulatorWiring.h"
 #include "app/GpsWiring.h"
 #include "app/GroupManagerWiring.h"
@@ -24,6 +25,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     InstallEmulatorWiring();
     InstallGroupManagerWiring();
     InstallGpsWiring();
+    InstallDataSearchWiring();
     StartEmulator(argv[0]);
     if (driver) std::thread(driver).detach();
     EmulatorWindowMain(argc, argv);
