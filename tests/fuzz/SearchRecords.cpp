@@ -1,14 +1,14 @@
 // Fuzz target of the stored search records: the input is read as settings record 102 (the
 // recent finds) and as the stream forms of a street query and a street name that the find
 // pages keep in their settings records; each is written back and read again. Seeds:
-// tests/fuzz/corpus/searchrecords/.
+// tests/fuzz/corpus/SearchRecords/.
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzSupport.h"
 #include "base/ByteStream.h"
 #include "events/requests/StreetName.h"
 #include "events/requests/StreetQuery.h"
-#include "kernel/KernelLock.h"
 #include "search/records/RecentFindList.h"
 
 namespace {
@@ -22,11 +22,6 @@ void _Load(tByteStream* stream, const uint8_t* data, size_t size) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetKernelLockActive(true);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
