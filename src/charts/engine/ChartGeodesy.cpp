@@ -1,6 +1,7 @@
 #include "charts/engine/ChartGeodesy.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "charts/engine/ChartCell.h"
 #include "charts/engine/ChartViewTransform.h"
@@ -119,8 +120,8 @@ tChartStatus RhumbBearing(const tChartPoint& a, const tChartPoint& b, double* de
     for (const tChartPoint* p : {&a, &b})
         if (p->x < -kChartMaxX || p->x > kChartMaxX || p->y < -kChartMaxY || p->y > kChartMaxY)
             return kChartPositionRange;
-    const double dy = double{b.y} - a.y;
-    double dx = double{b.x} - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    double dx = static_cast<double>(b.x) - a.x;
     if (std::fabs(dx) > kChartMaxX) dx = dx > 0 ? -(kWorldWidth - dx) : kWorldWidth + dx;
     if (std::fabs(dy) <= kTiny) {
         if (dx == 0) return kChartSamePoint;

@@ -1,6 +1,7 @@
 #include "charts/engine/ChartViewTransform.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "charts/engine/ChartCell.h"
