@@ -11,6 +11,7 @@
 #include "charts/engine/ChartTextSets.h"
 #include "charts/host/ChartMapChoice.h"
 #include "map/charts/ChartHostLinks.h"
+#include "base/Char16.h"
 #include "storage/devices/CardFileKind.h"
 #include "storage/flash/FlashClient.h"
 
@@ -31,7 +32,7 @@ bool _Eligible(const tFileInfo& info, uint8_t* formatKind) {
     name.ToLower();
     int32_t start = 0;
     for (int32_t i = 0; i < name.Length(); ++i)
-        if (name.At(i) == '/' || name.At(i) == '\\') start = i + 1;
+        if (name.At(i) == tChar16::Make('/') || name.At(i) == tChar16::Make('\\')) start = i + 1;
     const int32_t at = name.Find(tString("nv2"), start + 1);
     *formatKind = at > start ? kChartFormatIndexed : kChartFormatPlain;
     return true;

@@ -48,7 +48,7 @@ TEST_F(TableTrig, EdgeCases) {
 
 // Phases from station data can be anything: the index stays inside the table.
 TEST_F(TableTrig, HugeAndNonFiniteAnglesStayInTheTable) {
-    for (double x : {1e12, -3e15, 1e300, NAN, INFINITY}) {
+    for (double x : {1e12, -3e15, 1e300, double{NAN}, double{INFINITY}}) {
         const double s = TableSin(x);
         EXPECT_LE(std::fabs(s), 1.0) << x;
     }

@@ -55,6 +55,17 @@ void tChartRig::ChooseMap(int32_t mapKind, const std::string& chartName) {
     mSettings.WriteSettingsRecord(kMapDataChoiceRecord, 0, stream);
 }
 
+int32_t tChartRig::LoadChart(const std::string& name, const std::vector<uint8_t>& bytes) {
+    auto loaded = mLoaded.find(name);
+    if (loaded == mLoaded.end())
+        loaded = mLoaded.emplace(name, AddFile(name, bytes)).first;
+    else
+        ReplaceFile(loaded->second, bytes);
+    ChooseMap(kMapKindVectorCharts, name);
+    mHost.Start();
+    return loaded->second;
+}
+
 void ExerciseCharts(tChartHost& host) {
     for (int16_t n = 0; n < tChartHost::kContextCount; ++n) {
         tMutexLock lock(host.ContextMutex(n));

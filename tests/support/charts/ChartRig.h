@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ public:
     void ReplaceFile(int32_t fileId, const std::vector<uint8_t>& bytes);
     // Writes settings record 32 of view 0 as the map settings store it.
     void ChooseMap(int32_t mapKind, const std::string& chartName = "");
+    // Puts bytes on the card under name (replacing that file's contents when it exists),
+    // chooses it and starts the host; reads of handle ChartHandle(slot, 0) then read it.
+    // Returns the file's catalogue id.
+    int32_t LoadChart(const std::string& name, const std::vector<uint8_t>& bytes);
 
     tChartHost& Host() { return mHost; }
     // The started context n; null when the memory is not allocated.
@@ -43,6 +48,7 @@ private:
     tRefPtr<tChartMemoryDevice> mDevice;
     std::unique_ptr<tStorageManager> mManager;
     tChartHost mHost;
+    std::map<std::string, int32_t> mLoaded;  // file ids by name
 };
 
 // Reads everything a started host offers of its chart, the way the later readers will: the
