@@ -23,8 +23,8 @@ bool CellExtentMetres(int32_t y1, int32_t y2, int32_t levelA, int32_t levelB, do
     if (!(y1 > -kChartMaxCellY && y1 < kChartMaxCellY && y2 > -kChartMaxCellY &&
           y2 < kChartMaxCellY))
         return false;
-    *metres = std::fabs(_Latitude(y2) - _Latitude(y1)) /
-              std::ldexp(1.0, levelA - levelB) * kMetresPerDegree;
+    *metres = std::fabs(_Latitude(y2) - _Latitude(y1)) / std::ldexp(1.0, levelA - levelB) *
+              kMetresPerDegree;
     return true;
 }
 

@@ -1,7 +1,8 @@
-// The engine's whole state for one user of the chart, zero-filled when the host allocates it. The host keeps three of them (0 position
-// queries, 1 picks and station predictions, 2 map drawing) and copies context 0 into the other
-// two as a plain block of memory, so everything here is trivially copyable. The host touches
-// only the format kind, the prepared flag, the report mode and the cursor handles.
+// The engine's whole state for one user of the chart, zero-filled when the host allocates it. The
+// host keeps three of them (0 position queries, 1 picks and station predictions, 2 map drawing) and
+// copies context 0 into the other two as a plain block of memory, so everything here is trivially
+// copyable. The host touches only the format kind, the prepared flag, the report mode and the
+// cursor handles.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,7 @@ struct tChartCell {
     int32_t mShiftedValue = 0;  // the first shifted int32
     uint16_t mTailWords[2] = {};
     int32_t mTailValues[4] = {};
-    uint8_t mHasLevel = 0;  // indexed: 0 when its bounds or scale unit are out of range
+    uint8_t mHasLevel = 0;    // indexed: 0 when its bounds or scale unit are out of range
     double mExtent = 0;       // north-south extent in metres
     double mLevelExtent = 0;  // the same divided by 2 to the power of the level
     double mCoordinateUnit = 0;

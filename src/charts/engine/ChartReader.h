@@ -18,9 +18,7 @@ inline constexpr int32_t kChartModeImage = 1;
 constexpr int16_t ChartHandleSlot(int32_t handle) {
     return static_cast<int16_t>(static_cast<uint32_t>(handle) >> 16);
 }
-constexpr int16_t ChartHandleChart(int32_t handle) {
-    return static_cast<int16_t>(handle & 0xFFFF);
-}
+constexpr int16_t ChartHandleChart(int32_t handle) { return static_cast<int16_t>(handle & 0xFFFF); }
 constexpr int32_t ChartHandle(int16_t slot, int16_t chart) {
     return static_cast<int32_t>((static_cast<uint32_t>(slot) << 16) | static_cast<uint16_t>(chart));
 }

@@ -42,7 +42,8 @@ tChartStatus _FindEntry(int32_t handle, int32_t position, int32_t end, const tTe
                 t.buffer[stored++] = static_cast<uint8_t>(cell >> 8);
             }
         } else {
-            for (; stored < bytes && stored < room; ++stored) t.buffer[stored] = ChartReadU8(cursor);
+            for (; stored < bytes && stored < room; ++stored)
+                t.buffer[stored] = ChartReadU8(cursor);
         }
         *t.length = stored;
         return kChartSuccess;
@@ -175,8 +176,8 @@ tChartStatus ChartEngineGetText(const tChartSelection& selection, uint16_t key, 
         const tTextTarget target{key, set.mCharacterWidth == kWideCharacters, buffer, length};
         const int32_t count = selection.mRangeCount;
         if (count == 0 || key > selection.mRanges[count - 1].mHighest) {
-            const int32_t from = selection.mDictionaryFull ? selection.mResumePosition
-                                                           : set.mPosition;
+            const int32_t from =
+                selection.mDictionaryFull ? selection.mResumePosition : set.mPosition;
             status = _LinearSearch(selection.mHandle, from, target);
         } else {
             status = _Bisect(selection, target);

@@ -96,10 +96,10 @@ tChartPixel UnitsToPixels(const tChartViewTransform& view, const tChartPoint& un
 }
 
 tChartPoint PixelsToUnits(const tChartViewTransform& view, const tChartPixel& pixels) {
-    return {_Clamp32(static_cast<double>(_Shift(pixels.x, view.mUnitShift, false)) +
-                     view.mUnitOriginX),
-            _Clamp32(static_cast<double>(_Shift(pixels.y, view.mUnitShift, false)) +
-                     view.mUnitOriginY)};
+    return {
+        _Clamp32(static_cast<double>(_Shift(pixels.x, view.mUnitShift, false)) + view.mUnitOriginX),
+        _Clamp32(static_cast<double>(_Shift(pixels.y, view.mUnitShift, false)) +
+                 view.mUnitOriginY)};
 }
 
 int32_t WrapMercatorX(int32_t x) {

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 struct tChartFileEntry {
-    int32_t mFileId = -1;      // the storage catalogue's id
-    int32_t mBaseOffset = 0;   // file position of the chart's first byte
-    uint8_t mFormatKind = 0;   // 1: cell-indexed
+    int32_t mFileId = -1;     // the storage catalogue's id
+    int32_t mBaseOffset = 0;  // file position of the chart's first byte
+    uint8_t mFormatKind = 0;  // 1: cell-indexed
 };
 
 static_assert(sizeof(tChartFileEntry) == 12);

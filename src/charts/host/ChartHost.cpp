@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "base/Char16.h"
 #include "charts/engine/ChartCellDirectory.h"
 #include "charts/engine/ChartEngineMemory.h"
 #include "charts/engine/ChartEngineStart.h"
@@ -11,7 +12,6 @@
 #include "charts/engine/ChartTextSets.h"
 #include "charts/host/ChartMapChoice.h"
 #include "map/charts/ChartHostLinks.h"
-#include "base/Char16.h"
 #include "storage/devices/CardFileKind.h"
 #include "storage/flash/FlashClient.h"
 
@@ -262,8 +262,8 @@ uint32_t tChartHost::Read(tChartCursor& cursor, int32_t bytes, bool fromFile) {
     const int16_t chart = ChartHandleChart(cursor.mHandle);
     const tChartFileEntry* file = ChartFile(chart);
     if (!file || slot < 0 || slot >= kContextCount) return 0;
-    const uint32_t value = mSlots[slot].Read(
-        chart, file->mFileId, int64_t{file->mBaseOffset} + cursor.mPosition, bytes);
+    const uint32_t value = mSlots[slot].Read(chart, file->mFileId,
+                                             int64_t{file->mBaseOffset} + cursor.mPosition, bytes);
     ChartCursorSkip(cursor, bytes);
     return value;
 }

@@ -152,13 +152,13 @@ std::vector<tIndexedCase> _IndexedCases() {
     odd.cells.back().scaleUnit = 0;
     odd.cells.push_back(_IndexedCell(0));
     odd.cells.back().scaleUnit = -4;
-    cases.push_back({"cells out of range are kept without level", WriteIndexedChart(odd),
-                     kChartSuccess, 6, 2});
+    cases.push_back(
+        {"cells out of range are kept without level", WriteIndexedChart(odd), kChartSuccess, 6, 2});
 
     tIndexedChartSpec broken = SampleIndexedChart();
     broken.cells[1].code = 18;
-    cases.push_back({"a cell that is no record 17", WriteIndexedChart(broken), kChartNotCellHead,
-                     1, 1});
+    cases.push_back(
+        {"a cell that is no record 17", WriteIndexedChart(broken), kChartNotCellHead, 1, 1});
 
     std::vector<uint8_t> magic = WriteIndexedChart(SampleIndexedChart());
     magic[4] ^= 1;
@@ -186,7 +186,8 @@ TEST_F(ChartDirectories, CellIndexes) {
         EXPECT_EQ(cells, c.cells);
         EXPECT_EQ(mContext->mIndexCount, c.cells);
         int32_t withLevel = 0;
-        for (int32_t i = 0; i < mContext->mIndexCount; ++i) withLevel += mContext->mIndex[i].mHasLevel;
+        for (int32_t i = 0; i < mContext->mIndexCount; ++i)
+            withLevel += mContext->mIndex[i].mHasLevel;
         EXPECT_EQ(withLevel, c.cellsWithLevel);
         EXPECT_EQ(mRig.Context(0)->mIndexCount, c.cells);
     }

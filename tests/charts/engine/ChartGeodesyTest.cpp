@@ -41,7 +41,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 double _GroundError(const tGeoPosition& p, double latitude, double longitude) {
     const double north = (p.latitude - latitude) * kMetresPerDegree;
-    const double east = (p.longitude - longitude) * kMetresPerDegree * std::cos(latitude * kPi / 180);
+    const double east =
+        (p.longitude - longitude) * kMetresPerDegree * std::cos(latitude * kPi / 180);
     return std::hypot(north, east);
 }
 
@@ -117,9 +118,9 @@ TEST(ChartGeodesy, EdgeCases) {
         tChartStatus status;
         double degrees;
     } const bearings[] = {
-        {{0, 1000}, kChartSuccess, 0},      {{1000, 0}, kChartSuccess, 90},
-        {{-1000, 0}, kChartSuccess, 270},   {{0, -1000}, kChartSuccess, 180},
-        {{-1000, -1000}, kChartSuccess, 225}, {{0, 0}, kChartSamePoint, 0},
+        {{0, 1000}, kChartSuccess, 0},           {{1000, 0}, kChartSuccess, 90},
+        {{-1000, 0}, kChartSuccess, 270},        {{0, -1000}, kChartSuccess, 180},
+        {{-1000, -1000}, kChartSuccess, 225},    {{0, 0}, kChartSamePoint, 0},
         {{0, 15433199}, kChartPositionRange, 0},
     };
     for (const auto& b : bearings) {
@@ -142,8 +143,11 @@ TEST(ChartGeodesy, EdgeCases) {
     EXPECT_EQ(miles, 0);
 
     double factor = 0;
-    for (auto [latitude, expected] : {std::pair{0.0, 1.0015}, {40.0, 0.7644}, {-60.0, 0.4972},
-                                      {80.0, 0.1707}, {39.6, 0.7644}}) {
+    for (auto [latitude, expected] : {std::pair{0.0, 1.0015},
+                                      {40.0, 0.7644},
+                                      {-60.0, 0.4972},
+                                      {80.0, 0.1707},
+                                      {39.6, 0.7644}}) {
         EXPECT_EQ(LonMinuteLength(latitude, &factor), kChartSuccess);
         EXPECT_EQ(factor, expected) << latitude;
     }
@@ -181,8 +185,7 @@ TEST(ChartViewTransform, PixelsAndChartPointsBothWays) {
     EXPECT_EQ(ViewPixelToChart(view, tChartViewKind::kContext, {5, 7}, &point), kChartSuccess);
     EXPECT_EQ(point.x, 1050);
     EXPECT_EQ(point.y, 2070);
-    EXPECT_EQ(ViewPixelToChart(view, tChartViewKind::kContext, {-1, 7}, &point),
-              kChartOutsideView);
+    EXPECT_EQ(ViewPixelToChart(view, tChartViewKind::kContext, {-1, 7}, &point), kChartOutsideView);
     EXPECT_EQ(ViewPixelToChart(view, tChartViewKind::kBase, {5, 51}, &point),
               kChartBaseOutsideView);
     tChartPixel pixel;

@@ -34,9 +34,8 @@ TEST_F(ChartRecords, TagWordsGiveCodeWidthAndKeyFlag) {
         int32_t width;
         bool key;
     } const cases[] = {
-        {0x8044, 0x0102, 4, 2, true},     {0x0004, 0x05, 4, 1, false},
-        {0x0084, 0x30201, 4, 4, false},   {0x80C4, 0x70605, 4, 4, true},
-        {0x803F, 0x09, 63, 1, true},      {0x7FC0, 0x0A0B0C, 0, 4, false},
+        {0x8044, 0x0102, 4, 2, true},  {0x0004, 0x05, 4, 1, false}, {0x0084, 0x30201, 4, 4, false},
+        {0x80C4, 0x70605, 4, 4, true}, {0x803F, 0x09, 63, 1, true}, {0x7FC0, 0x0A0B0C, 0, 4, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -56,8 +55,8 @@ TEST_F(ChartRecords, TagWordsGiveCodeWidthAndKeyFlag) {
 
 TEST_F(ChartRecords, SearchPassesOverRecordsWithoutTheKeyFlag) {
     tChartBytes bytes;
-    AppendChartRecord(bytes, {4, {1, 2, 3}, false});                         // 0x0004
-    AppendChartRecord(bytes, {9, {0}, true});                                // another code
+    AppendChartRecord(bytes, {4, {1, 2, 3}, false});  // 0x0004
+    AppendChartRecord(bytes, {9, {0}, true});         // another code
     const size_t keyed = AppendChartRecord(bytes, {4, {7, 8}, true, tLengthWidth::kTwo});
     AppendChartContinuation(bytes, kChartChainEnd);
     Load(bytes);

@@ -49,12 +49,11 @@ TEST_F(ChartTexts, LookupsInTheSample) {
         tChartStatus status;
         std::string text;
     } const cases[] = {
-        {10, 64, kChartSuccess, "Harbour"}, {12, 64, kChartSuccess, "Light"},
-        {25, 64, kChartSuccess, "Buoy"},    {10, 3, kChartSuccess, "Har"},
-        {11, 64, kChartTextNotFound, ""},   {19, 64, kChartTextNotFound, ""},
-        {30, 64, kChartTextNotFound, ""},   {9, 64, kChartTextNotFound, ""},
-        {2, 64, kChartBuiltInText, "Unknown"},
-        {0, 64, kChartBuiltInText, "ERROR TEXT (ENGLISH)"},
+        {10, 64, kChartSuccess, "Harbour"},    {12, 64, kChartSuccess, "Light"},
+        {25, 64, kChartSuccess, "Buoy"},       {10, 3, kChartSuccess, "Har"},
+        {11, 64, kChartTextNotFound, ""},      {19, 64, kChartTextNotFound, ""},
+        {30, 64, kChartTextNotFound, ""},      {9, 64, kChartTextNotFound, ""},
+        {2, 64, kChartBuiltInText, "Unknown"}, {0, 64, kChartBuiltInText, "ERROR TEXT (ENGLISH)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -121,7 +120,8 @@ TEST_F(ChartTexts, BisectionAndWalkingAgree) {
     for (uint16_t r = 0; r < 1501; ++r) {
         const uint16_t low = static_cast<uint16_t>(10 + 3 * r);  // every third key is missing
         spec.textSets[0].ranges.push_back(
-            {low, static_cast<uint16_t>(low + 2),
+            {low,
+             static_cast<uint16_t>(low + 2),
              {{low, NarrowText("t" + std::to_string(low))},
               {static_cast<uint16_t>(low + 1), NarrowText("u" + std::to_string(low + 1))}}});
     }

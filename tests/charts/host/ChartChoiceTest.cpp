@@ -132,18 +132,26 @@ struct tChoiceCase {
 
 TEST_F(ChartChoice, TheChartTakenFromTheCatalogue) {
     const tChoiceCase cases[] = {
-        {"the chosen name, even when second", {{"A.001", 0}, {"B.001", 0}}, kSecondInCatalogue,
-         "", 0},
+        {"the chosen name, even when second",
+         {{"A.001", 0}, {"B.001", 0}},
+         kSecondInCatalogue,
+         "",
+         0},
         {"an unmatched name takes the first of more than 512 bytes",
-         {{"SMALL.001", 512}, {"BIG.001", 513}}, "OTHER.001", "BIG.001", 0},
+         {{"SMALL.001", 512}, {"BIG.001", 513}},
+         "OTHER.001",
+         "BIG.001",
+         0},
         {"exactly 512 bytes never", {{"EDGE.001", 512}}, "", "", 0},
-        {"a chosen file of 512 bytes gives way", {{"EDGE.001", 512}, {"BIG.001", 0}},
-         "EDGE.001", "BIG.001", 0},
+        {"a chosen file of 512 bytes gives way",
+         {{"EDGE.001", 512}, {"BIG.001", 0}},
+         "EDGE.001",
+         "BIG.001",
+         0},
         {"a file being written is skipped", {{"BUSY.001", 0, true}}, "", "", 0},
         {"nv2 at the first character is plain", {{"NV2CHART.001", 0}}, "", "NV2CHART.001", 0},
         {"nv2 later is cell-indexed", {{"CHART.NV2", 0}}, "", "CHART.NV2", 1},
-        {"files of other kinds are not charts", {{"MAP.qv7", 2000}, {"C.001", 0}}, "", "C.001",
-         0},
+        {"files of other kinds are not charts", {{"MAP.qv7", 2000}, {"C.001", 0}}, "", "C.001", 0},
     };
     for (const tChoiceCase& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -156,7 +164,8 @@ TEST_F(ChartChoice, TheChartTakenFromTheCatalogue) {
             int32_t id = -1;
             for (int16_t n = 0; n < 16; ++n) {
                 tFileInfo info;
-                if (mManager->GetFileInfo(n, info) == 0 && info.name == tString(PathOf(file.name).c_str()))
+                if (mManager->GetFileInfo(n, info) == 0 &&
+                    info.name == tString(PathOf(file.name).c_str()))
                     id = info.fileId;
             }
             mManager->SetBeingWritten(id, 1);

@@ -108,8 +108,7 @@ TEST_F(ChartReadSlots, BuiltInTextsReadNothing) {
     tChartSelection selection;
     uint8_t text[64];
     int32_t length = sizeof(text);
-    EXPECT_EQ(ChartEngineGetText(mRig.Context(0)->mSelection, 5, text, &length),
-              kChartBuiltInText);
+    EXPECT_EQ(ChartEngineGetText(mRig.Context(0)->mSelection, 5, text, &length), kChartBuiltInText);
     length = 4;
     EXPECT_EQ(ChartEngineGetText(selection, 1, text, &length), kChartBuiltInText);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(text), length), "Data");

@@ -192,14 +192,13 @@ std::vector<uint8_t> WritePlainChart(const tPlainChartSpec& spec, tPlainChartLay
     return out.mBytes;
 }
 
-std::vector<uint8_t> WriteIndexedChart(const tIndexedChartSpec& spec,
-                                       tIndexedChartLayout* layout) {
+std::vector<uint8_t> WriteIndexedChart(const tIndexedChartSpec& spec, tIndexedChartLayout* layout) {
     tIndexedChartLayout local;
     tIndexedChartLayout& l = layout ? *layout : local;
     tChartBytes out;
     AppendChartRecord(out, {kHeaderCode, _HeaderData(spec.header), true, tLengthWidth::kTwo});
-    l.cellIndexAt = AppendChartRecord(
-        out, {kCellIndexCode, std::vector<uint8_t>(spec.cells.size() * 4), true});
+    l.cellIndexAt =
+        AppendChartRecord(out, {kCellIndexCode, std::vector<uint8_t>(spec.cells.size() * 4), true});
     const size_t cellPositions = out.Size() - spec.cells.size() * 4;
     l.textSetsAt = AppendChartRecord(
         out, {kTextSetsCode, std::vector<uint8_t>(spec.textSets.size() * 7), true});

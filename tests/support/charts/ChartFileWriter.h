@@ -69,7 +69,7 @@ struct tPlainChartSpec {
     uint16_t magic[2] = {0x9753, 0x8642};
     uint8_t marker = 237;
     std::vector<tPlainCellSpec> cells;
-    bool endEntry = true;  // the directory ends with a 255 entry
+    bool endEntry = true;   // the directory ends with a 255 entry
     size_t minBytes = 600;  // zeros at the end make the file at least this long
 };
 
