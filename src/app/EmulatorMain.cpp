@@ -8,6 +8,7 @@
 #include "app/GroupManagerWiring.h"
 #include "app/StartUp.h"
 #include "app/StaticConstruction.h"
+#include "charts/host/ChartHost.h"
 #include "events/generator/EventsServices.h"
 #include "events/generator/MarkingLinksEvents.h"
 #include "events/generator/MenuActionLinksEvents.h"
@@ -21,6 +22,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterMarkingLinksEvents();
     RegisterMenuActions();
     RegisterMenuActionLinksEvents();
+    RegisterChartHost();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();
     InstallGroupManagerWiring();
