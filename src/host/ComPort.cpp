@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "host/CustomBaudRate.h"
+#include "kernel/HostTick.h"
 #include "kernel/KernelLock.h"
 #include "kernel/Scheduler.h"
 
@@ -180,7 +181,10 @@ const tComPort::tWrite* tComPort::_StartRule() {
         mPause = kNoPause;
         return &first;
     }
-    if (mPause == kNoPause) mPause = first.pause;
+    if (mPause == kNoPause) {
+        mPause = first.pause;
+        WakeHostTick();  // the tick now counts the pause down every 10 ms
+    }
     return nullptr;
 }
 
@@ -293,6 +297,11 @@ void tComPort::Poll() {
         mWriteRequest = true;
         _Wake();
     }
+}
+
+bool tComPort::PausePending() {
+    tKernelLock lock;
+    return mPause != kNoPause;
 }
 
 void tComPort::Stop() {
