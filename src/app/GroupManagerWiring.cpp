@@ -79,6 +79,7 @@ public:
         port.mNmeaInput = true;
         port.mMagnavoxDgps = false;
         port.mStarlinkDgps = false;
+        port.mSpareFlag9 = false;
         serial.SetPortSettings(port);
         if (factoryTest) tDataStorageClient().CommitSettingsRecord(kSerialPortRecord, 0);
         tBeaconSettings beacon;

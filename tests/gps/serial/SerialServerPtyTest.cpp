@@ -314,11 +314,12 @@ TEST_F(SerialServerPtyTest, UserDataPacketCarriesTheLengthAndCrcs) {
         ASSERT_EQ(write(fd, packet.data(), packet.size()), static_cast<ssize_t>(packet.size()));
         close(fd);
         const std::string check =
-            "/usr/bin/python3 -c \"import sys, crcmod.predefined as p; d = open('" +
-            std::string(path) +
+            "/usr/bin/python3 -c \"import sys, crcmod; d = open('" + std::string(path) +
             "', 'rb').read(); "
-            "sys.exit(0 if p.mkCrcFun('crc-8-maxim')(d[:8]) == d[8] and "
-            "p.mkCrcFun('arc')(d[9:-2]) == int.from_bytes(d[-2:], 'big') else 1)\"";
+            "crc8 = crcmod.mkCrcFun(0x131, initCrc=0, rev=True, xorOut=0); "
+            "crc16 = crcmod.mkCrcFun(0x18005, initCrc=0, rev=True, xorOut=0); "
+            "sys.exit(0 if crc8(d[:8]) == d[8] and "
+            "crc16(d[9:-2]) == int.from_bytes(d[-2:], 'big') else 1)\"";
         EXPECT_EQ(std::system(check.c_str()), 0);
         std::remove(path);
         server.SendUserData(tByteBlock{});

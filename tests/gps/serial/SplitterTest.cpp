@@ -36,7 +36,7 @@ TEST(LineAssembler, CutsSentencesFromDollarToCarriageReturn) {
     } const cases[] = {
         {{"xy$GPGLL,1*00\r\n"}, {"$GPGLL,1*00"}, 0},
         {{"$GPGLL,1", "*00\r"}, {"$GPGLL,1*00"}, 0},
-        {{"$A\r$B\r\n$C"}, {"$A", "$B"}, 2},
+        {{"$A\r$B\r\n$C"}, {"$A", "$B"}, 3},  // the line feed stays until the next cut
         {{"$" + std::string(99, 'a')}, {}, tLineAssembler::kKeep},
         {{"noise only\r\n"}, {}, 0},
         {{"$A$B\r"}, {"$A$B"}, 0},
