@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -147,7 +148,14 @@ protected:
             body(server);
             ServerRegistry().Clear();
             mGps = nullptr;
+            mDone = true;
         });
+        // A body that waits (TaskDelay) sees the kernel's ticks in real time.
+        while (!mDone) {
+            Pause(100);
+            harness.Tick();
+        }
+        mDone = false;
         harness.Finish();
     }
 
@@ -191,6 +199,7 @@ protected:
     tPeer mExternal;
     std::string mIni;
     tMailbox* mGps = nullptr;  // registered as GPS while Run runs
+    std::atomic<bool> mDone{false};
     std::vector<std::pair<std::string, int16_t>> mSentences;
     std::vector<int32_t> mFrames;
 };
@@ -398,6 +407,31 @@ TEST_F(SerialServerPtyTest, VersionReportGoesOutUnderAHundredCharacters) {
         EXPECT_FALSE(server.SendVersionReport(tString(std::string(90, 'v').c_str())));
         EXPECT_TRUE(mExternal.Receive(1, 200).empty());
     });
+}
+
+// A plug that joins the port's lines: the test echoes what the unit sends at 250000 baud.
+TEST_F(SerialServerPtyTest, LoopbackTestPassesWithAPlugAndFailsWithout) {
+    std::atomic<bool> echo{true};
+    std::atomic<bool> stop{false};
+    std::thread plug([&] {
+        while (!stop) {
+            pollfd in = {mExternal.master, POLLIN, 0};
+            if (poll(&in, 1, 5) != 1) continue;
+            uint8_t buffer[512];
+            const ssize_t n = read(mExternal.master, buffer, sizeof buffer);
+            if (n > 0 && echo) (void)!write(mExternal.master, buffer, static_cast<size_t>(n));
+        }
+    });
+    Run([&](tSerialServer& server) {
+        server.ApplyPortSettings(Settings(true));
+        EXPECT_EQ(server.LoopbackTest(1), tSerialServer::kLoopbackPassed);
+        EXPECT_TRUE(tComPortTable::IsOpen(1));  // the settings in force again
+        echo = false;
+        EXPECT_EQ(server.LoopbackTest(1), tSerialServer::kLoopbackFailed);
+        EXPECT_EQ(server.LoopbackTest(2), tSerialServer::kLoopbackPassed);
+    });
+    stop = true;
+    plug.join();
 }
 
 }  // namespace
