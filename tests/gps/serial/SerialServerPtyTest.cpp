@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "gps/server/GpsMessages.h"
 #include "host/ComPortTable.h"
 #include "host/HostFileNames.h"
+#include "kernel/KernelLock.h"
 #include "kernel/Mailbox.h"
 #include "kernel/ServerRegistry.h"
 #include "support/KernelHarness.h"
@@ -40,6 +42,12 @@ std::string Text(const tString& text) {
 }
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Polls for at most 2 s until the condition holds (the reader threads run on their own).
+bool Eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 400 && !condition(); ++i) Pause(5);
+    return condition();
+}
 
 // The master side of one pseudo-terminal pair: a peer of the unit's port.
 struct tPeer {
@@ -221,11 +229,10 @@ TEST_F(SerialServerPtyTest, ExternalPortHandsOnWholeSentences) {
         EXPECT_EQ(Sentences(1), (tLines{{"$GPTXT,|1|a|d|*00\r\n", 1}}));
         // 100 bytes after a "$" without a carriage return: the last 82 are held.
         mExternal.Send(Bytes("$" + std::string(99, 'a')));
-        Pause(100);
-        {
+        EXPECT_TRUE(Eventually([&] {
             tKernelLock lock;
-            EXPECT_EQ(server.Lines(1).Length(), 82);
-        }
+            return server.Lines(1).Length() == 82;
+        }));
         // The "$" was among the bytes cut off: the carriage return ends nothing.
         mExternal.Send(Bytes("\r"));
         EXPECT_TRUE(Sentences(1, 200).empty());
@@ -264,8 +271,7 @@ TEST_F(SerialServerPtyTest, ReceiverPortSwitchesBetweenNmeaAndBinary) {
         EXPECT_TRUE(server.NmeaReceiver());
         mReceiver.Send(Bytes("\r\xFF\x81"));
         Sentences(1);
-        Pause(100);
-        EXPECT_FALSE(server.NmeaReceiver());
+        EXPECT_TRUE(Eventually([&] { return !server.NmeaReceiver(); }));
 
         mReceiver.Send(Frame(1000, {1, 2, 3}));
         EXPECT_EQ(Frames(1), std::vector<int32_t>{1000});
@@ -406,6 +412,30 @@ TEST_F(SerialServerPtyTest, VersionReportGoesOutUnderAHundredCharacters) {
         EXPECT_EQ(text.substr(text.size() - 9), ",ZX 2.1\r\n");
         EXPECT_FALSE(server.SendVersionReport(tString(std::string(90, 'v').c_str())));
         EXPECT_TRUE(mExternal.Receive(1, 200).empty());
+    });
+}
+
+// While the receiver speaks NMEA, "$PSRF109" of kind 1 goes out every five ticks of a second;
+// port 1 busy holds the output sentences back.
+TEST_F(SerialServerPtyTest, TickSendsTheReceiverSentenceEveryFiveSeconds) {
+    Run([&](tSerialServer& server) {
+        server.ApplyPortSettings(Settings(true));
+        mReceiver.Flush();
+        for (int second = 1; second <= 10; ++second) {
+            server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
+            const tBytes sent = mReceiver.Receive(18, second % 5 == 0 ? 2000 : 50);
+            EXPECT_EQ(std::string(sent.begin(), sent.end()),
+                      second % 5 == 0 ? "$PSRF109,1,-1*02\r\n" : "")
+                << second;
+        }
+        EXPECT_TRUE(server.LastPsrf109KindOne());
+        mExternal.Flush();
+        server.SetPort1Busy(true);
+        server.SendSentence(tString("$GPGLL,"));
+        EXPECT_TRUE(mExternal.Receive(1, 200).empty());
+        server.SetPort1Busy(false);
+        server.SendSentence(tString("$GPGLL,"));
+        EXPECT_EQ(mExternal.Receive(12).size(), 12u);
     });
 }
 
