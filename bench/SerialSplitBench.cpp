@@ -135,8 +135,10 @@ void BM_SentencesAt921600Baud(benchmark::State& state) {
         const int64_t before = rig.lines;
         for (size_t at = 0; at < input.size();) {
             const ssize_t n = write(master, input.data() + at, input.size() - at);
-            if (n > 0) at += static_cast<size_t>(n);
-            else std::this_thread::sleep_for(std::chrono::microseconds(100));
+            if (n > 0)
+                at += static_cast<size_t>(n);
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (rig.lines - before < sent && std::chrono::steady_clock::now() < end)

@@ -67,7 +67,8 @@ public:
 
     void SendNmeaOutput(int32_t flags, const tNmeaOutputInputs& in) override {
         tSerialClient serial;
-        tNmeaOutput::Send(flags, in, [&](const tString& sentence) { serial.SendSentence(sentence); });
+        tNmeaOutput::Send(flags, in,
+                          [&](const tString& sentence) { serial.SendSentence(sentence); });
     }
     bool ExternalPortIsGpsSource() override {
         tSerialPortSettings settings;

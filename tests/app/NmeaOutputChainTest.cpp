@@ -142,8 +142,7 @@ TEST(NmeaOutputChain, GpsdReadsTheSimulatorsPositionFromTheExternalPort) {
     // pair's folder is named after the parent, and the pair and gpsd belong to the parent.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const bool child = testing::internal::InDeathTestChild();
-    const std::string folder =
-        "/tmp/nmea_pty_" + std::to_string(child ? getppid() : getpid());
+    const std::string folder = "/tmp/nmea_pty_" + std::to_string(child ? getppid() : getpid());
     gUnitEnd = folder + "/unit";
     if (child) {
         ExpectScenarioPasses("nmea_chain", _Scenario);
@@ -151,17 +150,18 @@ TEST(NmeaOutputChain, GpsdReadsTheSimulatorsPositionFromTheExternalPort) {
     }
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     const std::string gpsEnd = folder + "/gps";
-    const pid_t socat = _Spawn({"socat", "pty,raw,echo=0,link=" + gUnitEnd,
-                                "pty,raw,echo=0,link=" + gpsEnd},
-                               folder + "/socat.log");
+    const pid_t socat =
+        _Spawn({"socat", "pty,raw,echo=0,link=" + gUnitEnd, "pty,raw,echo=0,link=" + gpsEnd},
+               folder + "/socat.log");
     ASSERT_GT(socat, 0);
-    struct stat info{};
-    for (int i = 0; i < 100 && (stat(gUnitEnd.c_str(), &info) != 0 || stat(gpsEnd.c_str(), &info) != 0); ++i)
+    struct stat info {};
+    for (int i = 0;
+         i < 100 && (stat(gUnitEnd.c_str(), &info) != 0 || stat(gpsEnd.c_str(), &info) != 0); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::string port = std::to_string(30000 + getpid() % 20000 + 1);
-    const pid_t gpsd = _Spawn({"gpsd", "-N", "-n", "-b", "-S", port, "-F", folder + "/control",
-                               gpsEnd},
-                              folder + "/gpsd.log");
+    const pid_t gpsd =
+        _Spawn({"gpsd", "-N", "-n", "-b", "-S", port, "-F", folder + "/control", gpsEnd},
+               folder + "/gpsd.log");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::string records = folder + "/records.json";
     const pid_t pipe = _Spawn({"gpspipe", "-w", "localhost:" + port}, records);

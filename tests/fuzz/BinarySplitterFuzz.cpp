@@ -24,8 +24,8 @@ public:
         uint16_t sum = 0;
         for (int32_t i = 0; i < 5; ++i) sum = static_cast<uint16_t>(sum + _Word(frame, i));
         const int32_t data = 2 * _Word(frame, 2);
-        const int32_t expected = data == 0 ? tBinarySplitter::kHeaderBytes
-                                           : tBinarySplitter::kHeaderBytes + data + 2;
+        const int32_t expected =
+            data == 0 ? tBinarySplitter::kHeaderBytes : tBinarySplitter::kHeaderBytes + data + 2;
         if (sum != 0 || data >= tBinarySplitter::kDataLimit || length != expected) std::abort();
         sum = 0;
         for (int32_t i = 5; i < length / 2; ++i) sum = static_cast<uint16_t>(sum + _Word(frame, i));

@@ -64,14 +64,18 @@ public:
     tSentence& Position(const tPosition& position) {
         return Coordinate(position.mLatitude, false).Comma().Coordinate(position.mLongitude, true);
     }
-    tSentence& Time(const tDateTime& t) { return Padded(t.mHour, 2).Padded(t.mMinute, 2).Padded(t.mSecond, 2); }
+    tSentence& Time(const tDateTime& t) {
+        return Padded(t.mHour, 2).Padded(t.mMinute, 2).Padded(t.mSecond, 2);
+    }
     tSentence& Date(const tDateTime& t) {
         return Padded(t.mDay, 2).Padded(t.mMonth, 2).Padded(t.mYear % 100, 2);
     }
     tSentence& Speed(double knots) {
         return Fixed(std::clamp(RoundDoubleToInt(knots * 10.0), 0, 9999), 10, 1);
     }
-    tSentence& Angle(double radians) { return Fixed(RoundDoubleToInt(radians * kTenthsOfDegree), 10, 1); }
+    tSentence& Angle(double radians) {
+        return Fixed(RoundDoubleToInt(radians * kTenthsOfDegree), 10, 1);
+    }
     // Two fields: the distance off the leg and the side to steer to (R when left of it).
     tSentence& CrossTrack(double miles) {
         const int32_t v = std::clamp(RoundDoubleToInt(miles * 100.0), -999, 999);
@@ -115,8 +119,7 @@ void tNmeaOutput::BuildApbSentence(const tNavigationValues& v, bool arrived, boo
     s.To(out);
 }
 
-void tNmeaOutput::BuildGllSentence(const tNavigationValues& v, const tDateTime& utc,
-                                   tString* out) {
+void tNmeaOutput::BuildGllSentence(const tNavigationValues& v, const tDateTime& utc, tString* out) {
     tSentence s("$GPGLL,");
     s.Position(v.mPosition).Comma().Time(utc).Comma().Letter(v.mValid, 'A', 'V');
     s.To(out);
@@ -163,8 +166,8 @@ void tNmeaOutput::BuildGgaSentence(const tNavigationValues& v, const tDateTime& 
     s.To(out);
 }
 
-void tNmeaOutput::BuildGsaSentence(const tNavigationValues& v,
-                                   const tGpsSatelliteData& satellites, tString* out) {
+void tNmeaOutput::BuildGsaSentence(const tNavigationValues& v, const tGpsSatelliteData& satellites,
+                                   tString* out) {
     tSentence s("$GPGSA,A,");
     s.Text(!v.mValid ? "1" : v.mThreeD ? "3" : "2");
     for (const tGpsChannel& channel : satellites.mChannels) {

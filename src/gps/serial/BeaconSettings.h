@@ -12,7 +12,7 @@ struct tBeaconSettings {
     // The NMEA output sentence bits (0x01 GLL, 0x02 RMB, 0x04 RMC, 0x08 APB, 0x10 GGA, 0x20
     // GSA, 0x40 GSV); -1 sends all.
     int32_t mNmeaSentences = -1;
-    bool mAutoTune = false;    // "Auto Tuning"
+    bool mAutoTune = false;     // "Auto Tuning"
     int32_t mBitRateIndex = 3;  // into 25, 50, 100, 200 bits per second
     float mFrequency = 299.0f;  // kHz
 

@@ -9,7 +9,9 @@ void tSerialClient::SendReceiverBinary(const tReceiverMessage& message) {
     SerialServer().SendReceiverBinary(message);
 }
 
-void tSerialClient::SetPassThrough(bool on, int16_t port) { SerialServer().SetPassThrough(on, port); }
+void tSerialClient::SetPassThrough(bool on, int16_t port) {
+    SerialServer().SetPassThrough(on, port);
+}
 
 int32_t tSerialClient::LoopbackTest(int16_t port) { return SerialServer().LoopbackTest(port); }
 
@@ -31,7 +33,9 @@ void tSerialClient::SetPortSettings(const tSerialPortSettings& settings) {
     SerialServer().SetPortSettings(settings);
 }
 
-void tSerialClient::GetPortSettings(tSerialPortSettings* out) { SerialServer().GetPortSettings(out); }
+void tSerialClient::GetPortSettings(tSerialPortSettings* out) {
+    SerialServer().GetPortSettings(out);
+}
 
 void tSerialClient::SetBeaconSettings(const tBeaconSettings& settings) {
     SerialServer().SetBeaconSettings(settings);

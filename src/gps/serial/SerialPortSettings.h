@@ -28,8 +28,8 @@ struct tSerialPortSettings {
     bool mCorrectionInput19 = false;
     bool mSpareFlag20 = false;
 
-    static constexpr int32_t kBaudRates[] = {1200,   2400,   4800,   9600,   19200, 38400,
-                                             57600,  115200, 230400, 460800, 921600};
+    static constexpr int32_t kBaudRates[] = {1200,  2400,   4800,   9600,   19200, 38400,
+                                             57600, 115200, 230400, 460800, 921600};
     static constexpr int32_t kBaudCount = 11;
     static constexpr int32_t kPaceCount = 8;
 

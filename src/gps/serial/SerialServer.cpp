@@ -105,8 +105,7 @@ void tSerialServer::_OnServerLocated(int32_t serverId) {
     tMutexLock lock(mMutex);
     if (mTickRunning && mEventGenerator) mEventGenerator->StopPeriodicTimer(kTickPeriodMs, &mOwn);
     std::swap(mEventGenerator, fresh);
-    if (mTickRunning && mEventGenerator)
-        mEventGenerator->StartPeriodicTimer(kTickPeriodMs, &mOwn);
+    if (mTickRunning && mEventGenerator) mEventGenerator->StartPeriodicTimer(kTickPeriodMs, &mOwn);
 }
 
 // ---- Settings ----------------------------------------------------------------------------------
@@ -359,8 +358,7 @@ void tSerialServer::_AssembleLines(const uint8_t* data, int32_t count, int16_t p
     }
     const bool noStart = mLines[port].Add(data, count, &_OnLine, &mContexts[port]);
     // Only the receiver's own port switches it back to the binary protocol.
-    if (!noStart || port != kReceiverPort || !mNmeaReceiver.load(std::memory_order_acquire))
-        return;
+    if (!noStart || port != kReceiverPort || !mNmeaReceiver.load(std::memory_order_acquire)) return;
     for (int32_t i = 0; i + 1 < count; ++i) {
         if (data[i] == kSync0 && data[i + 1] == kSync1) {
             mNmeaReceiver.store(false, std::memory_order_release);

@@ -2,6 +2,7 @@
 // built into RMC, GGA, GSA and GSV sentences with their checksums, written into a
 // pseudo-terminal that gpsd reads, and gpspipe's TPV and SKY records must give back what was
 // fed in.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
@@ -9,8 +10,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <cmath>
@@ -104,9 +103,9 @@ TEST(NmeaOutputGpsd, GpsdReadsBackTheFedValues) {
     char dir[] = "/tmp/nmea_gpsdXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string port = std::to_string(30000 + getpid() % 20000);
-    const pid_t gpsd = Spawn({"gpsd", "-N", "-n", "-b", "-S", port, "-F",
-                              std::string(dir) + "/control", name},
-                             std::string(dir) + "/gpsd.log");
+    const pid_t gpsd =
+        Spawn({"gpsd", "-N", "-n", "-b", "-S", port, "-F", std::string(dir) + "/control", name},
+              std::string(dir) + "/gpsd.log");
     ASSERT_GT(gpsd, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::string records = std::string(dir) + "/records.json";
@@ -121,7 +120,8 @@ TEST(NmeaOutputGpsd, GpsdReadsBackTheFedValues) {
         tRound r;
         tNavigationValues& v = r.values;
         v.mPresent = v.mValid = v.mThreeD = 1;
-        v.mPosition = tPosition((unit(random) * 160 - 80) * kDeg, (unit(random) * 358 - 179) * kDeg);
+        v.mPosition =
+            tPosition((unit(random) * 160 - 80) * kDeg, (unit(random) * 358 - 179) * kDeg);
         v.mSpeed = unit(random) * 60;
         v.mCourse = unit(random) * 359 * kDeg;
         v.mAltitude = unit(random) * 3000;
@@ -204,7 +204,8 @@ TEST(NmeaOutputGpsd, GpsdReadsBackTheFedValues) {
         const size_t at = last.find(block);
         ASSERT_NE(at, std::string::npos) << block << last;
         const std::string satellite = last.substr(at, last.find('}', at) - at);
-        EXPECT_NEAR(Number(satellite, "el"), std::round(table.mSatellites[k].mElevation / kDeg), 0.01)
+        EXPECT_NEAR(Number(satellite, "el"), std::round(table.mSatellites[k].mElevation / kDeg),
+                    0.01)
             << satellite;
         EXPECT_NEAR(Number(satellite, "az"), std::round(table.mSatellites[k].mAzimuth / kDeg), 0.01)
             << satellite;

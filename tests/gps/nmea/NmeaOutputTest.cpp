@@ -132,10 +132,9 @@ TEST(NmeaOutput, SatellitesInViewGoFourToASentence) {
     tGpsSatelliteData sky = Sky(5);
     sky.mChannels[4].mUsed = 0;  // tracked, not in the solution: no signal
     sky.mSatellites[1].mElevation = 0.0;
-    EXPECT_EQ(Gsv(sky), (std::vector<std::string>{
-                            "$GPGSV,2,1,5,1,10,270,40,2,,300,41,3,12,330,42,4,13,0,43",
-                            "$GPGSV,2,2,5,5,14,30,",
-                            ""}));
+    EXPECT_EQ(Gsv(sky),
+              (std::vector<std::string>{"$GPGSV,2,1,5,1,10,270,40,2,,300,41,3,12,330,42,4,13,0,43",
+                                        "$GPGSV,2,2,5,5,14,30,", ""}));
     EXPECT_EQ(Gsv(Sky(0)), (std::vector<std::string>{"$GPGSV,1,1,0", "", ""}));
     const std::vector<std::string> full = Gsv(Sky(12));
     EXPECT_EQ(full[2].substr(0, 13), "$GPGSV,3,3,12");
@@ -178,8 +177,9 @@ TEST(NmeaOutput, RoundSendsTheFlaggedSentencesInOrder) {
         in.mValues = Navigating(0.1);
         in.mSatellites = Sky(c.satellites);
         std::vector<std::string> kinds;
-        tNmeaOutput::Send(c.flags, in,
-                          [&](const tString& sentence) { kinds.push_back(Text(sentence).substr(1, 5)); });
+        tNmeaOutput::Send(c.flags, in, [&](const tString& sentence) {
+            kinds.push_back(Text(sentence).substr(1, 5));
+        });
         EXPECT_EQ(kinds, c.kinds) << c.flags;
     }
 }

@@ -55,8 +55,10 @@ TEST(SerialPortSettings, StoredIndexesOutsideTheirTablesReadAsTheDefaults) {
         {40, 9, 2, 3}, {-1, -1, 2, 3}, {10, 7, 10, 7}, {11, 8, 2, 3}, {0, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        store.Record(20) = {uint8_t(c.baud), uint8_t(c.baud >> 8), 1, 0, 0,
-                            uint8_t(c.pace), uint8_t(c.pace >> 8), 1, 0, 0, 0, 0, 0, 0, 0, 0};
+        tSerialPortSettings stored;
+        stored.mBaudIndex = c.baud;
+        stored.mNmeaPaceIndex = c.pace;
+        SaveSerialPortSettings(stored);
         const tSerialPortSettings read = LoadSerialPortSettings();
         EXPECT_EQ(read.mBaudIndex, c.readBaud) << c.baud;
         EXPECT_EQ(read.mNmeaPaceIndex, c.readPace) << c.pace;

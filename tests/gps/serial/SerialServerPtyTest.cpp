@@ -122,8 +122,8 @@ protected:
         ASSERT_GE(fd, 0);
         close(fd);
         mIni = ini;
-        std::ofstream(mIni) << "[COM PORTS]\nCOM1=" << mReceiver.path
-                            << "\nCOM2=" << mExternal.path << "\n";
+        std::ofstream(mIni) << "[COM PORTS]\nCOM1=" << mReceiver.path << "\nCOM2=" << mExternal.path
+                            << "\n";
         tHostFileNames names;
         names.settingsFile = mIni;
         SetHostFileNames(names);
@@ -316,7 +316,8 @@ TEST_F(SerialServerPtyTest, UserDataPacketCarriesTheLengthAndCrcs) {
         tByteBlock block;
         block.mLength = 70000;
         block.mBuffer = tRefArray<uint8_t>::Make(block.mLength);
-        for (int32_t i = 0; i < block.mLength; ++i) block.mBuffer[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+        for (int32_t i = 0; i < block.mLength; ++i)
+            block.mBuffer[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
         server.SendUserData(block);
         const tBytes packet = mExternal.Receive(70011, 10000);
         ASSERT_EQ(packet.size(), 70011u);

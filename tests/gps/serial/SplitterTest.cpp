@@ -24,7 +24,7 @@ struct tLines {
     }
     static void _OnLine(void* context, const uint8_t* line, int32_t length) {
         static_cast<tLines*>(context)->lines.emplace_back(reinterpret_cast<const char*>(line),
-                                                         static_cast<size_t>(length));
+                                                          static_cast<size_t>(length));
     }
 };
 
@@ -127,7 +127,8 @@ TEST(BinarySplitter, CutsFramesWhoseChecksHold) {
     const tBytes empty = Frame(1002, {});
     tBytes bad = Frame(1001, {7, 8});
     bad[12] ^= 1;  // a data word
-    for (const tBytes& part : {good, bad, empty, good}) stream.insert(stream.end(), part.begin(), part.end());
+    for (const tBytes& part : {good, bad, empty, good})
+        stream.insert(stream.end(), part.begin(), part.end());
     tFrames frames;
     // Byte by byte and in one chunk alike.
     for (uint8_t b : stream) frames.Add({b});
