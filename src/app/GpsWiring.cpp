@@ -1,12 +1,16 @@
 #include "app/GpsWiring.h"
 
 #include "events/generator/EventGenerator.h"
+#include "events/generator/EventGeneratorHooks.h"
 #include "events/navigation/NavigationLinks.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "events/requests/DataSearchLinks.h"
+#include "events/pclink/GpsSerialLinks.h"
 #include "events/startup/StartupSequenceNavigation.h"
 #include "gps/navigation/NavigationClient.h"
+#include "gps/nmea/NmeaOutput.h"
+#include "gps/serial/SerialClient.h"
 #include "gps/server/GpsClient.h"
 #include "search/client/DataSearchClient.h"
 #include "storage/store/DataStorageClient.h"
@@ -70,6 +74,52 @@ public:
         search.LoadRecentFinds(&finds);
         finds.Add(tMercatorPoint(position), name);
         search.SaveRecentFinds(finds);
+    }
+
+    void SendNmeaOutput(int32_t flags, const tNmeaOutputInputs& in) override {
+        tSerialClient serial;
+        tNmeaOutput::Send(flags, in,
+                          [&](const tString& sentence) { serial.SendSentence(sentence); });
+    }
+    bool ExternalPortIsGpsSource() override {
+        tSerialPortSettings settings;
+        tSerialClient().GetPortSettings(&settings);
+        return settings.ExternalGpsSource();
+    }
+};
+
+// The start-up and the PC link reach SerialServer: port 1 lent to the PC link, and records 19
+// and 20 applied again.
+class tAppGpsSerialLinks : public tGpsSerialLinks {
+public:
+    void SetPort1Busy(bool busy) override { tSerialClient().SetPort1Busy(busy); }
+    void ReapplySerialSettings() override {
+        tSerialClient serial;
+        tBeaconSettings beacon;
+        serial.GetBeaconSettings(&beacon);
+        serial.SetBeaconSettings(beacon);
+        tSerialPortSettings port;
+        serial.GetPortSettings(&port);
+        serial.SetPortSettings(port);
+    }
+};
+
+// EventGenerator's NMEA pacing reads the port settings (record 20) and the sentence choice
+// (record 19).
+class tAppSerialPacingHooks : public tEventGeneratorHooks {
+public:
+    bool ReadNmeaPortSettings(tNmeaPortSettings* out) override {
+        tSerialClient serial;
+        tSerialPortSettings port;
+        serial.GetPortSettings(&port);
+        tBeaconSettings beacon;
+        serial.GetBeaconSettings(&beacon);
+        out->baudIndex = port.mBaudIndex;
+        out->nmeaOutput = port.mNmeaOutput;
+        out->secondRateOn = port.mPaceOverride;
+        out->secondBaudIndex = static_cast<uint16_t>(port.mNmeaPaceIndex);
+        out->sentenceFlags = beacon.mNmeaSentences;
+        return true;
     }
 };
 
@@ -201,7 +251,12 @@ void InstallGpsWiring() {
     static tAppNavigationLinks navigationLinks;
     static tAppMenuActionLinksServices menuServices;
     static tAppStartupSequenceNavigation startup;
+    static tAppGpsSerialLinks serialLinks;
+    static tAppSerialPacingHooks pacing;
+    static bool pacingRegistered = false;
     RegisterNavigationLinks(&navigationLinks);
+    RegisterGpsSerialLinks(&serialLinks);
+    if (!pacingRegistered) pacingRegistered = RegisterEventGeneratorHooks(&pacing);
     RegisterMenuActionLinksServices(&menuServices);
     RegisterStartupSequenceNavigation(&startup);
 }

@@ -9,7 +9,9 @@
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "events/pclink/PcLink.h"
 #include "events/startup/StartupSequenceHooks.h"
+#include "gps/serial/SerialClient.h"
 #include "gps/server/GpsServer.h"
+#include "storage/store/DataStorageClient.h"
 #include "windows/base/MessageBoxTimerLink.h"
 #include "windows/groups/GroupManager.h"
 #include "windows/groups/GroupManagerClient.h"
@@ -63,6 +65,27 @@ public:
             StartupSequenceHooks().PcLink().OpenPort(tPcLink::kLinkBaud);
         }
         GpsServer().SetUseIndoors(true);
+    }
+    // The GPS burn-in test: NMEA output and input on port 1 at 4800 baud. A normal start sends
+    // no sentence; the factory test sends them all and keeps the port settings.
+    void ApplyBurnInPortSettings() override {
+        const bool factoryTest = GroupManager().StartupMode() == kStartupFactoryTest;
+        tSerialClient serial;
+        tSerialPortSettings port;
+        serial.GetPortSettings(&port);
+        port.mBaudIndex = 2;
+        port.mNmeaOutput = true;
+        port.mNmeaGpsInput = false;
+        port.mNmeaInput = true;
+        port.mMagnavoxDgps = false;
+        port.mStarlinkDgps = false;
+        port.mSpareFlag9 = false;
+        serial.SetPortSettings(port);
+        if (factoryTest) tDataStorageClient().CommitSettingsRecord(kSerialPortRecord, 0);
+        tBeaconSettings beacon;
+        serial.GetBeaconSettings(&beacon);
+        beacon.mNmeaSentences = factoryTest ? -1 : 0;
+        serial.SetBeaconSettings(beacon);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "base/KeyServer.h"
 #include "base/TestsServer.h"
 #include "gps/navigation/NavigationServer.h"
+#include "gps/serial/SerialServer.h"
 #include "gps/server/GpsServer.h"
 #include "graphics/engine/Graphics.h"
 #include "kernel/Heap.h"
@@ -44,8 +45,9 @@ constexpr tStaticRow kRows[] = {
     {16, "tNavigationServer",                  kBuilt, [] { NavigationServer(); },
                                                _Instance<tNavigationServer>},
     {17, "tPlotter",                           kWithSubsystem, nullptr, nullptr},
-    {18, "SerialServer mailbox reference",     kWithSubsystem, nullptr, nullptr},
-    {19, "tSerialServer",                      kWithSubsystem, nullptr, nullptr},
+    {18, "SerialServer mailbox reference",     kEmptyReference, nullptr, nullptr},
+    {19, "tSerialServer",                      kBuilt, [] { SerialServer(); },
+                                               _Instance<tSerialServer>},
     {20, "SunMoon mailbox reference",          kWithSubsystem, nullptr, nullptr},
     {21, "Tests mailbox reference",            kEmptyReference, nullptr, nullptr},
     {22, "tTestsServer",                       kBuilt, [] { TestsServer(); },

@@ -8,6 +8,7 @@
 #include "events/audio/Audio.h"
 #include "events/generator/EventGenerator.h"
 #include "gps/navigation/NavigationServer.h"
+#include "gps/serial/SerialServer.h"
 #include "gps/server/GpsServer.h"
 #include "kernel/ComponentServer.h"
 #include "search/server/DataSearchTask.h"
@@ -41,7 +42,7 @@ constexpr tTaskRow kTaskTable[] = {
     {130, nullptr,                    AlarmsEntry,        0,     "Alarms"},
     {125, UnbuiltTask,                nullptr,            4096,  "Plotter"},
     {100, GroupManagerTask,           nullptr,            12000, "GroupManager"},
-    {100, nullptr,                    UnbuiltServerEntry, 0,     "SerialServer"},
+    {100, nullptr,                    SerialServerEntry,  0,     "SerialServer"},
     {100, nullptr,                    GpsEntry,           0,     "GPS"},
     {100, nullptr,                    NavigationEntry,    0,     "Navigation"},
     {90,  FlashProgrammerMain,        nullptr,            2048,  "FlashProgrammer"},

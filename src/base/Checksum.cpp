@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "base/Char16.h"
+#include "base/String.h"
+
 namespace {
 
 constexpr std::array<uint8_t, 256> _MakeCrc8Table() {
@@ -57,4 +60,15 @@ uint16_t WordSum16(const uint16_t* data, int32_t length) {
     for (int32_t i = 0; i + 1 < length; i += 2)
         sum += static_cast<uint32_t>(bytes[i]) | static_cast<uint32_t>(bytes[i + 1]) << 8;
     return static_cast<uint16_t>(sum);
+}
+
+void AppendNmeaChecksum(tString& sentence) {
+    uint8_t sum = 0;
+    for (int32_t i = 1; i < sentence.Length(); ++i) sum ^= tChar16::Code(sentence.At(i));
+    constexpr char kHex[] = "0123456789ABCDEF";
+    sentence.AppendChar('*');
+    sentence.AppendChar(kHex[sum >> 4]);
+    sentence.AppendChar(kHex[sum & 0x0F]);
+    sentence.AppendChar('\r');
+    sentence.AppendChar('\n');
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "host/CustomBaudRate.h"
 #include "kernel/HostTick.h"
 #include "kernel/KernelLock.h"
 #include "kernel/Scheduler.h"
@@ -29,15 +30,14 @@ constexpr tBaudCode kBaudCodes[] = {
     {230400, B230400}, {460800, B460800}, {921600, B921600},
 };
 
-// The termios code of the nearest rate the host offers.
-speed_t _SpeedCode(int32_t baud) {
-    const tBaudCode* best = &kBaudCodes[0];
+// The termios code of a rate the host names; false for any other rate.
+bool _StandardSpeed(int32_t baud, speed_t* code) {
     for (const tBaudCode& entry : kBaudCodes) {
-        const int64_t d = static_cast<int64_t>(entry.rate) - baud;
-        const int64_t bestD = static_cast<int64_t>(best->rate) - baud;
-        if ((d < 0 ? -d : d) < (bestD < 0 ? -bestD : bestD)) best = &entry;
+        if (entry.rate != baud) continue;
+        *code = entry.code;
+        return true;
     }
-    return best->code;
+    return false;
 }
 
 }  // namespace
@@ -114,13 +114,24 @@ bool tComPort::_OpenDevice() {
 
 void tComPort::_ApplyBaudRate(int32_t baud) {
     if (mLineBaud == baud) return;
-    termios settings{};
-    if (tcgetattr(mFd, &settings) != 0) return;
-    cfsetispeed(&settings, _SpeedCode(baud));
-    cfsetospeed(&settings, _SpeedCode(baud));
-    // The new rate applies once the data already written has gone out.
-    tcsetattr(mFd, TCSADRAIN, &settings);
+    speed_t code = B0;
+    if (_StandardSpeed(baud, &code)) {
+        termios settings{};
+        if (tcgetattr(mFd, &settings) != 0) return;
+        cfsetispeed(&settings, code);
+        cfsetospeed(&settings, code);
+        // The new rate applies once the data already written has gone out.
+        mRateRefused = tcsetattr(mFd, TCSADRAIN, &settings) != 0;
+    } else {
+        tcdrain(mFd);
+        mRateRefused = !SetCustomBaudRate(mFd, baud);
+    }
     mLineBaud = baud;
+    if (mRateRefused) {
+        std::fprintf(stderr, "COM%d: the device refuses %d baud\n", mPort + 1,
+                     static_cast<int>(baud));
+        return;
+    }
     // One zero byte settles the line at the new rate (waited for up to 20 ms).
     const uint8_t zero = 0;
     pollfd out = {mFd, POLLOUT, 0};
@@ -213,7 +224,8 @@ void tComPort::_Run() {
             // The write stays first in the queue until it has gone out; only this thread
             // removes entries, and appending keeps references to the others valid.
             _ApplyBaudRate(write->baud);
-            _WriteAll(write->data);
+            // Data for a rate the device refused would arrive garbled: it is not sent.
+            if (!mRateRefused) _WriteAll(write->data);
             tKernelLock lock;
             mQueue.pop_front();
             lookAtQueue = true;

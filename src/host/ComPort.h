@@ -1,7 +1,8 @@
 // One open host serial port (termios): a host thread that delivers received bytes to the
-// owner inside an interrupt entry and writes the queued data in order. Writes may carry a pause,
-// counted down by the 10 ms tick; a baud change is queued so that it follows earlier data.
-// Queue and pause state are guarded by the kernel lock.
+// owner inside an interrupt entry and writes the queued data in order. Rates without a termios
+// code are set as custom rates; data queued for a rate the device refuses is dropped. Writes
+// may carry a pause, counted down by the 10 ms tick; a baud change is queued so that it
+// follows earlier data. Queue and pause state are guarded by the kernel lock.
 #pragma once
 
 #include <condition_variable>
@@ -65,7 +66,8 @@ private:
     const std::string mDevicePath;
     int mFd = -1;
     int mWake[2] = {-1, -1};
-    int32_t mLineBaud = 0;  // port thread only
+    int32_t mLineBaud = 0;      // port thread only
+    bool mRateRefused = false;  // port thread only: the device refused mLineBaud
 
     // Under the kernel lock.
     int32_t mBaud;

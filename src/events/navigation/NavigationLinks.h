@@ -87,6 +87,20 @@ struct tGpsStatusValues {
     float mBeaconFrequency = 0.0f;  // kHz
 };
 
+// What the NMEA 0183 output sentences are built from: the navigation monitor's kept values.
+struct tNmeaOutputInputs {
+    tNavigationValues mValues;
+    tDateTime mUtc;  // of the last GPS time notice
+    tGpsSatelliteData mSatellites;
+    tGpsStatusValues mStatus;
+    double mDeclination = 0.0;  // magnetic variation, radians, east positive
+    bool mArrived = false;      // inside the arrival circle
+    bool mPassed = false;       // perpendicular passed
+    int16_t mOriginRoutePosition = -1;
+    int16_t mRoutePosition = -1;  // -1: not on a route
+    tPosition mLegDestination;
+};
+
 class tTripComputer;
 
 class tNavigationLinks {
@@ -141,8 +155,10 @@ public:
     virtual void StartSimulator(const tPosition& /*position*/, double /*course*/, double /*speed*/,
                                 double /*altitude*/) {}
 
-    // Serial server: one NMEA sentence on the external port; whether that port takes a GPS.
-    virtual void SendSentence(const tString& /*sentence*/) {}
+    // NMEA output (GPS and SerialServer): sends the sentences the flags choose (0x08 APB, 0x01
+    // GLL, 0x02 RMB, 0x04 RMC, 0x10 GGA, 0x20 GSA, 0x40 GSV) on the external port.
+    virtual void SendNmeaOutput(int32_t /*flags*/, const tNmeaOutputInputs& /*in*/) {}
+    // Serial server: whether the external port takes a GPS.
     virtual bool ExternalPortIsGpsSource() { return false; }
 
     // Window system.

@@ -5,7 +5,6 @@
 
 #include "base/Char16.h"
 #include "events/generator/EventGeneratorClient.h"
-#include "events/navigation/NmeaOutput.h"
 #include "storage/store/DataStorageClient.h"
 
 namespace {
@@ -589,7 +588,7 @@ void tNavigationMonitor::StartTrailReplay(int16_t trail) {
 void tNavigationMonitor::SendNmeaOutput(int32_t flags) {
     if (flags == 0) return;
     tMutexLock lock(mMutex);
-    tNmeaOutput::tInputs in;
+    tNmeaOutputInputs in;
     in.mValues = mValues;
     in.mUtc = mUtcTime;
     in.mSatellites = mSatellites;
@@ -600,7 +599,7 @@ void tNavigationMonitor::SendNmeaOutput(int32_t flags) {
     in.mOriginRoutePosition = mTarget.GetOriginRoutePosition();
     in.mRoutePosition = mTarget.GetRoutePosition();
     in.mLegDestination = mTarget.GetLegDestination();
-    tNmeaOutput::Send(flags, in);
+    NavigationLinks().SendNmeaOutput(flags, in);
 }
 
 void tNavigationMonitor::LoadAllSettings() {

@@ -1,12 +1,14 @@
 #include "events/pclink/PcLink.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
 
+#include "base/Char16.h"
 #include "base/Checksum.h"
-#include "events/navigation/NmeaOutput.h"
+#include "base/String.h"
 #include "kernel/KernelLock.h"
 
 namespace {
@@ -153,10 +155,12 @@ void tPcLink::_EndTextLine() {
 }
 
 void tPcLink::_SendSerialNumber() {
-    const std::string sentence =
-        tNmeaOutput::Frame("PTSRSNUM," + std::to_string(mSerialNumber)) + "\r\n";
-    _SendRaw(reinterpret_cast<const uint8_t*>(sentence.data()),
-             static_cast<int32_t>(sentence.size()));
+    tString sentence(("$PTSRSNUM," + std::to_string(mSerialNumber)).c_str());
+    AppendNmeaChecksum(sentence);
+    uint8_t bytes[48];
+    const int32_t length = std::min<int32_t>(sentence.Length(), sizeof bytes);
+    for (int32_t i = 0; i < length; ++i) bytes[i] = tChar16::Code(sentence.At(i));
+    _SendRaw(bytes, length);
 }
 
 void tPcLink::_EndBaudBlock() {

@@ -52,10 +52,8 @@ public:
     }
     bool IsDateTimeSetByUser() override { return mDateSet; }
     bool GetUseIndoors() override { return false; }
-    void SendSentence(const tString& sentence) override {
-        tRefPtr<char> text;
-        sentence.ToMarkupText(&text);
-        mSentences.emplace_back(text.Get());
+    void SendNmeaOutput(int32_t flags, const tNmeaOutputInputs& in) override {
+        mNmeaRounds.push_back({flags, in});
     }
     void OpenWindow(int32_t category, int32_t id) override {
         mOpened.push_back(category * 10000 + id);
@@ -103,7 +101,7 @@ public:
         mAlarms.clear();
         mCleared.clear();
         mEvents.clear();
-        mSentences.clear();
+        mNmeaRounds.clear();
         mOpened.clear();
         mClosed.clear();
     }
@@ -118,7 +116,11 @@ public:
     tPosition mSimulatorStart;
     double mSimulatorSpeed = 0.0;
     bool mDateSet = true;
-    std::vector<std::string> mSentences;
+    struct tNmeaRound {
+        int32_t flags;
+        tNmeaOutputInputs in;
+    };
+    std::vector<tNmeaRound> mNmeaRounds;
     std::vector<int32_t> mOpened;
     std::vector<int32_t> mClosed;
     std::vector<int32_t> mGroups;
