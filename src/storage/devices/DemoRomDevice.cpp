@@ -29,9 +29,7 @@ const tDemoName* _NameOf(int16_t storedKind) {
     return nullptr;
 }
 
-int32_t _Int32(const uint8_t* p) {
-    return static_cast<int32_t>(GetLe32(p));
-}
+int32_t _Int32(const uint8_t* p) { return static_cast<int32_t>(GetLe32(p)); }
 
 }  // namespace
 

@@ -14,9 +14,7 @@ constexpr int32_t kPieceOffsets[kPieceLength] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 
 
 }  // namespace
 
-uint32_t tFatEntry::Size() const {
-    return GetLe32(raw + 28);
-}
+uint32_t tFatEntry::Size() const { return GetLe32(raw + 28); }
 
 uint32_t tFatEntry::Cluster(bool fat32) const {
     return GetLe16(raw + 26) | (fat32 ? GetLe16(raw + 20) << 16 : 0);

@@ -393,7 +393,8 @@ void tTrailStore::_DeleteTrail(int16_t slot) {
     if (!trail) return;
     mStore.Discharge(kTrailCost + trail->mName.Length() + kBlockCost * trail->mBlockCount);
     mStore.DeleteLogRecord(trail->mHandle);
-    for (uint16_t b = 0; b < trail->mBlockCount; ++b) mStore.DeleteLogRecord(trail->mBlocks[b]->mHandle);
+    for (uint16_t b = 0; b < trail->mBlockCount; ++b)
+        mStore.DeleteLogRecord(trail->mBlocks[b]->mHandle);
     RemoveSortedSlot(mList, &mCount, static_cast<int16_t>(trail->mListPosition), mTrails,
                      &tStoredTrail::mListPosition);
     mTrails[slot] = nullptr;
@@ -556,7 +557,8 @@ void tTrailStore::_LoadBlock(int32_t offset) {
     read->mSaved = 1;
     for (uint16_t b = 0; b < trail->mBlockCount; ++b) {
         if (trail->mBlocks[b]->mSequence != read->mSequence) continue;
-        if (trail->mBlocks[b]->mHandle != offset) mStore.DeleteLogRecord(trail->mBlocks[b]->mHandle);
+        if (trail->mBlocks[b]->mHandle != offset)
+            mStore.DeleteLogRecord(trail->mBlocks[b]->mHandle);
         trail->mBlocks[b] = read;
         return;
     }

@@ -339,7 +339,8 @@ bool tWaypointStore::_AllocateRoute(int16_t slot, tRoute** out) {
     tRefPtr<tRoute> route = MakeRef<tRoute>();
     if (!route || !mStore.Charge(kRouteCost, kCeiling)) return false;
     mRoutes[slot] = route;
-    route->mListPosition = InsertSortedSlot(mRouteList, &mRouteCount, slot, mRoutes, &tRoute::mListPosition);
+    route->mListPosition =
+        InsertSortedSlot(mRouteList, &mRouteCount, slot, mRoutes, &tRoute::mListPosition);
     *out = route.Get();
     return true;
 }
@@ -471,7 +472,8 @@ void tWaypointStore::_DeleteRoute(int16_t slot) {
     if (!route) return;
     mStore.Discharge(kRouteCost + route->mName.Length());
     mStore.DeleteLogRecord(route->mHandle);
-    RemoveSortedSlot(mRouteList, &mRouteCount, route->mListPosition, mRoutes, &tRoute::mListPosition);
+    RemoveSortedSlot(mRouteList, &mRouteCount, route->mListPosition, mRoutes,
+                     &tRoute::mListPosition);
     mRoutes[slot] = nullptr;
 }
 
