@@ -28,3 +28,23 @@ public:
 tSettingsStore& SettingsStore();
 // Null restores the default. The object must outlive its registration.
 void ConnectSettingsStore(tSettingsStore* store);
+
+// Writes sub-entry 0 of record id from what write(tStream&) puts in a fresh stream; 2 when the
+// stream overflowed (nothing is written then), else the store's result.
+template <class Write>
+int32_t WriteSettingsRecordWith(int32_t id, const Write& write) {
+    tByteStream stream;
+    write(stream);
+    if (stream.Overflowed()) return 2;
+    return SettingsStore().WriteSettingsRecord(id, 0, stream);
+}
+
+// Reads sub-entry 0 of record id with read(tByteStream&), which answers whether the record was
+// complete. An absent or incomplete record is written back with write, called after read so
+// that it writes whatever read left in place.
+template <class Read, class Write>
+void ReadSettingsRecordOrWriteBack(int32_t id, const Read& read, const Write& write) {
+    tByteStream stream;
+    if (SettingsStore().ReadSettingsRecord(id, 0, stream) == 0 && read(stream)) return;
+    WriteSettingsRecordWith(id, write);
+}

@@ -31,13 +31,6 @@ inline bool ResetNow() {
     return true;
 }
 
-// Runs the body in a kernel task (the mutexes need one).
-inline void RunInTask(const std::function<void()>& body) {
-    tKernelHarness harness;
-    harness.Start(100, "GpsTest", body);
-    harness.Finish();
-}
-
 // 2026-03-10 12:00:00 in a zone at UTC.
 inline tHostLocalTime UtcStart() {
     tHostLocalTime start;

@@ -83,3 +83,9 @@ std::string tKernelHarness::Trace() const {
     for (const std::string& step : mTrace) text += (text.empty() ? "" : " ") + step;
     return text;
 }
+
+void RunInTask(const std::function<void()>& body) {
+    tKernelHarness harness;
+    harness.Start(100, "Test", body);
+    harness.Finish();
+}

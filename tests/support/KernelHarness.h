@@ -36,3 +36,7 @@ private:
     std::vector<tTask*> mTasks;
     bool mFinished = false;
 };
+
+// Runs body as the one task of a fresh harness and returns when it has ended: for code that
+// must run in a task (kernel mutexes, mailboxes, clients of servers).
+void RunInTask(const std::function<void()>& body);

@@ -1,8 +1,26 @@
 #include "events/audio/AudioClient.h"
 
+#include "base/SettingsStore.h"
 #include "events/alarms/EventsLinks.h"
 #include "events/audio/Audio.h"
 #include "kernel/ServerIds.h"
+
+namespace {
+
+// The stored forms as stream writers.
+void _Write(tStream& out, const tAudioSettings& settings) {
+    uint8_t bytes[kAudioSettingsBytes];
+    SerialiseAudioSettings(settings, bytes);
+    for (uint8_t byte : bytes) out.WriteUInt8(byte);
+}
+
+void _Write(tStream& out, const tToneRecord& record) {
+    uint8_t bytes[kToneRecordBytes];
+    SerialiseToneRecord(record, bytes);
+    for (uint8_t byte : bytes) out.WriteUInt8(byte);
+}
+
+}  // namespace
 
 tAudioClient::tAudioClient() : tServerProxy(kAudioId) {}
 
@@ -17,21 +35,14 @@ void tAudioClient::WaitIdle() { Audio().WaitIdle(); }
 
 void tAudioClient::GetAudioSettings(tAudioSettings* settings) {
     *settings = tAudioSettings();
-    uint8_t bytes[64];
-    int32_t length = 0;
-    bool complete = false;
-    if (EventsReadSettings(kAudioSettingsRecord, 0, bytes, sizeof bytes, &length) == 0)
-        complete = ParseAudioSettings(bytes, length, settings);
-    if (!complete) {
-        SerialiseAudioSettings(*settings, bytes);
-        EventsWriteSettings(kAudioSettingsRecord, 0, bytes, kAudioSettingsBytes);
-    }
+    ReadSettingsRecordOrWriteBack(
+        kAudioSettingsRecord,
+        [&](tByteStream& in) { return ParseAudioSettings(in.Data(), in.Size(), settings); },
+        [&](tStream& out) { _Write(out, *settings); });
 }
 
 void tAudioClient::SetAudioSettings(const tAudioSettings& settings) {
-    uint8_t bytes[kAudioSettingsBytes];
-    SerialiseAudioSettings(settings, bytes);
-    EventsWriteSettings(kAudioSettingsRecord, 0, bytes, kAudioSettingsBytes);
+    WriteSettingsRecordWith(kAudioSettingsRecord, [&](tStream& out) { _Write(out, settings); });
     EventsLinks().SetSoundParameters(settings);
     EventsLinks().SetAudioOptions(settings);
     Audio().SetVolume(settings.volume);
@@ -39,19 +50,11 @@ void tAudioClient::SetAudioSettings(const tAudioSettings& settings) {
 
 void tAudioClient::GetToneRecord(tToneRecord* record) {
     *record = tToneRecord();
-    uint8_t bytes[64];
-    int32_t length = 0;
-    bool complete = false;
-    if (EventsReadSettings(kToneRecord, 0, bytes, sizeof bytes, &length) == 0)
-        complete = ParseToneRecord(bytes, length, record);
-    if (!complete) {
-        SerialiseToneRecord(*record, bytes);
-        EventsWriteSettings(kToneRecord, 0, bytes, kToneRecordBytes);
-    }
+    ReadSettingsRecordOrWriteBack(
+        kToneRecord, [&](tByteStream& in) { return ParseToneRecord(in.Data(), in.Size(), record); },
+        [&](tStream& out) { _Write(out, *record); });
 }
 
 void tAudioClient::SetToneRecord(const tToneRecord& record) {
-    uint8_t bytes[kToneRecordBytes];
-    SerialiseToneRecord(record, bytes);
-    EventsWriteSettings(kToneRecord, 0, bytes, kToneRecordBytes);
+    WriteSettingsRecordWith(kToneRecord, [&](tStream& out) { _Write(out, record); });
 }

@@ -50,10 +50,3 @@ int32_t EventsReadSettings(int32_t id, int32_t sub, uint8_t* bytes, int32_t capa
     if (*length > 0) std::memcpy(bytes, stream.Data(), *length);
     return 0;
 }
-
-int32_t EventsWriteSettings(int32_t id, int32_t sub, const uint8_t* bytes, int32_t length) {
-    tByteStream stream;
-    for (int32_t i = 0; i < length; ++i) stream.WriteUInt8(bytes[i]);
-    if (stream.Overflowed()) return 2;
-    return SettingsStore().WriteSettingsRecord(id, static_cast<int16_t>(sub), stream);
-}

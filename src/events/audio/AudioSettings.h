@@ -29,9 +29,8 @@ bool ParseAudioSettings(const uint8_t* bytes, int32_t length, tAudioSettings* se
 void SerialiseToneRecord(const tToneRecord& record, uint8_t* bytes);
 bool ParseToneRecord(const uint8_t* bytes, int32_t length, tToneRecord* record);
 
-// The settings records as the event, alarm and sound servers reach them: read copies at most
-// capacity bytes and sets *length. Until the record store connects the settings store, every
-// record is missing (result 2) and writes are dropped.
+// A settings record as the alarm server reads it: copies at most capacity bytes and sets
+// *length. Until the record store connects the settings store, every record is missing
+// (result 2).
 int32_t EventsReadSettings(int32_t id, int32_t sub, uint8_t* bytes, int32_t capacity,
                            int32_t* length);
-int32_t EventsWriteSettings(int32_t id, int32_t sub, const uint8_t* bytes, int32_t length);

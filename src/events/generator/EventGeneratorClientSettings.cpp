@@ -12,25 +12,20 @@
 
 namespace {
 
-int32_t _Write(int32_t id, const auto& write) {
-    tByteStream stream;
-    write(stream);
-    if (stream.Overflowed()) return 2;
-    return SettingsStore().WriteSettingsRecord(id, 0, stream);
-}
-
 // Reads the record over the defaults already in value. An absent or short record gives the
 // defaults, which are written back.
 template <class T, class Read, class Write>
 void _Load(int32_t id, T* value, const Read& read, const Write& write) {
     const T defaults = *value;
-    tByteStream stream;
-    if (SettingsStore().ReadSettingsRecord(id, 0, stream) == 0) {
-        read(stream, value);
-        if (!stream.EndOfData()) return;
-        *value = defaults;
-    }
-    _Write(id, [&](tStream& out) { write(out, *value); });
+    ReadSettingsRecordOrWriteBack(
+        id,
+        [&](tByteStream& in) {
+            read(in, value);
+            if (!in.EndOfData()) return true;
+            *value = defaults;
+            return false;
+        },
+        [&](tStream& out) { write(out, *value); });
 }
 
 void _LoadBool(int32_t id, bool* value) {
@@ -66,7 +61,8 @@ void tEventGeneratorClient::LoadStoredDouble(double* value) {
 }
 
 int32_t tEventGeneratorClient::SaveStoredDouble(double value) {
-    return _Write(kStoredDoubleRecord, [&](tStream& out) { out.WriteDouble(value); });
+    return WriteSettingsRecordWith(kStoredDoubleRecord,
+                                   [&](tStream& out) { out.WriteDouble(value); });
 }
 
 void tEventGeneratorClient::LoadGpsAlarmSettings(tGpsAlarmSettings* settings) {
@@ -75,8 +71,8 @@ void tEventGeneratorClient::LoadGpsAlarmSettings(tGpsAlarmSettings* settings) {
 }
 
 int32_t tEventGeneratorClient::SaveGpsAlarmSettings(const tGpsAlarmSettings& settings) {
-    const int32_t result =
-        _Write(kGpsAlarmRecord, [&](tStream& out) { WriteGpsAlarmSettings(out, settings); });
+    const int32_t result = WriteSettingsRecordWith(
+        kGpsAlarmRecord, [&](tStream& out) { WriteGpsAlarmSettings(out, settings); });
     _Apply([&](tEventGeneratorHooks& hooks) { hooks.ApplyGpsAlarmSettings(settings); });
     return result;
 }
@@ -89,7 +85,8 @@ void tEventGeneratorClient::LoadLastPosition(tLastPosition* position) {
 }
 
 int32_t tEventGeneratorClient::SaveLastPosition(const tLastPosition& position) {
-    return _Write(kLastPositionRecord, [&](tStream& out) { WriteLastPosition(out, position); });
+    return WriteSettingsRecordWith(kLastPositionRecord,
+                                   [&](tStream& out) { WriteLastPosition(out, position); });
 }
 
 void tEventGeneratorClient::LoadActiveTrail(int16_t* trail) {
@@ -100,7 +97,8 @@ void tEventGeneratorClient::LoadActiveTrail(int16_t* trail) {
 }
 
 int32_t tEventGeneratorClient::SaveActiveTrail(int16_t trail) {
-    const int32_t result = _Write(kActiveTrailRecord, [&](tStream& out) { out.WriteInt16(trail); });
+    const int32_t result =
+        WriteSettingsRecordWith(kActiveTrailRecord, [&](tStream& out) { out.WriteInt16(trail); });
     _Apply([&](tEventGeneratorHooks& hooks) { hooks.ApplyActiveTrail(trail); });
     return result;
 }
@@ -111,8 +109,8 @@ void tEventGeneratorClient::LoadUpTimer(tUpTimerSettings* settings) {
 }
 
 int32_t tEventGeneratorClient::SaveUpTimer(const tUpTimerSettings& settings) {
-    const int32_t result =
-        _Write(kUpTimerRecord, [&](tStream& out) { WriteUpTimerSettings(out, settings); });
+    const int32_t result = WriteSettingsRecordWith(
+        kUpTimerRecord, [&](tStream& out) { WriteUpTimerSettings(out, settings); });
     _Apply([&](tEventGeneratorHooks& hooks) { hooks.ApplyUpTimer(settings); });
     return result;
 }
@@ -123,8 +121,8 @@ void tEventGeneratorClient::LoadDownTimer(tDownTimerSettings* settings) {
 }
 
 int32_t tEventGeneratorClient::SaveDownTimer(const tDownTimerSettings& settings) {
-    const int32_t result =
-        _Write(kDownTimerRecord, [&](tStream& out) { WriteDownTimerSettings(out, settings); });
+    const int32_t result = WriteSettingsRecordWith(
+        kDownTimerRecord, [&](tStream& out) { WriteDownTimerSettings(out, settings); });
     _Apply([&](tEventGeneratorHooks& hooks) { hooks.ApplyDownTimer(settings); });
     return result;
 }
@@ -135,8 +133,8 @@ void tEventGeneratorClient::LoadAlarmClock(tAlarmClockSettings* settings) {
 }
 
 int32_t tEventGeneratorClient::SaveAlarmClock(const tAlarmClockSettings& settings) {
-    const int32_t result =
-        _Write(kAlarmClockRecord, [&](tStream& out) { WriteAlarmClockSettings(out, settings); });
+    const int32_t result = WriteSettingsRecordWith(
+        kAlarmClockRecord, [&](tStream& out) { WriteAlarmClockSettings(out, settings); });
     _Apply([&](tEventGeneratorHooks& hooks) { hooks.ApplyAlarmClock(settings); });
     return result;
 }
@@ -147,7 +145,7 @@ void tEventGeneratorClient::LoadTripCalculator(tTripCalculatorSettings* settings
 }
 
 int32_t tEventGeneratorClient::SaveTripCalculator(const tTripCalculatorSettings& settings) {
-    const int32_t result = _Write(
+    const int32_t result = WriteSettingsRecordWith(
         kTripCalculatorRecord, [&](tStream& out) { WriteTripCalculatorSettings(out, settings); });
     _Apply([&](tEventGeneratorHooks& hooks) { hooks.ApplyTripCalculator(settings); });
     return result;
@@ -159,7 +157,8 @@ void tEventGeneratorClient::LoadTripData(tTripData* data) {
 }
 
 int32_t tEventGeneratorClient::SaveTripData(const tTripData& data) {
-    return _Write(kTripDataRecord, [&](tStream& out) { WriteTripData(out, data); });
+    return WriteSettingsRecordWith(kTripDataRecord,
+                                   [&](tStream& out) { WriteTripData(out, data); });
 }
 
 void tEventGeneratorClient::LoadTrailOptions(tTrailOptions* options) {
@@ -168,8 +167,8 @@ void tEventGeneratorClient::LoadTrailOptions(tTrailOptions* options) {
 }
 
 int32_t tEventGeneratorClient::SaveTrailOptions(const tTrailOptions& options) {
-    const int32_t result =
-        _Write(kTrailOptionsRecord, [&](tStream& out) { WriteTrailOptions(out, options); });
+    const int32_t result = WriteSettingsRecordWith(
+        kTrailOptionsRecord, [&](tStream& out) { WriteTrailOptions(out, options); });
     _Apply([&](tEventGeneratorHooks& hooks) { hooks.ApplyTrailOptions(options); });
     return result;
 }
@@ -180,7 +179,8 @@ void tEventGeneratorClient::LoadRequireDgps(bool* on) {
 }
 
 int32_t tEventGeneratorClient::SaveRequireDgps(bool on) {
-    const int32_t result = _Write(kRequireDgpsRecord, [&](tStream& out) { out.WriteBool(on); });
+    const int32_t result =
+        WriteSettingsRecordWith(kRequireDgpsRecord, [&](tStream& out) { out.WriteBool(on); });
     _Apply([&](tEventGeneratorHooks& hooks) { hooks.ApplyRequireDgps(on); });
     return result;
 }
@@ -192,8 +192,9 @@ void tEventGeneratorClient::LoadNavigationAlarmLatches(tNavigationAlarmLatches* 
 }
 
 int32_t tEventGeneratorClient::SaveNavigationAlarmLatches(const tNavigationAlarmLatches& latches) {
-    const int32_t result = _Write(kNavigationAlarmLatchRecord,
-                                  [&](tStream& out) { WriteNavigationAlarmLatches(out, latches); });
+    const int32_t result = WriteSettingsRecordWith(kNavigationAlarmLatchRecord, [&](tStream& out) {
+        WriteNavigationAlarmLatches(out, latches);
+    });
     _Apply([&](tEventGeneratorHooks& hooks) { hooks.ApplyNavigationAlarmLatches(latches); });
     return result;
 }
@@ -204,7 +205,8 @@ void tEventGeneratorClient::LoadShowWaasAlarm(bool* on) {
 }
 
 int32_t tEventGeneratorClient::SaveShowWaasAlarm(bool on) {
-    const int32_t result = _Write(kShowWaasAlarmRecord, [&](tStream& out) { out.WriteBool(on); });
+    const int32_t result =
+        WriteSettingsRecordWith(kShowWaasAlarmRecord, [&](tStream& out) { out.WriteBool(on); });
     _Apply([&](tEventGeneratorHooks& hooks) { hooks.ApplyShowWaasAlarm(on); });
     return result;
 }
@@ -212,7 +214,7 @@ int32_t tEventGeneratorClient::SaveShowWaasAlarm(bool on) {
 void tEventGeneratorClient::LoadDemoMode(bool* on) { _LoadBool(kDemoModeRecord, on); }
 
 void tEventGeneratorClient::SetDemoMode(bool on) {
-    _Write(kDemoModeRecord, [&](tStream& out) { out.WriteBool(on); });
+    WriteSettingsRecordWith(kDemoModeRecord, [&](tStream& out) { out.WriteBool(on); });
     _Post(MakeRef<tDemoModeMessage>(on));
 }
 
@@ -222,8 +224,8 @@ void tEventGeneratorClient::LoadOdometer(tOdometer* odometer) {
 }
 
 int32_t tEventGeneratorClient::SaveOdometer(const tOdometer& odometer) {
-    const int32_t result =
-        _Write(kOdometerRecord, [&](tStream& out) { WriteOdometer(out, odometer); });
+    const int32_t result = WriteSettingsRecordWith(
+        kOdometerRecord, [&](tStream& out) { WriteOdometer(out, odometer); });
     EventGenerator().ApplyOdometer(odometer);
     return result;
 }
@@ -236,8 +238,8 @@ void tEventGeneratorClient::LoadDefaultSymbol(int32_t* symbol) {
 }
 
 int32_t tEventGeneratorClient::SaveDefaultSymbol(int32_t symbol) {
-    const int32_t result =
-        _Write(kDefaultSymbolRecord, [&](tStream& out) { out.WriteInt32(symbol); });
+    const int32_t result = WriteSettingsRecordWith(kDefaultSymbolRecord,
+                                                   [&](tStream& out) { out.WriteInt32(symbol); });
     EventGenerator().ApplyDefaultSymbol(symbol);
     return result;
 }
@@ -249,7 +251,7 @@ void tEventGeneratorClient::LoadEightBytes(int8_t values[8]) {
 }
 
 int32_t tEventGeneratorClient::SaveEightBytes(const int8_t values[8]) {
-    return _Write(kEightBytesRecord, [&](tStream& out) {
+    return WriteSettingsRecordWith(kEightBytesRecord, [&](tStream& out) {
         for (int32_t i = 0; i < 8; ++i) out.WriteInt8(values[i]);
     });
 }
@@ -261,7 +263,7 @@ void tEventGeneratorClient::LoadSensorCalibration(tSensorCalibration* record) {
 
 int32_t tEventGeneratorClient::SaveSensorCalibration(const tSensorCalibration& record,
                                                      bool barometerFlag) {
-    const int32_t result = _Write(kSensorCalibrationRecord, [&](tStream& out) {
+    const int32_t result = WriteSettingsRecordWith(kSensorCalibrationRecord, [&](tStream& out) {
         WriteSensorCalibration(out, record);
         out.WriteBool(barometerFlag);
     });
@@ -278,5 +280,6 @@ void tEventGeneratorClient::LoadMapPageOption(int32_t* value) {
 }
 
 int32_t tEventGeneratorClient::SaveMapPageOption(int32_t value) {
-    return _Write(kMapPageOptionRecord, [&](tStream& out) { out.WriteInt32(value); });
+    return WriteSettingsRecordWith(kMapPageOptionRecord,
+                                   [&](tStream& out) { out.WriteInt32(value); });
 }

@@ -70,7 +70,7 @@ void tDemoMode::Run(tNavigationMonitor& monitor) {
         tMutexLock lock(monitor.Mutex());
         alarms = monitor.mAlarms;
     }
-    alarms.mArrivalDistance = kDemoArrivalDistance;
+    alarms.arrivalDistance = kDemoArrivalDistance;
     links.SaveGpsAlarms(alarms);
     monitor.ApplyGpsAlarms(alarms);
     tMutexLock lock(monitor.Mutex());

@@ -24,8 +24,7 @@ tNavigationLinks* gLinks = &gDefaultLinks;
 }  // namespace
 
 void tNavigationLinks::SaveLastPosition(const tLastPosition& position) {
-    tEventGeneratorClient().SaveLastPosition(
-        ::tLastPosition{position.mPosition, position.mAltitude, position.mCourse});
+    tEventGeneratorClient().SaveLastPosition(position);
 }
 
 void tNavigationLinks::SaveTripData(const tTripComputer& trip) {
@@ -40,21 +39,11 @@ void tNavigationLinks::SaveTripData(const tTripComputer& trip) {
 }
 
 void tNavigationLinks::SaveAlarmLatches(const tAlarmLatches& latches) {
-    tEventGeneratorClient().SaveNavigationAlarmLatches(
-        {latches.mAnchor != 0, latches.mOffCourse != 0, latches.mArrival != 0,
-         latches.mPassed != 0});
+    tEventGeneratorClient().SaveNavigationAlarmLatches(latches);
 }
 
 void tNavigationLinks::SaveGpsAlarms(const tGpsAlarms& alarms) {
-    tGpsAlarmSettings settings;
-    settings.anchorOn = alarms.mAnchorOn != 0;
-    settings.anchorRadius = alarms.mAnchorRadius;
-    settings.arrivalOn = alarms.mArrivalOn != 0;
-    settings.arrivalDistance = alarms.mArrivalDistance;
-    settings.offCourseOn = alarms.mOffCourseOn != 0;
-    settings.offCourseLimit = alarms.mOffCourseLimit;
-    settings.destinationPassedOn = alarms.mPassedOn != 0;
-    tEventGeneratorClient().SaveGpsAlarmSettings(settings);
+    tEventGeneratorClient().SaveGpsAlarmSettings(alarms);
     int32_t id = kGpsAlarmRecord;
     tDataStorageClient().CommitSettingsRecord(id, 0);
 }

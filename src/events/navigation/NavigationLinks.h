@@ -11,6 +11,7 @@
 #include "base/DateTime.h"
 #include "base/Position.h"
 #include "base/String.h"
+#include "events/generator/EventGeneratorSettings.h"
 
 // The values of a Navigation update (Navigation message 0), stored as received.
 struct tNavigationValues {
@@ -106,26 +107,9 @@ class tTripComputer;
 class tNavigationLinks {
 public:
     // The event generator's records that the navigation monitor applies and writes.
-    struct tGpsAlarms {
-        uint8_t mAnchorOn = 0;
-        double mAnchorRadius = 0.1737952483806646;  // nautical miles
-        uint8_t mArrivalOn = 1;
-        double mArrivalDistance = 0.0868976241903323;
-        uint8_t mOffCourseOn = 1;
-        double mOffCourseLimit = 0.1737952483806646;
-        uint8_t mPassedOn = 1;
-    };
-    struct tAlarmLatches {
-        uint8_t mAnchor = 0;
-        uint8_t mOffCourse = 0;
-        uint8_t mArrival = 0;
-        uint8_t mPassed = 0;
-    };
-    struct tLastPosition {
-        tPosition mPosition;
-        double mAltitude = 0.0;  // feet
-        double mCourse = 0.0;
-    };
+    using tGpsAlarms = tGpsAlarmSettings;
+    using tAlarmLatches = tNavigationAlarmLatches;
+    using tLastPosition = ::tLastPosition;
 
     virtual ~tNavigationLinks() = default;
 

@@ -130,28 +130,28 @@ void tNavigationMonitor::_NavigationAlarms(const tNavigationValues& v) {
     const bool demo = links.DemoModeOn();
     const double d = v.mDistance;
     const double x = std::fabs(v.mCrossTrack);
-    if (mAlarms.mAnchorOn) {
-        if (!mLatches.mAnchor && d >= mAlarms.mAnchorRadius) {
-            mLatches.mAnchor = 1;
+    if (mAlarms.anchorOn) {
+        if (!mLatches.anchorRaised && d >= mAlarms.anchorRadius) {
+            mLatches.anchorRaised = true;
             links.RaiseAlarm(kAnchorAlarm);
-        } else if (mLatches.mAnchor && d <= 0.9 * mAlarms.mAnchorRadius) {
+        } else if (mLatches.anchorRaised && d <= 0.9 * mAlarms.anchorRadius) {
             links.ClearAlarm(kAnchorAlarm);
-            mLatches.mAnchor = 0;
+            mLatches.anchorRaised = false;
         }
         return;
     }
-    if (!mLatches.mOffCourse && x >= mAlarms.mOffCourseLimit && mAlarms.mOffCourseOn) {
-        mLatches.mOffCourse = 1;
+    if (!mLatches.offCourseRaised && x >= mAlarms.offCourseLimit && mAlarms.offCourseOn) {
+        mLatches.offCourseRaised = true;
         if (!demo) links.RaiseAlarm(kOffCourseAlarm);
-    } else if (mLatches.mOffCourse && x <= 0.9 * mAlarms.mOffCourseLimit) {
+    } else if (mLatches.offCourseRaised && x <= 0.9 * mAlarms.offCourseLimit) {
         links.ClearAlarm(kOffCourseAlarm);
-        mLatches.mOffCourse = 0;
+        mLatches.offCourseRaised = false;
     }
-    if (d <= mAlarms.mArrivalDistance) {
+    if (d <= mAlarms.arrivalDistance) {
         mArrived = 1;
-        if (!mLatches.mArrival && mAlarms.mArrivalOn) {
-            mLatches.mArrival = 1;
-            mLatches.mPassed = 1;
+        if (!mLatches.arrivalRaised && mAlarms.arrivalOn) {
+            mLatches.arrivalRaised = true;
+            mLatches.destinationPassedRaised = true;
             if (!demo) links.RaiseAlarm(kArrivalAlarm);
             const int16_t route = mTarget.GetRouteIndex();
             if (demo && route >= 0 && mTarget.GetRoutePosition() == 13) {
@@ -164,19 +164,19 @@ void tNavigationMonitor::_NavigationAlarms(const tNavigationValues& v) {
         }
         if (mTarget.Advance()) {
             mArrived = mPassed = mPassingSuppressed = 0;
-            mLatches.mArrival = mLatches.mPassed = 0;
+            mLatches.arrivalRaised = mLatches.destinationPassedRaised = false;
         }
     } else if (v.mAlongTrack >= 0) {
         mPassingSuppressed = 0;
     } else if (!mPassingSuppressed) {
         mPassed = 1;
-        if (!mLatches.mPassed && mAlarms.mPassedOn) {
-            mLatches.mPassed = 1;
+        if (!mLatches.destinationPassedRaised && mAlarms.destinationPassedOn) {
+            mLatches.destinationPassedRaised = true;
             if (!demo) links.RaiseAlarm(kPassedAlarm);
         }
         if (mTarget.Advance()) {
             mArrived = mPassed = 0;
-            mLatches.mArrival = mLatches.mPassed = 0;
+            mLatches.arrivalRaised = mLatches.destinationPassedRaised = false;
         }
     }
 }
@@ -201,9 +201,9 @@ void tNavigationMonitor::OnNavigationUpdate(const tNavigationValues& values,
         changed = _Changed(v);
         if (changed) mBroadcast = v;
         if (!v.mSimulated) {
-            mLastPosition.mPosition = v.mPosition;
-            mLastPosition.mAltitude = v.mAltitude;
-            mLastPosition.mCourse = v.mCourse;
+            mLastPosition.position = v.mPosition;
+            mLastPosition.altitude = v.mAltitude;
+            mLastPosition.course = v.mCourse;
             links.SaveLastPosition(mLastPosition);
         }
         const tNavigationValues previous = mValues;
@@ -321,31 +321,31 @@ void tNavigationMonitor::ConnectNavigation() {
 
 void tNavigationMonitor::ConnectGps() {
     tMutexLock lock(mMutex);
-    NavigationLinks().InitReceiverPosition(mLastPosition.mPosition, mLastPosition.mAltitude);
+    NavigationLinks().InitReceiverPosition(mLastPosition.position, mLastPosition.altitude);
     mMagnetic.SetTime(0);
-    mMagnetic.SetPosition(mLastPosition.mPosition);
+    mMagnetic.SetPosition(mLastPosition.position);
 }
 
 void tNavigationMonitor::RestoreLastPosition() {
     ::tLastPosition stored;
     tEventGeneratorClient().LoadLastPosition(&stored);
-    RestoreLastPosition(tLastPosition{stored.position, stored.altitude, stored.course});
+    RestoreLastPosition(stored);
 }
 
 void tNavigationMonitor::RestoreLastPosition(const tLastPosition& last) {
     tMutexLock lock(mMutex);
     mLastPosition = last;
-    mValues.mPosition = last.mPosition;
-    mValues.mAltitude = last.mAltitude;
-    mValues.mCourse = last.mCourse;
+    mValues.mPosition = last.position;
+    mValues.mAltitude = last.altitude;
+    mValues.mCourse = last.course;
 }
 
 void tNavigationMonitor::_ResetTargetStateLocked() {
     mRunning = 0;
     mStopped = 1;
     mManOverboard = 0;
-    if (mAlarms.mAnchorOn) {
-        mAlarms.mAnchorOn = 0;
+    if (mAlarms.anchorOn) {
+        mAlarms.anchorOn = false;
         NavigationLinks().SaveGpsAlarms(mAlarms);
     }
 }
@@ -359,7 +359,7 @@ void tNavigationMonitor::ResetTargetState() {
 void tNavigationMonitor::_BeginGoTo(bool clearLatches) {
     _ResetTargetStateLocked();
     mArrived = mPassed = mPassingSuppressed = 0;
-    const uint8_t latch = clearLatches ? 0 : 1;
+    const bool latch = !clearLatches;
     mLatches = tAlarmLatches{latch, latch, latch, latch};
     NavigationLinks().SaveAlarmLatches(mLatches);
     mStopped = 0;
@@ -420,7 +420,7 @@ void tNavigationMonitor::GoToAnchor() {
     {
         tMutexLock lock(mMutex);
         _BeginGoTo(false);
-        mLatches.mAnchor = 0;
+        mLatches.anchorRaised = false;
         NavigationLinks().SaveAlarmLatches(mLatches);
         present = mValues.mPosition;
     }
@@ -537,9 +537,9 @@ void tNavigationMonitor::OnWaypointRenamed(int16_t number, const tString& name) 
 
 void tNavigationMonitor::ApplyGpsAlarms(const tGpsAlarms& alarms) {
     tMutexLock lock(mMutex);
-    if (mAlarms.mAnchorOn && !alarms.mAnchorOn) {
+    if (mAlarms.anchorOn && !alarms.anchorOn) {
         mTarget.Stop();
-        mAlarms.mAnchorOn = 0;  // already off: nothing more to save
+        mAlarms.anchorOn = false;  // already off: nothing more to save
         _ResetTargetStateLocked();
         _Refresh();
     }
@@ -646,9 +646,7 @@ void tNavigationMonitor::LoadAllSettings() {
     options.mDistance = trail.distanceInterval;
     mTrail.SetOptions(options);
     tMutexLock lock(mMutex);
-    mAlarms = tGpsAlarms{alarms.anchorOn,           alarms.anchorRadius, alarms.arrivalOn,
-                         alarms.arrivalDistance,    alarms.offCourseOn,  alarms.offCourseLimit,
-                         alarms.destinationPassedOn};
+    mAlarms = alarms;
     mTrip.Apply(calculator.on, calculator.speedThreshold);
     mTrip.mMovingTime = trip.movingTime;
     mTrip.mDistanceTotal = trip.distanceTotal;
@@ -656,8 +654,7 @@ void tNavigationMonitor::LoadAllSettings() {
     mTrip.mMaximumSpeed = trip.maximumSpeed;
     mTrip.mSamples = trip.speedSamples;
     mTrip.mAverageSpeed = trip.averageSpeed;
-    mLatches = tAlarmLatches{latches.anchorRaised, latches.offCourseRaised, latches.arrivalRaised,
-                             latches.destinationPassedRaised};
+    mLatches = latches;
     mTimers.ApplyDownTimer(false, down.alarmOn, down.start);
     mTimers.ApplyUpTimer(false, up.alarmOn, up.alarmTime);
     mTimers.ApplyAlarmClock(clock.on, clock.second, clock.minute, clock.hour);

@@ -94,15 +94,7 @@ void tNavigationMonitorHooks::SendNmeaOutput(int32_t sentenceFlags) {
 }
 
 void tNavigationMonitorHooks::ApplyGpsAlarmSettings(const tGpsAlarmSettings& s) {
-    tNavigationLinks::tGpsAlarms alarms;
-    alarms.mAnchorOn = s.anchorOn;
-    alarms.mAnchorRadius = s.anchorRadius;
-    alarms.mArrivalOn = s.arrivalOn;
-    alarms.mArrivalDistance = s.arrivalDistance;
-    alarms.mOffCourseOn = s.offCourseOn;
-    alarms.mOffCourseLimit = s.offCourseLimit;
-    alarms.mPassedOn = s.destinationPassedOn;
-    NavigationMonitor().ApplyGpsAlarms(alarms);
+    NavigationMonitor().ApplyGpsAlarms(s);
 }
 
 void tNavigationMonitorHooks::ApplyActiveTrail(int16_t trail) {
@@ -147,9 +139,7 @@ void tNavigationMonitorHooks::ApplyRequireDgps(bool on) {
 }
 
 void tNavigationMonitorHooks::ApplyNavigationAlarmLatches(const tNavigationAlarmLatches& l) {
-    NavigationMonitor().ApplyAlarmLatches(
-        {static_cast<uint8_t>(l.anchorRaised), static_cast<uint8_t>(l.offCourseRaised),
-         static_cast<uint8_t>(l.arrivalRaised), static_cast<uint8_t>(l.destinationPassedRaised)});
+    NavigationMonitor().ApplyAlarmLatches(l);
 }
 
 void tNavigationMonitorHooks::ApplyShowWaasAlarm(bool on) {

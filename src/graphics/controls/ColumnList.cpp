@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/controls/KeyRepeat.h"
 #include "graphics/controls/ListTopRow.h"
 #include "graphics/text/Font.h"
 #include "graphics/text/TextBox.h"
@@ -9,6 +10,7 @@
 namespace {
 constexpr int16_t kBar = tScrollBar::Thickness();
 constexpr int32_t kMaxStep = 5;
+constexpr int32_t kSteadyRepeats = 5;
 
 int16_t _I16(int32_t v) { return static_cast<int16_t>(v); }
 }  // namespace
@@ -196,17 +198,10 @@ void tColumnList::SetSelection(int32_t index, bool centre) {
 }
 
 uint8_t tColumnList::Step(bool pressed, bool down) {
-    uint16_t& repeat = down ? mDownRepeat : mUpRepeat;
-    if (!pressed) {
-        repeat = 0;
-        mStep = 1;
+    // A list that does not accelerate only counts the repeats.
+    const int32_t steadyRepeats = mAccelerate ? kSteadyRepeats : INT32_MAX;
+    if (!CountKeyRepeat(pressed, down ? mDownRepeat : mUpRepeat, mStep, steadyRepeats, kMaxStep))
         return 0;
-    }
-    if (mAccelerate && repeat > 4) {
-        if (mStep < kMaxStep) ++mStep;
-    } else {
-        ++repeat;
-    }
     int32_t last = std::max(0, mRowCount - 1);
     if (!mSelectionShown) {
         mSelection = down ? std::min(mTopRow + VisibleRows() - 1, last) : mTopRow;
@@ -351,15 +346,7 @@ void tColumnList::Paint(bool active) {
     mContext.SetPaletteColor(14, 17);
     mContext.SetPaletteColor(15, 18);
     mContext.SelectSymbolSet(0);
-    for (tScrollBar* bar : {&mVBar, &mHBar}) {
-        if (bar->mHidden) continue;
-        mContext.SetClipRect(bar->GetRect());
-        bar->Paint(active);
-    }
-    if (!mVBar.mHidden && !mHBar.mHidden) {
-        mContext.SetClipRect(GetRect());
-        mContext.DrawBox(mVBar.mLeft, mHBar.mTop, mVBar.mRight, mHBar.mBottom, 0, 0);
-    }
+    tScrollBar::PaintPairWithCorner(mContext, mVBar, mHBar, active, GetRect());
 }
 
 void tColumnList::DrawHelp() {

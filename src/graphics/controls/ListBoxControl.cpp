@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/controls/KeyRepeat.h"
 #include "graphics/controls/ListTopRow.h"
 #include "graphics/text/Font.h"
 #include "graphics/text/TextBox.h"
@@ -9,6 +10,7 @@
 namespace {
 constexpr int16_t kBar = tScrollBar::Thickness();
 constexpr int16_t kMaxStep = 5;
+constexpr int16_t kSteadyRepeats = 5;
 }  // namespace
 
 tListBoxControl::tListBoxControl(tScreenPoint position, tScreenSize size,
@@ -133,17 +135,8 @@ void tListBoxControl::SetSelection(int16_t index, bool centre) {
 }
 
 uint8_t tListBoxControl::Step(bool pressed, bool down) {
-    uint16_t& repeat = down ? mDownRepeat : mUpRepeat;
-    if (!pressed) {
-        repeat = 0;
-        mStep = 1;
+    if (!CountKeyRepeat(pressed, down ? mDownRepeat : mUpRepeat, mStep, kSteadyRepeats, kMaxStep))
         return 0;
-    }
-    if (repeat < 5) {
-        ++repeat;
-    } else if (mStep < kMaxStep) {
-        ++mStep;
-    }
     int32_t last = std::max(0, mCount - 1);
     int32_t next = std::clamp<int32_t>(mSelection + (down ? mStep : -mStep), 0, last);
     bool atEnd = down ? mSelection >= last : mSelection <= 0;
@@ -226,15 +219,7 @@ void tListBoxControl::Paint(bool active) {
         mContext.DrawText(mLeft + 4 - mHOffset, y, mEntries[row].text, flags, 0);
         y += mRowHeight;
     }
-    for (tScrollBar* bar : {&mVBar, &mHBar}) {
-        if (bar->mHidden) continue;
-        mContext.SetClipRect(bar->GetRect());
-        bar->Paint(active);
-    }
-    if (!mVBar.mHidden && !mHBar.mHidden) {
-        mContext.SetClipRect(GetRect());
-        mContext.DrawBox(mVBar.mLeft, mHBar.mTop, mVBar.mRight, mHBar.mBottom, 0, 0);
-    }
+    tScrollBar::PaintPairWithCorner(mContext, mVBar, mHBar, active, GetRect());
     mContext.SetPaletteColor(3, 15);
     mContext.SetPaletteColor(4, 16);
     mContext.SetPaletteColor(14, 17);

@@ -98,3 +98,21 @@ void tScrollBar::Paint(bool) {
         mContext.DrawSymbol(mRight - (c >> 1) - 1, mTop + (mHeight >> 1) - 3, 10, false, false);
     }
 }
+
+void tScrollBar::PaintPair(tDrawingContext& context, tScrollBar& vertical, tScrollBar& horizontal,
+                           bool active) {
+    for (tScrollBar* bar : {&vertical, &horizontal}) {
+        if (bar->mHidden) continue;
+        context.SetClipRect(bar->GetRect());
+        bar->Paint(active);
+    }
+}
+
+void tScrollBar::PaintPairWithCorner(tDrawingContext& context, tScrollBar& vertical,
+                                     tScrollBar& horizontal, bool active,
+                                     const tScreenRect& control) {
+    PaintPair(context, vertical, horizontal, active);
+    if (vertical.mHidden || horizontal.mHidden) return;
+    context.SetClipRect(control);
+    context.DrawBox(vertical.mLeft, horizontal.mTop, vertical.mRight, horizontal.mBottom, 0, 0);
+}

@@ -19,6 +19,16 @@ public:
     void Recompute();
     static constexpr int16_t Thickness() { return 11; }
 
+    // Paints whichever of a control's two bars are shown, each clipped to itself, with the
+    // control's own drawing context.
+    static void PaintPair(tDrawingContext& context, tScrollBar& vertical, tScrollBar& horizontal,
+                          bool active);
+    // The same, then fills the corner cell between the bars when both are shown (clipped to
+    // the control's rectangle).
+    static void PaintPairWithCorner(tDrawingContext& context, tScrollBar& vertical,
+                                    tScrollBar& horizontal, bool active,
+                                    const tScreenRect& control);
+
     int16_t mCellSize = 11;
     bool mVertical = false;
     bool mHighlightThumb = false;

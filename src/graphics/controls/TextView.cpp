@@ -256,13 +256,5 @@ void tTextView::Paint(bool active) {
         if (item.endsLine) lineY += mLineHeight;
     }
     mContext.SelectSymbolSet(0);
-    for (tScrollBar* bar : {&mVBar, &mHBar}) {
-        if (bar->mHidden) continue;
-        mContext.SetClipRect(bar->GetRect());
-        bar->Paint(active);
-    }
-    if (!mVBar.mHidden && !mHBar.mHidden) {
-        mContext.SetClipRect(GetRect());
-        mContext.DrawBox(mVBar.mLeft, mHBar.mTop, mVBar.mRight, mHBar.mBottom, 0, 0);
-    }
+    tScrollBar::PaintPairWithCorner(mContext, mVBar, mHBar, active, GetRect());
 }

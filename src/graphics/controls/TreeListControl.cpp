@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <functional>
 
+#include "graphics/controls/KeyRepeat.h"
 #include "graphics/text/Font.h"
 #include "graphics/text/TextBox.h"
 
 namespace {
 constexpr int16_t kBar = tScrollBar::Thickness();
 constexpr int16_t kMaxStep = 5;
+constexpr int16_t kSteadyRepeats = 5;
 constexpr int16_t kTreeIndent = 20;
 int16_t _I16(int32_t v) { return static_cast<int16_t>(v); }
 
@@ -287,16 +289,7 @@ void tTreeListControl::SelectNodeByText(const tString& text) {
 }
 
 uint8_t tTreeListControl::OnDownKey(bool pressed) {
-    if (!pressed) {
-        mDownCount = 0;
-        mStep = 1;
-        return 0;
-    }
-    if (mDownCount < 5) {
-        ++mDownCount;
-    } else if (mStep < kMaxStep) {
-        ++mStep;
-    }
+    if (!CountKeyRepeat(pressed, mDownCount, mStep, kSteadyRepeats, kMaxStep)) return 0;
     int32_t last = std::max(0, mRowCount - 1);
     if (mSelectedRow >= last) return 1;
     SelectRow(_I16(std::min(mSelectedRow + mStep, last)), false);
@@ -304,16 +297,7 @@ uint8_t tTreeListControl::OnDownKey(bool pressed) {
 }
 
 uint8_t tTreeListControl::OnUpKey(bool pressed) {
-    if (!pressed) {
-        mUpCount = 0;
-        mStep = 1;
-        return 0;
-    }
-    if (mUpCount < 5) {
-        ++mUpCount;
-    } else if (mStep < kMaxStep) {
-        ++mStep;
-    }
+    if (!CountKeyRepeat(pressed, mUpCount, mStep, kSteadyRepeats, kMaxStep)) return 0;
     if (mSelectedRow <= 0) return 1;
     SelectRow(_I16(std::max(mSelectedRow - mStep, 0)), false);
     return 0;
@@ -477,9 +461,5 @@ void tTreeListControl::Paint(bool active) {
     mContext.SetPaletteColor(4, 16);
     mContext.SetPaletteColor(14, 17);
     mContext.SetPaletteColor(15, 18);
-    for (tScrollBar* bar : {&mVBar, &mHBar}) {
-        if (bar->mHidden) continue;
-        mContext.SetClipRect(bar->GetRect());
-        bar->Paint(active);
-    }
+    tScrollBar::PaintPair(mContext, mVBar, mHBar, active);
 }

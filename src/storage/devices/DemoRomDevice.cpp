@@ -7,6 +7,7 @@
 #include "host/CardDrive.h"
 #include "kernel/KernelLock.h"
 #include "storage/devices/CardFileKind.h"
+#include "storage/fat/LittleEndian.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ const tDemoName* _NameOf(int16_t storedKind) {
     return nullptr;
 }
 
-int32_t _Int32(const uint8_t* p) {
-    return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
+int32_t _Int32(const uint8_t* p) { return static_cast<int32_t>(GetLe32(p)); }
 
 }  // namespace
 
@@ -63,12 +62,12 @@ int32_t tDemoRomDevice::Mount() {
     const uint8_t* header = ReadBlock(0, 0);
     if (header && header[0] == 0xA5 && header[1] == 0x5A) {
         // The table is bounded by its ten entries (which fit in the first block).
-        const int16_t count = static_cast<int16_t>(header[10] | header[11] << 8);
+        const int16_t count = static_cast<int16_t>(GetLe16(header + 10));
         mFileCount = std::clamp<int16_t>(count, 0, kMaxFiles);
         for (int16_t i = 0; i < mFileCount; ++i) {
             const uint8_t* entry = header + 14 + 10 * i;
             mFiles[i] = tRomFile{-1, _Int32(entry), _Int32(entry + 4),
-                                 static_cast<int16_t>(entry[8] | entry[9] << 8)};
+                                 static_cast<int16_t>(GetLe16(entry + 8))};
         }
     }
     // ... and by the file's length: a file never reaches past the end of the ROM.

@@ -10,6 +10,7 @@
 #include "storage/devices/CardFileKind.h"
 #include "storage/fat/FatClock.h"
 #include "storage/fat/FatFileSystem.h"
+#include "storage/fat/LittleEndian.h"
 
 namespace {
 
@@ -43,19 +44,6 @@ std::string _Trim(const char* text, size_t count) {
     std::string out(text, strnlen(text, count));
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
-}
-
-uint16_t _Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t _Get32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
-}
-void _Put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void _Put32(uint8_t* p, uint32_t v) {
-    _Put16(p, uint16_t(v));
-    _Put16(p + 2, uint16_t(v >> 16));
 }
 
 // The display form of a FAT file name: words capitalised, the extension lower-cased.
@@ -699,22 +687,22 @@ bool tFatVolumeDevice::_WriteDirectory() {
     const int32_t count = static_cast<int32_t>(mItems.size());
     std::vector<uint8_t> image(size_t(mDirectoryBlocks) * kBlockSize, 0);
     uint8_t* p = image.data();
-    _Put16(p, kBlockTableVersion);
-    _Put16(p + 4, static_cast<uint16_t>(count));
+    PutLe16(p, kBlockTableVersion);
+    PutLe16(p + 4, static_cast<uint16_t>(count));
     std::memcpy(p + 6, mVolumeName, sizeof mVolumeName);
     uint8_t* item = p + kHeaderSize;
     for (const tDirItem& entry : mItems) {
-        _Put32(item, entry.size);
-        _Put16(item + 4, entry.firstBlock);
-        _Put16(item + 6, entry.attributes);
-        _Put16(item + 8, entry.kind);
+        PutLe32(item, entry.size);
+        PutLe16(item + 4, entry.firstBlock);
+        PutLe16(item + 6, entry.attributes);
+        PutLe16(item + 8, entry.kind);
         std::memcpy(item + 10, entry.name, sizeof entry.name);
-        _Put32(item + 40, entry.date);
+        PutLe32(item + 40, entry.date);
         item += kItemSize;
     }
-    for (int32_t b = 0; b < mTotalBlocks; ++b) _Put16(item + 2 * b, mBlockMap[size_t(b)]);
+    for (int32_t b = 0; b < mTotalBlocks; ++b) PutLe16(item + 2 * b, mBlockMap[size_t(b)]);
     const int32_t checked = kHeaderSize + count * kItemSize + mTotalBlocks * 2;
-    _Put16(p + checked, ByteSum16(p, checked));
+    PutLe16(p + checked, ByteSum16(p, checked));
     bool ok = true;
     for (int32_t c = 0; c < 2; ++c)
         for (int32_t k = 0; k < mDirectoryBlocks; ++k)
@@ -753,8 +741,8 @@ bool tFatVolumeDevice::_MountBlockTable() {
             mPresent = 0;
             return false;
         }
-        const uint16_t version = _Get16(first.data());
-        const int32_t count = _Get16(first.data() + 4);
+        const uint16_t version = GetLe16(first.data());
+        const int32_t count = GetLe16(first.data() + 4);
         const int16_t blocks = _DirectoryBlocks(count);
         if ((version >> 8) > 2 || count <= 0 || count >= 1000 || blocks <= 0) continue;
         if (c + 2 * (blocks - 1) >= mTotalBlocks) continue;
@@ -765,7 +753,7 @@ bool tFatVolumeDevice::_MountBlockTable() {
             read = _ReadBlockTableBlock(c + 2 * k, image.data() + size_t(k) * kBlockSize);
         if (!read) continue;
         const int32_t checked = kHeaderSize + count * kItemSize + mTotalBlocks * 2;
-        if (ByteSum16(image.data(), checked) != _Get16(image.data() + checked)) continue;
+        if (ByteSum16(image.data(), checked) != GetLe16(image.data() + checked)) continue;
         accepted = true;
         mDirectoryBlocks = blocks;
         mFileCount = static_cast<int16_t>(count);
@@ -773,16 +761,16 @@ bool tFatVolumeDevice::_MountBlockTable() {
         const uint8_t* item = image.data() + kHeaderSize;
         mItems.resize(size_t(count));
         for (tDirItem& entry : mItems) {
-            entry.size = _Get32(item);
-            entry.firstBlock = _Get16(item + 4);
-            entry.attributes = _Get16(item + 6);
-            entry.kind = _Get16(item + 8);
+            entry.size = GetLe32(item);
+            entry.firstBlock = GetLe16(item + 4);
+            entry.attributes = GetLe16(item + 6);
+            entry.kind = GetLe16(item + 8);
             std::memcpy(entry.name, item + 10, sizeof entry.name);
-            entry.date = _Get32(item + 40);
+            entry.date = GetLe32(item + 40);
             item += kItemSize;
         }
         mBlockMap.resize(size_t(mTotalBlocks));
-        for (int32_t b = 0; b < mTotalBlocks; ++b) mBlockMap[size_t(b)] = _Get16(item + 2 * b);
+        for (int32_t b = 0; b < mTotalBlocks; ++b) mBlockMap[size_t(b)] = GetLe16(item + 2 * b);
         mFreeBytes = uint64_t(mTotalBlocks - 2 * blocks) * kBlockSize;
     }
     if (!accepted) {

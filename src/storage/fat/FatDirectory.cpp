@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "storage/fat/FatVolume.h"
+#include "storage/fat/LittleEndian.h"
 
 namespace {
 
@@ -11,21 +12,12 @@ constexpr int32_t kPieceLength = 13;
 // Byte offsets of the 13 characters of a long-name entry.
 constexpr int32_t kPieceOffsets[kPieceLength] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
 
-uint32_t _U16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-
-void _PutU16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
 }  // namespace
 
-uint32_t tFatEntry::Size() const {
-    return raw[28] | (raw[29] << 8) | (raw[30] << 16) | (static_cast<uint32_t>(raw[31]) << 24);
-}
+uint32_t tFatEntry::Size() const { return GetLe32(raw + 28); }
 
 uint32_t tFatEntry::Cluster(bool fat32) const {
-    return _U16(raw + 26) | (fat32 ? _U16(raw + 20) << 16 : 0);
+    return GetLe16(raw + 26) | (fat32 ? GetLe16(raw + 20) << 16 : 0);
 }
 
 void tFatEntry::SetSize(uint32_t size) {
@@ -33,8 +25,8 @@ void tFatEntry::SetSize(uint32_t size) {
 }
 
 void tFatEntry::SetCluster(uint32_t cluster, bool fat32) {
-    _PutU16(raw + 26, cluster & 0xFFFF);
-    if (fat32) _PutU16(raw + 20, cluster >> 16);
+    PutLe16(raw + 26, cluster & 0xFFFF);
+    if (fat32) PutLe16(raw + 20, cluster >> 16);
 }
 
 tFatDirectory::tFatDirectory(tFatVolume& volume, const tFatFolder& folder)
@@ -106,7 +98,7 @@ tFatDirectory::tResult tFatDirectory::Next(tFatEntry& entry) {
             if (mLongActive) {
                 for (int32_t i = 0; i < kPieceLength; ++i)
                     mLongBuffer[(ordinal - 1) * kPieceLength + i] =
-                        static_cast<uint16_t>(_U16(p + kPieceOffsets[i]));
+                        static_cast<uint16_t>(GetLe16(p + kPieceOffsets[i]));
                 mLongExpected = ordinal - 1;
             }
             continue;
@@ -290,7 +282,7 @@ bool tFatDirectory::Add(const uint8_t raw[32], const uint16_t* longName, int32_t
         for (int32_t i = 0; i < kPieceLength; ++i) {
             const int32_t at = static_cast<int32_t>(k - 1) * kPieceLength + i;
             const uint32_t c = at < longLength ? longName[at] : at == longLength ? 0x0000 : 0xFFFF;
-            _PutU16(piece + kPieceOffsets[i], c);
+            PutLe16(piece + kPieceOffsets[i], c);
         }
         if (!_WriteSlot(runStart + (pieces - k), piece)) return false;
     }

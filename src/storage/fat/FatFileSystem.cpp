@@ -8,6 +8,7 @@
 #include "storage/devices/StorageLock.h"
 #include "storage/fat/FatDirectory.h"
 #include "storage/fat/FatVolume.h"
+#include "storage/fat/LittleEndian.h"
 
 namespace {
 
@@ -57,16 +58,9 @@ bool _Fail(int16_t error) {
 
 bool _Writable(int16_t flags) { return (flags & 3) != 0; }
 
-uint32_t _U16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-
-void _PutU16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
 void _Stamp(uint8_t* raw) {
-    _PutU16(raw + 22, FatClockTime());
-    _PutU16(raw + 24, FatClockDate());
+    PutLe16(raw + 22, FatClockTime());
+    PutLe16(raw + 24, FatClockDate());
 }
 
 bool _Mount(int16_t volume) {
@@ -774,8 +768,8 @@ int32_t FatFindNext(tFatFind& find) {
     std::memcpy(find.extension, entry.raw + 8, 3);
     find.extension[3] = 0;
     find.attributes = entry.Attributes();
-    find.time = static_cast<uint16_t>(_U16(entry.raw + 22));
-    find.date = static_cast<uint16_t>(_U16(entry.raw + 24));
+    find.time = static_cast<uint16_t>(GetLe16(entry.raw + 22));
+    find.date = static_cast<uint16_t>(GetLe16(entry.raw + 24));
     find.size = entry.Size();
     find.longName[0] = 0;
     bool narrow = true;

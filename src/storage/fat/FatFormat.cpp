@@ -7,6 +7,7 @@
 #include "storage/devices/StorageLock.h"
 #include "storage/fat/FatDirectory.h"
 #include "storage/fat/FatFileSystem.h"
+#include "storage/fat/LittleEndian.h"
 
 namespace {
 
@@ -52,16 +53,6 @@ static_assert(kBootMessagesAt + sizeof kBootMessages <= 202);
 static_assert(kMbrMessagesAt + sizeof kMbrMessages <= 218);
 
 constexpr char kLabel[] = "DODEVI     ";
-
-void _PutU16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void _PutU32(uint8_t* p, uint32_t v) {
-    _PutU16(p, v & 0xFFFF);
-    _PutU16(p + 2, v >> 16);
-}
 
 bool _Write(tSectorDevice* device, uint32_t sector, const uint8_t* data, uint32_t count) {
     const uint32_t piece = static_cast<uint32_t>(std::max(device->GetMaxWriteSectors(), 1));
@@ -163,8 +154,8 @@ int32_t FatFormat(int16_t volume) {
     entry[5] = static_cast<uint8_t>(heads - 1);
     entry[6] = static_cast<uint8_t>(perTrack + 64 * (((cylinders - 2) >> 8) & 3));
     entry[7] = static_cast<uint8_t>((cylinders - 2) & 0xFF);
-    _PutU32(entry + 8, start);
-    _PutU32(entry + 12, partition);
+    PutLe32(entry + 8, start);
+    PutLe32(entry + 12, partition);
     sector[510] = 0x55;
     sector[511] = 0xAA;
     if (!_Write(device, 0, sector, 1)) {
@@ -189,22 +180,22 @@ int32_t FatFormat(int16_t volume) {
     sector[1] = 0x3C;
     sector[2] = 0x90;
     std::memcpy(sector + 3, "MSDOS5.0", 8);
-    _PutU16(sector + 11, kSectorSize);
+    PutLe16(sector + 11, kSectorSize);
     sector[13] = static_cast<uint8_t>(layout.sectorsPerCluster);
-    _PutU16(sector + 14, 1);
+    PutLe16(sector + 14, 1);
     sector[16] = 2;
-    _PutU16(sector + 17, kRootEntries);
-    _PutU16(sector + 19, partition <= 65535 ? partition : 0);
+    PutLe16(sector + 17, kRootEntries);
+    PutLe16(sector + 19, partition <= 65535 ? partition : 0);
     sector[21] = 0xF8;
-    _PutU16(sector + 22, fatSectors);
-    _PutU16(sector + 24, perTrack);
-    _PutU16(sector + 26, heads);
-    _PutU32(sector + 28, start);
-    _PutU32(sector + 32, partition > 65535 ? partition : 0);
+    PutLe16(sector + 22, fatSectors);
+    PutLe16(sector + 24, perTrack);
+    PutLe16(sector + 26, heads);
+    PutLe32(sector + 28, start);
+    PutLe32(sector + 32, partition > 65535 ? partition : 0);
     sector[36] = 0x80;
     sector[38] = 0x29;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    _PutU32(sector + 39, static_cast<uint32_t>(
+    PutLe32(sector + 39, static_cast<uint32_t>(
                              std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
     std::memcpy(sector + 43, kLabel, 11);
     std::memcpy(sector + 54, layout.fat16 ? "FAT16   " : "FAT12   ", 8);
@@ -231,8 +222,8 @@ int32_t FatFormat(int16_t volume) {
     std::memset(sector, 0, sizeof sector);
     std::memcpy(sector, kLabel, 11);
     sector[11] = tFatDirectory::kAttrLabel;
-    _PutU16(sector + 22, FatClockTime());
-    _PutU16(sector + 24, FatClockDate());
+    PutLe16(sector + 22, FatClockTime());
+    PutLe16(sector + 24, FatClockDate());
     if (!_Write(device, start + 1 + 2 * fatSectors, sector, 1)) {
         FatSetError(kFatNoSpace);
         return 0;

@@ -5,6 +5,7 @@
 
 #include "storage/devices/SectorDevice.h"
 #include "storage/fat/FatError.h"
+#include "storage/fat/LittleEndian.h"
 
 namespace {
 
@@ -15,19 +16,6 @@ constexpr uint8_t kFatPartitionTypes[] = {1, 4, 6, 11, 12, 13, 14};
 constexpr uint32_t kFsInfoLeadSignature = 0x41615252;
 constexpr uint32_t kFsInfoSignature = 0x61417272;
 constexpr uint32_t kFat32HighestCluster = 0x0FFFFFF6;
-
-uint32_t _U16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-
-uint32_t _U32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void _PutU32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 bool _HasSignature(const uint8_t* sector) { return sector[510] == 0x55 && sector[511] == 0xAA; }
 
@@ -60,8 +48,8 @@ int16_t tFatVolume::Mount(tSectorDevice* device) {
     for (int32_t i = 0; i < 4; ++i) {
         const uint8_t* entry = sector + 446 + 16 * i;
         if (!std::ranges::count(kFatPartitionTypes, entry[4])) continue;
-        const uint32_t start = _U32(entry + 8);
-        const uint32_t length = _U32(entry + 12);
+        const uint32_t start = GetLe32(entry + 8);
+        const uint32_t length = GetLe32(entry + 12);
         // An entry that points at the table itself or outside the medium is not a partition.
         if (start == 0 || length == 0 || start >= deviceSectors) continue;
         mPartitionStart = static_cast<int32_t>(start);
@@ -80,14 +68,14 @@ int16_t tFatVolume::Mount(tSectorDevice* device) {
         Release();
         return kFatBadVolume;
     }
-    const uint32_t bytesPerSector = _U16(boot + 11);
+    const uint32_t bytesPerSector = GetLe16(boot + 11);
     const uint32_t sectorsPerCluster = boot[13];
-    const uint32_t reserved = _U16(boot + 14);
+    const uint32_t reserved = GetLe16(boot + 14);
     const uint32_t fats = boot[16];
-    const uint32_t rootEntries = _U16(boot + 17);
-    const uint32_t total = _U16(boot + 19) ? _U16(boot + 19) : _U32(boot + 32);
-    const uint32_t fatSize16 = _U16(boot + 22);
-    const uint32_t sectorsPerFat = fatSize16 ? fatSize16 : _U32(boot + 36);
+    const uint32_t rootEntries = GetLe16(boot + 17);
+    const uint32_t total = GetLe16(boot + 19) ? GetLe16(boot + 19) : GetLe32(boot + 32);
+    const uint32_t fatSize16 = GetLe16(boot + 22);
+    const uint32_t sectorsPerFat = fatSize16 ? fatSize16 : GetLe32(boot + 36);
     const bool powerOfTwo = sectorsPerCluster && !(sectorsPerCluster & (sectorsPerCluster - 1));
     if (bytesPerSector != kSectorSize || !powerOfTwo || reserved < 1 || fats < 1 || fats > 4 ||
         sectorsPerFat == 0 || total == 0) {
@@ -128,20 +116,20 @@ int16_t tFatVolume::Mount(tSectorDevice* device) {
         mRootStart = 0;
         mRootSectors = 0;
         mFirstDataSector = reserved + fats * sectorsPerFat;
-        mRootCluster = _U32(boot + 44);
-        mSerialNumber = _U32(boot + 67);
+        mRootCluster = GetLe32(boot + 44);
+        mSerialNumber = GetLe32(boot + 67);
         if (!ValidCluster(mRootCluster)) {
             Release();
             return kFatBadVolume;
         }
-        const uint32_t backup = _U16(boot + 50);
+        const uint32_t backup = GetLe16(boot + 50);
         mBackupBootSector = backup >= 1 && backup < reserved ? backup : 0;
-        const uint32_t info = _U16(boot + 48);
+        const uint32_t info = GetLe16(boot + 48);
         if (info >= 1 && info < reserved && ReadSectors(info, sector, 1) &&
-            _U32(sector) == kFsInfoLeadSignature && _U32(sector + 484) == kFsInfoSignature) {
+            GetLe32(sector) == kFsInfoLeadSignature && GetLe32(sector + 484) == kFsInfoSignature) {
             mFsInfoSector = info;
             // A hint outside the cluster range is ignored.
-            const uint32_t hint = _U32(sector + 492);
+            const uint32_t hint = GetLe32(sector + 492);
             if (ValidCluster(hint)) mNextFree = hint;
         }
     } else {
@@ -149,7 +137,7 @@ int16_t tFatVolume::Mount(tSectorDevice* device) {
         mRootSectors = rootSectors;
         mFirstDataSector = mRootStart + rootSectors;
         mRootCluster = 0;
-        mSerialNumber = _U32(boot + 39);
+        mSerialNumber = GetLe32(boot + 39);
     }
     mGeneration = ++_mountGeneration;
     if (type == kFat32 && FreeClusters() < 0) {
@@ -180,10 +168,10 @@ bool tFatVolume::Flush() {
     bool ok = _FlushFatSector();
     if (mType == kFat32 && mFsInfoSector && mFsInfoDirty) {
         uint8_t info[kSectorSize];
-        if (ReadSectors(mFsInfoSector, info, 1) && _U32(info) == kFsInfoLeadSignature &&
-            _U32(info + 484) == kFsInfoSignature) {
-            _PutU32(info + 488, mFreeCount >= 0 ? static_cast<uint32_t>(mFreeCount) : 0xFFFFFFFF);
-            _PutU32(info + 492, mNextFree);
+        if (ReadSectors(mFsInfoSector, info, 1) && GetLe32(info) == kFsInfoLeadSignature &&
+            GetLe32(info + 484) == kFsInfoSignature) {
+            PutLe32(info + 488, mFreeCount >= 0 ? static_cast<uint32_t>(mFreeCount) : 0xFFFFFFFF);
+            PutLe32(info + 492, mNextFree);
             ok = WriteSectors(mFsInfoSector, info, 1) && ok;
         }
         mFsInfoDirty = false;
@@ -311,7 +299,7 @@ bool tFatVolume::ReadEntry(uint32_t cluster, uint32_t& value) {
     const uint32_t offset = cluster * width;
     if (!_LoadFatSector(offset / kSectorSize)) return false;
     const uint8_t* p = mFatCache + offset % kSectorSize;
-    value = width == 2 ? _U16(p) : _U32(p) & 0x0FFFFFFF;
+    value = width == 2 ? GetLe16(p) : GetLe32(p) & 0x0FFFFFFF;
     return true;
 }
 
@@ -341,7 +329,7 @@ bool tFatVolume::WriteEntry(uint32_t cluster, uint32_t value) {
         p[1] = static_cast<uint8_t>(value >> 8);
     } else {
         // The top four bits of a FAT32 entry are reserved and kept.
-        _PutU32(p, (_U32(p) & 0xF0000000) | (value & 0x0FFFFFFF));
+        PutLe32(p, (GetLe32(p) & 0xF0000000) | (value & 0x0FFFFFFF));
     }
     mFatCacheDirty = true;
     return true;
@@ -506,7 +494,7 @@ int64_t tFatVolume::FreeClusters() {
                 const uint32_t cluster = s * perSector + i;
                 if (cluster < 2 || cluster > mHighestCluster) continue;
                 const uint8_t* p = chunk + i * width;
-                const uint32_t value = width == 2 ? _U16(p) : _U32(p) & 0x0FFFFFFF;
+                const uint32_t value = width == 2 ? GetLe16(p) : GetLe32(p) & 0x0FFFFFFF;
                 if (value == 0) ++count;
             }
         }

@@ -108,6 +108,12 @@ public:
 
     // Called after every delete of a log record, so that Compaction looks at the log.
     void RecordDeleted() { mCompactionEvent.Set(1); }
+    // Deletes one log record (a handle of -1, no record, is passed over) and says so.
+    void DeleteLogRecord(int32_t handle) {
+        if (handle == -1) return;
+        mLog.Delete(handle);
+        RecordDeleted();
+    }
     tKernelEventFlags& CompactionEvent() { return mCompactionEvent; }
     tKernelMutex& Mutex() { return mMutex; }
     tFlashLog& Log() { return mLog; }

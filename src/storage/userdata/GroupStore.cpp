@@ -1,6 +1,7 @@
 #include "storage/userdata/GroupStore.h"
 
 #include "storage/store/StorePartRegistry.h"
+#include "storage/userdata/SortedSlotList.h"
 
 namespace {
 
@@ -60,12 +61,6 @@ tGroupStore::tGroupStore(tDataStore& store) : mStore(store) {
 
 tGroupStore::~tGroupStore() { _Registry().Remove(this); }
 
-void tGroupStore::_DeleteRecord(int32_t handle) {
-    if (handle == -1) return;
-    mStore.Log().Delete(handle);
-    mStore.RecordDeleted();
-}
-
 tGroup* tGroupStore::_Group(int32_t group) {
     return _ValidGroup(group) ? mGroups[group].Get() : nullptr;
 }
@@ -80,15 +75,8 @@ bool tGroupStore::_NewGroup(int32_t group, tGroup** out) {
     tRefPtr<tGroup> entry = MakeRef<tGroup>();
     if (!entry || !mStore.Charge(kGroupCost, kCeiling)) return false;
     mGroups[group] = entry;
-    uint16_t at = 0;
-    while (at < mOrderCount && mOrder[at] <= group) ++at;
-    for (uint16_t i = mOrderCount; i > at; --i) {
-        mOrder[i] = mOrder[i - 1];
-        mGroups[mOrder[i]]->mOrderPosition = i;
-    }
-    mOrder[at] = group;
-    entry->mOrderPosition = at;
-    ++mOrderCount;
+    entry->mOrderPosition =
+        InsertSortedSlot(mOrder, &mOrderCount, group, mGroups, &tGroup::mOrderPosition);
     *out = entry.Get();
     return true;
 }
@@ -98,15 +86,8 @@ bool tGroupStore::_NewSlot(tGroup& group, int32_t slot, tGroupSlot** out) {
     tRefPtr<tGroupSlot> entry = MakeRef<tGroupSlot>();
     if (!entry || !mStore.Charge(kSlotCost, kCeiling)) return false;
     group.mSlots[slot] = entry;
-    uint16_t at = 0;
-    while (at < group.mSlotCount && group.mSlotList[at] <= slot) ++at;
-    for (uint16_t i = group.mSlotCount; i > at; --i) {
-        group.mSlotList[i] = group.mSlotList[i - 1];
-        group.mSlots[group.mSlotList[i]]->mListPosition = i;
-    }
-    group.mSlotList[at] = slot;
-    entry->mListPosition = at;
-    ++group.mSlotCount;
+    entry->mListPosition = InsertSortedSlot(group.mSlotList, &group.mSlotCount, slot, group.mSlots,
+                                            &tGroupSlot::mListPosition);
     *out = entry.Get();
     return true;
 }
@@ -176,7 +157,7 @@ int32_t tGroupStore::_SetGroup(int32_t group, const tString& name, uint16_t valu
     entry->mName = name;
     entry->mValue = value;
     if (!persist) return tDataStore::kOk;
-    _DeleteRecord(entry->mHandle);
+    mStore.DeleteLogRecord(entry->mHandle);
     entry->mHandle = offset;
     return tDataStore::kOk;
 }
@@ -198,12 +179,9 @@ void tGroupStore::_RemoveSlot(tGroup& group, int32_t slot) {
     tGroupSlot* entry = _ValidSlot(slot) ? group.mSlots[slot].Get() : nullptr;
     if (!entry) return;
     mStore.Discharge(kSlotCost + entry->mName.Length() + kItemCost * entry->mCount);
-    _DeleteRecord(entry->mHandle);
-    for (uint16_t i = entry->mListPosition; i + 1 < group.mSlotCount; ++i) {
-        group.mSlotList[i] = group.mSlotList[i + 1];
-        group.mSlots[group.mSlotList[i]]->mListPosition = i;
-    }
-    --group.mSlotCount;
+    mStore.DeleteLogRecord(entry->mHandle);
+    RemoveSortedSlot(group.mSlotList, &group.mSlotCount, entry->mListPosition, group.mSlots,
+                     &tGroupSlot::mListPosition);
     group.mSlots[slot] = nullptr;
 }
 
@@ -212,12 +190,8 @@ void tGroupStore::_DeleteGroup(int32_t group) {
     if (!entry) return;
     while (entry->mSlotCount > 0) _RemoveSlot(*entry, entry->mSlotList[entry->mSlotCount - 1]);
     mStore.Discharge(kGroupCost + entry->mName.Length());
-    _DeleteRecord(entry->mHandle);
-    for (uint16_t i = entry->mOrderPosition; i + 1 < mOrderCount; ++i) {
-        mOrder[i] = mOrder[i + 1];
-        mGroups[mOrder[i]]->mOrderPosition = i;
-    }
-    --mOrderCount;
+    mStore.DeleteLogRecord(entry->mHandle);
+    RemoveSortedSlot(mOrder, &mOrderCount, entry->mOrderPosition, mGroups, &tGroup::mOrderPosition);
     mGroups[group] = nullptr;
 }
 
@@ -228,7 +202,7 @@ void tGroupStore::DeleteGroup(int32_t group) {
 
 void tGroupStore::DeleteAllGroups() {
     tMutexLock lock(mStore.Mutex());
-    _DeleteRecord(mOrderHandle);
+    mStore.DeleteLogRecord(mOrderHandle);
     mOrderHandle = -1;
     mCurrentGroup = -1;
     mStore.RecordDeleted();
@@ -413,7 +387,7 @@ int32_t tGroupStore::_SaveSlot(int32_t group, int32_t slot) {
     }
     int32_t offset;
     if (log.Append(&offset) != tFlashLog::kAppended) return tDataStore::kAbsentOrFull;
-    _DeleteRecord(entry->mHandle);
+    mStore.DeleteLogRecord(entry->mHandle);
     entry->mHandle = offset;
     entry->mSaved = 1;
     return tDataStore::kOk;
@@ -439,7 +413,7 @@ void tGroupStore::SaveGroupOrder() {
     }
     int32_t offset;
     if (log.Append(&offset) != tFlashLog::kAppended) return;
-    _DeleteRecord(mOrderHandle);
+    mStore.DeleteLogRecord(mOrderHandle);
     mOrderHandle = offset;
 }
 
@@ -463,7 +437,7 @@ void tGroupStore::_LoadGroup(int32_t offset) {
     if (log.EndOfData() || !_ValidGroup(group)) return;
     int32_t earlier = mGroups[group] ? mGroups[group]->mHandle : -1;
     if (_SetGroup(group, name, static_cast<uint16_t>(value), false) != tDataStore::kOk) return;
-    if (earlier != offset) _DeleteRecord(earlier);
+    if (earlier != offset) mStore.DeleteLogRecord(earlier);
     mGroups[group]->mHandle = offset;
 }
 
@@ -538,7 +512,7 @@ void tGroupStore::_LoadOrder(int32_t offset) {
             slotEntry->mActiveItem = static_cast<uint16_t>(item);
         }
     }
-    if (mOrderHandle != offset) _DeleteRecord(mOrderHandle);
+    if (mOrderHandle != offset) mStore.DeleteLogRecord(mOrderHandle);
     mOrderHandle = offset;
 }
 

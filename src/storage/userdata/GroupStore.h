@@ -118,7 +118,6 @@ private:
     void _RemoveSlot(tGroup& group, int32_t slot);
     void _DeleteGroup(int32_t group);
     int32_t _SaveSlot(int32_t group, int32_t slot);
-    void _DeleteRecord(int32_t handle);
 
     tDataStore& mStore;
     int32_t mCurrentGroup = -1;

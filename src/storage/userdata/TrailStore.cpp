@@ -1,6 +1,7 @@
 #include "storage/userdata/TrailStore.h"
 
 #include "storage/store/StorePartRegistry.h"
+#include "storage/userdata/SortedSlotList.h"
 #include "storage/userdata/WaypointStore.h"
 
 namespace {
@@ -60,12 +61,6 @@ tTrailStore::tTrailStore(tDataStore& store) : mStore(store) {
 
 tTrailStore::~tTrailStore() { _Registry().Remove(this); }
 
-void tTrailStore::_DeleteRecord(int32_t handle) {
-    if (handle == -1) return;
-    mStore.Log().Delete(handle);
-    mStore.RecordDeleted();
-}
-
 tStoredTrail* tTrailStore::_Trail(int16_t slot) {
     return _ValidSlot(slot) ? mTrails[slot].Get() : nullptr;
 }
@@ -74,14 +69,8 @@ bool tTrailStore::_NewTrail(int16_t slot, tStoredTrail** out) {
     *out = nullptr;
     tRefPtr<tStoredTrail> trail = MakeRef<tStoredTrail>();
     if (!trail || !mStore.Charge(kTrailCost, kCeiling)) return false;
-    int16_t at = 0;
-    while (at < mCount && mList[at] <= slot) ++at;
-    for (int16_t i = mCount; i > at; --i) {
-        mList[i] = mList[i - 1];
-        mTrails[mList[i]]->mListPosition = static_cast<uint16_t>(i);
-    }
-    mList[at] = static_cast<uint16_t>(slot);
-    ++mCount;
+    int16_t at = InsertSortedSlot(mList, &mCount, static_cast<uint16_t>(slot), mTrails,
+                                  &tStoredTrail::mListPosition);
     trail->mListPosition = static_cast<uint16_t>(at);
     mTrails[slot] = trail;
     *out = trail.Get();
@@ -235,7 +224,7 @@ void tTrailStore::_Trim(tStoredTrail& trail, int32_t adding) {
     int32_t skipped = total - trail.mMaxPoints + adding;
     while (trail.mBlockCount > 0 && trail.mBlocks[0]->mCount <= skipped) {
         skipped -= trail.mBlocks[0]->mCount;
-        _DeleteRecord(trail.mBlocks[0]->mHandle);
+        mStore.DeleteLogRecord(trail.mBlocks[0]->mHandle);
         for (uint16_t b = 1; b < trail.mBlockCount; ++b) trail.mBlocks[b - 1] = trail.mBlocks[b];
         trail.mBlocks[--trail.mBlockCount] = nullptr;
         mStore.Discharge(kBlockCost);
@@ -279,7 +268,7 @@ int32_t tTrailStore::AppendTrailPoint(int16_t slot, const tTrailPoints& points) 
                 return tDataStore::kAbsentOrFull;
             }
             last.mSaved = 1;
-            _DeleteRecord(old);
+            mStore.DeleteLogRecord(old);
         }
     }
     while (next < end) {
@@ -319,7 +308,7 @@ int32_t tTrailStore::_SaveTrail(int16_t slot) {
             return tDataStore::kAbsentOrFull;
         }
         trail->mSaved = 1;
-        _DeleteRecord(old);
+        mStore.DeleteLogRecord(old);
     }
     for (uint16_t b = 0; b < trail->mBlockCount; ++b) {
         tTrailBlock& block = *trail->mBlocks[b];
@@ -330,7 +319,7 @@ int32_t tTrailStore::_SaveTrail(int16_t slot) {
             return tDataStore::kAbsentOrFull;
         }
         block.mSaved = 1;
-        _DeleteRecord(old);
+        mStore.DeleteLogRecord(old);
     }
     return tDataStore::kOk;
 }
@@ -403,13 +392,11 @@ void tTrailStore::_DeleteTrail(int16_t slot) {
     tStoredTrail* trail = _Trail(slot);
     if (!trail) return;
     mStore.Discharge(kTrailCost + trail->mName.Length() + kBlockCost * trail->mBlockCount);
-    _DeleteRecord(trail->mHandle);
-    for (uint16_t b = 0; b < trail->mBlockCount; ++b) _DeleteRecord(trail->mBlocks[b]->mHandle);
-    for (int16_t i = static_cast<int16_t>(trail->mListPosition); i + 1 < mCount; ++i) {
-        mList[i] = mList[i + 1];
-        mTrails[mList[i]]->mListPosition = static_cast<uint16_t>(i);
-    }
-    --mCount;
+    mStore.DeleteLogRecord(trail->mHandle);
+    for (uint16_t b = 0; b < trail->mBlockCount; ++b)
+        mStore.DeleteLogRecord(trail->mBlocks[b]->mHandle);
+    RemoveSortedSlot(mList, &mCount, static_cast<int16_t>(trail->mListPosition), mTrails,
+                     &tStoredTrail::mListPosition);
     mTrails[slot] = nullptr;
 }
 
@@ -545,7 +532,7 @@ void tTrailStore::_LoadHeader(int32_t offset) {
     if (!trail) {
         if (!_NewTrail(slot, &trail)) return;
     } else if (trail->mHandle != offset) {
-        _DeleteRecord(trail->mHandle);
+        mStore.DeleteLogRecord(trail->mHandle);
         trail->mHandle = -1;
     }
     if (!mStore.Charge(name.Length() - trail->mName.Length(), kCeiling)) return;
@@ -570,7 +557,8 @@ void tTrailStore::_LoadBlock(int32_t offset) {
     read->mSaved = 1;
     for (uint16_t b = 0; b < trail->mBlockCount; ++b) {
         if (trail->mBlocks[b]->mSequence != read->mSequence) continue;
-        if (trail->mBlocks[b]->mHandle != offset) _DeleteRecord(trail->mBlocks[b]->mHandle);
+        if (trail->mBlocks[b]->mHandle != offset)
+            mStore.DeleteLogRecord(trail->mBlocks[b]->mHandle);
         trail->mBlocks[b] = read;
         return;
     }
@@ -578,7 +566,7 @@ void tTrailStore::_LoadBlock(int32_t offset) {
         trail->mBlocks[trail->mBlockCount++] = read;
         return;
     }
-    _DeleteRecord(offset);
+    mStore.DeleteLogRecord(offset);
 }
 
 bool tTrailStore::_RelocateHeader(int32_t newOffset, int32_t oldOffset) {

@@ -95,7 +95,6 @@ private:
     void _Trim(tStoredTrail& trail, int32_t adding);
     int32_t _SaveTrail(int16_t slot);
     bool _Revert(tStoredTrail& trail);
-    void _DeleteRecord(int32_t handle);
     bool _WriteHeader(int16_t slot, tStoredTrail& trail);
     bool _WriteBlock(int16_t slot, tTrailBlock& block);
     // Reads a block payload; false when it is short or its count is outside 0..200.

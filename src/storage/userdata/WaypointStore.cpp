@@ -4,6 +4,7 @@
 
 #include "base/Char16.h"
 #include "storage/store/StorePartRegistry.h"
+#include "storage/userdata/SortedSlotList.h"
 
 namespace {
 
@@ -31,29 +32,6 @@ int32_t _Language(int32_t language) { return language >= 0 && language < 11 ? la
 
 bool _ValidWaypoint(int32_t slot) { return slot >= 0 && slot < tWaypointStore::kMaxWaypoints; }
 bool _ValidRoute(int32_t slot) { return slot >= 0 && slot < tWaypointStore::kMaxRoutes; }
-
-// Inserts slot into an ascending list, keeping every moved entry's list position current.
-template <class T>
-int16_t _InsertSorted(int16_t* list, int16_t* count, int16_t slot, tRefPtr<T>* table) {
-    int16_t at = 0;
-    while (at < *count && list[at] <= slot) ++at;
-    for (int16_t i = *count; i > at; --i) {
-        list[i] = list[i - 1];
-        table[list[i]]->mListPosition = i;
-    }
-    list[at] = slot;
-    ++*count;
-    return at;
-}
-
-template <class T>
-void _RemoveSorted(int16_t* list, int16_t* count, int16_t at, tRefPtr<T>* table) {
-    for (int16_t i = at; i + 1 < *count; ++i) {
-        list[i] = list[i + 1];
-        table[list[i]]->mListPosition = i;
-    }
-    --*count;
-}
 
 }  // namespace
 
@@ -105,12 +83,6 @@ tWaypointStore::tWaypointStore(tDataStore& store) : mStore(store) {
 }
 
 tWaypointStore::~tWaypointStore() { _Registry().Remove(this); }
-
-void tWaypointStore::_DeleteRecord(int32_t handle) {
-    if (handle == -1) return;
-    mStore.Log().Delete(handle);
-    mStore.RecordDeleted();
-}
 
 // ---------------------------------------------------------------------------------- waypoints
 
@@ -175,11 +147,12 @@ int32_t tWaypointStore::_StoreWaypoint(int16_t slot, const tWaypoint& waypoint, 
     if (!stored) {
         mWaypoints[slot] = created;
         stored = created.Get();
-        stored->mListPosition = _InsertSorted(mWaypointList, &mWaypointCount, slot, mWaypoints);
+        stored->mListPosition = InsertSortedSlot(mWaypointList, &mWaypointCount, slot, mWaypoints,
+                                                 &tStoredWaypoint::mListPosition);
     }
     stored->mWaypoint = waypoint;
     stored->mHandle = handle;
-    if (write) _DeleteRecord(oldHandle);
+    if (write) mStore.DeleteLogRecord(oldHandle);
     return tDataStore::kOk;
 }
 
@@ -203,8 +176,9 @@ void tWaypointStore::_DeleteWaypoint(int16_t slot) {
     if (!_ValidWaypoint(slot) || !mWaypoints[slot]) return;
     tStoredWaypoint* stored = mWaypoints[slot].Get();
     mStore.Discharge(kWaypointCost + stored->mWaypoint.mName.Length());
-    _DeleteRecord(stored->mHandle);
-    _RemoveSorted(mWaypointList, &mWaypointCount, stored->mListPosition, mWaypoints);
+    mStore.DeleteLogRecord(stored->mHandle);
+    RemoveSortedSlot(mWaypointList, &mWaypointCount, stored->mListPosition, mWaypoints,
+                     &tStoredWaypoint::mListPosition);
     mWaypoints[slot] = nullptr;
 }
 
@@ -213,7 +187,7 @@ void tWaypointStore::DeleteAllWaypoints() {
     for (int16_t i = 0; i < mWaypointCount; ++i) {
         tStoredWaypoint* stored = mWaypoints[mWaypointList[i]].Get();
         mStore.Discharge(kWaypointCost + stored->mWaypoint.mName.Length());
-        _DeleteRecord(stored->mHandle);
+        mStore.DeleteLogRecord(stored->mHandle);
     }
     for (auto& waypoint : mWaypoints) waypoint = nullptr;
     mWaypointCount = 0;
@@ -316,7 +290,7 @@ void tWaypointStore::DeleteIcon(int16_t position) {
 void tWaypointStore::_DeleteIcon(int16_t position) {
     if (position < 0 || position >= mIconCount) return;
     mStore.Discharge(kIconCost);
-    _DeleteRecord(mIcons[position]->mHandle);
+    mStore.DeleteLogRecord(mIcons[position]->mHandle);
     for (int16_t i = position; i + 1 < mIconCount; ++i) mIcons[i] = mIcons[i + 1];
     mIcons[--mIconCount] = nullptr;
 }
@@ -325,7 +299,7 @@ void tWaypointStore::DeleteAllIcons() {
     tMutexLock lock(mStore.Mutex());
     for (int16_t i = 0; i < mIconCount; ++i) {
         mStore.Discharge(kIconCost);
-        _DeleteRecord(mIcons[i]->mHandle);
+        mStore.DeleteLogRecord(mIcons[i]->mHandle);
         mIcons[i] = nullptr;
     }
     mIconCount = 0;
@@ -365,7 +339,8 @@ bool tWaypointStore::_AllocateRoute(int16_t slot, tRoute** out) {
     tRefPtr<tRoute> route = MakeRef<tRoute>();
     if (!route || !mStore.Charge(kRouteCost, kCeiling)) return false;
     mRoutes[slot] = route;
-    route->mListPosition = _InsertSorted(mRouteList, &mRouteCount, slot, mRoutes);
+    route->mListPosition =
+        InsertSortedSlot(mRouteList, &mRouteCount, slot, mRoutes, &tRoute::mListPosition);
     *out = route.Get();
     return true;
 }
@@ -496,8 +471,9 @@ void tWaypointStore::_DeleteRoute(int16_t slot) {
     tRoute* route = _Route(slot);
     if (!route) return;
     mStore.Discharge(kRouteCost + route->mName.Length());
-    _DeleteRecord(route->mHandle);
-    _RemoveSorted(mRouteList, &mRouteCount, route->mListPosition, mRoutes);
+    mStore.DeleteLogRecord(route->mHandle);
+    RemoveSortedSlot(mRouteList, &mRouteCount, route->mListPosition, mRoutes,
+                     &tRoute::mListPosition);
     mRoutes[slot] = nullptr;
 }
 
@@ -506,7 +482,7 @@ void tWaypointStore::DeleteAllRoutes() {
     for (int16_t i = 0; i < mRouteCount; ++i) {
         tRoute* route = mRoutes[mRouteList[i]].Get();
         mStore.Discharge(kRouteCost + route->mName.Length());
-        _DeleteRecord(route->mHandle);
+        mStore.DeleteLogRecord(route->mHandle);
     }
     for (auto& route : mRoutes) route = nullptr;
     mRouteCount = 0;
@@ -524,7 +500,7 @@ int32_t tWaypointStore::_SaveRoute(int16_t slot) {
     const int32_t oldHandle = route->mHandle;
     if (_WriteRouteLogRecord(slot, *route, &route->mHandle) == kWritten) {
         route->mSaved = 1;
-        _DeleteRecord(oldHandle);
+        mStore.DeleteLogRecord(oldHandle);
         return tDataStore::kOk;
     }
     if (oldHandle == -1) {
@@ -708,7 +684,7 @@ void tWaypointStore::_LoadWaypoint(int32_t offset) {
     waypoint.mKind = kind;
     int32_t earlier = mWaypoints[slot] ? mWaypoints[slot]->mHandle : -1;
     if (_StoreWaypoint(slot, waypoint, false) != tDataStore::kOk) return;
-    if (earlier != offset) _DeleteRecord(earlier);
+    if (earlier != offset) mStore.DeleteLogRecord(earlier);
     mWaypoints[slot]->mHandle = offset;
 }
 
@@ -731,7 +707,7 @@ void tWaypointStore::_LoadRoute(int32_t offset) {
     if (!_ReadRouteLogRecord(&slot, &name, &reversed, &count, points)) return;
     tRoute* route = mRoutes[slot].Get();
     if (route) {
-        if (route->mHandle != offset) _DeleteRecord(route->mHandle);
+        if (route->mHandle != offset) mStore.DeleteLogRecord(route->mHandle);
         route->mHandle = -1;
         route->mSaved = 0;
     } else if (!_AllocateRoute(slot, &route)) {

@@ -136,7 +136,6 @@ private:
     void _DeleteRoute(int16_t slot);
     int32_t _SaveRoute(int16_t slot);
     tRoute* _Route(int16_t slot);
-    void _DeleteRecord(int32_t handle);
 
     int32_t _WriteWaypointLogRecord(int16_t slot, const tWaypoint& waypoint, int32_t* handle);
     int32_t _WriteIconLogRecord(const tIcon& icon, int32_t* handle);

@@ -52,6 +52,7 @@ enum tWindowEvent : int32_t {
     kEventZoomOut = 23,
     kEventBothZoom = 25,
     kEventPower = 27,
+    kEventRow12 = 29,          // the last row of the key table, which no key produces
     kEventPaintInactive = 41,  // other windows of the screen group
     kEventPaintActive = 42,    // the active window
     kEventPaintActiveQuick = 43,
@@ -64,6 +65,9 @@ enum tWindowEvent : int32_t {
     kEventActivated = 50,
     kEventReloadSettings = 51,
 };
+
+// The release event of a key's press event.
+constexpr int32_t ReleaseEvent(int32_t press) { return press + 1; }
 
 // The rectangle a window is built with.
 struct tWindowRect {

@@ -102,7 +102,7 @@ void tComposer::PaintWindows() {
             group.Entry(active).mDirty = 0;
             int32_t event = topEvent;
             if (lowestKeyTaking >= 0 &&
-                popups.Entry(lowestKeyTaking).mKey.mCategory != kSimulatorOverlayCategory) {
+                popups.Entry(lowestKeyTaking).mKey.mCategory != kCategorySimulator) {
                 event = kEventPaintCovered;
             } else if (keys.ChoiceOn()) {
                 event = keys.BlinkPhase() ? kEventPaintChoiceChosen : kEventPaintChoiceOther;

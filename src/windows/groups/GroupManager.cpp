@@ -365,7 +365,7 @@ void tGroupManager::ChangeLanguage(int32_t index) {
 int16_t tGroupManager::_PlacePopup(const tWindowKey& key) {
     bool onTop = false;
     const int16_t slot = mPopups.PlaceNew(key, &onTop);
-    if (slot >= 0 && onTop && key.mCategory == kAlarmWindowCategory) mServices->WakeBacklight();
+    if (slot >= 0 && onTop && key.mCategory == kCategoryAlarm) mServices->WakeBacklight();
     return slot;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/KeyServer.h"
+#include "windows/base/Window.h"
 #include "windows/groups/GroupManager.h"
 
 namespace {
@@ -86,7 +87,7 @@ void tKeyRouter::OnKeyPressed(int32_t keyCode) {
         const bool zoomIn = keyCode == kKeyZoomIn;
         const int32_t other = zoomIn ? kKeyZoomOut : kKeyZoomIn;
         if (_Held(other)) {
-            if (!_ChoiceTakesKeys()) _SendToKeyTarget(kEventBothZoomPress);
+            if (!_ChoiceTakesKeys()) _SendToKeyTarget(kEventBothZoom);
             mZoomChordOn = 1;
             (zoomIn ? mZoomOutTimer : mZoomInTimer) = kNoTimer;
         } else {
@@ -135,17 +136,17 @@ void tKeyRouter::OnKeyReleased(int32_t keyCode) {
         if (mZoomChordOn && zoomKey) {
             // A chord gives no zoom events of its own keys.
             if (!_Held(kKeyZoomIn) && !_Held(kKeyZoomOut)) {
-                if (!_ChoiceTakesKeys()) _SendToKeyTarget(kEventBothZoomRelease);
+                if (!_ChoiceTakesKeys()) _SendToKeyTarget(ReleaseEvent(kEventBothZoom));
                 mZoomChordOn = 0;
             }
         } else if (keyCode == kKeyZoomIn) {
             mZoomInTimer = kNoTimer;
-            DeliverKeyEvent(kEventZoomInPress);
-            DeliverKeyEvent(kEventZoomInRelease);
+            DeliverKeyEvent(kEventZoomIn);
+            DeliverKeyEvent(ReleaseEvent(kEventZoomIn));
         } else if (keyCode == kKeyZoomOut) {
             mZoomOutTimer = kNoTimer;
-            DeliverKeyEvent(kEventZoomOutPress);
-            DeliverKeyEvent(kEventZoomOutRelease);
+            DeliverKeyEvent(kEventZoomOut);
+            DeliverKeyEvent(ReleaseEvent(kEventZoomOut));
         } else {
             DeliverKeyEvent(kKeyEventTable[row].releaseEvent);
         }
@@ -226,8 +227,8 @@ tKeyRouter::tTarget tKeyRouter::_FindKeyTarget(int32_t event) {
         const tGroupEntry& entry = popups.Entry(i);
         if (!entry.mKeyInput) continue;
         if (_IsEnterOrExit(event)) return {true, i};
-        if (entry.mKey.mCategory == kAlarmWindowCategory) continue;
-        if (entry.mKey.mCategory == kSimulatorOverlayCategory && !_OverlayTakes(event)) break;
+        if (entry.mKey.mCategory == kCategoryAlarm) continue;
+        if (entry.mKey.mCategory == kCategorySimulator && !_OverlayTakes(event)) break;
         return {true, i};
     }
     const int16_t active = mManager.mGroup.Active();
@@ -316,7 +317,7 @@ void tKeyRouter::BeginCustomisedWindowChoice(tScreenPoint position) {
 void tKeyRouter::_BeginWindowChoice(int32_t kind) {
     tPopupStack& popups = mManager.mPopups;
     for (int16_t i = popups.Count() - 1; i >= 0; --i)
-        if (popups.Entry(i).mKey.mCategory != kSimulatorOverlayCategory) popups.Remove(i);
+        if (popups.Entry(i).mKey.mCategory != kCategorySimulator) popups.Remove(i);
     mChoiceKind = kind;
     tScreenGroup& group = mManager.mGroup;
     int16_t qualifying = 0, first = -1;
@@ -327,7 +328,7 @@ void tKeyRouter::_BeginWindowChoice(int32_t kind) {
     }
     if (group.Active() < 0) group.SetActive(first);
     if (qualifying < 2) {
-        _FinishChoice(kEventEnterRelease);
+        _FinishChoice(ReleaseEvent(kEventEnter));
     } else {
         mChoiceOn = 1;
         mBlinkPhase = 1;
@@ -338,28 +339,28 @@ void tKeyRouter::_BeginWindowChoice(int32_t kind) {
 
 void tKeyRouter::_ChoiceEvent(int32_t event) {
     switch (event) {
-        case kEventUpPress:
-        case kEventDownPress:
-        case kEventLeftPress:
-        case kEventRightPress: {
-            const int16_t dx = event == kEventLeftPress ? -1 : event == kEventRightPress ? 1 : 0;
-            const int16_t dy = event == kEventUpPress ? -1 : event == kEventDownPress ? 1 : 0;
+        case kEventUp:
+        case kEventDown:
+        case kEventLeft:
+        case kEventRight: {
+            const int16_t dx = event == kEventLeft ? -1 : event == kEventRight ? 1 : 0;
+            const int16_t dy = event == kEventUp ? -1 : event == kEventDown ? 1 : 0;
             mManager.mGroup.SetActive(FindNeighbour(dx, dy));
             _FinishChoice(event);
             mManager.RequestRedraw(2);
             break;
         }
-        case kEventEnterRelease:
-        case kEventExitRelease:
-        case kEventPagesRelease:
+        case ReleaseEvent(kEventEnter):
+        case ReleaseEvent(kEventExit):
+        case ReleaseEvent(kEventPages):
             _FinishChoice(event);
             break;
-        case kEventWaypointPress:
-        case kEventMenuPress:
-        case kEventZoomInPress:
-        case kEventZoomOutPress:
-        case kEventRow12Press:
-        case kEventSparePress:
+        case kEventWaypoint:
+        case kEventMenu:
+        case kEventZoomIn:
+        case kEventZoomOut:
+        case kEventRow12:
+        case kEventSpare:
             mManager.Beep();
             break;
         default:
@@ -368,8 +369,8 @@ void tKeyRouter::_ChoiceEvent(int32_t event) {
 }
 
 void tKeyRouter::_FinishChoice(int32_t event) {
-    const bool arrow = event == kEventUpPress || event == kEventDownPress ||
-                       event == kEventLeftPress || event == kEventRightPress;
+    const bool arrow =
+        event == kEventUp || event == kEventDown || event == kEventLeft || event == kEventRight;
     if (mChoiceKind == kChooseActiveWindow) {
         if (arrow) {
             mManager.ReactivateGroup();
@@ -380,7 +381,7 @@ void tKeyRouter::_FinishChoice(int32_t event) {
         return;
     }
     if (arrow) return;
-    if (event == kEventEnterRelease) {
+    if (event == ReleaseEvent(kEventEnter)) {
         mChoiceOn = 0;
         mManager.StoreActiveWindow();
         mManager.OpenWindow({1, 28});

@@ -11,32 +11,6 @@
 
 class tGroupManager;
 
-// Key events: odd numbers press, even numbers release.
-enum tKeyEvent : int32_t {
-    kEventUpPress = 1,
-    kEventUpRelease = 2,
-    kEventDownPress = 3,
-    kEventLeftPress = 5,
-    kEventRightPress = 7,
-    kEventEnterPress = 9,
-    kEventEnterRelease = 10,
-    kEventExitPress = 11,
-    kEventExitRelease = 12,
-    kEventWaypointPress = 13,
-    kEventPagesPress = 15,
-    kEventPagesRelease = 16,
-    kEventMenuPress = 17,
-    kEventSparePress = 19,
-    kEventZoomInPress = 21,
-    kEventZoomInRelease = 22,
-    kEventZoomOutPress = 23,
-    kEventZoomOutRelease = 24,
-    kEventBothZoomPress = 25,
-    kEventBothZoomRelease = 26,
-    kEventPowerPress = 27,
-    kEventRow12Press = 29,
-};
-
 // The window-choice modes: 22 picks the active window, 23 a window to customise.
 enum tWindowChoiceKind : int32_t {
     kChooseActiveWindow = 22,

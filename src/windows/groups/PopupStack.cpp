@@ -2,12 +2,13 @@
 
 #include <utility>
 
+#include "windows/base/Window.h"
+
 int16_t tPopupStack::PlaceNew(const tWindowKey& key, bool* onTop) {
     *onTop = false;
     if (Full()) return -1;
-    const bool newIsAlarm = key.mCategory == kAlarmWindowCategory;
-    const bool topIsAlarm =
-        mCount > 0 && mEntries[mCount - 1].mKey.mCategory == kAlarmWindowCategory;
+    const bool newIsAlarm = key.mCategory == kCategoryAlarm;
+    const bool topIsAlarm = mCount > 0 && mEntries[mCount - 1].mKey.mCategory == kCategoryAlarm;
     if (topIsAlarm && !newIsAlarm) {
         // The alarm window moves up one slot; the new window goes in its place.
         const int16_t slot = mCount - 1;

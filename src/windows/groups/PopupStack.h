@@ -7,9 +7,6 @@
 
 #include "windows/groups/ScreenGroupEntry.h"
 
-inline constexpr int32_t kAlarmWindowCategory = 2;
-inline constexpr int32_t kSimulatorOverlayCategory = 3;
-
 class tPopupStack {
 public:
     static constexpr int16_t kMaxPopups = 15;

@@ -30,10 +30,10 @@ protected:
         windowtest::tWindowTest::SetUp();
         RegisterEventsLinks(&mEventsLinks);
         Audio().SetWaveOutput(std::make_unique<tFakeWaveOutput>());
-        Run([] { Alarms().Reset(); });
+        RunInTask([] { Alarms().Reset(); });
     }
     void TearDown() override {
-        Run([] {
+        RunInTask([] {
             Alarms().Reset();
             Audio().StopSequence(Audio().PlayHandle());
         });
@@ -43,15 +43,9 @@ protected:
         windowtest::tWindowTest::TearDown();
     }
 
-    static void Run(const std::function<void()>& body) {
-        tKernelHarness harness;
-        harness.Start(100, "Caller", body);
-        harness.Finish();
-    }
-
     // Opens a popup the way the factory builds it, then paints it as the top popup.
     tAlarmWindow* Open() {
-        Run([this] {
+        RunInTask([this] {
             tWindowArgs args;
             args.key = {kCategoryAlarm, 0};
             args.mutex = &mMutex;
@@ -81,7 +75,7 @@ protected:
 };
 
 TEST_F(AlarmWindowTest, ShortTextSitsBesideTheSignCentredOnTheScreen) {
-    Run([] { RaiseAlarmPlain(kAlarmArrival); });
+    RunInTask([] { RaiseAlarmPlain(kAlarmArrival); });
     tAlarmWindow* window = Open();
     EXPECT_EQ(window->AlarmId(), kAlarmArrival);
     EXPECT_FALSE(window->WideLayout());
@@ -107,35 +101,35 @@ TEST_F(AlarmWindowTest, LongTextsTakeTheWideLayoutAndStayOnTheScreen) {
     for (const tCase& c : {tCase{0, false}, tCase{6, true}, tCase{40, true}}) {
         std::string extra;
         for (int i = 0; i < c.repeats; ++i) extra += " The quick brown fox jumps over it.";
-        Run([&] { RaiseAlarm(kAlarmStorageLow, tString(extra.c_str())); });
+        RunInTask([&] { RaiseAlarm(kAlarmStorageLow, tString(extra.c_str())); });
         tAlarmWindow* window = Open();
         EXPECT_EQ(window->WideLayout(), c.wide) << c.repeats;
         EXPECT_GE(window->mX, 0);
         EXPECT_GE(window->mY, 0);
         EXPECT_LE(window->mRight, 179);
         EXPECT_LE(window->mBottom, 239);
-        Run([] { Alarms().Reset(); });
+        RunInTask([] { Alarms().Reset(); });
     }
 }
 
 TEST_F(AlarmWindowTest, ExitReleaseClearsTheShownAlarmAndEnterDoesNothing) {
-    Run([] {
+    RunInTask([] {
         RaiseAlarmPlain(kAlarmArrival);
         RaiseAlarmPlain(kAlarmAnchor);
     });
     tAlarmWindow* window = Open();
     const int32_t shown = window->AlarmId();
-    Run([&] {
+    RunInTask([&] {
         window->HandleEvent(kEventEnter);
         window->HandleEvent(kEventEnter + 1);
         window->HandleEvent(kEventExit);
     });
     int16_t count = 0;
-    Run([&] { count = Alarms().Count(); });
+    RunInTask([&] { count = Alarms().Count(); });
     EXPECT_EQ(count, 2);
-    Run([&] { window->HandleEvent(kEventExit + 1); });
+    RunInTask([&] { window->HandleEvent(kEventExit + 1); });
     int32_t front = -1;
-    Run([&] {
+    RunInTask([&] {
         count = Alarms().Count();
         front = Alarms().IdAt(0);
     });

@@ -20,12 +20,6 @@
 
 namespace {
 
-void RunInTask(const std::function<void()>& body) {
-    tKernelHarness harness;
-    harness.Start(100, "Caller", body);
-    harness.Finish();
-}
-
 // The window system's side: the interface-started state, the language and the alarm window.
 class tFakeLinks : public tEventsLinks {
 public:

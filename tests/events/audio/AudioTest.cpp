@@ -14,12 +14,6 @@
 
 namespace {
 
-void RunInTask(const std::function<void()>& body) {
-    tKernelHarness harness;
-    harness.Start(100, "Caller", body);
-    harness.Finish();
-}
-
 tRefPtr<tToneSequence> Sequence(std::initializer_list<tRefPtr<tToneStep>> steps) {
     tRefPtr<tToneSequence> sequence = MakeRef<tToneSequence>();
     for (const tRefPtr<tToneStep>& step : steps) sequence->AppendStep(step);

@@ -15,12 +15,6 @@
 
 namespace {
 
-void RunInTask(const std::function<void()>& body) {
-    tKernelHarness harness;
-    harness.Start(100, "Caller", body);
-    harness.Finish();
-}
-
 // Passes everything to the real output; signals when the output is closed and when a number
 // of buffers has been written.
 class tClosingWatch : public tWaveOutput {

@@ -17,12 +17,6 @@ namespace {
 
 using egtest::tRig;
 
-void RunInTask(const std::function<void()>& body) {
-    tKernelHarness harness;
-    harness.Start(100, "Test", body);
-    harness.Finish();
-}
-
 std::vector<std::string> gLog;
 int32_t gDestroyed = 0;
 

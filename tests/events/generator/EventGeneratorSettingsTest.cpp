@@ -17,12 +17,6 @@ namespace {
 
 using tBytes = std::vector<uint8_t>;
 
-void RunInTask(const std::function<void()>& body) {
-    tKernelHarness harness;
-    harness.Start(100, "Test", body);
-    harness.Finish();
-}
-
 tBytes Bytes(const std::function<void(tStream&)>& write) {
     tByteStream stream;
     write(stream);

@@ -15,12 +15,6 @@ namespace {
 using egtest::gWorld;
 using egtest::tRig;
 
-void RunInTask(const std::function<void()>& body) {
-    tKernelHarness harness;
-    harness.Start(100, "Test", body);
-    harness.Finish();
-}
-
 class EventGeneratorTickTest : public testing::Test {
 protected:
     void SetUp() override { ServerRegistry().Clear(); }

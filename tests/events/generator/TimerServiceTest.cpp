@@ -14,12 +14,6 @@ namespace {
 
 using egtest::tRig;
 
-void RunInTask(const std::function<void()>& body) {
-    tKernelHarness harness;
-    harness.Start(100, "Test", body);
-    harness.Finish();
-}
-
 class TimerServiceTest : public testing::Test {
 protected:
     void SetUp() override { ServerRegistry().Clear(); }

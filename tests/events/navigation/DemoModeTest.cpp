@@ -59,8 +59,8 @@ TEST_F(DemoModeTest, RunBuildsTheDemoRouteAndFollowsIt) {
         EXPECT_EQ(mLinks.mSteering, 1);
         EXPECT_EQ(mLinks.mSimulatorStart, tPosition(tDemoMode::kRoute[0]));
         EXPECT_DOUBLE_EQ(mLinks.mSimulatorSpeed, 40.0);
-        EXPECT_DOUBLE_EQ(mLinks.mGpsAlarms.mArrivalDistance, 0.1);
-        EXPECT_DOUBLE_EQ(monitor.mAlarms.mArrivalDistance, 0.1);
+        EXPECT_DOUBLE_EQ(mLinks.mGpsAlarms.arrivalDistance, 0.1);
+        EXPECT_DOUBLE_EQ(monitor.mAlarms.arrivalDistance, 0.1);
         EXPECT_EQ(monitor.mStep.mAlarmCountdown, 40);
         EXPECT_EQ(mLinks.mOptionResets, 1);
         EXPECT_EQ(mLinks.mCleared, (std::vector<int32_t>{tDemoMode::kDisclaimerAlarm}));

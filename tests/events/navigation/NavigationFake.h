@@ -144,13 +144,6 @@ public:
     tLastPosition mLastPosition;
 };
 
-// Runs the body in a kernel task (the mutexes need one).
-inline void RunInTask(const std::function<void()>& body) {
-    tKernelHarness harness;
-    harness.Start(100, "Navigation", body);
-    harness.Finish();
-}
-
 // The unit's one store, started once per program on a scratch file; Clear empties the user
 // data and the navigation records.
 class tStore {

@@ -75,7 +75,7 @@ TEST(NavigationMonitorHooks, MessagesAndSavedRecordsReachTheMonitor) {
         tTripCalculatorSettings trip;
         trip.on = false;
         client.SaveTripCalculator(trip);
-        EXPECT_DOUBLE_EQ(monitor.mAlarms.mOffCourseLimit, 0.5);
+        EXPECT_DOUBLE_EQ(monitor.mAlarms.offCourseLimit, 0.5);
         EXPECT_EQ(monitor.Trail().GetOptions().mMode, 2);
         EXPECT_EQ(monitor.mTrip.mOn, 0);
 
@@ -89,7 +89,7 @@ TEST(NavigationMonitorHooks, MessagesAndSavedRecordsReachTheMonitor) {
         tGpsAlarmSettings stored;
         client.LoadGpsAlarmSettings(&stored);
         EXPECT_DOUBLE_EQ(stored.offCourseLimit, 1.0);
-        EXPECT_DOUBLE_EQ(monitor.mAlarms.mOffCourseLimit, 1.0);
+        EXPECT_DOUBLE_EQ(monitor.mAlarms.offCourseLimit, 1.0);
         EXPECT_EQ(monitor.mTimers.mUpRunning, 0);
 
         // Message 19 starts route navigation on the event generator task.

@@ -218,10 +218,10 @@ TEST_F(NavigationMonitorTest, ArrivalAdvancesTheLegUntilTheLastPoint) {
             }
             EXPECT_EQ(mLinks.mAlarms, step.alarms) << "step " << n;
             EXPECT_EQ(monitor.Target().GetRoutePosition(), step.position) << "step " << n;
-            EXPECT_EQ(monitor.mLatches.mArrival, step.latch) << "step " << n;
+            EXPECT_EQ(monitor.mLatches.arrivalRaised, step.latch) << "step " << n;
             ++n;
         }
-        EXPECT_EQ(mLinks.mLatches.mArrival, 1);
+        EXPECT_EQ(mLinks.mLatches.arrivalRaised, 1);
         EXPECT_EQ(monitor.mRunning, 1);
     });
 }
@@ -259,8 +259,8 @@ TEST_F(NavigationMonitorTest, OffCourseAndAnchorRearmOnlyAtNinetyPercent) {
         const int16_t a = MakeWaypoint("A", At(40.1, -105.0));
         tNavigationMonitor monitor;
         tNavigationMonitor::tGpsAlarms alarms;
-        alarms.mOffCourseLimit = 1.0;
-        alarms.mArrivalOn = 0;
+        alarms.offCourseLimit = 1.0;
+        alarms.arrivalOn = 0;
         monitor.ApplyGpsAlarms(alarms);
         monitor.OnNavigationUpdate(Fix(), tPosition(), tPosition());
         ASSERT_TRUE(monitor.GoToWaypoint(a));
@@ -284,8 +284,8 @@ TEST_F(NavigationMonitorTest, OffCourseAndAnchorRearmOnlyAtNinetyPercent) {
             EXPECT_EQ(mLinks.mCleared, step.cleared) << step.value;
         }
         monitor.GoToAnchor();
-        alarms.mAnchorOn = 1;
-        alarms.mAnchorRadius = 0.2;
+        alarms.anchorOn = 1;
+        alarms.anchorRadius = 0.2;
         monitor.ApplyGpsAlarms(alarms);
         const struct {
             double distance;
@@ -306,8 +306,8 @@ TEST_F(NavigationMonitorTest, OffCourseAndAnchorRearmOnlyAtNinetyPercent) {
         }
         // A new target ends the anchor watch and stores it off.
         monitor.GoToWaypoint(a);
-        EXPECT_EQ(monitor.mAlarms.mAnchorOn, 0);
-        EXPECT_EQ(mLinks.mGpsAlarms.mAnchorOn, 0);
+        EXPECT_EQ(monitor.mAlarms.anchorOn, 0);
+        EXPECT_EQ(mLinks.mGpsAlarms.anchorOn, 0);
     });
 }
 

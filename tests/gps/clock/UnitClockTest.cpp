@@ -139,12 +139,6 @@ TEST(UnitClock, ReceiverTimeSetsStepsAndSlewsTheClock) {
     EXPECT_TRUE(settings.records.empty());
 }
 
-void RunInTask(const std::function<void()>& body) {
-    tKernelHarness harness;
-    harness.Start(100, "Clock", body);
-    harness.Finish();
-}
-
 TEST(UnitClock, UserEntryDefinesTheOffsetRoundedOnceTheReceiverGivesUtc) {
     RunInTask([] {
         testsupport::tConnectedMemorySettings settings;
