@@ -11,6 +11,7 @@
 #include "events/generator/MarkingLinksEvents.h"
 #include "events/generator/MenuActionLinksEvents.h"
 #include "host/EmulatorWindow.h"
+#include "tides/prediction/MapStationPredictor.h"
 #include "windows/actions/MenuActions.h"
 
 void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
@@ -24,6 +25,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     InstallEmulatorWiring();
     InstallGroupManagerWiring();
     InstallGpsWiring();
+    RegisterMapStationPredictor();
     StartEmulator(argv[0]);
     if (driver) std::thread(driver).detach();
     EmulatorWindowMain(argc, argv);
