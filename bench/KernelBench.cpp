@@ -2,6 +2,7 @@
 // and the unit heap against malloc.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +17,19 @@
 namespace {
 
 constexpr int kRoundTrips = 2000;
-double gSwitchNs = 0;
-double gBareNs = 0;
+
+// The mean round trip of a ping-pong over all its iterations.
+struct tMeanRoundTrip {
+    double totalNs = 0;
+    int64_t roundTrips = 0;
+    void Add(double ns) {
+        totalNs += ns;
+        roundTrips += kRoundTrips;
+    }
+    double Mean() const { return roundTrips > 0 ? totalNs / static_cast<double>(roundTrips) : 0; }
+};
+tMeanRoundTrip gSwitch;
+tMeanRoundTrip gBare;
 
 // Two tasks ping-pong through two event-flags objects: each round trip is two task switches.
 struct tPingPong {
@@ -67,17 +79,32 @@ void BM_TaskSwitchRoundTrip(benchmark::State& state) {
         gPingPong->mDone.acquire();
         std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(elapsed.count() * 1e-9);
-        gSwitchNs = elapsed.count() / kRoundTrips;
+        gSwitch.Add(elapsed.count());
     }
     state.SetItemsProcessed(state.iterations() * kRoundTrips);
 }
 BENCHMARK(BM_TaskSwitchRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The same ping-pong between two plain host threads, started and awaited from the benchmark
+// thread as the tasks are.
 void BM_BareThreadRoundTrip(benchmark::State& state) {
+    std::binary_semaphore start{0};
+    std::binary_semaphore done{0};
     std::binary_semaphore ping{0};
     std::binary_semaphore pong{0};
     std::atomic<bool> stop{false};
-    std::thread peer([&] {
+    std::thread low([&] {
+        for (;;) {
+            start.acquire();
+            if (stop.load()) return;
+            for (int i = 0; i < kRoundTrips; ++i) {
+                ping.release();
+                pong.acquire();
+            }
+            done.release();
+        }
+    });
+    std::thread high([&] {
         for (;;) {
             ping.acquire();
             if (stop.load()) return;
@@ -85,18 +112,18 @@ void BM_BareThreadRoundTrip(benchmark::State& state) {
         }
     });
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kRoundTrips; ++i) {
-            ping.release();
-            pong.acquire();
-        }
-        std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+        auto begin = std::chrono::steady_clock::now();
+        start.release();
+        done.acquire();
+        std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - begin;
         state.SetIterationTime(elapsed.count() * 1e-9);
-        gBareNs = elapsed.count() / kRoundTrips;
+        gBare.Add(elapsed.count());
     }
     stop.store(true);
+    start.release();
     ping.release();
-    peer.join();
+    low.join();
+    high.join();
     state.SetItemsProcessed(state.iterations() * kRoundTrips);
 }
 BENCHMARK(BM_BareThreadRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -148,8 +175,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gSwitchNs > 0 && gBareNs > 0)
-        std::printf("task switch round trip / bare thread round trip: %.2f\n", gSwitchNs / gBareNs);
+    if (gSwitch.Mean() > 0 && gBare.Mean() > 0)
+        std::printf("task switch round trip / bare thread round trip (means): %.2f\n",
+                    gSwitch.Mean() / gBare.Mean());
     // The ping-pong tasks never end; leave without joining their threads.
     std::fflush(stdout);
     std::_Exit(0);

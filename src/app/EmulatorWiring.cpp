@@ -58,6 +58,7 @@ void InstallEmulatorWiring() {
     hooks.postPowerOff = PostPowerOff;
     SetEmulatorHooks(hooks);
     SetSerialPollHook(tComPortTable::Poll);
+    SetSerialPendingHook(tComPortTable::PausePending);
     SetSupplySampleHook(
         [](int32_t level, int32_t source) { TestsServer().OnSupplySample(level, source); });
     GraphicsSetDisplayHost(_DisplayHost());

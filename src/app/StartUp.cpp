@@ -122,10 +122,13 @@ void RunTaskTable(std::span<const tTaskRow> rows, int32_t messageCount) {
     }
 }
 
+// Idle keeps the processor whenever no other task can run. It sleeps on its run token until a
+// switch has taken the processor from it and given it back, and marks each return for the load
+// measure; a wake-up of its own would only mark again what is already marked.
 void IdleTask(int32_t /*argument*/) {
     for (;;) {
         gIdleRan.store(true, std::memory_order_release);
-        TaskHostSleep(50);
+        TaskHostSleep(kUntilSwitchedBack);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "kernel/HostTick.h"
 #include "kernel/KernelLock.h"
 #include "kernel/Scheduler.h"
 
@@ -169,7 +170,10 @@ const tComPort::tWrite* tComPort::_StartRule() {
         mPause = kNoPause;
         return &first;
     }
-    if (mPause == kNoPause) mPause = first.pause;
+    if (mPause == kNoPause) {
+        mPause = first.pause;
+        WakeHostTick();  // the tick now counts the pause down every 10 ms
+    }
     return nullptr;
 }
 
@@ -281,6 +285,11 @@ void tComPort::Poll() {
         mWriteRequest = true;
         _Wake();
     }
+}
+
+bool tComPort::PausePending() {
+    tKernelLock lock;
+    return mPause != kNoPause;
 }
 
 void tComPort::Stop() {

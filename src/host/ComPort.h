@@ -39,6 +39,8 @@ public:
     void Stop();
     // The 10 ms pacing step (kernel lock held or taken).
     void Poll();
+    // True while a write pause counts down (kernel lock held or taken).
+    bool PausePending();
     // Waits until the thread has ended (after Start failed or Stop).
     void WaitEnded();
 

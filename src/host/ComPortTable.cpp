@@ -73,3 +73,11 @@ void tComPortTable::Poll() {
         if (port) port->Poll();
     }
 }
+
+bool tComPortTable::PausePending() {
+    tKernelLock lock;
+    for (std::shared_ptr<tComPort>& port : gPorts) {
+        if (port && port->PausePending()) return true;
+    }
+    return false;
+}

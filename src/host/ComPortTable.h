@@ -24,6 +24,8 @@ public:
     static bool IsOpen(int16_t port);
     // The 10 ms pacing step of the tick thread.
     static void Poll();
+    // True while a port's write pause counts down, so that the tick wakes for Poll.
+    static bool PausePending();
 
     static std::string DevicePath(int16_t port);
 };

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <cstdio>
+#include <utility>
 
 #include "host/EmulatorHooks.h"
 #include "host/HostFileNames.h"
@@ -39,17 +40,11 @@ const QColor kBackground(64, 64, 64);
 }  // namespace
 
 tEmulatorWindow::tEmulatorWindow(bool kindIs4, bool stretch, const std::string& baseName)
-    : mKindIs4(kindIs4),
-      mSkin(QImage(SkinPicture(kindIs4)).convertToFormat(QImage::Format_RGB32)),
-      mBaseName(QString::fromStdString(baseName)) {
-    mRegion = BuildSkinRegion(mSkin);
-    mStretchPicture = QImage(mSkin.size(), QImage::Format_RGB32);
-    mStretchPicture.fill(kBackground);
-    {
-        QPainter painter(&mStretchPicture);
-        painter.setClipRegion(mRegion);
-        painter.drawImage(0, 0, mSkin);
-    }
+    : mKindIs4(kindIs4), mBaseName(QString::fromStdString(baseName)) {
+    tSkin skin = LoadSkin(kindIs4, kBackground.rgb());
+    mSkin = std::move(skin.picture);
+    mStretchPicture = std::move(skin.onBackground);
+    mRegion = std::move(skin.region);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     _BuildMenu();

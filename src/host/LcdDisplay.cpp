@@ -1,6 +1,7 @@
 #include "host/LcdDisplay.h"
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -16,9 +17,15 @@ struct tLcdState {
 
 std::mutex gDisplayLock;
 std::unique_ptr<tLcdState> gLcd;  // under gDisplayLock
-int16_t gContrast = 10;           // under gDisplayLock
-int16_t gBacklightLevel = 10;     // under gDisplayLock
-bool gBacklightOn = false;        // under gDisplayLock
+// The last 4-bit frame handed over, kept from before the LCD exists so that the window shows
+// it when it appears, and compared with each new frame so that an unchanged one costs nothing.
+std::array<uint8_t, kHostLcdFrameBytes> gLastFrame{};  // under gDisplayLock
+bool gHaveLastFrame = false;                           // under gDisplayLock
+// The image shows gLastFrame: no one has drawn into the pixel area since it was converted.
+bool gShowsLastFrame = false;  // under gDisplayLock
+int16_t gContrast = 10;        // under gDisplayLock
+int16_t gBacklightLevel = 10;  // under gDisplayLock
+bool gBacklightOn = false;     // under gDisplayLock
 std::atomic<int16_t> gContrastTrim{0};
 bool gCopyRequested = false;  // under gDisplayLock
 std::atomic<tLcdListener*> gListener{nullptr};
@@ -66,11 +73,15 @@ void LcdCreate() {
     std::lock_guard<std::mutex> lock(gDisplayLock);
     gLcd = std::make_unique<tLcdState>();
     _RebuildPaletteLocked();
+    if (gHaveLastFrame) ConvertLcdFrame(gLastFrame.data(), gLcd->pixels.data());
+    gShowsLastFrame = gHaveLastFrame;
 }
 
 void LcdDestroy() {
     std::lock_guard<std::mutex> lock(gDisplayLock);
     gLcd.reset();
+    gHaveLastFrame = false;
+    gShowsLastFrame = false;
 }
 
 void LcdSetListener(tLcdListener* listener) { gListener.store(listener); }
@@ -90,8 +101,22 @@ void LcdUpdate(const uint8_t* frame) {
     QImage copy;
     {
         std::lock_guard<std::mutex> lock(gDisplayLock);
-        if (!gLcd) return;
-        if (frame != gLcd->pixels.data()) ConvertLcdFrame(frame, gLcd->pixels.data());
+        if (gLcd && frame == gLcd->pixels.data()) {
+            gShowsLastFrame = false;
+        } else {
+            const bool same =
+                gHaveLastFrame && std::memcmp(frame, gLastFrame.data(), gLastFrame.size()) == 0;
+            if (!same) {
+                std::memcpy(gLastFrame.data(), frame, gLastFrame.size());
+                gHaveLastFrame = true;
+            }
+            if (!gLcd) return;
+            // A frame equal to the one shown is neither converted nor repainted, unless a
+            // screen copy waits for it.
+            if (same && gShowsLastFrame && !gCopyRequested) return;
+            if (!same || !gShowsLastFrame) ConvertLcdFrame(gLastFrame.data(), gLcd->pixels.data());
+            gShowsLastFrame = true;
+        }
         // The copy is a snapshot of the frame just handed over; the clipboard itself is
         // written later on the window thread.
         if (gCopyRequested) {
@@ -107,6 +132,8 @@ void LcdUpdate(const uint8_t* frame) {
 
 uint8_t* LcdFrameBuffer() {
     std::lock_guard<std::mutex> lock(gDisplayLock);
+    // The caller may draw into the pixel area: the next frame is converted whatever it holds.
+    gShowsLastFrame = false;
     return gLcd ? gLcd->pixels.data() : nullptr;
 }
 

@@ -13,8 +13,9 @@ constexpr int32_t kHostLcdFrameBytes = kHostLcdWidth * kHostLcdHeight / 2;
 
 // Unit side. A frame is 180 columns of 240 pixels, column after column from the left, each
 // column from the bottom row up, two pixels per byte with the first in the high four bits.
-// Passing LcdFrameBuffer() itself only repaints. Frames before LcdCreate or after LcdDestroy
-// are dropped.
+// Passing LcdFrameBuffer() itself only repaints. A frame equal to the one shown is neither
+// converted nor repainted. A frame handed over while there is no LCD is kept for LcdCreate, so
+// that the window shows the unit's screen as soon as it appears.
 void LcdUpdate(const uint8_t* frame);
 uint8_t* LcdFrameBuffer();     // the 8-bit pixel area (row 0 at the top), or nullptr
 void LcdReleaseFrameBuffer();  // returns once no conversion is running
@@ -35,8 +36,9 @@ public:
     virtual void LcdScreenCopy(const QImage& image) = 0;
 };
 
-void LcdCreate();  // the image at grey level 0 with the start palette
-void LcdDestroy();
+// The image of the last frame handed over (grey level 0 when none was) with the start palette.
+void LcdCreate();
+void LcdDestroy();  // also forgets the last frame
 void LcdSetListener(tLcdListener* listener);
 // The next frame handed over is also delivered to the listener as a screen copy.
 void LcdRequestScreenCopy();

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include "host/KeyTable.h"
+
 namespace {
 
 constexpr int kKeyRed = 255, kKeyGreen = 0, kKeyBlue = 255, kTolerance = 16;
@@ -36,4 +38,17 @@ QRegion BuildSkinRegion(const QImage& skin) {
     // One-pixel-high runs sorted by row, then column, form a valid banded region.
     region.setRects(runs.constData(), static_cast<int>(runs.size()));
     return region;
+}
+
+tSkin LoadSkin(bool kindIs4, QRgb background) {
+    tSkin skin;
+    skin.picture = QImage(SkinPicture(kindIs4)).convertToFormat(QImage::Format_RGB32);
+    skin.region = BuildSkinRegion(skin.picture);
+    skin.onBackground = skin.picture.copy();
+    for (int y = 0; y < skin.onBackground.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(skin.onBackground.scanLine(y));
+        for (int x = 0; x < skin.onBackground.width(); ++x)
+            if (!_Kept(line[x], x, y)) line[x] = background;
+    }
+    return skin;
 }

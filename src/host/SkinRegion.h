@@ -11,3 +11,13 @@ constexpr int kSkinWidth = 300;
 constexpr int kSkinHeight = 675;
 
 QRegion BuildSkinRegion(const QImage& skin);
+
+// A product's skin ready for the window: the picture in 32-bit colour, its shape, and the
+// picture of stretch mode (the case on the background colour), made pixel by pixel rather
+// than by painting through the many-rectangle region.
+struct tSkin {
+    QImage picture;
+    QRegion region;
+    QImage onBackground;
+};
+tSkin LoadSkin(bool kindIs4, QRgb background);

@@ -2,9 +2,16 @@
 
 #include <atomic>
 
+#include "kernel/HostTick.h"
+
 namespace {
 
-tEventServices gNoEventServices;
+class tNoEventServices final : public tEventServices {
+public:
+    bool WantsTick() override { return false; }
+};
+
+tNoEventServices gNoEventServices;
 std::atomic<tEventServices*> gEventServices{&gNoEventServices};
 
 }  // namespace
@@ -13,4 +20,5 @@ tEventServices& EventServices() { return *gEventServices.load(std::memory_order_
 
 void RegisterEventServices(tEventServices* services) {
     gEventServices.store(services ? services : &gNoEventServices, std::memory_order_release);
+    WakeHostTick();
 }

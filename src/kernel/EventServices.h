@@ -16,6 +16,8 @@ public:
     // Posts EventGenerator its 100 ms tick, unless its mailbox is unknown or already holds 100
     // or more messages. Called by the tick thread inside its interrupt entry.
     virtual void PostTick() {}
+    // Whether PostTick has anything to do, so that the tick wakes every 100 ms for it.
+    virtual bool WantsTick() { return true; }
     // A one-shot timer: after delay ms the owner receives an EventGenerator message whose
     // first field is timerId.
     virtual void StartOneShotTimer(int32_t /*delay*/, int16_t /*timerId*/,

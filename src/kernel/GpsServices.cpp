@@ -2,9 +2,16 @@
 
 #include <atomic>
 
+#include "kernel/HostTick.h"
+
 namespace {
 
-tGpsServices gNoGpsServices;
+class tNoGpsServices final : public tGpsServices {
+public:
+    int32_t MillisecondsToNextSecond() override { return kNoSecondDue; }
+};
+
+tNoGpsServices gNoGpsServices;
 std::atomic<tGpsServices*> gGpsServices{&gNoGpsServices};
 
 }  // namespace
@@ -13,4 +20,5 @@ tGpsServices& GpsServices() { return *gGpsServices.load(std::memory_order_acquir
 
 void RegisterGpsServices(tGpsServices* services) {
     gGpsServices.store(services ? services : &gNoGpsServices, std::memory_order_release);
+    WakeHostTick();
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "kernel/HostTick.h"
 #include "kernel/Scheduler.h"
 
 namespace {
@@ -39,13 +40,18 @@ void LockRaw() {
 }
 
 void UnlockRaw() {
-    if (--gNesting == 0) {
-        gOwner.store(0, std::memory_order_relaxed);
-        gSection.unlock();
+    if (gNesting > 1) {
+        --gNesting;
+        return;
     }
+    NoteKernelTickDue();
+    gNesting = 0;
+    gOwner.store(0, std::memory_order_relaxed);
+    gSection.unlock();
 }
 
 int16_t ReleaseAll() {
+    NoteKernelTickDue();
     int16_t nesting = gNesting;
     gNesting = 0;
     gOwner.store(0, std::memory_order_relaxed);
@@ -69,5 +75,11 @@ void KernelEnter() {
 
 void KernelLeave() {
     if (!KernelLockActive()) return;
+    if (gNesting > 1) {
+        --gNesting;
+        return;
+    }
+    tTask* handOn = kernel_internal::TakeDeferredToken();
     kernel_internal::UnlockRaw();
+    if (handOn) kernel_internal::HandOn(handOn);
 }

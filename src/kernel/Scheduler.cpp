@@ -9,6 +9,7 @@
 
 #include "kernel/CpuTime.h"
 #include "kernel/Heap.h"
+#include "kernel/HostTick.h"
 #include "kernel/KernelLock.h"
 
 using namespace kernel_internal;
@@ -60,15 +61,17 @@ void _RunUntilCurrent() {
 }
 
 // Called by a host thread with the lock held after a decision that may have changed the
-// current task: starts it when no task runs, wakes a running task that sleeps on the host,
-// and otherwise leaves the switch pending for the running task's next kernel entry.
+// current task: starts it when no task runs, hands the processor straight to it when the
+// running task sleeps on the host (that task then waits for its token like any other), and
+// otherwise leaves the switch pending for the running task's next kernel entry.
 void _KickFromHost() {
     if (!gRunner) {
         gRunner = gCurrent;
-        if (gRunner) gRunner->mRunToken.release();
+        gDeferredToken = gRunner;
     } else if (gRunner != gCurrent && gRunner->mHostSleeping) {
         gRunner->mHostSleeping = false;
-        gRunner->mRunToken.release();
+        gRunner = gCurrent;
+        gDeferredToken = gRunner;
     }
     gSwitchPending.store(gRunner != gCurrent, std::memory_order_relaxed);
 }
@@ -97,6 +100,10 @@ void _RemoveBoost(int32_t index) { gBoosted[index] = gBoosted[--gBoostedCount]; 
 }  // namespace
 
 namespace kernel_internal {
+
+tTask* gDeferredToken = nullptr;
+
+void HandOn(tTask* next) { next->mRunToken.release(); }
 
 void CarryOutPendingSwitch() {
     if (!tSelf || tSelf != gRunner) return;
@@ -238,10 +245,21 @@ void TaskHostSleep(int32_t milliseconds) {
     tTask* self = tSelf;
     self->mHostSleeping = true;
     KernelLeave();
-    bool woken = self->mRunToken.try_acquire_for(std::chrono::milliseconds(milliseconds));
+    // The token comes back only after a switch handed the processor on and another gave it
+    // back; the task is then the runner again.
+    bool woken = true;
+    if (milliseconds == kUntilSwitchedBack)
+        self->mRunToken.acquire();
+    else
+        woken = self->mRunToken.try_acquire_for(std::chrono::milliseconds(milliseconds));
     LockRaw();
-    // A wake given just as the sleep timed out is still in the token: take it.
-    if (!woken && !self->mHostSleeping) self->mRunToken.acquire();
+    if (!woken && !self->mHostSleeping) {
+        // The time ran out after the processor was handed on: wait until it is handed back
+        // (it may be already). A task still marked sleeping is still the runner.
+        const int16_t nesting = ReleaseAll();
+        self->mRunToken.acquire();
+        RetakeAll(nesting);
+    }
     self->mHostSleeping = false;
     if (gCurrent != self) _RunUntilCurrent();
     UnlockRaw();
@@ -304,18 +322,21 @@ void IrqEnter() {
 }
 
 void IrqLeave() {
-    if (--gIrqNesting == 0) {
+    const bool outermost = --gIrqNesting == 0;
+    if (outermost) {
         tTask* first = gReady.First();
         if (first && !gCurrent) {
             _TakeNextReady();
-        } else if (first && (first->mCurrentPriority > gCurrent->mCurrentPriority ||
-                             (gTimeSlice && first->mCurrentPriority == gCurrent->mCurrentPriority))) {
+        } else if (first &&
+                   (first->mCurrentPriority > gCurrent->mCurrentPriority ||
+                    (gTimeSlice && first->mCurrentPriority == gCurrent->mCurrentPriority))) {
             _PreemptCurrent();
         }
         ChargeCpuTime(0);
         _CarryOut();
     }
     KernelLeave();
+    if (outermost) NoteInterruptLeft();
 }
 
 void TickTasks() {
@@ -340,6 +361,12 @@ void TickTasks() {
         task = next;
     }
     gTimeSlice = true;
+}
+
+bool TaskTickDue() {
+    if (gDelayed.Count() > 0 || gBoostedCount > 0) return true;
+    const tTask* first = gReady.First();
+    return first && (!gCurrent || first->mCurrentPriority >= gCurrent->mCurrentPriority);
 }
 
 tTask* CurrentTask() {
@@ -374,7 +401,7 @@ void KernelRestart() {
     gReady.Clear();
     gBlocked.Clear();
     gDelayed.Clear();
-    gCurrent = gRunner = nullptr;
+    gCurrent = gRunner = gDeferredToken = nullptr;
     gSwitchPending.store(false);
     gIrqNesting = 0;
     gTimeSlice = false;

@@ -8,8 +8,8 @@
 // but it is not frozen, so a switch decided at IrqLeave (a higher priority made ready, or the
 // tick's time slice) is recorded and carried out when the running task next enters or leaves
 // the kernel (every post, wait, mutex and reference-count operation does) or passes
-// PreemptionPoint(). A task sleeping on the host outside the kernel (TaskHostSleep) is woken
-// at once by such a switch.
+// PreemptionPoint(). A task sleeping on the host outside the kernel (TaskHostSleep) waits on
+// its token as a switched-out task does, so such a switch hands the token straight on.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +41,10 @@ void Reschedule();
 // only yields to a strictly higher-priority ready task.
 void TaskDelay(int32_t milliseconds);
 // Sleeps on the host while staying current: interrupts may make other tasks ready, and a
-// switch decided at IrqLeave takes the processor at once (the Idle task's pause).
+// switch decided at IrqLeave hands the processor on at once (the Idle task's pause). Returns
+// once the milliseconds have passed and the task has the processor, or, with
+// kUntilSwitchedBack, only once the task has lost the processor and got it back.
+constexpr int32_t kUntilSwitchedBack = -1;
 void TaskHostSleep(int32_t milliseconds);
 // A cheap check for long loops: carries out a switch decided by an interrupt.
 void PreemptionPoint();
@@ -57,6 +60,9 @@ void IrqLeave();
 // The task part of the 100 ms kernel tick (inside an interrupt entry): boosts age, delays
 // count down, and the time-slice flag lets equal priorities rotate at the following IrqLeave.
 void TickTasks();
+// With the kernel lock held: true when TickTasks would change anything (a delayed task, a boost
+// with a duration, or a ready task that would take the running task's turn).
+bool TaskTickDue();
 
 // Called with the lock held by kernel objects that re-sort a task after its priority changed.
 void MoveTaskInItsList(tTask* task);
@@ -76,4 +82,14 @@ bool KernelQuiet();
 namespace kernel_internal {
 // Called by the kernel lock when a task thread enters or leaves the kernel at nesting 1.
 void CarryOutPendingSwitch();
+// The task a host thread made the runner, under the kernel lock. Its token is released once
+// that thread has dropped the lock: released under the lock, the task would wake only to
+// block on the lock and be woken a second time.
+extern tTask* gDeferredToken;
+inline tTask* TakeDeferredToken() {
+    tTask* next = gDeferredToken;
+    if (next) gDeferredToken = nullptr;
+    return next;
+}
+void HandOn(tTask* next);
 }  // namespace kernel_internal

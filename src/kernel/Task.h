@@ -51,7 +51,9 @@ public:
 
     // Host side of the run-token hand-over (see Scheduler.cpp).
     std::binary_semaphore mRunToken{0};
-    bool mHostSleeping = false;  // in TaskHostSleep, under the kernel lock
+    // The runner parks in TaskHostSleep holding no token; a switch from a host thread clears it
+    // as it hands the processor on. Under the kernel lock.
+    bool mHostSleeping = false;
     tTaskEntry mEntry;
 
 private:

@@ -2,12 +2,15 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "QtTestApp.h"
 #include "host/EmulatorWindow.h"
 #include "host/LcdDisplay.h"
+#include "host/SkinRegion.h"
 
 namespace {
 
@@ -87,6 +90,82 @@ TEST_F(LcdWindowTest, ScreenCopyPutsTheNextFrameOnTheClipboard) {
     QCoreApplication::processEvents();
     EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
               copy.convertToFormat(QImage::Format_RGB32));
+}
+
+// Counts the repaints the LCD asks for.
+class tCountingListener : public tLcdListener {
+public:
+    void LcdChanged() override { ++changes; }
+    void LcdScreenCopy(const QImage&) override { ++copies; }
+    int changes = 0;
+    int copies = 0;
+};
+
+std::vector<uint8_t> _PatternFrame(int seed) {
+    std::vector<uint8_t> frame(kHostLcdFrameBytes);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * seed + seed);
+    return frame;
+}
+
+TEST_F(LcdWindowTest, AFrameHandedOverBeforeTheLcdExistsIsTheFirstOnePainted) {
+    LcdDestroy();
+    const std::vector<uint8_t> frame = _PatternFrame(37);
+    LcdUpdate(frame.data());
+    LcdCreate();
+    LcdSetBacklightOn(true);
+    tEmulatorWindow window(false, false, "WayfellTrek60");
+    const QImage painted = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    std::vector<uint8_t> pixels(kHostLcdWidth * kHostLcdHeight);
+    ConvertLcdFrame(frame.data(), pixels.data());
+    const auto palette = BuildLcdPalette(10, 10, true);
+    int wrong = 0;
+    for (int y = 0; y < kHostLcdHeight; ++y)
+        for (int x = 0; x < kHostLcdWidth; ++x)
+            wrong += painted.pixel(kSkinLcdRect.left() + x, kSkinLcdRect.top() + y) !=
+                     palette[pixels[y * kHostLcdWidth + x]];
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(LcdWindowTest, AFrameEqualToTheOneShownIsNotRepainted) {
+    tCountingListener listener;
+    LcdSetListener(&listener);
+    const std::vector<uint8_t> first = _PatternFrame(37);
+    const std::vector<uint8_t> second = _PatternFrame(11);
+    struct tStep {
+        const char* what;
+        std::function<void()> step;
+        int changes;  // repaints asked for by the step
+    };
+    const tStep steps[] = {
+        {"a new frame", [&] { LcdUpdate(first.data()); }, 1},
+        {"the same frame again", [&] { LcdUpdate(first.data()); }, 0},
+        {"another frame", [&] { LcdUpdate(second.data()); }, 1},
+        {"the pixel area drawn into and shown",
+         [&] {
+             LcdFrameBuffer()[0] = 15;
+             LcdReleaseFrameBuffer();
+             LcdUpdate(LcdFrameBuffer());
+         },
+         1},
+        {"the last frame again over that drawing", [&] { LcdUpdate(second.data()); }, 1},
+        {"the same frame for a screen copy",
+         [&] {
+             LcdRequestScreenCopy();
+             LcdUpdate(second.data());
+         },
+         1},
+    };
+    for (const tStep& step : steps) {
+        const int before = listener.changes;
+        step.step();
+        EXPECT_EQ(listener.changes - before, step.changes) << step.what;
+    }
+    EXPECT_EQ(listener.copies, 1);
+    std::vector<uint8_t> pixels(kHostLcdWidth * kHostLcdHeight);
+    ConvertLcdFrame(second.data(), pixels.data());
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), LcdFrameBuffer()));
+    LcdSetListener(nullptr);
 }
 
 TEST_F(LcdWindowTest, FramesWithoutAnLcdAreDropped) {

@@ -5,6 +5,7 @@
 #include "base/BaseSettings.h"
 #include "base/Random.h"
 #include "gps/server/GpsSettings.h"
+#include "kernel/HostTick.h"
 #include "kernel/KernelLock.h"
 
 namespace {
@@ -45,6 +46,12 @@ bool tUnitClock::Advance(int32_t milliseconds, int32_t* seconds) {
     mClock.AddMilliseconds(milliseconds);
     *seconds = mClock.Seconds();
     return *seconds != before;
+}
+
+int32_t tUnitClock::MillisecondsToNextSecond() const {
+    // The seconds change once the milliseconds pass 1000 (a slew back can make them negative).
+    const int32_t due = 1001 - mClock.Milliseconds();
+    return due > 0 ? due : 1;
 }
 
 void tUnitClock::_ComputeDaylight(int32_t utcSeconds) {
@@ -88,6 +95,7 @@ void tUnitClock::Discipline(const tDateTime& utc, bool valid, bool noStep) {
     if (!mSetFromReceiver && valid && utc.mYear > kLastUnsetYear) {
         mClock.SetSeconds(receiver);
         mSetFromReceiver = true;
+        WakeHostTick();
     }
     if (mOffsetPending) {
         if (!valid) return;
@@ -106,6 +114,8 @@ void tUnitClock::Discipline(const tDateTime& utc, bool valid, bool noStep) {
     } else {
         mClock.SetSeconds(receiver);
     }
+    // The next whole second moved: the host tick sleeping towards it looks again.
+    WakeHostTick();
 }
 
 void tUnitClock::SetDateTime(const tDateTime& local) {

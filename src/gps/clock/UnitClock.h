@@ -22,6 +22,8 @@ public:
     // Host tick thread: adds the milliseconds (negative slows the clock). True, with the new
     // seconds, when the whole seconds changed.
     bool Advance(int32_t milliseconds, int32_t* seconds);
+    // The milliseconds Advance must add before the whole seconds change (at least 1).
+    int32_t MillisecondsToNextSecond() const;
     int32_t Seconds() const { return mClock.Seconds(); }
     int32_t Milliseconds() const { return mClock.Milliseconds(); }
 

@@ -34,6 +34,7 @@ void _Handle(tRefPtr<tMessage>* message) {
 class tGpsServerServices : public tGpsServices {
 public:
     void AdvanceClock(int32_t elapsedMs) override { GpsServer().AdvanceClock(elapsedMs); }
+    int32_t MillisecondsToNextSecond() override { return GpsServer().MillisecondsToNextSecond(); }
     void ReloadTimeZone() override { GpsServer().ReloadTimeZone(); }
 };
 
@@ -147,6 +148,8 @@ int32_t tGpsServer::GetLocalDate(tDateTime* out) {
 }
 
 int32_t tGpsServer::UtcSeconds() { return mClock.Seconds(); }
+
+int32_t tGpsServer::MillisecondsToNextSecond() { return mClock.MillisecondsToNextSecond(); }
 
 void tGpsServer::SetDateTime(const tDateTime& local) {
     tMutexLock lock(mMutex);

@@ -70,6 +70,8 @@ public:
     // ---- Host tick thread, inside the kernel; no GPS mutex ----------------------------------
     // Adds the milliseconds to the clock; a new whole second posts the server its tick.
     void AdvanceClock(int32_t milliseconds);
+    // Host tick thread, kernel lock held: when the clock's next whole second is due.
+    int32_t MillisecondsToNextSecond();
 
     // ---- Clock -------------------------------------------------------------------------------
     int32_t GetUtcOffset();

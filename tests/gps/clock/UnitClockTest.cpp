@@ -122,11 +122,19 @@ TEST(UnitClock, ReceiverTimeSetsStepsAndSlewsTheClock) {
     EXPECT_EQ(clock.Milliseconds(), 100);
     clock.Discipline(tDateTime(receiver.ToSeconds() - 2), true, false);
     EXPECT_EQ(clock.Milliseconds(), 50);
+    // The host tick sleeps until the next whole second, which a slew moves.
+    EXPECT_EQ(clock.MillisecondsToNextSecond(), 951);
+    int32_t seconds = 0;
+    EXPECT_FALSE(clock.Advance(950, &seconds));
+    EXPECT_EQ(clock.MillisecondsToNextSecond(), 1);
+    EXPECT_TRUE(clock.Advance(1, &seconds));
+    EXPECT_EQ(clock.MillisecondsToNextSecond(), 1000);
+    clock.Discipline(tDateTime(receiver.ToSeconds() + 1), true, false);
     // The no-step flag leaves it alone; 3 s ahead steps at once.
     clock.Discipline(tDateTime(receiver.ToSeconds() + 3), true, true);
-    EXPECT_EQ(clock.Seconds(), receiver.ToSeconds());
-    clock.Discipline(tDateTime(receiver.ToSeconds() + 3), true, false);
-    EXPECT_EQ(clock.Seconds(), receiver.ToSeconds() + 3);
+    EXPECT_EQ(clock.Seconds(), receiver.ToSeconds() + 1);
+    clock.Discipline(tDateTime(receiver.ToSeconds() + 4), true, false);
+    EXPECT_EQ(clock.Seconds(), receiver.ToSeconds() + 4);
     EXPECT_EQ(clock.Milliseconds(), 0);
     EXPECT_TRUE(settings.records.empty());
 }
