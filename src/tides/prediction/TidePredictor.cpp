@@ -50,33 +50,38 @@ bool _PredictNowSubordinate(const tTideCurve& curve, const tTideStationHeader& h
 
 }  // namespace
 
-void PredictTideStation(const tConstituentSpeeds& speeds, const tTideStationHeader& header,
-                        const tTideConstants& constants, const tString& name,
-                        const tDateTime& day, int32_t dstOffset, int16_t samples,
-                        uint16_t number, const tMailboxAddress& replyTo) {
+tRefPtr<tTideStation> MakeTideStationReply(const tString& name, uint16_t number,
+                                           const tTideEventVector& events,
+                                           const tTideEventVector& samples) {
     tRefPtr<tTideStation> reply = MakeRef<tTideStation>();
-    if (!reply) return;
+    if (!reply) return reply;
     reply->mNumber = number;
     tTidePrediction& prediction = reply->mPrediction;
     for (tTideEvent& sample : prediction.mSamples) sample.mKind = tTideEvent::kEmpty;
     prediction.mName = name;
     prediction.mName.CapitalizeWords();
+    prediction.mEventCount = std::min(events.Count(), tTidePrediction::kMaxEvents);
+    for (int32_t i = 0; i < prediction.mEventCount; ++i)
+        prediction.mEvents[i] = events.ValueAt(i);
+    prediction.mSampleCount = std::min(samples.Count(), tTidePrediction::kMaxSamples);
+    for (int32_t i = 0; i < prediction.mSampleCount; ++i) {
+        const tTideEvent sample = samples.ValueAt(i);
+        prediction.mSamples[i] = {tTideEvent::kSample, sample.mHeight, sample.mTime};
+    }
+    return reply;
+}
 
+void PredictTideStation(const tConstituentSpeeds& speeds, const tTideStationHeader& header,
+                        const tTideConstants& constants, const tString& name,
+                        const tDateTime& day, int32_t dstOffset, int16_t samples,
+                        uint16_t number, const tMailboxAddress& replyTo) {
     tTideEventVector events, curveSamples;
     const tTideCurve curve(speeds, constants);
     if (curve.IsReady())
         PredictTideDay(curve, header, _DayStart(day), dstOffset, samples, &events,
                        &curveSamples);
-
-    prediction.mEventCount = std::min(events.Count(), tTidePrediction::kMaxEvents);
-    for (int32_t i = 0; i < prediction.mEventCount; ++i)
-        prediction.mEvents[i] = events.ValueAt(i);
-    prediction.mSampleCount = std::min(curveSamples.Count(), tTidePrediction::kMaxSamples);
-    for (int32_t i = 0; i < prediction.mSampleCount; ++i) {
-        const tTideEvent sample = curveSamples.ValueAt(i);
-        prediction.mSamples[i] = {tTideEvent::kSample, sample.mHeight, sample.mTime};
-    }
-    PostTideStation(reply, replyTo);
+    tRefPtr<tTideStation> reply = MakeTideStationReply(name, number, events, curveSamples);
+    if (reply) PostTideStation(reply, replyTo);
 }
 
 bool PredictTideNow(const tConstituentSpeeds& speeds, const tTideStationHeader& header,

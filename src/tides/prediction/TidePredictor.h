@@ -11,10 +11,20 @@
 #include "base/String.h"
 #include "events/requests/TideEvent.h"
 #include "kernel/MailboxAddress.h"
+#include "kernel/RefPtr.h"
+#include "tides/prediction/TideEventVector.h"
 
 class tConstituentSpeeds;
+class tTideStation;
 struct tTideConstants;
 struct tTideStationHeader;
+
+// The reply of request number carrying the day: the name with its words capitalised, the first
+// five events and the first 180 samples (each of kind 3); the other slots stay empty. Null when
+// the heap cannot hold it.
+tRefPtr<tTideStation> MakeTideStationReply(const tString& name, uint16_t number,
+                                           const tTideEventVector& events,
+                                           const tTideEventVector& samples);
 
 // Builds the reply of request number for the day (local time; dstOffset the daylight-saving
 // offset in effect, 0 or 3600 seconds) with the given number of curve samples, and posts it
