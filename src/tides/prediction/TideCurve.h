@@ -26,6 +26,8 @@ public:
 
     // The minute of a time (seconds since 2000), rounded down.
     int64_t MinuteOf(int32_t seconds) const;
+    // The time (seconds since 2000) at which minute t begins.
+    int64_t SecondsOf(int64_t minute) const { return mYearStart + minute * 60; }
     // The curve without its datum at minute t (double precision, fresh arguments).
     double Sum(int64_t minute) const;
     double Datum() const { return mDatum; }

@@ -7,7 +7,10 @@ namespace {
 constexpr int32_t kCoarseStep = 60;
 constexpr int32_t kMediumStep = 15;
 
-tTideEvent _Extreme(const tTideCurve& curve, bool high, double sum, int64_t time) {
+// The extreme at a minute of the curve; its time is the start of that minute, whatever
+// seconds the searched time or window carried.
+tTideEvent _Extreme(const tTideCurve& curve, bool high, double sum, int64_t minute) {
+    const int64_t time = curve.SecondsOf(minute);
     tTideEvent event;
     event.mKind = high ? tTideEvent::kHighWater : tTideEvent::kLowWater;
     event.mHeight = static_cast<float>((curve.Datum() + sum) * tTideCurve::kFeetToMetres);
@@ -97,7 +100,7 @@ void FindTideExtremes(const tTideCurve& curve, int32_t start, int32_t end,
             previous = v;
         }
         if (S + k - 1 < E) {
-            events->Append(_Extreme(curve, rising, previous, movedStart + (k - 1) * 60));
+            events->Append(_Extreme(curve, rising, previous, S + k - 1));
             rising = !rising;
         }
         if (!(k + 1 + S < E)) return;
@@ -111,7 +114,7 @@ bool FindNextTideExtreme(const tTideCurve& curve, int32_t time, tTideEvent* out)
     int64_t minute = 0;
     double sum = 0.0;
     if (!_Search(curve, S, +1, high, &minute, &sum)) return false;
-    *out = _Extreme(curve, high, sum, int64_t{time} + (minute - S) * 60);
+    *out = _Extreme(curve, high, sum, minute);
     return true;
 }
 
@@ -121,7 +124,7 @@ bool FindPreviousTideExtreme(const tTideCurve& curve, int32_t time, tTideEvent* 
     int64_t minute = 0;
     double sum = 0.0;
     if (!_Search(curve, S, -1, high, &minute, &sum)) return false;
-    *out = _Extreme(curve, high, sum, int64_t{time} + (minute - S) * 60);
+    *out = _Extreme(curve, high, sum, minute);
     return true;
 }
 

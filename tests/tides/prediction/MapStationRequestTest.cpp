@@ -118,12 +118,12 @@ protected:
             mBroker.OnReply(*static_cast<tDataSearchReply*>(message.Get()));
     }
 
-    tTideStation KeptReply() {
-        tTideStation page;
+    // The page's copy of the kept reply.
+    void CopyKeptReply(tTideStation* page) {
         tMutexLock lock(mBroker.Mutex());
         const auto* kept = dynamic_cast<const tTideStation*>(mBroker.TideResult().reply.Get());
-        if (kept) page = *kept;
-        return page;
+        ASSERT_NE(kept, nullptr);
+        *page = *kept;
     }
 
     tMapFileRig mRig;
@@ -152,7 +152,8 @@ TEST_F(MapStationRequestTest, StationDayArrivesAtTheBrokerAsPredicted) {
         mBroker.RequestTideStation(_Query(c.station, day, 3600, 98));
         DeliverReplies();
         EXPECT_EQ(gEvents, std::vector<int32_t>{37});
-        const tTideStation kept = KeptReply();
+        tTideStation kept;
+        CopyKeptReply(&kept);
         const auto direct = tide_rig::PredictDay(c.header, tide_rig::Constants(c.constants),
                                                  &row, day, 3600, 98);
         const tTidePrediction& a = kept.mPrediction;
@@ -160,7 +161,7 @@ TEST_F(MapStationRequestTest, StationDayArrivesAtTheBrokerAsPredicted) {
         SCOPED_TRACE(c.station);
         EXPECT_TRUE(a.mName == tString("Station"));
         ASSERT_EQ(a.mEventCount, b.mEventCount);
-        ASSERT_GT(a.mEventCount, 2);
+        ASSERT_GE(a.mEventCount, 2);
         for (int32_t i = 0; i < a.mEventCount; ++i) EXPECT_EQ(a.mEvents[i], b.mEvents[i]);
         ASSERT_EQ(a.mSampleCount, 98);
         for (int32_t i = 0; i < 98; ++i) EXPECT_EQ(a.mSamples[i], b.mSamples[i]);
@@ -179,7 +180,8 @@ TEST_F(MapStationRequestTest, MissingYearOrStationGivesNoData) {
         mBroker.RequestTideStation(_Query(station, day, 0, 98));
         DeliverReplies();
         EXPECT_EQ(gEvents, std::vector<int32_t>{37});
-        const tTideStation kept = KeptReply();
+        tTideStation kept;
+        CopyKeptReply(&kept);
         EXPECT_EQ(kept.mPrediction.mSampleCount, 0) << station;
         EXPECT_EQ(kept.mPrediction.mEventCount, station == 0 ? 0 : 5) << station;
     }

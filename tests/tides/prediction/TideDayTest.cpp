@@ -264,7 +264,6 @@ TEST(TideNow, SubordinateStationInterpolatesBetweenCorrectedExtremes) {
         const ref::tCase& c = ref::kCases[day.caseIndex];
         if (!c.subordinate || c.dstOffset != 0 || day.eventCount < 3) continue;
         const ref::tEvent& first = ref::kEvents[day.firstEvent];
-        const ref::tEvent& second = ref::kEvents[day.firstEvent + 1];
         tTideEvent present, high, low;
         ASSERT_TRUE(predictor.PredictTideNow(tide_rig::SubordinateHeader(),
                                              tide_rig::Constants(c.station), &row,
@@ -274,6 +273,5 @@ TEST(TideNow, SubordinateStationInterpolatesBetweenCorrectedExtremes) {
         const tTideEvent& at = first.kind == 1 ? high : low;
         EXPECT_EQ(at.mTime, first.time);
         EXPECT_NEAR(at.mHeight, first.height, 0.001);
-        (void)second;
     }
 }
