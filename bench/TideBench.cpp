@@ -71,8 +71,8 @@ void BM_PredictTideNow(benchmark::State& state) {
     const tDateTime now(_Day(6, 15).ToSeconds() + 12345);
     for (auto _ : state) {
         tTideEvent present, high, low;
-        benchmark::DoNotOptimize(PredictTideNow(station.speeds, station.header,
-                                                station.constants, now, &present, &high, &low));
+        benchmark::DoNotOptimize(PredictTideNow(station.speeds, station.header, station.constants,
+                                                now, &present, &high, &low));
     }
 }
 
@@ -82,9 +82,8 @@ void BM_YearOfDays(benchmark::State& state) {
     const int32_t first = _Day(1, 1).ToSeconds();
     for (auto _ : state) {
         for (int32_t day = 0; day < 366; ++day) {
-            PredictTideStation(station.speeds, station.header, station.constants,
-                               tString("Bench"), tDateTime(first + day * 86400), 0, 98, 1,
-                               box.Address());
+            PredictTideStation(station.speeds, station.header, station.constants, tString("Bench"),
+                               tDateTime(first + day * 86400), 0, 98, 1, box.Address());
             tRefPtr<tMessage> reply;
             box.Get(&reply);
         }

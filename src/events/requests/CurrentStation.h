@@ -1,13 +1,13 @@
 // DataSearch reply 73: one tidal-current station's day, answering request 72. The current
-// predictor and the chart host build it, DataSearch posts an empty one when it has no station to predict,
-// and the query broker keeps the reply to its latest request; the current page copies the
+// predictor and the chart host build it, DataSearch posts an empty one when it has no station to
+// predict, and the query broker keeps the reply to its latest request; the current page copies the
 // prediction out under the broker's mutex. The request number is the reply's mNumber.
 #pragma once
 
 #include <cstdint>
 
-#include "events/requests/DataSearchLinks.h"
 #include "events/requests/CurrentPrediction.h"
+#include "events/requests/DataSearchLinks.h"
 
 class tCurrentStation : public tDataSearchReply {
 public:

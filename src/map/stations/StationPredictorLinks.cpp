@@ -10,8 +10,8 @@ tStationPredictorLinks* gLinks = &gDefaultLinks;
 void tStationPredictorLinks::PredictTideStation(const tTideHeaderRecord&,
                                                 const tTideConstantsRecord&,
                                                 const tYearFactorsRecord*, const tString&,
-                                                const tDateTime&, int32_t, int16_t,
-                                                uint16_t number, const tMailboxAddress& replyTo) {
+                                                const tDateTime&, int32_t, int16_t, uint16_t number,
+                                                const tMailboxAddress& replyTo) {
     PostEmptyTideStation(number, replyTo);
 }
 

@@ -14,7 +14,7 @@ struct tYearFactorsRecord {
     static constexpr int32_t kBytes = 1029;
 
     uint16_t mYear = 0;
-    uint8_t mValid = 0;  // 1: the file marks the row valid
+    uint8_t mValid = 0;              // 1: the file marks the row valid
     tRefArray<tStationPair> mPairs;  // {node factor, equilibrium argument}
 };
 

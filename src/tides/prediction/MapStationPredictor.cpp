@@ -14,8 +14,7 @@ struct tLoadedTideStation {
     tTideStationHeader header;
     tTideConstants constants;
 
-    tLoadedTideStation(const tTideHeaderRecord& rawHeader,
-                       const tTideConstantsRecord& rawConstants,
+    tLoadedTideStation(const tTideHeaderRecord& rawHeader, const tTideConstantsRecord& rawConstants,
                        const tYearFactorsRecord* yearRow) {
         if (yearRow) tYearFactors::LoadForTides(&speeds, *yearRow);
         header.Load(rawHeader);
@@ -31,8 +30,8 @@ void tMapStationPredictor::PredictTideStation(const tTideHeaderRecord& header,
                                               const tTideConstantsRecord& constants,
                                               const tYearFactorsRecord* yearRow,
                                               const tString& name, const tDateTime& day,
-                                              int32_t dstOffset, int16_t samples,
-                                              uint16_t number, const tMailboxAddress& replyTo) {
+                                              int32_t dstOffset, int16_t samples, uint16_t number,
+                                              const tMailboxAddress& replyTo) {
     const tLoadedTideStation station(header, constants, yearRow);
     ::PredictTideStation(station.speeds, station.header, station.constants, name, day, dstOffset,
                          samples, number, replyTo);
@@ -40,12 +39,11 @@ void tMapStationPredictor::PredictTideStation(const tTideHeaderRecord& header,
 
 bool tMapStationPredictor::PredictTideNow(const tTideHeaderRecord& header,
                                           const tTideConstantsRecord& constants,
-                                          const tYearFactorsRecord* yearRow,
-                                          const tDateTime& time, tTideEvent* present,
-                                          tTideEvent* high, tTideEvent* low) {
+                                          const tYearFactorsRecord* yearRow, const tDateTime& time,
+                                          tTideEvent* present, tTideEvent* high, tTideEvent* low) {
     const tLoadedTideStation station(header, constants, yearRow);
-    return ::PredictTideNow(station.speeds, station.header, station.constants, time, present,
-                            high, low);
+    return ::PredictTideNow(station.speeds, station.header, station.constants, time, present, high,
+                            low);
 }
 
 void RegisterMapStationPredictor() { RegisterStationPredictorLinks(&gPredictor); }

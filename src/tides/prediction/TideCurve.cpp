@@ -70,8 +70,8 @@ float tTideCurve::HeightAt(int32_t seconds) const {
     const int64_t minute = MinuteOf(seconds);
     float sum = 0.0f;
     for (int32_t j = 0; j < mCount; ++j)
-        sum += static_cast<float>(mAmplitudes[j]) *
-               std::cos(static_cast<float>(_Argument(j, minute)));
+        sum +=
+            static_cast<float>(mAmplitudes[j]) * std::cos(static_cast<float>(_Argument(j, minute)));
     return static_cast<float>((sum + static_cast<float>(mDatum)) * kFeetToMetres);
 }
 
@@ -79,8 +79,8 @@ tRefArray<double> tTideCurve::Series(int32_t start, int32_t end) const {
     const int32_t n = static_cast<int32_t>((int64_t{end} - start) / 60);
     if (n <= 0) return tRefArray<double>();
     tRefArray<double> values = tRefArray<double>::Make(n);
-    tRefArray<double> arguments = mCount > 0 ? tRefArray<double>::Make(mCount)
-                                             : tRefArray<double>();
+    tRefArray<double> arguments =
+        mCount > 0 ? tRefArray<double>::Make(mCount) : tRefArray<double>();
     if (!values || (mCount > 0 && !arguments)) return tRefArray<double>();
     const int64_t t0 = MinuteOf(start);
     for (int32_t j = 0; j < mCount; ++j) arguments[j] = _Argument(j, t0);

@@ -48,8 +48,8 @@ private:
 
     bool mReady = false;
     double mDatum = 0.0;
-    int32_t mYearStart = 0;  // seconds of 1 January 00:00:00 of the factors' year
-    int32_t mCount = 0;      // slots taking part
+    int32_t mYearStart = 0;         // seconds of 1 January 00:00:00 of the factors' year
+    int32_t mCount = 0;             // slots taking part
     tRefArray<double> mAmplitudes;  // f·A, feet
     tRefArray<double> mPhases;      // (V0 + u) − κ, in 0 to 2π
     tRefArray<double> mSpeeds;      // radians per minute

@@ -75,10 +75,9 @@ void PredictReferenceTideDay(const tTideCurve& curve, int32_t dayStart, int32_t 
     for (int32_t i = 0; i < samples; ++i) {
         const int32_t offset = offsets[i];
         const int32_t time = dayStart + offset * 60;
-        const float height =
-            offset < series.Count()
-                ? static_cast<float>(series[offset] * tTideCurve::kFeetToMetres)
-                : curve.HeightAt(time - dstOffset);
+        const float height = offset < series.Count()
+                                 ? static_cast<float>(series[offset] * tTideCurve::kFeetToMetres)
+                                 : curve.HeightAt(time - dstOffset);
         curveSamples->Append(_Sample(height, time));
     }
 }

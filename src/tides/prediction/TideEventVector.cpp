@@ -16,7 +16,9 @@ bool tTideEventVector::Append(tRefPtr<tTideEvent> event) {
     return true;
 }
 
-bool tTideEventVector::Append(const tTideEvent& event) { return Append(MakeRef<tTideEvent>(event)); }
+bool tTideEventVector::Append(const tTideEvent& event) {
+    return Append(MakeRef<tTideEvent>(event));
+}
 
 bool tTideEventVector::SetAt(int32_t index, tRefPtr<tTideEvent> event) {
     if (index < 0 || !event) return false;

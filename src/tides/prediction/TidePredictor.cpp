@@ -34,13 +34,11 @@ tTideEvent _TrendAt(const tTideCurve& curve, int32_t time) {
 bool _PredictNowReference(const tTideCurve& curve, int32_t time, tTideEvent* present,
                           tTideEvent* previous, tTideEvent* next) {
     *present = _TrendAt(curve, time);
-    return FindPreviousTideExtreme(curve, time, previous) &&
-           FindNextTideExtreme(curve, time, next);
+    return FindPreviousTideExtreme(curve, time, previous) && FindNextTideExtreme(curve, time, next);
 }
 
-bool _PredictNowSubordinate(const tTideCurve& curve, const tTideStationHeader& header,
-                            int32_t time, tTideEvent* present, tTideEvent* previous,
-                            tTideEvent* next) {
+bool _PredictNowSubordinate(const tTideCurve& curve, const tTideStationHeader& header, int32_t time,
+                            tTideEvent* present, tTideEvent* previous, tTideEvent* next) {
     tTideEventVector corrected;
     CorrectSubordinateExtremes(curve, header, time, time, &corrected);
     if (corrected.Count() < 2) return false;
@@ -50,9 +48,7 @@ bool _PredictNowSubordinate(const tTideCurve& curve, const tTideStationHeader& h
 
 }  // namespace
 
-tRefPtr<tTideStation> MakeTideStationReply(const tString& name, uint16_t number,
-                                           const tTideEventVector& events,
-                                           const tTideEventVector& samples) {
+tRefPtr<tTideStation> MakeTideStationReply(const tString& name, uint16_t number) {
     tRefPtr<tTideStation> reply = MakeRef<tTideStation>();
     if (!reply) return reply;
     reply->mNumber = number;
@@ -60,28 +56,33 @@ tRefPtr<tTideStation> MakeTideStationReply(const tString& name, uint16_t number,
     for (tTideEvent& sample : prediction.mSamples) sample.mKind = tTideEvent::kEmpty;
     prediction.mName = name;
     prediction.mName.CapitalizeWords();
+    return reply;
+}
+
+void FillTideStationReply(tTideStation* reply, const tTideEventVector& events,
+                          const tTideEventVector& samples) {
+    tTidePrediction& prediction = reply->mPrediction;
     prediction.mEventCount = std::min(events.Count(), tTidePrediction::kMaxEvents);
-    for (int32_t i = 0; i < prediction.mEventCount; ++i)
-        prediction.mEvents[i] = events.ValueAt(i);
+    for (int32_t i = 0; i < prediction.mEventCount; ++i) prediction.mEvents[i] = events.ValueAt(i);
     prediction.mSampleCount = std::min(samples.Count(), tTidePrediction::kMaxSamples);
     for (int32_t i = 0; i < prediction.mSampleCount; ++i) {
         const tTideEvent sample = samples.ValueAt(i);
         prediction.mSamples[i] = {tTideEvent::kSample, sample.mHeight, sample.mTime};
     }
-    return reply;
 }
 
 void PredictTideStation(const tConstituentSpeeds& speeds, const tTideStationHeader& header,
-                        const tTideConstants& constants, const tString& name,
-                        const tDateTime& day, int32_t dstOffset, int16_t samples,
-                        uint16_t number, const tMailboxAddress& replyTo) {
+                        const tTideConstants& constants, const tString& name, const tDateTime& day,
+                        int32_t dstOffset, int16_t samples, uint16_t number,
+                        const tMailboxAddress& replyTo) {
+    tRefPtr<tTideStation> reply = MakeTideStationReply(name, number);
+    if (!reply) return;
     tTideEventVector events, curveSamples;
     const tTideCurve curve(speeds, constants);
     if (curve.IsReady())
-        PredictTideDay(curve, header, _DayStart(day), dstOffset, samples, &events,
-                       &curveSamples);
-    tRefPtr<tTideStation> reply = MakeTideStationReply(name, number, events, curveSamples);
-    if (reply) PostTideStation(reply, replyTo);
+        PredictTideDay(curve, header, _DayStart(day), dstOffset, samples, &events, &curveSamples);
+    FillTideStationReply(reply.Get(), events, curveSamples);
+    PostTideStation(reply, replyTo);
 }
 
 bool PredictTideNow(const tConstituentSpeeds& speeds, const tTideStationHeader& header,
@@ -91,10 +92,10 @@ bool PredictTideNow(const tConstituentSpeeds& speeds, const tTideStationHeader& 
     if (!curve.IsReady()) return false;
     const int32_t seconds = time.ToSeconds();
     tTideEvent previous, next;
-    const bool found = header.mReference
-                           ? _PredictNowReference(curve, seconds, present, &previous, &next)
-                           : _PredictNowSubordinate(curve, header, seconds, present, &previous,
-                                                    &next);
+    const bool found =
+        header.mReference
+            ? _PredictNowReference(curve, seconds, present, &previous, &next)
+            : _PredictNowSubordinate(curve, header, seconds, present, &previous, &next);
     if (!found) return false;
     if (previous.mKind == tTideEvent::kHighWater) {
         *high = previous;

@@ -19,20 +19,21 @@ class tTideStation;
 struct tTideConstants;
 struct tTideStationHeader;
 
-// The reply of request number carrying the day: the name with its words capitalised, the first
-// five events and the first 180 samples (each of kind 3); the other slots stay empty. Null when
-// the heap cannot hold it.
-tRefPtr<tTideStation> MakeTideStationReply(const tString& name, uint16_t number,
-                                           const tTideEventVector& events,
-                                           const tTideEventVector& samples);
+// The steps of building a reply, in their order: MakeTideStationReply makes the reply of
+// request number with the name's words capitalised and every sample slot empty (null when the
+// heap cannot hold it); FillTideStationReply then copies the first five events and the first
+// 180 samples (each of kind 3) with their counts.
+tRefPtr<tTideStation> MakeTideStationReply(const tString& name, uint16_t number);
+void FillTideStationReply(tTideStation* reply, const tTideEventVector& events,
+                          const tTideEventVector& samples);
 
 // Builds the reply of request number for the day (local time; dstOffset the daylight-saving
 // offset in effect, 0 or 3600 seconds) with the given number of curve samples, and posts it
 // to replyTo: at most 5 high and low waters and 180 samples, the name's words capitalised.
 void PredictTideStation(const tConstituentSpeeds& speeds, const tTideStationHeader& header,
-                        const tTideConstants& constants, const tString& name,
-                        const tDateTime& day, int32_t dstOffset, int16_t samples,
-                        uint16_t number, const tMailboxAddress& replyTo);
+                        const tTideConstants& constants, const tString& name, const tDateTime& day,
+                        int32_t dstOffset, int16_t samples, uint16_t number,
+                        const tMailboxAddress& replyTo);
 
 // The present height at the time (standard time of the station data): kind 6 falling or 5
 // rising, with the high and low water around it (one before the time, the other after it).

@@ -59,8 +59,8 @@ TEST_F(StationSectionTest, YearRowIsReadOnlyInsideTheTable) {
         int32_t year;
         bool found;
     };
-    for (const tCase& c : {tCase{2000, true}, tCase{2019, true}, tCase{2020, false},
-                           tCase{1999, false}}) {
+    for (const tCase& c :
+         {tCase{2000, true}, tCase{2019, true}, tCase{2020, false}, tCase{1999, false}}) {
         tYearFactorsRecord row;
         EXPECT_EQ(mSection.ReadYearFactors(mStream, c.year, &row), c.found) << c.year;
         if (!c.found) continue;

@@ -3,8 +3,8 @@
 #include <numbers>
 
 #include "tides/prediction/ConstituentSpeeds.h"
-#include "tides/prediction/YearFactors.h"
 #include "tides/prediction/HarmonicReference.h"
+#include "tides/prediction/YearFactors.h"
 
 namespace {
 

@@ -16,9 +16,8 @@ TEST(HarmonicReference, DaysAgreeWithTheIndependentComputation) {
         const ref::tCase& c = ref::kCases[day.caseIndex];
         const tTideHeaderRecord header =
             c.subordinate ? tide_rig::SubordinateHeader() : tide_rig::ReferenceHeader();
-        const tRefPtr<tTideStation> reply =
-            tide_rig::PredictDay(header, tide_rig::Constants(c.station), &row, day.dayStart,
-                                 c.dstOffset, ref::kSamples);
+        const tRefPtr<tTideStation> reply = tide_rig::PredictDay(
+            header, tide_rig::Constants(c.station), &row, day.dayStart, c.dstOffset, ref::kSamples);
         ASSERT_TRUE(reply);
         const tTidePrediction& p = reply->mPrediction;
         SCOPED_TRACE(testing::Message() << "case " << day.caseIndex << " day " << day.dayStart);

@@ -154,8 +154,8 @@ TEST_F(MapStationRequestTest, StationDayArrivesAtTheBrokerAsPredicted) {
         EXPECT_EQ(gEvents, std::vector<int32_t>{37});
         tTideStation kept;
         CopyKeptReply(&kept);
-        const auto direct = tide_rig::PredictDay(c.header, tide_rig::Constants(c.constants),
-                                                 &row, day, 3600, 98);
+        const auto direct =
+            tide_rig::PredictDay(c.header, tide_rig::Constants(c.constants), &row, day, 3600, 98);
         const tTidePrediction& a = kept.mPrediction;
         const tTidePrediction& b = direct->mPrediction;
         SCOPED_TRACE(c.station);

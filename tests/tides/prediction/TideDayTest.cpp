@@ -104,7 +104,7 @@ TEST(TideDay, DaylightSavingMovesEventsAndSamplesAnHourLater) {
 TEST(TideDay, SampleStepsSpreadTheCountOverTheDay) {
     struct tCase {
         int32_t n;
-        int32_t last;   // offset of the last sample, minutes
+        int32_t last;      // offset of the last sample, minutes
         int32_t steps[4];  // the first steps
     };
     const tCase kCases[] = {
@@ -138,13 +138,12 @@ TEST(TideDay, SamplesPastTheSeriesComeFromTheSingleTimeHeight) {
     for (int32_t i : {96, 97}) {
         tTideEvent present, high, low;
         ASSERT_TRUE(predictor.PredictTideNow(tide_rig::ReferenceHeader(), station, &row,
-                                             tDateTime(p.mSamples[i].mTime - 3600), &present,
-                                             &high, &low));
+                                             tDateTime(p.mSamples[i].mTime - 3600), &present, &high,
+                                             &low));
         EXPECT_EQ(p.mSamples[i].mHeight, present.mHeight) << i;
     }
 
-    const auto fine =
-        tide_rig::PredictDay(tide_rig::ReferenceHeader(), station, &row, day, 0, 180);
+    const auto fine = tide_rig::PredictDay(tide_rig::ReferenceHeader(), station, &row, day, 0, 180);
     ASSERT_EQ(fine->mPrediction.mSampleCount, 180);
     for (int32_t i = 0; i < 180; ++i) EXPECT_EQ(fine->mPrediction.mSamples[i].mTime, day + i * 480);
 }
@@ -169,10 +168,10 @@ TEST(TideDay, FlatStationHasSamplesAtTheDatumAndNoEvents) {
 
     tTideEvent present, high, low;
     tMapStationPredictor predictor;
-    EXPECT_FALSE(predictor.PredictTideNow(tide_rig::ReferenceHeader(), flat, &row,
-                                          tDateTime(day), &present, &high, &low));
-    EXPECT_FALSE(predictor.PredictTideNow(tide_rig::SubordinateHeader(), flat, &row,
-                                          tDateTime(day), &present, &high, &low));
+    EXPECT_FALSE(predictor.PredictTideNow(tide_rig::ReferenceHeader(), flat, &row, tDateTime(day),
+                                          &present, &high, &low));
+    EXPECT_FALSE(predictor.PredictTideNow(tide_rig::SubordinateHeader(), flat, &row, tDateTime(day),
+                                          &present, &high, &low));
 }
 
 // Without a year row for the year there is no prediction: the page shows "No Data".
@@ -204,10 +203,9 @@ TEST(TideDay, ConstantsBeyond128PairsAreLeftOut) {
 
     const int32_t day = _Seconds(2024, 1, 8);
     const tYearFactorsRecord row = tide_rig::YearRow(ref::kYear);
-    const auto fromWide =
-        tide_rig::PredictDay(tide_rig::ReferenceHeader(), wide, &row, day, 0, 98);
-    const auto fromPlain = tide_rig::PredictDay(tide_rig::ReferenceHeader(),
-                                                tide_rig::Constants(0), &row, day, 0, 98);
+    const auto fromWide = tide_rig::PredictDay(tide_rig::ReferenceHeader(), wide, &row, day, 0, 98);
+    const auto fromPlain =
+        tide_rig::PredictDay(tide_rig::ReferenceHeader(), tide_rig::Constants(0), &row, day, 0, 98);
     EXPECT_EQ(fromWide->mPrediction.mEventCount, fromPlain->mPrediction.mEventCount);
     for (int32_t i = 0; i < 98; ++i)
         EXPECT_EQ(fromWide->mPrediction.mSamples[i], fromPlain->mPrediction.mSamples[i]);
@@ -274,4 +272,42 @@ TEST(TideNow, SubordinateStationInterpolatesBetweenCorrectedExtremes) {
         EXPECT_EQ(at.mTime, first.time);
         EXPECT_NEAR(at.mHeight, first.height, 0.001);
     }
+}
+
+// A plateau (two equal minutes at the top) ends the rise at its first minute. A constant term
+// of 1e9 feet (a slot of speed 0) rounds the small M2 curve on it to steps of about 1.2e-7, so
+// that the two minutes nearest some high waters are equal; the case searched for has a strict
+// rise for an hour, two equal minutes and a strict fall.
+TEST(TideDay, PlateauEndsARiseAtItsFirstMinute) {
+    tConstituentSpeeds speeds;
+    speeds.mYear = 2024;
+    speeds.mLoaded = true;
+    const int32_t start = _Seconds(2024, 1, 10);
+    const int32_t end = start + kDay - 1;
+    int32_t plateaus = 0;
+    for (int32_t trial = 0; trial < 400 && plateaus < 3; ++trial) {
+        tTideConstants constants;
+        constants.mCount = 125;
+        constants.mPairs = tRefArray<tTidePair>::Make(125);
+        constants.mPairs[0] = {1e-3f, 0.0157f * static_cast<float>(trial)};
+        constants.mPairs[124] = {1e9f, 0.0f};
+        const tTideCurve curve(speeds, constants);
+        const int64_t first = curve.MinuteOf(start);
+        for (int64_t m = first + 61; m < first + 1430; ++m) {
+            bool clean = curve.Sum(m) == curve.Sum(m + 1);
+            for (int64_t k = m - 60; clean && k < m; ++k) clean = curve.Sum(k) < curve.Sum(k + 1);
+            for (int64_t k = m + 1; clean && k < m + 60; ++k)
+                clean = curve.Sum(k) > curve.Sum(k + 1);
+            if (!clean) continue;
+            tTideEventVector events;
+            FindTideExtremes(curve, start, end, &events);
+            bool found = false;
+            for (int32_t i = 0; i < events.Count(); ++i)
+                found |= events.ValueAt(i).mKind == tTideEvent::kHighWater &&
+                         events.ValueAt(i).mTime == curve.SecondsOf(m);
+            EXPECT_TRUE(found) << "trial " << trial << " minute " << m;
+            ++plateaus;
+        }
+    }
+    EXPECT_GT(plateaus, 0);
 }

@@ -7,8 +7,7 @@
 namespace {
 
 void _Fill(tTideEventVector* list, int32_t count, int32_t kind) {
-    for (int32_t i = 0; i < count; ++i)
-        list->Append(tTideEvent{kind, 0.1f * i, 600 * i});
+    for (int32_t i = 0; i < count; ++i) list->Append(tTideEvent{kind, 0.1f * i, 600 * i});
 }
 
 }  // namespace
@@ -28,9 +27,9 @@ TEST(TideReplyBuild, KeepsTheFirstFiveEventsAndAtMost180Samples) {
         tTideEventVector events, samples;
         _Fill(&events, c.events, tTideEvent::kHighWater);
         _Fill(&samples, c.samples, tTideEvent::kFalling);  // any kind becomes a sample
-        const tRefPtr<tTideStation> reply =
-            MakeTideStationReply(tString("NEW HAVEN harbor"), 42, events, samples);
+        const tRefPtr<tTideStation> reply = MakeTideStationReply(tString("NEW HAVEN harbor"), 42);
         ASSERT_TRUE(reply);
+        FillTideStationReply(reply.Get(), events, samples);
         const tTidePrediction& p = reply->mPrediction;
         SCOPED_TRACE(testing::Message() << c.events << " events, " << c.samples << " samples");
         EXPECT_EQ(reply->mNumber, 42);

@@ -19,7 +19,8 @@ namespace tide_rig {
 namespace ref = harmonic_reference;
 
 inline tRefArray<tStationPair> Pairs(const std::vector<tStationPair>& pairs) {
-    tRefArray<tStationPair> array = tRefArray<tStationPair>::Make(static_cast<int32_t>(pairs.size()));
+    tRefArray<tStationPair> array =
+        tRefArray<tStationPair>::Make(static_cast<int32_t>(pairs.size()));
     for (size_t i = 0; i < pairs.size(); ++i) array[static_cast<int32_t>(i)] = pairs[i];
     return array;
 }
