@@ -71,10 +71,13 @@ bool LoadTimeZone(const tMailboxAddress*, int32_t* mode, tDstRule* rule) {
     if (SettingsStore().ReadSettingsRecord(kTimeZoneRecord, 0, stream) != 0) return false;
     stream.ReadInt32(mode);
     DeserializeDstRule(stream, rule);
-    // The calendar cannot place a transition in a month outside 1..12: such a stored rule
-    // reads as the first preset.
-    const auto validMonth = [](int16_t month) { return month >= 1 && month <= 12; };
-    if (!validMonth(rule->mStart.mMonth) || !validMonth(rule->mEnd.mMonth))
+    // The calendar cannot place a transition with a field outside its range (a month outside
+    // 1..12 would index past its tables): such a stored rule reads as the first preset.
+    const auto valid = [](const tDstTransitionRule& t) {
+        return t.mOccurrence >= 0 && t.mOccurrence <= 6 && t.mWeekday >= 0 && t.mWeekday <= 6 &&
+               t.mFromDay >= 1 && t.mFromDay <= 31 && t.mMonth >= 1 && t.mMonth <= 12;
+    };
+    if (!valid(rule->mStart) || !valid(rule->mEnd) || rule->mHour < 0 || rule->mHour > 23)
         *rule = kDstPresets[0].mRule;
     return true;
 }

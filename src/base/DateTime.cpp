@@ -80,17 +80,22 @@ int32_t _Field(const tString& text, int32_t first) {
     return field.ToInt();
 }
 
+// The seconds since 2000 of the fields, in 64 bits.
+int64_t _Seconds(const tDateTime& time) {
+    const int32_t c = time.mYear - 2000;
+    const int32_t y = c % 4;
+    const int32_t q = c / 4;
+    int64_t days = kCumulativeDays[time.mMonth - 1] + kCycleOffset[y < 0 ? y + 4 : y] +
+                   int64_t{q} * kDaysPerCycle + time.mDay - 1;
+    if (y == 0 && time.mMonth >= 3) days += 1;
+    return days * kSecondsPerDay + time.mHour * 3600 + time.mMinute * 60 + time.mSecond;
+}
+
 }  // namespace
 
 int32_t tDateTime::ToSeconds() const {
-    const int32_t c = mYear - 2000;
-    const int32_t y = c % 4;
-    const int32_t q = c / 4;
-    int64_t days = kCumulativeDays[mMonth - 1] + kCycleOffset[y < 0 ? y + 4 : y] +
-                   int64_t{q} * kDaysPerCycle + mDay - 1;
-    if (y == 0 && mMonth >= 3) days += 1;
     // Years past 2067 leave the int32 range; the count wraps as the unit's 32-bit clock does.
-    return static_cast<int32_t>(days * kSecondsPerDay + mHour * 3600 + mMinute * 60 + mSecond);
+    return static_cast<int32_t>(_Seconds(*this));
 }
 
 void tDateTime::SetSeconds(int32_t seconds) {
@@ -139,24 +144,26 @@ int32_t DstTransition(int32_t occurrence, int32_t weekday, int32_t month, int32_
     at.mMonth = static_cast<int16_t>(month);
     at.mDay = static_cast<int16_t>(fromDay);
     at.mHour = static_cast<int16_t>(hour);
-    const int32_t t = at.ToSeconds();
-    const int32_t w = Weekday(t);
-
+    // Worked in 64 bits and wrapped at the end as ToSeconds wraps, so that a transition past
+    // the 32-bit clock's end (or a hostile field) cannot overflow the sums.
+    const int64_t t = _Seconds(at);
+    const int64_t days = t >= 0 ? t / kSecondsPerDay : (t - kSecondsPerDay + 1) / kSecondsPerDay;
+    const int64_t w = ((days + 6) % 7 + 7) % 7;
+    int64_t result = t;
     if (occurrence >= 0 && occurrence <= 3) {
         // The (occurrence + 1)-th matching weekday on or after the from-day.
-        const int32_t first = ((weekday - w) % 7 + 7) % 7;
-        return t + (first + 7 * occurrence) * kSecondsPerDay;
-    }
-    if (occurrence == 5) {
+        const int64_t first = ((weekday - w) % 7 + 7) % 7;
+        result = t + (first + 7 * int64_t{occurrence}) * kSecondsPerDay;
+    } else if (occurrence == 5) {
         // The last matching weekday between the from-day and the month's end.
-        const int32_t lastDay = DaysInMonth(month, year);
-        if (fromDay > lastDay) return t;
-        const int32_t wLast = (w + (lastDay - fromDay)) % 7;
-        const int32_t back = ((wLast - weekday) % 7 + 7) % 7;
-        if (lastDay - back < fromDay) return t;
-        return t + (lastDay - back - fromDay) * kSecondsPerDay;
+        const int64_t lastDay = DaysInMonth(month, year);
+        if (fromDay <= lastDay) {
+            const int64_t wLast = (w + (lastDay - fromDay)) % 7;
+            const int64_t back = ((wLast - weekday) % 7 + 7) % 7;
+            if (lastDay - back >= fromDay) result = t + (lastDay - back - fromDay) * kSecondsPerDay;
+        }
     }
-    return t;
+    return static_cast<int32_t>(result);
 }
 
 int32_t DstOffset(const tDateTime& time, const tDstRule& rule) {

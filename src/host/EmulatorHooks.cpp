@@ -17,8 +17,9 @@ void RequestEmulatorExit() {
     gExit.store(true);
     if (QCoreApplication* app = QCoreApplication::instance()) {
         // exit, not quit: quit asks the windows to close, and closing the window powers off.
-        QMetaObject::invokeMethod(
-            app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        // Called by name, so that no function object of ours crosses threads through Qt's
+        // event queue, whose synchronisation ThreadSanitizer cannot see.
+        QMetaObject::invokeMethod(app, "exit", Qt::QueuedConnection, Q_ARG(int, 0));
     }
 }
 

@@ -35,6 +35,8 @@ constexpr tTextArray kMenuHelp = HOST_ALL_LANGUAGES("&Help");
 constexpr tTextArray kMenuKeys = HOST_ALL_LANGUAGES("&Keys");
 
 constexpr char kPositionSection[] = "WINDOW POSITION";
+// The one event the window receives from other threads.
+constexpr QEvent::Type kPendingEvent = QEvent::User;
 const QColor kBackground(64, 64, 64);
 
 }  // namespace
@@ -160,14 +162,37 @@ void tEmulatorWindow::resizeEvent(QResizeEvent* event) {
     update(_LcdUpdateRect());
 }
 
+// The unit's threads leave their requests under a mutex and wake the GUI thread with an empty
+// event that no code of ours reads. A queued call carrying a function object would hand that
+// object over through Qt's own event-queue synchronisation, which ThreadSanitizer cannot see.
 void tEmulatorWindow::LcdChanged() {
-    QMetaObject::invokeMethod(
-        this, [this] { update(_LcdUpdateRect()); }, Qt::QueuedConnection);
+    {
+        std::lock_guard lock(mPendingMutex);
+        if (mLcdPending) return;
+        mLcdPending = true;
+    }
+    QCoreApplication::postEvent(this, new QEvent(kPendingEvent));
 }
 
 void tEmulatorWindow::LcdScreenCopy(const QImage& image) {
-    QMetaObject::invokeMethod(
-        this, [image] { QGuiApplication::clipboard()->setImage(image); }, Qt::QueuedConnection);
+    {
+        std::lock_guard lock(mPendingMutex);
+        mPendingCopy = image;
+    }
+    QCoreApplication::postEvent(this, new QEvent(kPendingEvent));
+}
+
+void tEmulatorWindow::customEvent(QEvent* /*event*/) {
+    bool lcd;
+    QImage copy;
+    {
+        std::lock_guard lock(mPendingMutex);
+        lcd = mLcdPending;
+        mLcdPending = false;
+        copy.swap(mPendingCopy);
+    }
+    if (lcd) update(_LcdUpdateRect());
+    if (!copy.isNull()) QGuiApplication::clipboard()->setImage(copy);
 }
 
 void tEmulatorWindow::_SendKey(int32_t unitKey, bool down) {

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QWidget>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     void LcdScreenCopy(const QImage& image) override;
 
 protected:
+    // The hand-overs that LcdChanged and LcdScreenCopy left for the GUI thread.
+    void customEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -66,6 +69,11 @@ private:
     bool mDragging = false;
     QPoint mDragOffset;
     bool mAdjustingSize = false;
+
+    // What the unit's threads hand to the GUI thread, under mPendingMutex.
+    std::mutex mPendingMutex;
+    bool mLcdPending = false;
+    QImage mPendingCopy;
 };
 
 // Runs the window until the unit powers off, writes the window position to <exe>.ini and ends

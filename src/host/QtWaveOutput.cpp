@@ -1,152 +1,207 @@
 #include "host/QtWaveOutput.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QIODevice>
-#include <QMediaDevices>
-#include <chrono>
-#include <future>
-#include <memory>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
-QAudioFormat _Format() {
-    QAudioFormat format;
-    format.setSampleRate(tWaveOutput::kSampleRate);
-    format.setChannelCount(tWaveOutput::kChannels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
-
-// A quarter of a second of sound in the sink: enough to play on without gaps, little delay.
-constexpr qsizetype kSinkBytes = tWaveOutput::kSampleRate * 4 / 4;
-constexpr auto kFeedPause = std::chrono::milliseconds(10);
+// Outputs prepared before the Qt application existed, waiting for it.
+std::mutex gPreparedMutex;
+std::vector<tQtWaveOutput*> gPrepared;
+bool gRoutineAdded = false;
 
 }  // namespace
 
-tQtWaveOutput::~tQtWaveOutput() { _Shutdown(); }
+tQtWaveOutput::~tQtWaveOutput() {
+    {
+        std::lock_guard lock(gPreparedMutex);
+        std::erase(gPrepared, this);
+    }
+    _Shutdown();
+}
 
-bool tQtWaveOutput::DeviceAvailable() {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    return !device.isNull() && device.isFormatSupported(_Format());
+bool tQtWaveOutput::DeviceAvailable() { return tQtWaveSink::DeviceAvailable(); }
+
+void tQtWaveOutput::Prepare() {
+    bool addRoutine = false;
+    {
+        std::lock_guard lock(gPreparedMutex);
+        if (QCoreApplication::instance() == nullptr) {
+            if (std::find(gPrepared.begin(), gPrepared.end(), this) == gPrepared.end())
+                gPrepared.push_back(this);
+            addRoutine = !std::exchange(gRoutineAdded, true);
+        }
+    }
+    if (addRoutine) {
+        // Qt runs the routine when it makes the application, or at once if it has just
+        // made it.
+        qAddPreRoutine(&tQtWaveOutput::_ConnectPrepared);
+        return;
+    }
+    std::lock_guard lock(mControl);
+    _StartConnecting();
+}
+
+void tQtWaveOutput::_ConnectPrepared() {
+    // The list's lock stays held, so an output being destroyed waits for this.
+    std::lock_guard lock(gPreparedMutex);
+    for (tQtWaveOutput* output : gPrepared) {
+        std::lock_guard control(output->mControl);
+        output->_StartConnecting();
+    }
+    gPrepared.clear();
 }
 
 bool tQtWaveOutput::Open(tHostEvent* done) {
-    {
-        std::lock_guard lock(mMutex);
-        if (mDriver.joinable() && !mStop) {
-            mDone = done;
-            mClosed = false;
-            return true;
-        }
-    }
-    _Shutdown();
-    if (!DeviceAvailable()) return false;
-    {
-        std::lock_guard lock(mMutex);
-        mDone = done;
-        mStop = false;
-        mFlush = false;
-        mClosed = false;
-    }
-    std::promise<bool> started;
-    std::future<bool> result = started.get_future();
-    mDriver = std::thread([this, &started] { _Drive(&started); });
-    if (result.get()) return true;
-    mDriver.join();
-    return false;
-}
-
-bool tQtWaveOutput::Write(tWaveBuffer* buffer) {
-    {
-        std::lock_guard lock(mMutex);
-        if (!mDriver.joinable() || mStop || mClosed) return false;
-        mQueue.push_back(buffer);
-    }
-    mWake.notify_all();
+    std::lock_guard lock(mControl);
+    if (!mConnected.load() && !_Connect()) return false;
+    mFeed.SetDoneEvent(done);
+    mClosed.store(false);
     return true;
 }
 
-void tQtWaveOutput::Reset() {
-    tHostEvent* done = nullptr;
-    {
-        std::unique_lock lock(mMutex);
-        for (tWaveBuffer* buffer : mQueue) buffer->mDone.store(true, std::memory_order_release);
-        mQueue.clear();
-        mFlush = true;
-        mWake.notify_all();
-        // The driver checks between two small writes; it never waits for the kernel.
-        mIdle.wait(lock, [this] { return mPlaying == nullptr; });
-        done = mDone;
-    }
-    if (done) done->Set();
+bool tQtWaveOutput::Write(tWaveBuffer* buffer) {
+    if (mClosed.load() || !mConnected.load() || !mFeed.Queue(buffer)) return false;
+    _Wake();
+    return true;
 }
 
+void tQtWaveOutput::Reset() { mFeed.Drop(); }
+
 void tQtWaveOutput::Close() {
-    Reset();
-    std::lock_guard lock(mMutex);
-    mClosed = true;
-    mDone = nullptr;
+    mClosed.store(true);
+    mFeed.Drop();
+    mFeed.SetDoneEvent(nullptr);
+}
+
+bool tQtWaveOutput::_StartDriver() {
+    if (mThread) return true;
+    // The driver's event loop needs the application object.
+    if (QCoreApplication::instance() == nullptr) return false;
+    mWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (mWakeFd < 0) return false;
+    mThread.reset(QThread::create([this] { _Run(); }));
+    mThread->setObjectName("WaveOutput");
+    mThread->start();
+    return true;
+}
+
+void tQtWaveOutput::_StartConnecting() {
+    if (!_StartDriver()) return;
+    {
+        std::lock_guard lock(mRequestMutex);
+        ++mConnectAsked;
+    }
+    _Wake();
+}
+
+bool tQtWaveOutput::_Connect() {
+    if (!_StartDriver()) return false;
+    std::unique_lock lock(mRequestMutex);
+    const int32_t asked = ++mConnectAsked;
+    _Wake();
+    mAnswered.wait(lock, [&] { return mConnectAnswered >= asked; });
+    return mConnected.load();
 }
 
 void tQtWaveOutput::_Shutdown() {
-    if (!mDriver.joinable()) return;
+    std::lock_guard lock(mControl);
     Close();
+    if (!mThread) return;
     {
-        std::lock_guard lock(mMutex);
-        mStop = true;
+        std::lock_guard request(mRequestMutex);
+        mStopAsked = true;
     }
-    mWake.notify_all();
-    mDriver.join();
+    _Wake();
+    mThread->wait();
+    mThread.reset();
+    close(mWakeFd);
+    mWakeFd = -1;
+    mConnected.store(false);
 }
 
-void tQtWaveOutput::_HandBack(tWaveBuffer* buffer) {
-    buffer->mDone.store(true, std::memory_order_release);
-    if (mDone) mDone->Set();
+void tQtWaveOutput::_Wake() {
+    const uint64_t one = 1;
+    // A full counter already wakes the loop.
+    [[maybe_unused]] const ssize_t written = write(mWakeFd, &one, sizeof one);
 }
 
-void tQtWaveOutput::_Drive(std::promise<bool>* started) {
-    auto sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), _Format());
-    sink->setBufferSize(kSinkBytes);
-    QIODevice* io = sink->start();
-    const bool ok = io && sink->error() == QAudio::NoError;
-    started->set_value(ok);
-    if (!ok) return;
+void tQtWaveOutput::_Run() {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] { _Pump(timer); });
+    QSocketNotifier wake(mWakeFd, QSocketNotifier::Read);
+    QObject::connect(&wake, &QSocketNotifier::activated, &loop, [&] {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = read(mWakeFd, &count, sizeof count);
+        if (!_Serve(timer)) loop.quit();
+    });
+    if (_Serve(timer)) loop.exec();
+    mSink.reset();
+}
 
-    std::unique_lock lock(mMutex);
-    for (;;) {
-        mWake.wait(lock, [this] { return mStop || mFlush || !mQueue.empty(); });
-        if (mFlush) {
-            mFlush = false;
-            lock.unlock();
-            sink->reset();
-            io = sink->start();
-            lock.lock();
-            if (!io) mStop = true;
-        }
-        if (mStop) break;
-        if (mQueue.empty()) continue;
-        mPlaying = mQueue.front();
-        mQueue.pop_front();
-        const char* bytes = reinterpret_cast<const char*>(mPlaying->mSamples);
-        qsizetype left = qsizetype{mPlaying->mCount} * 2;
-        while (left > 0 && !mFlush && !mStop) {
-            lock.unlock();
-            const qsizetype room = sink->bytesFree();
-            const qsizetype written = room > 0 ? io->write(bytes, left < room ? left : room) : 0;
-            lock.lock();
-            if (written > 0) {
-                bytes += written;
-                left -= written;
-            } else {
-                mWake.wait_for(lock, kFeedPause, [this] { return mFlush || mStop; });
-            }
-        }
-        _HandBack(mPlaying);
-        mPlaying = nullptr;
-        mIdle.notify_all();
+bool tQtWaveOutput::_Serve(QTimer& timer) {
+    int32_t asked = 0;
+    {
+        std::lock_guard lock(mRequestMutex);
+        if (mStopAsked) return false;
+        asked = mConnectAsked;
     }
-    lock.unlock();
-    sink->stop();
+    if (asked > mConnectAnswered) {
+        if (!mConnected.load()) _StartSink(timer);
+        {
+            std::lock_guard lock(mRequestMutex);
+            mConnectAnswered = asked;
+        }
+        mAnswered.notify_all();
+    }
+    _Pump(timer);
+    return true;
+}
+
+bool tQtWaveOutput::_StartSink(QTimer& timer) {
+    timer.stop();
+    mSink.reset();
+    mSink = tQtWaveSink::Start(kSinkBufferBytes);
+    if (!mSink) return false;
+    const int32_t granted = mSink->BufferBytes();
+    mFeed.SetTailBytes(granted);
+    // Of the buffer asked for, the stream got granted and the device the rest: as much as the
+    // device may have rendered ahead, and skip, when the server starts the stream again.
+    mFeed.SetLeadBytes(std::max(kSinkBufferBytes - granted, tWaveFeed::kMinTailBytes));
+    // Visit the sink four times per buffer it holds, so it never runs dry between visits.
+    const int32_t bufferMs = granted * 1000 / (kSampleRate * tWaveFeed::kFrameBytes);
+    mVisitMs = std::clamp(bufferMs / 4, 1, 10);
+    mConnected.store(true);
+    return true;
+}
+
+void tQtWaveOutput::_Pump(QTimer& timer) {
+    if (!mSink) return;
+    if (mSink->Failed()) {
+        // The sound server went away: the buffers come back unplayed; the next open
+        // connects again.
+        mConnected.store(false);
+        mSink.reset();
+        mFeed.Drop();
+        timer.stop();
+        return;
+    }
+    if (!mFeed.Pump(*mSink)) {
+        timer.stop();
+        return;
+    }
+    // The silence after a sound is written shortly after its last buffer.
+    const int32_t next = mFeed.AwaitsTail() ? kTailVisitMs : mVisitMs;
+    if (!timer.isActive() || timer.interval() != next) timer.start(next);
 }

@@ -1,6 +1,7 @@
 // The host's wave output: 16-bit stereo PCM at 8000 frames per second, fed with buffers that
-// the output hands back (marks done and signals the caller's event) once played. With no
-// sound device the open fails and the caller drops its buffers.
+// the output hands back (marks done and signals the caller's event) once the device has taken
+// them, never to read them again. With no sound device the open fails and the caller drops its
+// buffers.
 #pragma once
 
 #include <atomic>
@@ -23,6 +24,9 @@ public:
 
     virtual ~tWaveOutput() = default;
 
+    // Gets the device ready for the first sound where that takes long (connecting to a sound
+    // server); returns at once.
+    virtual void Prepare() {}
     // Opens the device; done will be signalled on every buffer handed back. False when there
     // is no device.
     virtual bool Open(tHostEvent* done) = 0;

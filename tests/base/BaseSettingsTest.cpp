@@ -135,3 +135,37 @@ TEST_F(BaseSettingsTest, AStoredRuleWithAMonthOutsideTheCalendarReadsAsTheFirstP
         EXPECT_EQ(rule, kDstPresets[0].mRule) << month;
     }
 }
+
+TEST_F(BaseSettingsTest, AStoredRuleWithAnyFieldOutOfRangeReadsAsTheFirstPreset) {
+    using tEdit = void (*)(tDstRule&);
+    const std::vector<std::pair<const char*, tEdit>> cases = {
+        {"start occurrence -1", [](tDstRule& r) { r.mStart.mOccurrence = -1; }},
+        {"end occurrence 7", [](tDstRule& r) { r.mEnd.mOccurrence = 7; }},
+        {"start weekday -1", [](tDstRule& r) { r.mStart.mWeekday = -1; }},
+        {"end weekday 7", [](tDstRule& r) { r.mEnd.mWeekday = 7; }},
+        {"start weekday INT32_MIN", [](tDstRule& r) { r.mStart.mWeekday = INT32_MIN; }},
+        {"end weekday INT32_MAX", [](tDstRule& r) { r.mEnd.mWeekday = INT32_MAX; }},
+        {"start from-day 0", [](tDstRule& r) { r.mStart.mFromDay = 0; }},
+        {"end from-day 32", [](tDstRule& r) { r.mEnd.mFromDay = 32; }},
+        {"start from-day -32768", [](tDstRule& r) { r.mStart.mFromDay = -32768; }},
+        {"start month 13", [](tDstRule& r) { r.mStart.mMonth = 13; }},
+        {"hour -1", [](tDstRule& r) { r.mHour = -1; }},
+        {"hour 24", [](tDstRule& r) { r.mHour = 24; }},
+    };
+    for (const auto& [name, edit] : cases) {
+        tDstRule bad = kDstPresets[5].mRule;
+        edit(bad);
+        SaveTimeZone(nullptr, {kDaylightSavingCustom, bad});
+        int32_t mode = 0;
+        tDstRule rule{};
+        EXPECT_TRUE(LoadTimeZone(nullptr, &mode, &rule));
+        EXPECT_EQ(rule, kDstPresets[0].mRule) << name;
+    }
+    // The edges of every range load as stored.
+    const tDstRule edges{{6, 6, 31, 12}, {0, 0, 1, 1}, 23};
+    SaveTimeZone(nullptr, {kDaylightSavingCustom, edges});
+    int32_t mode = 0;
+    tDstRule rule{};
+    EXPECT_TRUE(LoadTimeZone(nullptr, &mode, &rule));
+    EXPECT_EQ(rule, edges);
+}

@@ -135,6 +135,59 @@ TEST(Dst, NorthernAndSouthernPresetsIn2005) {
     EXPECT_EQ(DstOffset(at(2005, 12, 31, 23, 59), australia), 3600);
 }
 
+TEST(Dst, TransitionsPastTheClocksWrapWrapAsTheClockDoes) {
+    // The 32-bit clock ends at 2068-01-19 03:14:07; a rule of the last year before it may
+    // land beyond, where the count wraps like ToSeconds.
+    struct tCase {
+        int32_t occurrence, weekday, month, year, hour, fromDay;
+        int16_t y, mo, d, h;
+    };
+    constexpr tCase kCases[] = {
+        {0, 0, 4, 2067, 2, 1, 2067, 4, 3, 2},       // first Sunday of April
+        {5, 0, 12, 2067, 2, 1, 2067, 12, 25, 2},    // last Sunday of December
+        {3, 0, 12, 2067, 23, 25, 2068, 1, 15, 23},  // fourth Sunday from the 25th: before the end
+        {3, 6, 12, 2067, 23, 31, 2068, 1, 21, 23},  // fourth Saturday from the 31st: past it
+        {3, 5, 12, 2067, 23, 31, 2068, 1, 27, 23},
+        {2, 4, 1, 2068, 4, 1, 2068, 1, 19, 4},  // third Thursday of January 2068
+        {6, 0, 1, 2068, 23, 31, 2068, 1, 31, 23},
+    };
+    for (const tCase& c : kCases) {
+        tDateTime expected;
+        expected.mYear = c.y;
+        expected.mMonth = c.mo;
+        expected.mDay = c.d;
+        expected.mHour = c.h;
+        EXPECT_EQ(DstTransition(c.occurrence, c.weekday, c.month, c.year, c.hour, c.fromDay),
+                  expected.ToSeconds())
+            << c.y << "-" << c.mo << "-" << c.d;
+    }
+    tDateTime summer;
+    summer.mYear = 2067;
+    summer.mMonth = 7;
+    summer.mDay = 1;
+    EXPECT_EQ(DstOffset(summer, kDstPresets[0].mRule), 3600);
+    summer.mMonth = 12;
+    summer.mDay = 31;
+    summer.mHour = 23;
+    EXPECT_EQ(DstOffset(summer, kDstPresets[5].mRule), 3600);
+}
+
+TEST(Dst, FieldsOutOfRangeGiveADayOfTheMonthsReach) {
+    // Weekdays and occurrences no rule holds still land within four weeks of the from-day.
+    constexpr int32_t kWeekdays[] = {INT32_MIN, -8, -1, 7, 100, INT32_MAX};
+    constexpr int32_t kOccurrences[] = {INT32_MIN, -1, 0, 3, 5, 7, INT32_MAX};
+    for (int32_t year : {2005, 2067}) {
+        const int32_t from = DstTransition(4, 0, 12, year, 2, 10);
+        for (int32_t weekday : kWeekdays) {
+            for (int32_t occurrence : kOccurrences) {
+                const int64_t at = DstTransition(occurrence, weekday, 12, year, 2, 10);
+                const int64_t days = (at - from) / 86400;
+                EXPECT_TRUE(days >= 0 && days < 28) << year << " " << weekday << " " << occurrence;
+            }
+        }
+    }
+}
+
 TEST(Dst, PresetTableNamesAndRules) {
     EXPECT_STREQ((*kDstPresets[0].mName)[0], "United States");
     EXPECT_STREQ((*kDstPresets[24].mName)[10], "Tonga");

@@ -111,6 +111,12 @@ void tAudio::SetWaveOutput(std::unique_ptr<tWaveOutput> output) {
 
 void tAudio::StartHostThread() {
     if (mThread.joinable()) return;
+    {
+        // The device is made ready now, so the first key click plays as soon as the others.
+        tKernelLock lock;
+        if (!mOutput) mOutput = CreateWaveOutput();
+        mOutput->Prepare();
+    }
     mThreadStop.store(false);
     mThread = std::thread([this] { _HostThread(); });
 }

@@ -44,7 +44,8 @@ public:
 
     // Replaces the wave output (closed first). Without one, the first open makes the host's.
     void SetWaveOutput(std::unique_ptr<tWaveOutput> output);
-    // The host thread: started by the Audio task; stopping is for test programs.
+    // The host thread: started by the Audio task, which also has the wave output made and
+    // prepared then; stopping is for test programs.
     void StartHostThread();
     void StopHostThread();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 
 #include "base/Char16.h"
 #include "base/Checksum.h"
@@ -149,28 +150,36 @@ void tFatVolumeDevice::_CloseHandle(tFatEntry& entry) {
     --_heldHandles;
 }
 
+// The state of one mount's walk through the card's folders. A damaged card can point several
+// folder entries (or a folder's own descendants) at one folder: each folder cluster is scanned
+// once, and a walk that meets more folder entries than the card has clusters, which no sound
+// card holds, stops there.
+struct tFatVolumeDevice::tFolderScan {
+    std::unordered_set<uint32_t> scanned;
+    uint32_t foldersLeft = 0;
+    bool givenUp = false;
+};
+
 void tFatVolumeDevice::_ScanFat() {
     mFileCount = kMaxFatFiles;
     std::memset(mVolumeName, 0, sizeof mVolumeName);
     for (tFatEntry& entry : mEntries) _CloseHandle(entry);
     mEntries.clear();
-    std::vector<uint32_t> ancestors;
-    _ScanFolder(_Root(), ancestors);
+    tFolderScan scan;
+    scan.foldersLeft = FatClusterCount(Volume());
+    _ScanFolder(_Root(), 1, scan);
     mFreeBytes = FatFreeSpace(Volume());
 }
 
-void tFatVolumeDevice::_ScanFolder(const std::string& folder, std::vector<uint32_t>& ancestors) {
+void tFatVolumeDevice::_ScanFolder(const std::string& folder, int16_t depth, tFolderScan& scan) {
     tFatFind find;
     if (!FatFindFirst(find, (folder + "*.*").c_str())) return;
-    // A folder already on the path (a damaged card pointing back at an ancestor) is skipped.
     const uint32_t cluster = find.fixedRoot ? 0 : find.folderCluster;
-    if (std::find(ancestors.begin(), ancestors.end(), cluster) != ancestors.end()) {
+    if (!scan.scanned.insert(cluster).second) {
         FatFindDone(find);
         return;
     }
-    ancestors.push_back(cluster);
     const std::string relative = folder.substr(3);
-    const std::string upperRelative = relative;
     bool stop = false;
     do {
         const std::string name = _Trim(find.name, 8);
@@ -208,18 +217,20 @@ void tFatVolumeDevice::_ScanFolder(const std::string& folder, std::vector<uint32
             entry.path = folder + (longName.empty() ? shortName : longName);
             entry.kind = kind;
             entry.size = static_cast<int32_t>(find.size);
-        } else if (!name.empty() && name[0] != '.' &&
-                   static_cast<int16_t>(ancestors.size()) <= kMaxScanDepth) {
+        } else if (!name.empty() && name[0] != '.' && depth <= kMaxScanDepth && !scan.givenUp) {
+            if (scan.foldersLeft == 0) {
+                scan.givenUp = true;
+                continue;
+            }
+            --scan.foldersLeft;
             std::string sub = longName.empty() ? shortName : longName;
             const int32_t room = kMaxPath - static_cast<int32_t>(folder.size()) - 1;
             if (room <= 0) continue;
             if (static_cast<int32_t>(sub.size()) > room) sub.resize(static_cast<size_t>(room));
-            _ScanFolder(folder + sub + "\\", ancestors);
+            _ScanFolder(folder + sub + "\\", static_cast<int16_t>(depth + 1), scan);
         }
     } while (FatFindNext(find));
     FatFindDone(find);
-    ancestors.pop_back();
-    (void)upperRelative;
 }
 
 tFatVolumeDevice::tFatEntry* tFatVolumeDevice::_Entry(int16_t index) {

@@ -102,7 +102,8 @@ private:
     };
 
     void _ScanFat();
-    void _ScanFolder(const std::string& folder, std::vector<uint32_t>& ancestors);
+    struct tFolderScan;
+    void _ScanFolder(const std::string& folder, int16_t depth, tFolderScan& scan);
     tFatEntry* _Entry(int16_t index);
     tFatEntry& _GrowEntry(int16_t index);
     void _CloseHandle(tFatEntry& entry);

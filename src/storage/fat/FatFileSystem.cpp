@@ -808,6 +808,12 @@ uint32_t FatClusterSize(int16_t volume) {
     return _Context().volumes[volume].BytesPerCluster();
 }
 
+uint32_t FatClusterCount(int16_t volume) {
+    tStorageLock lock;
+    if (volume < 0 || volume >= kFatVolumes || !_Context().volumes[volume].Mounted()) return 0;
+    return _Context().volumes[volume].ClusterCount();
+}
+
 int32_t FatSetVolumeLabel(int16_t volume, const char* label) {
     tStorageLock lock;
     _Context().error = kFatOk;

@@ -78,6 +78,8 @@ void FatFindDone(tFatFind& find);
 uint64_t FatFreeSpace(int16_t volume);
 // Bytes per cluster of a mounted volume, else 0.
 uint32_t FatClusterSize(int16_t volume);
+// Data clusters of a mounted volume, else 0.
+uint32_t FatClusterCount(int16_t volume);
 int32_t FatSetVolumeLabel(int16_t volume, const char* label);
 // Writes a partition table, a FAT12 or FAT16 boot sector, two FATs and a root folder holding
 // the label "DODEVI"; 1 done, 0 on failure.

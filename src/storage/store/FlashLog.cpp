@@ -42,6 +42,24 @@ int32_t _ValidRecordAt(const uint8_t* file, int32_t offset) {
     return tFlashLog::Check(file + offset, 4 + length) == check ? length + 6 : 0;
 }
 
+// The end of the run of erased bytes that starts at offset of a whole file image. Most of a
+// log is erased: it is compared a block of words at a time where it can be.
+int32_t _ErasedRunEnd(const uint8_t* file, int32_t offset) {
+    constexpr int32_t kBlock = 64;
+    while (offset + kBlock <= N) {
+        uint64_t all = ~uint64_t{0};
+        for (int32_t at = 0; at < kBlock; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, file + offset + at, sizeof word);
+            all &= word;
+        }
+        if (all != ~uint64_t{0}) break;
+        offset += kBlock;
+    }
+    while (offset < N && file[offset] == 0xFF) ++offset;
+    return offset;
+}
+
 // False when the bytes at pos of a page buffer cannot begin a valid record; records that run
 // past the page end are left to a read of the file.
 bool _MayBeRecord(const uint8_t* page, int32_t pos) {
@@ -148,7 +166,8 @@ int32_t tFlashLog::Load(tLoadCallback callback, void* context) {
         return kOpenFailed;
     }
 
-    std::vector<uint8_t> file(N);
+    std::vector<uint8_t>& file = mScan;
+    file.resize(N);
     if (!_HostRead(0, file.data(), N)) {
         std::fprintf(stderr, "Cannot read the data file %s.\n", mPath);
         tKernelLock kernel;
@@ -168,7 +187,7 @@ int32_t tFlashLog::Load(tLoadCallback callback, void* context) {
             i += size;
         } else if (file[i] == 0xFF) {
             int32_t start = i;
-            while (i < N && file[i] == 0xFF) ++i;
+            i = _ErasedRunEnd(file.data(), i);
             runs.push_back({start, i - start});
         } else {
             ++i;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/Stream.h"
 #include "kernel/KernelMutex.h"
@@ -51,6 +52,9 @@ public:
     // The file's path, derived from the executable's name by the shell before start-up.
     void SetPath(const char* path);
     const char* Path() const { return mPath; }
+    // A memory image in place of the file (see tLogFile::UseMemory), for the store's fuzz
+    // target.
+    void UseMemory(std::vector<uint8_t>* image) { mFile.UseMemory(image); }
 
     // Opens (or creates, when absent) the file and rebuilds head, tail, free and garbage;
     // calls back once per valid record, oldest first in log order (from the tail round to the
@@ -108,6 +112,9 @@ private:
     uint8_t mRecord[kMaxRecordBytes];
     uint8_t mReadBack[kMaxRecordBytes];
     uint8_t mPage[kPageBytes];
+    // The whole file as the load scans it; kept, so that a log loaded again (tests, the
+    // store's fuzz target) reuses the memory.
+    std::vector<uint8_t> mScan;
     tLogFile mFile;
     int32_t mTail = 0;
     int32_t mHead = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +31,10 @@ tLogFile::~tLogFile() { Close(); }
 
 int32_t tLogFile::Open(const char* path) {
     Close();
+    if (mMemory) {
+        mMemoryOpen = true;
+        return mMemory->empty() ? kCreated : kOpened;
+    }
     int32_t result = kOpened;
     int fd = open(path, O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
@@ -51,19 +56,26 @@ int32_t tLogFile::Open(const char* path) {
 }
 
 void tLogFile::Close() {
+    mMemoryOpen = false;
     if (mFd < 0) return;
     close(mFd);  // drops the lock
     mFd = -1;
 }
 
 int64_t tLogFile::Size() const {
+    if (mMemoryOpen) return static_cast<int64_t>(mMemory->size());
     struct stat info;
     if (mFd < 0 || fstat(mFd, &info) != 0) return -1;
     return info.st_size;
 }
 
 bool tLogFile::Read(int32_t offset, void* data, int32_t size) const {
-    if (mFd < 0 || offset < 0 || size < 0) return false;
+    if (!IsOpen() || offset < 0 || size < 0) return false;
+    if (mMemoryOpen) {
+        if (static_cast<size_t>(offset) + static_cast<size_t>(size) > mMemory->size()) return false;
+        std::memcpy(data, mMemory->data() + offset, static_cast<size_t>(size));
+        return true;
+    }
     auto* out = static_cast<uint8_t*>(data);
     while (size > 0) {
         ssize_t done = pread(mFd, out, static_cast<size_t>(size), offset);
@@ -77,14 +89,20 @@ bool tLogFile::Read(int32_t offset, void* data, int32_t size) const {
 }
 
 bool tLogFile::Write(int32_t offset, const void* data, int32_t size) {
-    if (mFd < 0 || offset < 0 || size < 0) return false;
+    if (!IsOpen() || offset < 0 || size < 0) return false;
     int32_t allowed = size;
     if (gWriteHook) {
         allowed = gWriteHook(gWriteHookContext, offset, size);
         if (allowed < 0) allowed = 0;
         if (allowed > size) allowed = size;
     }
-    if (!_WriteAll(mFd, offset, static_cast<const uint8_t*>(data), allowed)) return false;
+    if (mMemoryOpen) {
+        const size_t end = static_cast<size_t>(offset) + static_cast<size_t>(allowed);
+        if (end > mMemory->size()) mMemory->resize(end);
+        std::memcpy(mMemory->data() + offset, data, static_cast<size_t>(allowed));
+    } else if (!_WriteAll(mFd, offset, static_cast<const uint8_t*>(data), allowed)) {
+        return false;
+    }
     return allowed == size;
 }
 

@@ -1,10 +1,12 @@
 // The host file behind the flash log: positioned, unbuffered reads and writes, so that a
 // process ended at any moment leaves exactly the bytes written so far. The file is locked
 // exclusively while open, so that two emulators never share one log. Tests install a write
-// hook to cut writes short and so simulate a crash at any write.
+// hook to cut writes short and so simulate a crash at any write; the fuzz target of the store
+// file puts a memory image in place of the file.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class tLogFile {
 public:
@@ -23,7 +25,12 @@ public:
     // Opens the file for reading and writing, creating it only when it does not exist.
     int32_t Open(const char* path);
     void Close();
-    bool IsOpen() const { return mFd >= 0; }
+    bool IsOpen() const { return mFd >= 0 || mMemoryOpen; }
+
+    // From now on Open ignores its path and opens the image instead (an empty image as a file
+    // just created); reads and writes go to the image, which grows as it is written. The
+    // image must outlive the file object.
+    void UseMemory(std::vector<uint8_t>* image) { mMemory = image; }
 
     // Byte count of the file; -1 on error.
     int64_t Size() const;
@@ -40,4 +47,6 @@ public:
 
 private:
     int mFd = -1;
+    std::vector<uint8_t>* mMemory = nullptr;
+    bool mMemoryOpen = false;
 };

@@ -152,19 +152,30 @@ int32_t tGroupStore::SetGroup(int32_t group, const tString& name, uint16_t value
 int32_t tGroupStore::_SetGroup(int32_t group, const tString& name, uint16_t value, bool persist) {
     if (!_ValidGroup(group)) return tDataStore::kBadIndex;
     tGroup* entry = mGroups[group].Get();
-    if (!entry && !_NewGroup(group, &entry)) return tDataStore::kAbsentOrFull;
-    if (!mStore.Charge(name.Length() - entry->mName.Length(), kCeiling))
+    const bool created = !entry;
+    if (created && !_NewGroup(group, &entry)) return tDataStore::kAbsentOrFull;
+    const int32_t growth = name.Length() - entry->mName.Length();
+    if (!mStore.Charge(growth, kCeiling)) {
+        if (created) _DeleteGroup(group);
         return tDataStore::kAbsentOrFull;
+    }
+    int32_t offset = -1;
+    if (persist) {
+        // Memory takes the new name and value only once the log holds them.
+        tFlashLog& log = mStore.Log();
+        log.Begin(kGroupKind);
+        log.WriteInt16(static_cast<int16_t>(group));
+        name.WriteTo(log);
+        log.WriteInt16(static_cast<int16_t>(value));
+        if (log.Append(&offset) != tFlashLog::kAppended) {
+            mStore.Discharge(growth);
+            if (created) _DeleteGroup(group);
+            return tDataStore::kAbsentOrFull;
+        }
+    }
     entry->mName = name;
     entry->mValue = value;
     if (!persist) return tDataStore::kOk;
-    tFlashLog& log = mStore.Log();
-    log.Begin(kGroupKind);
-    log.WriteInt16(static_cast<int16_t>(group));
-    name.WriteTo(log);
-    log.WriteInt16(static_cast<int16_t>(value));
-    int32_t offset;
-    if (log.Append(&offset) != tFlashLog::kAppended) return tDataStore::kAbsentOrFull;
     _DeleteRecord(entry->mHandle);
     entry->mHandle = offset;
     return tDataStore::kOk;

@@ -267,10 +267,17 @@ int32_t tTrailStore::AppendTrailPoint(int16_t slot, const tTrailPoints& points) 
     };
     if (trail->mBlockCount > 0) {
         tTrailBlock& last = *trail->mBlocks[trail->mBlockCount - 1];
+        const int16_t count = last.mCount;
+        const uint8_t saved = last.mSaved;
         take(last);
         if (last.mCount == tTrailBlock::kMaxPoints && !last.mSaved) {
             int32_t old = last.mHandle;
-            if (!_WriteBlock(slot, last)) return tDataStore::kAbsentOrFull;
+            if (!_WriteBlock(slot, last)) {
+                // The points the log refused leave the block as it was.
+                last.mCount = count;
+                last.mSaved = saved;
+                return tDataStore::kAbsentOrFull;
+            }
             last.mSaved = 1;
             _DeleteRecord(old);
         }

@@ -154,28 +154,33 @@ int32_t tWaypointStore::StoreWaypoint(int16_t slot, const tWaypoint& waypoint, b
 int32_t tWaypointStore::_StoreWaypoint(int16_t slot, const tWaypoint& waypoint, bool write) {
     if (!_ValidWaypoint(slot)) return tDataStore::kBadIndex;
     tStoredWaypoint* stored = mWaypoints[slot].Get();
-    int32_t oldHandle = -1;
+    tRefPtr<tStoredWaypoint> created;
+    int32_t cost;
     if (stored) {
-        int32_t growth = waypoint.mName.Length() - stored->mWaypoint.mName.Length();
-        if (!mStore.Charge(growth, kCeiling)) return tDataStore::kAbsentOrFull;
-        oldHandle = stored->mHandle;
+        cost = waypoint.mName.Length() - stored->mWaypoint.mName.Length();
     } else {
-        int32_t cost = kWaypointCost + waypoint.mName.Length();
-        tRefPtr<tStoredWaypoint> created = MakeRef<tStoredWaypoint>();
-        if (!created || !mStore.Charge(cost, kCeiling)) return tDataStore::kAbsentOrFull;
+        cost = kWaypointCost + waypoint.mName.Length();
+        created = MakeRef<tStoredWaypoint>();
+        if (!created) return tDataStore::kAbsentOrFull;
+    }
+    if (!mStore.Charge(cost, kCeiling)) return tDataStore::kAbsentOrFull;
+    // Memory takes the new value only once the log holds it: a refused write leaves both as
+    // they were.
+    const int32_t oldHandle = stored ? stored->mHandle : -1;
+    int32_t handle = oldHandle;
+    if (write && _WriteWaypointLogRecord(slot, waypoint, &handle) != kWritten) {
+        mStore.Discharge(cost);
+        return tDataStore::kAbsentOrFull;
+    }
+    if (!stored) {
         mWaypoints[slot] = created;
         stored = created.Get();
         stored->mListPosition = _InsertSorted(mWaypointList, &mWaypointCount, slot, mWaypoints);
     }
     stored->mWaypoint = waypoint;
-    if (!write) return tDataStore::kOk;
-    if (_WriteWaypointLogRecord(slot, waypoint, &stored->mHandle) == kWritten) {
-        _DeleteRecord(oldHandle);
-        return tDataStore::kOk;
-    }
-    // A waypoint that never reached the log goes again; an older one keeps its old record.
-    if (oldHandle == -1) _DeleteWaypoint(slot);
-    return tDataStore::kAbsentOrFull;
+    stored->mHandle = handle;
+    if (write) _DeleteRecord(oldHandle);
+    return tDataStore::kOk;
 }
 
 int32_t tWaypointStore::CreateWaypoint(const tWaypoint& waypoint, uint16_t* slot) {

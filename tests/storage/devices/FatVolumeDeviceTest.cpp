@@ -209,6 +209,123 @@ TEST_F(FatVolumeDeviceTest, FolderPointingBackAtItsParentIsScannedOnce) {
     EXPECT_EQ(count, 1);
 }
 
+// A 200-sector card with folders D\D\...\D, ten deep, a file in each, and two more entries E
+// and F in every folder pointing at its sub-folder D: 3^10 paths reach the deepest folder.
+class FatSharedFolderTest : public FatVolumeDeviceTest {
+protected:
+    static constexpr int kLevels = 10;
+
+    void MakeCard() {
+        mImage = mDir / "card.img";
+        RunTool("mkfs.fat -C '" + mImage + "' 100");
+        const std::string img = "-i '" + mImage + "' ";
+        std::string folder = "::";
+        for (int level = 0; level < kLevels; ++level) {
+            WriteHostFile(mDir / "in", "level " + std::to_string(level));
+            RunTool("mcopy " + img + "'" + (mDir / "in") + "' '" + folder + "/LEVEL" +
+                    std::to_string(level) + ".TXT'");
+            folder += "/D";
+            RunTool("mmd " + img + "'" + folder + "'");
+        }
+        WriteHostFile(mDir / "in", "deepest");
+        RunTool("mcopy " + img + "'" + (mDir / "in") + "' '" + folder + "/DEEP.TXT'");
+        std::string bytes = ReadHostFile(mImage);
+        int shared = 0;
+        for (size_t at = 0; at + 32 <= bytes.size(); at += 32) {
+            if (bytes.compare(at, 12, std::string("D          \x10", 12)) != 0) continue;
+            const std::string entry = bytes.substr(at, 32);
+            const size_t sectorEnd = (at / 512 + 1) * 512;
+            for (const char name : {'E', 'F'}) {
+                size_t free = at + 32;
+                while (free < sectorEnd && bytes[free] != 0) free += 32;
+                ASSERT_LT(free, sectorEnd);
+                bytes.replace(free, 32, entry);
+                bytes[free] = name;
+            }
+            ++shared;
+        }
+        ASSERT_EQ(shared, kLevels);
+        WriteHostFile(mImage, bytes);
+    }
+};
+
+TEST_F(FatSharedFolderTest, MountScansEachFolderOnceAndListsEachFileOnce) {
+    MakeCard();
+    RunTool("mcopy -n -i '" + mImage + "' ::/LEVEL0.TXT '" + (mDir / "out") + "'");
+    tTestCardReader& card = InsertCard(mImage);
+    ASSERT_TRUE(card.FatMode());
+    std::map<std::string, int> listed;
+    for (int16_t i = 0; i < card.FileCount(); ++i) {
+        tString shown;
+        if (card.IsFileListed(i)) ++listed[Narrow(card.GetFileName(shown, i))];
+    }
+    std::map<std::string, int> expected = {{"Deep.txt", 1}};
+    for (int level = 0; level < kLevels; ++level)
+        expected["Level" + std::to_string(level) + ".txt"] = 1;
+    EXPECT_EQ(listed, expected);
+
+    // The FAT layer's own walks on the same card: a path through the shared folders, the
+    // listing of a shared folder, and the free space.
+    std::string path = "A:\\";
+    for (int level = 0; level < kLevels; ++level) path += std::string(1, "DEF"[level % 3]) + "\\";
+    std::string data;
+    ASSERT_TRUE(FatReadAll(path + "DEEP.TXT", data));
+    EXPECT_EQ(data, "deepest");
+    tFatFind find;
+    std::set<std::string> names;
+    for (int32_t found = FatFindFirst(find, "A:\\F\\E\\*.*"); found; found = FatFindNext(find))
+        names.insert(std::string(find.name, strnlen(find.name, 8)));
+    FatFindDone(find);
+    EXPECT_EQ(names, (std::set<std::string>{".       ", "..      ", "LEVEL2  ", "D       ",
+                                            "E       ", "F       "}));
+    // mdir ends with the free bytes, digits grouped by blanks.
+    const std::string mdir = RunTool("mdir -i '" + mImage + "' ::");
+    std::string digits;
+    for (size_t at = mdir.rfind("bytes free"); at > 0 && !std::isalpha(mdir[at - 1]); --at)
+        if (std::isdigit(static_cast<unsigned char>(mdir[at - 1])))
+            digits.insert(0, 1, mdir[at - 1]);
+    ASSERT_FALSE(digits.empty()) << mdir;
+    EXPECT_EQ(FatFreeSpace(0), std::stoull(digits));
+    EXPECT_EQ(card.FreeBytes(), FatFreeSpace(0));
+}
+
+TEST_F(FatSharedFolderTest, AFolderGraphBeyondTheCardsClustersStopsTheWalk) {
+    // 400 root entries point at one folder on a card of some 40 clusters; a sound folder
+    // made after them is no longer reached, while everything found before stays listed.
+    mImage = mDir / "card.img";
+    RunTool("mkfs.fat -C -r 512 '" + mImage + "' 100");
+    const std::string img = "-i '" + mImage + "' ";
+    RunTool("mmd " + img + "::/SHARED");
+    WriteHostFile(mDir / "in", "x");
+    RunTool("mcopy " + img + "'" + (mDir / "in") + "' ::/SHARED/INSIDE.TXT");
+    RunTool("mcopy " + img + "'" + (mDir / "in") + "' ::/ROOT.TXT");
+    std::string bytes = ReadHostFile(mImage);
+    const size_t at = bytes.find("SHARED     \x10");
+    ASSERT_NE(at, std::string::npos);
+    const std::string entry = bytes.substr(at, 32);
+    size_t free = at;
+    for (int n = 0; n < 400; ++n) {
+        while (bytes[free] != 0) free += 32;
+        const std::string name = "D" + std::to_string(1000 + n).substr(1);
+        bytes.replace(free, 32, entry);
+        bytes.replace(free, 4, name);
+    }
+    WriteHostFile(mImage, bytes);
+    RunTool("mmd " + img + "::/LATE");
+    RunTool("mcopy " + img + "'" + (mDir / "in") + "' ::/LATE/LATE.TXT");
+
+    tTestCardReader& card = InsertCard(mImage);
+    ASSERT_TRUE(card.FatMode());
+    std::map<std::string, int> listed;
+    for (int16_t i = 0; i < card.FileCount(); ++i) {
+        tString shown;
+        if (card.IsFileListed(i)) ++listed[Narrow(card.GetFileName(shown, i))];
+    }
+    EXPECT_EQ(listed, (std::map<std::string, int>{{"Inside.txt", 1}, {"Root.txt", 1}}));
+    std::string data;
+    EXPECT_TRUE(FatReadAll("A:\\LATE\\LATE.TXT", data));
+}
+
 TEST_F(FatVolumeDeviceTest, ReadWithEveryHandleHeldByOpenFilesFailsAtOnce) {
     tTestCardReader& card = InsertBlankCard(8 << 20);
     ASSERT_EQ(card.FormatVolume(tString("H")), 0) << FatGetError();

@@ -222,6 +222,43 @@ TEST_F(FlashLogTest, LoadTakesTheLongestErasedRegionAndCountsTheOthersAsGarbage)
     EXPECT_EQ(mLog->Garbage(), kFile - 10000 - 7);
 }
 
+TEST_F(FlashLogTest, AnErasedRunEndsAtItsLastErasedByteWhereverItLies) {
+    // {start, length}: runs shorter and longer than the scan's blocks, at odd offsets, up to
+    // the end of the file.
+    constexpr int32_t kRuns[][2] = {{1001, 16},  {1001, 63},  {2047, 64},       {3001, 65},
+                                    {4093, 127}, {4093, 129}, {kFile - 77, 77}, {0, 1000}};
+    for (const auto& [start, length] : kRuns) {
+        auto image = Erased();
+        Fill(image, 0, kFile, 0);
+        Fill(image, start, start + length, 0xFF);
+        ASSERT_EQ(Load(&image), tFlashLog::kLoaded);
+        EXPECT_EQ(mLog->Head(), start) << start << "+" << length;
+        EXPECT_EQ(mLog->Free(), length) << start << "+" << length;
+    }
+}
+
+TEST_F(FlashLogTest, ALogOnAMemoryImageBehavesAsOnItsFile) {
+    ASSERT_EQ(Load(), tFlashLog::kCreated);
+    ASSERT_EQ(Append(7, {1, 2, 3}), 0);
+    ASSERT_EQ(Append(5, {4}), 9);
+    std::vector<uint8_t> image;
+    tFlashLog memory;
+    memory.UseMemory(&image);
+    tLoaded loaded;
+    ASSERT_EQ(memory.Load(&_Collect, &loaded), tFlashLog::kCreated);
+    for (const auto& [kind, payload] :
+         {std::pair{7, std::vector<uint8_t>{1, 2, 3}}, std::pair{5, std::vector<uint8_t>{4}}}) {
+        memory.Begin(kind);
+        memory.WriteBytes(payload.data(), static_cast<int32_t>(payload.size()));
+        int32_t offset = -1;
+        ASSERT_EQ(memory.Append(&offset), tFlashLog::kAppended);
+    }
+    EXPECT_EQ(image, File());
+    ASSERT_EQ(memory.Load(&_Collect, &loaded), tFlashLog::kLoaded);
+    EXPECT_EQ(loaded.offsets, (std::vector<int32_t>{0, 9}));
+    EXPECT_EQ(memory.Head(), mLog->Head());
+}
+
 TEST_F(FlashLogTest, DeleteZeroesOnlyValidRecords) {
     ASSERT_EQ(Load(), tFlashLog::kCreated);
     ASSERT_EQ(Append(7, {1, 2}), 0);

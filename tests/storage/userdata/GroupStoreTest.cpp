@@ -169,3 +169,26 @@ TEST_F(GroupStoreTest, HostileGroupRecordsAreIgnored) {
     G().GetGroupSlotItemCount(0, 0, &count);
     EXPECT_EQ(count, 0);
 }
+
+TEST_F(GroupStoreTest, RefusedGroupWriteLeavesMemoryAsTheLogHasIt) {
+    ASSERT_EQ(G().SetGroup(3, tString("Kept"), 4, 1), 0);
+    const int32_t accounted = mRig.Store().AccountedBytes();
+    mRig.FillLog();
+    const int32_t settings = mRig.Store().AccountedBytes() - accounted;
+    EXPECT_EQ(G().SetGroup(3, tString("Lost name"), 9, 1), 2);
+    EXPECT_EQ(G().SetGroup(6, tString("New"), 1, 1), 2);
+    tString name;
+    uint16_t value = 0;
+    EXPECT_EQ(G().GetGroupName(3, &name, &value), 0);
+    EXPECT_EQ(name, tString("Kept"));
+    EXPECT_EQ(value, 4);
+    EXPECT_EQ(G().GetGroupName(6, &name, &value), 2);
+    uint16_t count = 0;
+    G().GetGroupOrderCount(&count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(mRig.Store().AccountedBytes() - settings, accounted);
+    ASSERT_EQ(mRig.Restart(), tFlashLog::kLoaded);
+    EXPECT_EQ(G().GetGroupName(3, &name, &value), 0);
+    EXPECT_EQ(name, tString("Kept"));
+    EXPECT_EQ(value, 4);
+}

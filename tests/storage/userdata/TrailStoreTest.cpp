@@ -211,6 +211,21 @@ TEST_F(TrailStoreTest, RefusedSaveRevertsToTheLog) {
     EXPECT_EQ(All(t).size(), 50u);
 }
 
+TEST_F(TrailStoreTest, RefusedBlockWriteKeepsThePointsTheTrailHad) {
+    int16_t t = MakeTrail(1000);
+    ASSERT_EQ(T().AppendTrailPoint(t, _Points(_Line(150))), 0);
+    const int32_t accounted = mRig.Store().AccountedBytes();
+    mRig.FillLog();
+    const int32_t settings = mRig.Store().AccountedBytes() - accounted;
+    // Filling the first block needs a block record, which the log refuses.
+    EXPECT_EQ(T().AppendTrailPoint(t, _Points(_Line(60, 150))), 2);
+    EXPECT_EQ(All(t).size(), 150u);
+    EXPECT_EQ(mRig.Store().AccountedBytes() - settings, accounted);
+    // Points that still fit the unwritten block are taken as before.
+    EXPECT_EQ(T().AppendTrailPoint(t, _Points(_Line(10, 150))), 0);
+    EXPECT_EQ(All(t).size(), 160u);
+}
+
 TEST_F(TrailStoreTest, LoadOrdersBlocksAndBreaksTheLineAtAGap) {
     // Blocks 6 then 4 of trail 2, written by hand, no header.
     auto block = [](int32_t sequence, int32_t base) {

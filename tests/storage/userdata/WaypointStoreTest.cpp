@@ -195,10 +195,11 @@ TEST_F(WaypointStoreTest, RefusedWaypointWritesLeaveTheStoreAsItWas) {
     tWaypoint w;
     EXPECT_EQ(W().ReadWaypoint(2, &w), 2);
     EXPECT_EQ(mRig.Store().AccountedBytes(), accounted);
-    // An older waypoint keeps the new values in memory, its old record in the log.
+    // An older waypoint keeps its stored value in memory as in the log.
     EXPECT_EQ(W().StoreWaypoint(1, Point("newer"), true), 2);
     EXPECT_EQ(W().ReadWaypoint(1, &w), 0);
-    EXPECT_EQ(w.mName, tString("newer"));
+    EXPECT_EQ(w.mName, tString("old"));
+    EXPECT_EQ(mRig.Store().AccountedBytes(), accounted);
     uint16_t position = 7;
     EXPECT_EQ(W().CreateIcon({{1, 2}, 3}, &position, true), 2);
     EXPECT_EQ(position, 0);
@@ -208,6 +209,30 @@ TEST_F(WaypointStoreTest, RefusedWaypointWritesLeaveTheStoreAsItWas) {
     ASSERT_EQ(mRig.Restart(), tFlashLog::kLoaded);
     EXPECT_EQ(W().ReadWaypoint(1, &w), 0);
     EXPECT_EQ(w.mName, tString("old"));
+}
+
+TEST_F(WaypointStoreTest, RefusedUpdateReadsBackTheStoredValueBeforeAndAfterARestart) {
+    // Updates of one waypoint leave their old records as garbage until the log refuses one.
+    tWaypoint stored;
+    int32_t n = 0;
+    for (;; ++n) {
+        std::string name = "Waypoint " + std::to_string(n) + std::string(100, 'x');
+        tWaypoint w = Point(name.c_str(), n, -n);
+        if (W().StoreWaypoint(5, w, true) != 0) break;
+        stored = w;
+        ASSERT_LT(n, 10000);
+    }
+    ASSERT_GT(n, 0);
+    const int32_t accounted = mRig.Store().AccountedBytes();
+    tWaypoint w;
+    ASSERT_EQ(W().ReadWaypoint(5, &w), 0);
+    EXPECT_EQ(w.mName, stored.mName);
+    EXPECT_EQ(w.mPosition, stored.mPosition);
+    ASSERT_EQ(mRig.Restart(), tFlashLog::kLoaded);
+    ASSERT_EQ(W().ReadWaypoint(5, &w), 0);
+    EXPECT_EQ(w.mName, stored.mName);
+    EXPECT_EQ(w.mPosition, stored.mPosition);
+    EXPECT_EQ(mRig.Store().AccountedBytes(), accounted);
 }
 
 TEST_F(WaypointStoreTest, IconsKeepCreationOrderAndEqualIconsMergeAtRestart) {

@@ -1,12 +1,12 @@
 // Fuzz target of the map library: the input is opened as a QV7 map file on a card (after a
 // sound map, so that its definitions are looked up for sharing), and everything the open
-// library offers is read back (ExerciseMapLibrary). Seeds: tests/fuzz/corpus/mapfile/, files
+// library offers is read back (ExerciseMapLibrary). Seeds: tests/fuzz/corpus/MapFile/, files
 // of every format version made by the tests' map-file writer.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "kernel/KernelLock.h"
+#include "FuzzSupport.h"
 #include "map/file/MapSymbolStore.h"
 #include "support/MapFileWriter.h"
 #include "support/map/MapFileRig.h"
@@ -18,7 +18,6 @@ namespace {
 tMapFileRig* gRig = nullptr;
 
 void _MakeRig() {
-    SetKernelLockActive(true);
     gRig = new tMapFileRig;
     gRig->Open(WriteMapFile(SampleMapSpec(6)));
     gRig->OpenScratch(WriteMapFile(SampleMapSpec(7)));
@@ -26,11 +25,6 @@ void _MakeRig() {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    _MakeRig();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int runs = 0;
