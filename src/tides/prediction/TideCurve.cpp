@@ -66,7 +66,7 @@ double tTideCurve::Sum(int64_t minute) const {
     return sum;
 }
 
-float tTideCurve::HeightAt(int32_t seconds) const {
+float tTideCurve::TideHeightAt(int32_t seconds) const {
     const int64_t minute = MinuteOf(seconds);
     float sum = 0.0f;
     for (int32_t j = 0; j < mCount; ++j)
@@ -75,7 +75,7 @@ float tTideCurve::HeightAt(int32_t seconds) const {
     return static_cast<float>((sum + static_cast<float>(mDatum)) * kFeetToMetres);
 }
 
-tRefArray<double> tTideCurve::Series(int32_t start, int32_t end) const {
+tRefArray<double> tTideCurve::ComputeTideSeries(int32_t start, int32_t end) const {
     const int32_t n = static_cast<int32_t>((int64_t{end} - start) / 60);
     if (n <= 0) return tRefArray<double>();
     tRefArray<double> values = tRefArray<double>::Make(n);

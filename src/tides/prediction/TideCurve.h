@@ -34,12 +34,12 @@ public:
     // Height in feet at minute t.
     double HeightFeet(int64_t minute) const { return mDatum + Sum(minute); }
 
-    // TideHeightAt: metres at the time's minute; the sum in single precision, datum last.
-    float HeightAt(int32_t seconds) const;
-    // ComputeTideSeries: (end − start) / 60 heights in feet, the first at the start's minute
+    // Metres at the time's minute; the sum in single precision, datum last.
+    float TideHeightAt(int32_t seconds) const;
+    // (end − start) / 60 heights in feet, the first at the start's minute
     // and one a minute after it; each argument advances by its speed per minute. Empty when
     // the heap cannot hold them.
-    tRefArray<double> Series(int32_t start, int32_t end) const;
+    tRefArray<double> ComputeTideSeries(int32_t start, int32_t end) const;
 
     int32_t SlotCount() const { return mCount; }
 

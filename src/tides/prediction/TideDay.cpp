@@ -69,7 +69,7 @@ void PredictReferenceTideDay(const tTideCurve& curve, int32_t dayStart, int32_t 
         events->Append(event);
     }
 
-    const tRefArray<double> series = curve.Series(start, end);
+    const tRefArray<double> series = curve.ComputeTideSeries(start, end);
     const tRefArray<int32_t> offsets = _Offsets(samples);
     if (!offsets) return;
     for (int32_t i = 0; i < samples; ++i) {
@@ -77,7 +77,7 @@ void PredictReferenceTideDay(const tTideCurve& curve, int32_t dayStart, int32_t 
         const int32_t time = dayStart + offset * 60;
         const float height = offset < series.Count()
                                  ? static_cast<float>(series[offset] * tTideCurve::kFeetToMetres)
-                                 : curve.HeightAt(time - dstOffset);
+                                 : curve.TideHeightAt(time - dstOffset);
         curveSamples->Append(_Sample(height, time));
     }
 }

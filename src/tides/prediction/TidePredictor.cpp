@@ -22,23 +22,24 @@ int32_t _DayStart(const tDateTime& day) {
 }
 
 // TideTrendAt: the height at the time, falling when the height a minute later is not above it.
-tTideEvent _TrendAt(const tTideCurve& curve, int32_t time) {
+tTideEvent TideTrendAt(const tTideCurve& curve, int32_t time) {
     tTideEvent present;
-    present.mHeight = curve.HeightAt(time);
-    present.mKind =
-        curve.HeightAt(time + 60) <= present.mHeight ? tTideEvent::kFalling : tTideEvent::kRising;
+    present.mHeight = curve.TideHeightAt(time);
+    present.mKind = curve.TideHeightAt(time + 60) <= present.mHeight ? tTideEvent::kFalling
+                                                                     : tTideEvent::kRising;
     present.mTime = time;
     return present;
 }
 
-bool _PredictNowReference(const tTideCurve& curve, int32_t time, tTideEvent* present,
-                          tTideEvent* previous, tTideEvent* next) {
-    *present = _TrendAt(curve, time);
+bool PredictTideNowReference(const tTideCurve& curve, int32_t time, tTideEvent* present,
+                             tTideEvent* previous, tTideEvent* next) {
+    *present = TideTrendAt(curve, time);
     return FindPreviousTideExtreme(curve, time, previous) && FindNextTideExtreme(curve, time, next);
 }
 
-bool _PredictNowSubordinate(const tTideCurve& curve, const tTideStationHeader& header, int32_t time,
-                            tTideEvent* present, tTideEvent* previous, tTideEvent* next) {
+bool _PredictTideNowSubordinate(const tTideCurve& curve, const tTideStationHeader& header,
+                                int32_t time, tTideEvent* present, tTideEvent* previous,
+                                tTideEvent* next) {
     tTideEventVector corrected;
     CorrectSubordinateExtremes(curve, header, time, time, &corrected);
     if (corrected.Count() < 2) return false;
@@ -94,8 +95,8 @@ bool PredictTideNow(const tConstituentSpeeds& speeds, const tTideStationHeader& 
     tTideEvent previous, next;
     const bool found =
         header.mReference
-            ? _PredictNowReference(curve, seconds, present, &previous, &next)
-            : _PredictNowSubordinate(curve, header, seconds, present, &previous, &next);
+            ? PredictTideNowReference(curve, seconds, present, &previous, &next)
+            : _PredictTideNowSubordinate(curve, header, seconds, present, &previous, &next);
     if (!found) return false;
     if (previous.mKind == tTideEvent::kHighWater) {
         *high = previous;
