@@ -2,11 +2,13 @@
 
 #include <thread>
 
+#include "app/DataSearchWiring.h"
 #include "app/EmulatorWiring.h"
 #include "app/GpsWiring.h"
 #include "app/GroupManagerWiring.h"
 #include "app/StartUp.h"
 #include "app/StaticConstruction.h"
+#include "charts/host/ChartHost.h"
 #include "events/generator/EventsServices.h"
 #include "events/generator/MarkingLinksEvents.h"
 #include "events/generator/MenuActionLinksEvents.h"
@@ -21,11 +23,16 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterMarkingLinksEvents();
     RegisterMenuActions();
     RegisterMenuActionLinksEvents();
+    RegisterChartHost();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();
     InstallGroupManagerWiring();
     InstallGpsWiring();
+<<<<<<< HEAD
     RegisterMapStationPredictor();
+=======
+    InstallDataSearchWiring();
+>>>>>>> main
     StartEmulator(argv[0]);
     if (driver) std::thread(driver).detach();
     EmulatorWindowMain(argc, argv);

@@ -4,9 +4,11 @@
 #include "events/navigation/NavigationLinks.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
+#include "events/requests/DataSearchLinks.h"
 #include "events/startup/StartupSequenceNavigation.h"
 #include "gps/navigation/NavigationClient.h"
 #include "gps/server/GpsClient.h"
+#include "search/client/DataSearchClient.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/actions/MenuActionLinksServices.h"
 #include "windows/actions/MenuActions.h"
@@ -60,6 +62,15 @@ public:
         gps.SetSimulatorSettings(settings);
     }
     void ResetAllOptions() override { ::ResetAllOptions(EventGenerator().MailboxAddress()); }
+
+    // DataSearch: the place goes to the front of the recent finds (settings record 102).
+    void AddRecentFind(const tPosition& position, const tString& name) override {
+        tDataSearchClient search;
+        tRecentFindList finds;
+        search.LoadRecentFinds(&finds);
+        finds.Add(tMercatorPoint(position), name);
+        search.SaveRecentFinds(finds);
+    }
 };
 
 class tAppMenuActionLinksServices : public tMenuActionLinksServices {
@@ -123,6 +134,18 @@ public:
         tGpsSimulatorSettings settings;
         tGpsClient().GetSimulatorSettings(&settings);
         return settings.mOn;
+    }
+
+    // DataSearch: the entries of the street-name index, and the map item of a name at a
+    // position (numbered as the DataSearch links number it).
+    int32_t CountIndexA() override {
+        int32_t count = 0;
+        tDataSearchClient().CountStreetNames(&count);
+        return count;
+    }
+    int32_t FindMapItemsAt(const tMercatorPoint& position, const tString& name,
+                           int32_t* item) override {
+        return DataSearchLinks().FindMapItemsAt(position.mX, position.mY, name, item);
     }
 };
 

@@ -12,8 +12,5 @@ namespace standin {
 void UnbuiltServerEntry(tStacklessServerRecord* record);
 // A task whose subsystem is not built: waits for ever.
 void UnbuiltTask(int32_t argument);
-// DataSearch until it is built: registers server 5, so that the start-up that waits for it
-// runs, and drops every message it receives.
-void DataSearchTask(int32_t argument);
 
 }  // namespace standin

@@ -6,6 +6,7 @@
 #include "gps/server/GpsServer.h"
 #include "graphics/engine/Graphics.h"
 #include "kernel/Heap.h"
+#include "search/server/SearchGlobals.h"
 #include "windows/base/WindowCalculation.h"
 #include "windows/groups/GroupManager.h"
 #include "windows/groups/ModeServer.h"
@@ -64,6 +65,8 @@ std::span<const tStaticRow> StaticConstructionTable() { return kRows; }
 void ConstructServerObjects() {
     for (const tStaticRow& row : kRows)
         if (row.constructGlobal) row.constructGlobal();
+    // Not a row of the table: the search mutex, the label cache and the nearest-search state.
+    SearchGlobals();
 }
 
 tServerObjects::tServerObjects(std::vector<int16_t>* log) : mLog(log) {

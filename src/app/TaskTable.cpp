@@ -10,6 +10,7 @@
 #include "gps/navigation/NavigationServer.h"
 #include "gps/server/GpsServer.h"
 #include "kernel/ComponentServer.h"
+#include "search/server/DataSearchTask.h"
 #include "storage/flash/FlashServer.h"
 #include "storage/store/Compaction.h"
 #include "storage/store/DataStorage.h"
@@ -50,7 +51,7 @@ constexpr tTaskRow kTaskTable[] = {
     {30,  UnbuiltTask,                nullptr,            10240, "PlotterDrawing"},
     {30,  UnbuiltTask,                nullptr,            33000, "DatabaseDrawing"},
     {30,  Compaction,                 nullptr,            4096,  "Compaction"},
-    {20,  standin::DataSearchTask,    nullptr,            40000, "DataSearch"},
+    {20,  DataSearchTask,             nullptr,            40000, "DataSearch"},
 };
 static_assert(std::size(kTaskTable) == 25);
 // clang-format on

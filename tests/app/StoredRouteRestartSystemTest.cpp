@@ -1,8 +1,7 @@
 // A stored route survives restarts of the whole unit: its waypoints that the program made (a
 // route-only waypoint, kind 1, and a map place, kind 2) are flagged for the start-up clean-up,
-// which must keep them while a route holds them, and keeps everything while no DataSearch can
-// count the routes. Three runs on the same .dat: one stores the route, one restarts, and the
-// last restarts again and reads it back.
+// which must keep them while DataSearch counts a route that holds them. Three runs on the same
+// .dat: one stores the route, one restarts, and the last restarts again and reads it back.
 #include <atomic>
 
 #include "FrameDriver.h"

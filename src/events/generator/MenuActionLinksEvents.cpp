@@ -112,7 +112,7 @@ bool tMenuActionLinksEvents::LoadDestination(tDestinationTarget* out) {
 
 void tMenuActionLinksEvents::CreateRouteFromTrail(int16_t trail) {
     tSearchQuery query;
-    query.mValue = trail;
+    query.mTrailIndex = static_cast<uint16_t>(trail);
     StartupSequenceHooks().QueryBroker().RequestSingle(tQueryBroker::kRouteFromTrail, query);
 }
 

@@ -7,7 +7,13 @@
 
 #include <cstdint>
 
+#include "base/MercatorPoint.h"
+#include "base/Position.h"
 #include "base/String.h"
+#include "events/requests/ExitKey.h"
+#include "events/requests/SearchName.h"
+#include "events/requests/StreetName.h"
+#include "events/requests/StreetQuery.h"
 #include "kernel/MailboxAddress.h"
 #include "kernel/Message.h"
 #include "kernel/Object.h"
@@ -15,40 +21,81 @@
 #include "kernel/RefPtr.h"
 #include "kernel/ServerIds.h"
 
-// A counted byte buffer with its length and a tag (15 for user data received from a PC).
+// A counted byte buffer with its length and the user-data sections it holds (1 waypoints,
+// 2 routes, 4 icons, 8 trails).
 struct tByteBlock {
     tRefArray<uint8_t> mBuffer;
     int32_t mLength = 0;
-    int16_t mTag = 0;
+    int16_t mTag = 0;  // section flags
 };
 
-// The arguments of a map-window query (object information, stored items in view): the broker
-// passes them on unchanged.
+// The map view record of a map window (origin, extent, screen size, rotation, scales, bounds),
+// carried as its bytes: the record's type belongs to the map page, above this folder. The map
+// page copies its view in; DataSearch copies it out into its request.
+struct tMapViewBytes {
+    static constexpr int32_t kSize = 104;
+    alignas(8) uint8_t mBytes[kSize] = {};
+};
+
+// The arguments of a map-window query: request 0 (object information under the cursor) and
+// requests 2, 4 and 75 (stored waypoints, icons and trails under the cursor). The broker passes
+// them on unchanged.
 struct tMapQuery {
-    int32_t mScreenX = 0;
-    int32_t mScreenY = 0;
-    int32_t mSlot = 0;
-    int32_t mViewId = 0;  // the map view of the window asking
+    tMailboxAddress mRequester = kNoMailbox;  // the requesting window's owner (carried only)
+    uint16_t mViewSlot = 0;                   // 0 to 4, the map database's per-view slot
+    tMercatorPoint mWorldPoint;               // the cursor
+    tMapViewBytes mView;
+    tPoint16 mScreenPoint;       // request 0: the cursor in pixels relative to the view
+    uint16_t mRadius = 0;        // pixels: request 0's first pick radius, else the hit radius
+    uint16_t mSecondRadius = 0;  // request 0's second pick radius
 };
 
-// The arguments of the single searches (recent, nearest, streets, ...), passed on unchanged.
+// The arguments of the single searches, the user-data transfers and the station predictions;
+// each request reads its own fields, the broker fills the request number, limit and radius of
+// the nearest searches and the exit of the exit requests, and passes the rest on unchanged.
 struct tSearchQuery {
-    int32_t mCategory = 0;
-    int32_t mX = 0;
-    int32_t mY = 0;
-    tString mText1;
-    tString mText2;
-    int32_t mValue = 0;
-    int32_t mLimit = 0;         // nearest by category: the result limit
-    int32_t mFixed = 0;         // nearest by category: its fixed argument
-    int32_t mGlobalNumber = 0;  // nearest and name searches: a system-wide request number
+    // Requests 8 and 10 (route and leg lengths), 20 (route from a trail).
+    uint16_t mFirstWord = 0;  // request 10, not used by the work
+    uint16_t mRouteIndex = 0;
+    uint16_t mPointIndex = 0;
+    uint16_t mTrailIndex = 0;
+    // Requests 61 and 62 (and 14 and 19 with the name "Data.usr").
+    uint16_t mSections = 0;  // section flags
+    uint16_t mDevice = 0;    // storage device slot
+    tString mFileName;
+    int32_t mCreationValue = 0;  // the new file's time
+    // Requests 22 (nearest stored waypoints), 24 and 88 (nearest map items), 64 (name search).
+    int32_t mRequestNumber = 0;  // drawn with NextRequestNumber when sent
+    int32_t mListIndex = 0;      // category sub-list; request 64's sub-list number
+    tString mCategory;
+    tString mSubcategory;
+    bool mSubcategoryGiven = false;
+    tString mNameFilter;  // request 64: the typed text
+    bool mExactName = false;
+    tPosition mPosition;
+    uint16_t mLimit = 0;  // results wanted; request 22's maximum count
+    int32_t mRadius = 0;  // request 88: nautical miles
+    uint16_t mPageSize = 0;
+    uint16_t mRowsAbove = 0;
+    // Requests 35 (intersections), 37 (streets), 45 (address), 54 (exit information).
+    tString mFirstStreet;
+    tString mSecondStreet;
+    tStreetName mStreet;
+    tStreetQuery mStreetQuery;
+    int32_t mHouseNumber = 0;
+    tSearchName mPlace;
+    tExitKey mExit;
+    // Requests 57 (the exit under the cursor), 69 and 72 (tide and current stations).
+    int32_t mItem = -1;  // map item
+    int32_t mStartTime = 0;
+    uint16_t mSpan = 0;
 };
 
 // A DataSearch reply as the query broker reads it: the request number and the fields its reply
 // id defines (map queries: flag and 16-bit value; object information: item, texts, kind and
 // value; progress and done of the user-data transfers; the status and values of a name search;
-// the route summary's double; the exit details' position). Result lists and prediction
-// records are DataSearch's counted objects, kept whole.
+// the route summary's double; a trail's nearest point as mY, mX; the exit of the exit
+// details). Result lists and records are DataSearch's counted objects, kept whole in mResult.
 class tDataSearchReply : public tMessage {
 public:
     explicit tDataSearchReply(int16_t id) : tMessage(kDataSearchId, id) {}
@@ -63,6 +110,7 @@ public:
     double mDouble = 0.0;
     int32_t mX = 0;
     int32_t mY = 0;
+    tExitKey mExit;
     tRefPtr<tObject> mResult;
     uint16_t mExtra[2] = {};
 };

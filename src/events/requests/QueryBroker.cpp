@@ -24,7 +24,7 @@ constexpr tKindRow kMapRows[] = {
 // tQueryBroker::tSingleKind order.
 constexpr tKindRow kSingleRows[] = {
     {22, 23, 21},  // recent finds
-    {24, 25, 22},  // nearest (88 for the category search)
+    {24, 25, 22},  // nearest (88 for a part of a name)
     {20, 21, 23},  // route from trail
     {35, 36, 24},  // intersections
     {37, 38, 25},  // streets
@@ -33,7 +33,7 @@ constexpr tKindRow kSingleRows[] = {
 };
 
 enum : int16_t {
-    kNearestByCategoryRequest = 88,
+    kNearestByTextRequest = 88,
     kFindExitsRequest = 54,
     kExitDetailsRequest = 57,
     kExitListReply = 58,
@@ -57,8 +57,8 @@ constexpr int32_t kNavigationDisplaysEvent = 35;
 constexpr int32_t kNameSearchEvent = 36;
 constexpr int32_t kTideEvent = 37;
 constexpr int32_t kCurrentEvent = 38;
-constexpr int32_t kNearestLimit = 1000;
-constexpr int32_t kNearestFixed = 26;  // 26.06928725709969 rounded
+constexpr uint16_t kNearestByTextLimit = 1000;
+constexpr int32_t kNearestByTextRadius = 26;  // nautical miles: 26.06928725709969 rounded
 constexpr int32_t kShowsChosenPointMode = 6;
 constexpr int32_t kMapItemKind = 2;
 constexpr int16_t kMaxHighlights = 100;
@@ -91,7 +91,7 @@ void tQueryBroker::SetReplyAddress(const tMailboxAddress& address) {
 int16_t tQueryBroker::RequestMapQuery(tMapKind kind, const tMapQuery& query) {
     tMutexLock lock(mMutex);
     tMapState& state = mMap[kind];
-    const int32_t slot = _Slot(query.mSlot);
+    const int32_t slot = _Slot(query.mViewSlot);
     const int16_t number = ++state.counter;
     DataSearchLinks().PostMapQuery(kMapRows[kind].request, number, query, mReplyAddress);
     state.numbers[slot] = number;
@@ -105,9 +105,9 @@ void tQueryBroker::_SendExitRequest(int32_t slot, int16_t requestId, const tSear
     DataSearchLinks().PostSearch(requestId, number, query, mReplyAddress);
 }
 
-void tQueryBroker::FindHighwayExits(int32_t slot, const tSearchQuery& position) {
+void tQueryBroker::FindHighwayExits(int32_t slot, const tSearchQuery& exit) {
     tMutexLock lock(mMutex);
-    _SendExitRequest(_Slot(slot), kFindExitsRequest, position);
+    _SendExitRequest(_Slot(slot), kFindExitsRequest, exit);
 }
 
 int16_t tQueryBroker::RequestSingle(tSingleKind kind, const tSearchQuery& query) {
@@ -120,17 +120,17 @@ int16_t tQueryBroker::RequestSingle(tSingleKind kind, const tSearchQuery& query)
     return number;
 }
 
-int16_t tQueryBroker::FindNearest(const tSearchQuery& query, uint8_t flag) {
+int16_t tQueryBroker::FindNearest(const tSearchQuery& query, uint8_t /*flag*/) {
     tMutexLock lock(mMutex);
     tSingleState& state = mSingle[kNearest];
     const int16_t number = ++state.number;
     tSearchQuery sent = query;
-    sent.mGlobalNumber = NextRequestNumber();
+    sent.mRequestNumber = NextRequestNumber();
     int16_t request = kSingleRows[kNearest].request;
-    if (flag == 0 && !query.mText1.IsEmpty()) {
-        request = kNearestByCategoryRequest;
-        sent.mLimit = kNearestLimit;
-        sent.mFixed = kNearestFixed;
+    if (!query.mExactName && !query.mNameFilter.IsEmpty()) {
+        request = kNearestByTextRequest;
+        sent.mLimit = kNearestByTextLimit;
+        sent.mRadius = kNearestByTextRadius;
     }
     DataSearchLinks().PostSearch(request, number, sent, mReplyAddress);
     state.pending = 1;
@@ -187,8 +187,8 @@ void tQueryBroker::LoadReceivedUserData(tByteBlock block) {
 void tQueryBroker::_SendNameSearch(const tSearchQuery& query) {
     mNameSearchRunning = 1;
     tSearchQuery sent = query;
-    sent.mGlobalNumber = NextRequestNumber();
-    DataSearchLinks().StartNameSearch(static_cast<int16_t>(sent.mGlobalNumber), sent,
+    sent.mRequestNumber = NextRequestNumber();
+    DataSearchLinks().StartNameSearch(static_cast<int16_t>(sent.mRequestNumber), sent,
                                       mReplyAddress);
 }
 
@@ -231,7 +231,7 @@ int32_t tQueryBroker::_OnMapReply(tMapKind kind, const tDataSearchReply& reply) 
             mExits.details[slot].ready = 0;
             mExits.lists[slot].ready = 0;
             tSearchQuery item;
-            item.mValue = reply.mItem;
+            item.mItem = reply.mItem;
             _SendExitRequest(slot, kExitDetailsRequest, item);
             return 0;
         }
@@ -250,10 +250,9 @@ int32_t tQueryBroker::_OnExitReply(const tDataSearchReply& reply) {
             mExits.lists[slot] = {1, reply.mFlag, reply.mValue16, _Keep(reply)};
         } else {
             mExits.details[slot] = {1, reply.mFlag, reply.mValue16, _Keep(reply)};
-            tSearchQuery position;
-            position.mX = reply.mX;
-            position.mY = reply.mY;
-            _SendExitRequest(slot, kFindExitsRequest, position);
+            tSearchQuery exit;
+            exit.mExit = reply.mExit;
+            _SendExitRequest(slot, kFindExitsRequest, exit);
         }
     }
     // The exit list is announced whether or not a window waited for it; exit details only

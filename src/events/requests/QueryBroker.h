@@ -51,10 +51,11 @@ public:
     }
     int16_t RequestMapTrails(const tMapQuery& q) { return RequestMapQuery(kTrails, q); }
     int16_t RequestMapIcons(const tMapQuery& q) { return RequestMapQuery(kIcons, q); }
-    void FindHighwayExits(int32_t slot, const tSearchQuery& position);
+    void FindHighwayExits(int32_t slot, const tSearchQuery& exit);
 
-    // Single searches; FindNearest's flag byte chooses the category search when it is 0 and
-    // the name filter (mText1) is not empty.
+    // Single searches. FindNearest draws the request number and sends request 88 (limit 1000,
+    // radius 26 nautical miles) for a part of a name (exact flag clear, name filter not
+    // empty), else request 24; its flag byte is not used.
     int16_t RequestSingle(tSingleKind kind, const tSearchQuery& query);
     int16_t FindNearest(const tSearchQuery& query, uint8_t flag);
 

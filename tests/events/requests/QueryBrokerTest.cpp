@@ -20,14 +20,14 @@ class tFakeDataSearch : public tDataSearchLinks {
 public:
     void PostMapQuery(int16_t requestId, int16_t number, const tMapQuery& query,
                       const tMailboxAddress&) override {
-        posted.push_back({requestId, number, query.mSlot});
+        posted.push_back({requestId, number, query.mViewSlot});
     }
     void PostSearch(int16_t requestId, int16_t number, const tSearchQuery& query,
                     const tMailboxAddress&) override {
-        posted.push_back({requestId, number, query.mValue});
+        posted.push_back({requestId, number, query.mItem});
     }
     void StartNameSearch(int16_t, const tSearchQuery& query, const tMailboxAddress&) override {
-        nameSearches.push_back(query.mValue);
+        nameSearches.push_back(query.mListIndex);
     }
     void CancelNameSearch() override { ++nameCancels; }
     void CancelTideRequest(int16_t number) override { tideCancels.push_back(number); }
@@ -61,7 +61,7 @@ tRefPtr<tDataSearchReply> Reply(int16_t id, int16_t number) {
 
 tMapQuery Slot(int32_t slot) {
     tMapQuery query;
-    query.mSlot = slot;
+    query.mViewSlot = static_cast<uint16_t>(slot);
     return query;
 }
 
@@ -149,7 +149,7 @@ TEST_F(QueryBrokerTest, SingleRepliesBecomeTheirEvents) {
 
 TEST_F(QueryBrokerTest, NearestSearchMayAnswerMoreThanOnce) {
     tSearchQuery query;
-    query.mText1 = tString("Harbour");
+    query.mNameFilter = tString("Harbour");
     const int16_t number = broker.FindNearest(query, 0);
     EXPECT_EQ(search.posted.back().request, 88);
     broker.OnReply(*Reply(25, number));
@@ -182,7 +182,7 @@ TEST_F(QueryBrokerTest, HighwayExitUnderTheCursorFetchesItsDetailsThenTheExitLis
 TEST_F(QueryBrokerTest, NameSearchesBeforeDataSearchIsLocatedWaitAndOnlyTheLastIsSent) {
     for (int32_t value : {1, 2, 3}) {
         tSearchQuery query;
-        query.mValue = value;
+        query.mListIndex = value;
         broker.StartNameSearch(query);
     }
     EXPECT_TRUE(search.nameSearches.empty());

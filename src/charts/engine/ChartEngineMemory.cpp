@@ -1,0 +1,14 @@
+#include "charts/engine/ChartEngineMemory.h"
+
+namespace {
+
+tChartEngineMemory gMemory;
+
+}  // namespace
+
+tChartEngineMemory& ChartEngineMemory() { return gMemory; }
+
+void SetChartSineTable(double* table) {
+    gMemory.mSineTable = table;
+    gMemory.mSineFilled = false;
+}

@@ -1,0 +1,22 @@
+// The engine's memory that the host allocates from the unit heap: the sine table of the table
+// trigonometry and two scratch buffers. The host publishes each block when it allocates it and
+// clears the pointer before it frees it; the engine only reads these pointers.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kChartSineEntries = 15709;  // sin(i x 0.0001), i = 0..15708
+inline constexpr int32_t kChartWorkBuffer1Bytes = 0x20000;
+inline constexpr int32_t kChartWorkBuffer2Bytes = 160068;
+
+struct tChartEngineMemory {
+    double* mSineTable = nullptr;
+    uint8_t* mWorkBuffer1 = nullptr;
+    uint8_t* mWorkBuffer2 = nullptr;
+    bool mSineFilled = false;  // the published table is filled
+};
+
+tChartEngineMemory& ChartEngineMemory();
+// Publishes a new sine table (null clears it); a new table is filled by the next
+// FillSineTable.
+void SetChartSineTable(double* table);

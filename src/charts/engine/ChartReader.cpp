@@ -1,0 +1,51 @@
+#include "charts/engine/ChartReader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+namespace {
+
+std::atomic<uint32_t (*)(tChartCursor*, int32_t, bool)> gRead{nullptr};
+std::atomic<int32_t (*)(int32_t)> gChartBytes{nullptr};
+
+uint32_t _Read(tChartCursor& cursor, int32_t bytes, bool fromFile) {
+    auto read = gRead.load();
+    return read ? read(&cursor, bytes, fromFile) : 0;
+}
+
+}  // namespace
+
+void SetChartReadCallbacks(const tChartReadCallbacks* callbacks) {
+    gRead = callbacks ? callbacks->read : nullptr;
+    gChartBytes = callbacks ? callbacks->chartBytes : nullptr;
+}
+
+uint8_t ChartReadU8(tChartCursor& cursor) { return static_cast<uint8_t>(_Read(cursor, 1, false)); }
+uint16_t ChartReadU16(tChartCursor& cursor) {
+    return static_cast<uint16_t>(_Read(cursor, 2, false));
+}
+uint32_t ChartReadU32(tChartCursor& cursor) { return _Read(cursor, 4, false); }
+uint8_t ChartFileReadU8(tChartCursor& cursor) {
+    return static_cast<uint8_t>(_Read(cursor, 1, true));
+}
+uint16_t ChartFileReadU16(tChartCursor& cursor) {
+    return static_cast<uint16_t>(_Read(cursor, 2, true));
+}
+
+int32_t ChartBytes(int32_t handle) {
+    auto bytes = gChartBytes.load();
+    return bytes ? bytes(handle) : 0;
+}
+
+void ChartCursorInit(tChartCursor& cursor, int32_t handle, int32_t position) {
+    cursor.mHandle = handle;
+    cursor.mPosition = position;
+    cursor.mMode = kChartModeFile;
+}
+
+void ChartCursorSkip(tChartCursor& cursor, int64_t n) {
+    const int64_t position = int64_t{cursor.mPosition} + n;
+    cursor.mPosition = static_cast<int32_t>(std::clamp<int64_t>(
+        position, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}

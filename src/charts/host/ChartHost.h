@@ -1,0 +1,96 @@
+// The chart host: the only code that calls the chart engine. After every map rescan (Start, in
+// the Database task) it finds the chart file on the card, gives the engine its memory, starts
+// the engine on context 0 and copies it into contexts 1 (picks, object information, station
+// predictions) and 2 (map drawing) with handles that read through read slots 1 and 2. It
+// answers the engine's reads from the chart file table through its three read slots.
+//
+// Locking: each context has a mutex that its user holds from its first engine call until it
+// closes the context's read slot (CloseReadSlot); Start, OpenCharts and Stop take all three
+// (after the view mutexes a rescan holds), so no user meets a context being copied or freed.
+#pragma once
+
+#include <cstdint>
+
+#include "charts/engine/ChartCellIndex.h"
+#include "charts/engine/ChartEngineContext.h"
+#include "charts/engine/ChartReader.h"
+#include "charts/host/ChartFileEntry.h"
+#include "charts/host/ChartReadSlot.h"
+#include "kernel/KernelMutex.h"
+#include "kernel/RefPtr.h"
+
+// The three contexts of the engine, allocated as one block.
+struct tChartContextArea {
+    tChartEngineContext mContexts[3];
+};
+
+class tChartHost {
+public:
+    static constexpr int16_t kContextCount = 3;
+    static constexpr int32_t kMinChartBytes = 512;  // a chart file must be larger
+    static constexpr int32_t kAreaWidth = 768;
+    static constexpr int32_t kAreaHeight = 768;
+    static constexpr int32_t kIndexedAreaWidth = 1024;
+
+    tChartHost() = default;
+    ~tChartHost();
+    tChartHost(const tChartHost&) = delete;
+    tChartHost& operator=(const tChartHost&) = delete;
+
+    // Starts the engine on the chart of view 0's map data choice when it shows vector charts,
+    // else frees the engine's memory.
+    void Start();
+    // The index-th context, allocating the engine's memory at the first call; null for a bad
+    // index, or when the heap could not supply the memory (the engine is then stopped).
+    tChartEngineContext* GetContext(int16_t index);
+    // The index-th context as it stands; null while the memory is not allocated.
+    tChartEngineContext* ContextAt(int16_t index);
+    // Finds the chart and starts the engine on it.
+    void OpenCharts();
+    // Frees the engine's memory; the chart file table stays.
+    void Stop();
+    // Stands in for the engine fonts' loading, which comes with the engine raster.
+    void LoadEngineFonts() {}
+    // Closes the slot's file stream; its next read opens the chart again.
+    void CloseReadSlot(int16_t slot);
+
+    // The engine's read callbacks (see ChartReader.h).
+    uint32_t Read(tChartCursor& cursor, int32_t bytes, bool fromFile);
+    int32_t ChartBytes(int32_t handle);
+
+    tKernelMutex& ContextMutex(int16_t index) { return mContextMutexes[index]; }
+    int16_t ChartCount() const { return mChartCount; }
+    // Row n of the chart file table; null beyond the chart count.
+    const tChartFileEntry* ChartFile(int16_t n) const;
+    const tChartReadSlot& ReadSlot(int16_t slot) const { return mSlots[slot]; }
+
+private:
+    class tAllContexts;
+
+    bool _Allocate();
+    void _ReleaseBlocks();
+    // A block or table the heap could not supply: stops the engine with no chart.
+    void _FailStop();
+    bool _FindChart();
+    void _StartEngine(tChartEngineContext& context);
+    void _CopyContexts();
+
+    tKernelMutex mContextMutexes[kContextCount];
+    tKernelMutex mBlocksMutex;  // the first allocation, which any context's user may make
+    tRefPtr<tChartContextArea> mContexts;
+    tRefPtr<double> mSineTable;
+    tRefPtr<uint8_t> mWorkBuffer1;
+    tRefPtr<uint8_t> mWorkBuffer2;
+    tRefPtr<tChartFileEntry> mCharts;
+    int16_t mChartCount = 0;
+    tRefPtr<tChartStartEntry> mStartTable;
+    tChartRange mImageRange;  // the host holds no chart in memory: every read goes to the file
+    tChartReadSlot mSlots[kContextCount];
+};
+
+// The host every caller and the engine's reads use: the installed one, else the global one.
+tChartHost& ChartHost();
+// Tests install their own host; null goes back to the global one.
+void InstallChartHost(tChartHost* host);
+// Registers the host's read callbacks with the engine and its start with the map database.
+void RegisterChartHost();

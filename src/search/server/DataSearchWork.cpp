@@ -1,0 +1,77 @@
+#include "search/server/DataSearchWork.h"
+
+#include <atomic>
+
+#include "search/userdata/RouteWaypointCount.h"
+
+namespace {
+
+// A posted work whose search is not built: answers nothing.
+template <class... tArgs>
+void _Unbuilt(tArgs...) {}
+
+// A synchronous work whose search is not built: nothing to return.
+template <class... tArgs>
+int32_t _NothingFound(tArgs...) {
+    return 1;
+}
+
+constexpr tDataSearchWork kBuiltWork = {
+    .objectInfoAt = _Unbuilt,
+    .findWaypointAtPoint = _Unbuilt,
+    .findIconAtPoint = _Unbuilt,
+    .findTrailAtPoint = _Unbuilt,
+    .computeRouteLength = _Unbuilt,
+    .computeLegLength = _Unbuilt,
+    .saveUserData = _Unbuilt,
+    .loadUserData = _Unbuilt,
+    .sendUserDataBlock = _Unbuilt,
+    .loadUserDataBlock = _Unbuilt,
+    .makeRouteFromTrail = _Unbuilt,
+    .findNearestWaypoints = _Unbuilt,
+    .searchNearest = _Unbuilt,
+    .searchNearestByText = _Unbuilt,
+    .searchIntersections = _Unbuilt,
+    .searchStreets = _Unbuilt,
+    .searchAddress = _Unbuilt,
+    .describeExit = _Unbuilt,
+    .locateExit = _Unbuilt,
+    .searchNames = _Unbuilt,
+    .loadTideStation = _Unbuilt,
+    .loadCurrentStation = _Unbuilt,
+
+    .countRoutesWithWaypoint = CountRoutesWithWaypoint,
+    .findNamedItemNear = _NothingFound,
+    .countStreetNames = _NothingFound,
+    .firstStreetName = _NothingFound,
+    .getStreetNamePosition = _NothingFound,
+    .stepStreetName = _NothingFound,
+    .lookupStreetName = _NothingFound,
+    .countCities = _NothingFound,
+    .firstCity = _NothingFound,
+    .getCityPosition = _NothingFound,
+    .stepCity = _NothingFound,
+    .lookupCity = _NothingFound,
+    .countHighways = _NothingFound,
+    .firstHighway = _NothingFound,
+    .getHighwayPosition = _NothingFound,
+    .stepHighway = _NothingFound,
+    .lookupHighway = _NothingFound,
+    .listStreetNames = _NothingFound,
+    .listCities = _NothingFound,
+    .listHighwayNames = _NothingFound,
+    .listExitsAround = _NothingFound,
+    .findHighwayAtPoint = _NothingFound,
+    .findNextExit = _NothingFound,
+    .scrollNameList = _NothingFound,
+};
+
+std::atomic<const tDataSearchWork*> gWork{&kBuiltWork};
+
+}  // namespace
+
+const tDataSearchWork& DataSearchWork() { return *gWork.load(); }
+
+const tDataSearchWork& BuiltDataSearchWork() { return kBuiltWork; }
+
+void SetDataSearchWork(const tDataSearchWork* work) { gWork = work ? work : &kBuiltWork; }
