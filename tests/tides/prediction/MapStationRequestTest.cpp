@@ -24,13 +24,13 @@ constexpr int16_t kTideRequest = 69;
 std::vector<int32_t> gEvents;
 void RecordEvent(int32_t event) { gEvents.push_back(event); }
 
-// The query of request 69: station number, day (seconds), daylight-saving offset, samples.
-tSearchQuery _Query(int32_t station, int32_t day, int32_t dst, int32_t samples) {
+// The query of request 69: the station (its number in the map file here), the day (seconds)
+// and the samples wanted.
+tSearchQuery _Query(int32_t station, int32_t day, int32_t samples) {
     tSearchQuery query;
-    query.mValue = station;
-    query.mX = day;
-    query.mY = dst;
-    query.mLimit = samples;
+    query.mItem = station;
+    query.mStartTime = day;
+    query.mSpan = static_cast<uint16_t>(samples);
     return query;
 }
 
@@ -44,20 +44,21 @@ public:
         tTideHeaderRecord header;
         tTideConstantsRecord constants;
         if (!stream.OpenById(fileId, true) || !section.Locate(stream, stationsAt) ||
-            !section.ReadTideStation(stream, query.mValue, &header, &constants)) {
+            !section.ReadTideStation(stream, query.mItem, &header, &constants)) {
             PostEmptyTideStation(static_cast<uint16_t>(number), replyTo);
             return;
         }
-        const tDateTime day(query.mX);
+        const tDateTime day(query.mStartTime);
         tYearFactorsRecord row;
         const bool hasRow = section.ReadYearFactors(stream, day.mYear, &row);
         StationPredictorLinks().PredictTideStation(
-            header, constants, hasRow ? &row : nullptr, tString("STATION"), day, query.mY,
-            static_cast<int16_t>(query.mLimit), static_cast<uint16_t>(number), replyTo);
+            header, constants, hasRow ? &row : nullptr, tString("STATION"), day, dstOffset,
+            static_cast<int16_t>(query.mSpan), static_cast<uint16_t>(number), replyTo);
     }
 
     int32_t fileId = -1;
     int64_t stationsAt = 0;
+    int32_t dstOffset = 0;  // the unit clock's, as DataSearch takes it
 };
 
 tTideHeaderSpec _Header(const tTideHeaderRecord& record, uint16_t constants) {
@@ -149,7 +150,8 @@ TEST_F(MapStationRequestTest, StationDayArrivesAtTheBrokerAsPredicted) {
     };
     for (const tCase& c : kCases) {
         gEvents.clear();
-        mBroker.RequestTideStation(_Query(c.station, day, 3600, 98));
+        mSearch.dstOffset = 3600;
+        mBroker.RequestTideStation(_Query(c.station, day, 98));
         DeliverReplies();
         EXPECT_EQ(gEvents, std::vector<int32_t>{37});
         tTideStation kept;
@@ -177,7 +179,7 @@ TEST_F(MapStationRequestTest, MissingYearOrStationGivesNoData) {
     for (int32_t station : {0, 4, 1000}) {
         const int32_t day = station == 0 ? date.ToSeconds() : ref::kDays[3].dayStart;
         gEvents.clear();
-        mBroker.RequestTideStation(_Query(station, day, 0, 98));
+        mBroker.RequestTideStation(_Query(station, day, 98));
         DeliverReplies();
         EXPECT_EQ(gEvents, std::vector<int32_t>{37});
         tTideStation kept;
