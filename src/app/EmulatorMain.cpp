@@ -28,11 +28,8 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     InstallEmulatorWiring();
     InstallGroupManagerWiring();
     InstallGpsWiring();
-<<<<<<< HEAD
     RegisterMapStationPredictor();
-=======
     InstallDataSearchWiring();
->>>>>>> main
     StartEmulator(argv[0]);
     if (driver) std::thread(driver).detach();
     EmulatorWindowMain(argc, argv);
