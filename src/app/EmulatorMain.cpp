@@ -13,6 +13,7 @@
 #include "events/generator/MarkingLinksEvents.h"
 #include "events/generator/MenuActionLinksEvents.h"
 #include "host/EmulatorWindow.h"
+#include "tides/prediction/MapStationPredictor.h"
 #include "windows/actions/MenuActions.h"
 
 void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
@@ -27,6 +28,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     InstallEmulatorWiring();
     InstallGroupManagerWiring();
     InstallGpsWiring();
+    RegisterMapStationPredictor();
     InstallDataSearchWiring();
     StartEmulator(argv[0]);
     if (driver) std::thread(driver).detach();

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "support/MemorySettings.h"
 #include "base/BaseSettings.h"
 #include "kernel/GpsServices.h"
+#include "support/MemorySettings.h"
 
 namespace {
 
