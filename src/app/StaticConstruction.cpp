@@ -6,6 +6,7 @@
 #include "gps/server/GpsServer.h"
 #include "graphics/engine/Graphics.h"
 #include "kernel/Heap.h"
+#include "plotter/server/Plotter.h"
 #include "windows/base/WindowCalculation.h"
 #include "windows/groups/GroupManager.h"
 #include "windows/groups/ModeServer.h"
@@ -42,7 +43,7 @@ constexpr tStaticRow kRows[] = {
     {15, "Navigation mailbox reference",       kEmptyReference, nullptr, nullptr},
     {16, "tNavigationServer",                  kBuilt, [] { NavigationServer(); },
                                                _Instance<tNavigationServer>},
-    {17, "tPlotter",                           kWithSubsystem, nullptr, nullptr},
+    {17, "tPlotter",                           kBuilt, [] { Plotter(); }, _Instance<tPlotter>},
     {18, "SerialServer mailbox reference",     kWithSubsystem, nullptr, nullptr},
     {19, "tSerialServer",                      kWithSubsystem, nullptr, nullptr},
     {20, "SunMoon mailbox reference",          kWithSubsystem, nullptr, nullptr},
