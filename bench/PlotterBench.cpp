@@ -89,7 +89,8 @@ void BM_PlotterRequestPerLayer(benchmark::State& state) {
         MakeTaskReady(drawer);
         IrqLeave();
         // The drawer has its mailbox before the requester registers the layers.
-        while (gRig->drawer == kNoMailbox) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (gRig->drawer == kNoMailbox)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         IrqEnter();
         MakeTaskReady(requester);
         IrqLeave();

@@ -60,8 +60,8 @@ TEST(StaticConstructionTest, RowsStandInTheirFixedOrder) {
 TEST(StaticConstructionTest, ObjectsAreDestroyedInTheReverseOrderOfConstruction) {
     std::vector<int16_t> log;
     { tServerObjects objects(&log); }
-    EXPECT_EQ(log, (std::vector<int16_t>{5, 6, 9, 11, 12, 14, 16, 17, 22, 23, -23, -22, -17, -16,
-                                         -14, -12, -11, -9, -6, -5}));
+    EXPECT_EQ(log, (std::vector<int16_t>{5,   6,   9,   11,  12,  14,  16,  17, 22, 23,
+                                         -23, -22, -17, -16, -14, -12, -11, -9, -6, -5}));
     // A second round on the same heap: nothing of the first was left behind in use.
     log.clear();
     { tServerObjects again(&log); }

@@ -1,8 +1,9 @@
 // Settings records as their loaders read them: whatever the record store holds reaches the
 // base's units, formats and daylight-saving loaders, the display and palette loaders, the
 // window system's language, help and interface modes, the event generator's records, the
-// audio records, the navigation state, the map folders and the map windows' records. The input is the stored bytes of
-// every record asked for; the daylight-saving rule loaded is also applied over a year.
+// audio records, the navigation state, the map folders and the map windows' records. The input
+// is the stored bytes of every record asked for; the daylight-saving rule loaded is also applied
+// over a year.
 #include <map>
 #include <vector>
 

@@ -41,9 +41,7 @@ int32_t _ItemName(const tCountedHandle& handle, int32_t kind, tString* text) {
 
 }  // namespace
 
-tRefPtr<tQV7Library> CatalogueMapAt(int16_t mapIndex) {
-    return MapDatabase().MapAt(mapIndex);
-}
+tRefPtr<tQV7Library> CatalogueMapAt(int16_t mapIndex) { return MapDatabase().MapAt(mapIndex); }
 
 tMapDatabase& MapDatabase() {
     static tMapDatabase database;
@@ -188,9 +186,12 @@ int32_t tMapDatabase::MapChangeGeneration() { return gMapChangeGeneration.load()
 float tMapDatabase::ScaleForDetail(float value, uint8_t, int16_t view, uint8_t keep) const {
     if (view < 0 || view >= kViews) return value;
     switch (mDataChoices[view].earthMapDetail) {
-        case 1: return value * 2.0f;
-        case 3: return keep ? value : value * 0.5f;
-        default: return value;
+        case 1:
+            return value * 2.0f;
+        case 3:
+            return keep ? value : value * 0.5f;
+        default:
+            return value;
     }
 }
 

@@ -8,6 +8,6 @@
 
 class tMapDrawJob : public tObject {
 public:
-    tRefPtr<tMapDrawJob> mNext;          // the queue holds each job through its predecessor
-    tMapDrawJob* mPrevious = nullptr;    // not counted, so that a queue holds no cycle
+    tRefPtr<tMapDrawJob> mNext;        // the queue holds each job through its predecessor
+    tMapDrawJob* mPrevious = nullptr;  // not counted, so that a queue holds no cycle
 };

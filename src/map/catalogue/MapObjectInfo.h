@@ -12,7 +12,7 @@ struct tMapObjectInfo {
     tString name;
     int32_t northing = 0;
     int32_t easting = 0;
-    int32_t kindCode = 0;         // with definitionIndex the item's symbol reference
+    int32_t kindCode = 0;  // with definitionIndex the item's symbol reference
     int32_t definitionIndex = 0;
     tString city;
     tString county;

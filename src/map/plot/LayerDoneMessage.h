@@ -11,7 +11,9 @@
 class tLayerDoneMessage : public tMessage {
 public:
     tLayerDoneMessage(int16_t jobId, int16_t layerKey, uint8_t flag)
-        : tMessage(kPlotterId, kLayerDoneMessage), mJobId(jobId), mLayerKey(layerKey),
+        : tMessage(kPlotterId, kLayerDoneMessage),
+          mJobId(jobId),
+          mLayerKey(layerKey),
           mFlag(flag) {}
 
     int16_t mJobId;

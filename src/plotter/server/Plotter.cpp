@@ -89,8 +89,8 @@ void tPlotter::RequestDraw(int16_t requestNumber, const tMailboxAddress& owner, 
     arguments.firstDraw = firstDraw;
     arguments.replyTo = replyTo;
     tScreenSize size;
-    if (!target.Empty() && GraphicsGetSurfaceSize(target, &size) == kSurfaceOk &&
-        size.w >= 2 && size.h >= 2) {
+    if (!target.Empty() && GraphicsGetSurfaceSize(target, &size) == kSurfaceOk && size.w >= 2 &&
+        size.h >= 2) {
         arguments.view = tMapView(southWest, northEast,
                                   {static_cast<int16_t>(size.w), static_cast<int16_t>(size.h)},
                                   rotation, rotationCentre, 1.0f, perspective, perspectiveSize);
@@ -100,8 +100,8 @@ void tPlotter::RequestDraw(int16_t requestNumber, const tMailboxAddress& owner, 
 
 void tPlotter::RequestDrawOfView(const tDrawArguments& arguments) {
     if (arguments.target.Empty()) {
-        _PostReply(kPlotDoneMessage, arguments.replyTo, arguments.requestNumber,
-                   arguments.mapIndex, 0, 0);
+        _PostReply(kPlotDoneMessage, arguments.replyTo, arguments.requestNumber, arguments.mapIndex,
+                   0, 0);
         return;
     }
     tMutexLock lock(mMutex);

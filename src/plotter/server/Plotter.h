@@ -115,7 +115,7 @@ private:
     std::list<tDrawRequest> mRequests;  // first in, first out; only the first one draws
     std::list<std::shared_ptr<tPlotterJob>> mJobs;
     std::shared_ptr<tPlotterJob> mDrawingJob;  // taken by PlotterDrawing, not yet answered
-    tMailboxAddress mAddress = kNoMailbox;  // the Plotter task's mailbox once it has started
+    tMailboxAddress mAddress = kNoMailbox;     // the Plotter task's mailbox once it has started
     tKernelEventFlags mJobEvent{1};
     int16_t mJobCounter = 0;
     int16_t mShownCount = 0;

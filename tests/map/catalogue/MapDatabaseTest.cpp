@@ -73,10 +73,10 @@ TEST(MapDatabase, RegionQueriesReadTheOpenMapsEntries) {
         int32_t entry;
         int32_t result;
     };
-    for (const tCase& c : {tCase{0, 0, 0}, tCase{1, 0, 1}, tCase{-1, 0, 1}, tCase{0, -1, 2},
-                           tCase{0, count, 2}}) {
-        EXPECT_EQ(database.GetRegionInfo(c.map, c.entry, &flags, &level, &overlay, &first,
-                                         &second, &resolution),
+    for (const tCase& c :
+         {tCase{0, 0, 0}, tCase{1, 0, 1}, tCase{-1, 0, 1}, tCase{0, -1, 2}, tCase{0, count, 2}}) {
+        EXPECT_EQ(database.GetRegionInfo(c.map, c.entry, &flags, &level, &overlay, &first, &second,
+                                         &resolution),
                   c.result)
             << c.map << " " << c.entry;
     }
@@ -107,9 +107,9 @@ TEST(MapDatabase, ScaleForDetailFollowsTheViewsDetailLevel) {
         uint8_t keep;
         float expected;
     };
-    for (const tCase& c : {tCase{0, 0, 100.0f}, tCase{1, 0, 200.0f}, tCase{1, 1, 200.0f},
-                           tCase{2, 0, 100.0f}, tCase{3, 0, 50.0f}, tCase{3, 1, 100.0f},
-                           tCase{-1, 0, 100.0f}}) {
+    for (const tCase& c :
+         {tCase{0, 0, 100.0f}, tCase{1, 0, 200.0f}, tCase{1, 1, 200.0f}, tCase{2, 0, 100.0f},
+          tCase{3, 0, 50.0f}, tCase{3, 1, 100.0f}, tCase{-1, 0, 100.0f}}) {
         tMapDataChoice choice;
         choice.earthMapDetail = c.level;
         database.SetDataChoice(2, choice);
@@ -121,7 +121,8 @@ TEST(MapDatabase, ScaleForDetailFollowsTheViewsDetailLevel) {
 
 TEST(MapDatabase, ASixthSubscriberIsDropped) {
     tMapDatabase database;
-    for (uint16_t key = 0; key < 6; ++key) database.Subscribe(key, tMailboxAddress{static_cast<int16_t>(key), 1});
+    for (uint16_t key = 0; key < 6; ++key)
+        database.Subscribe(key, tMailboxAddress{static_cast<int16_t>(key), 1});
     EXPECT_EQ(database.SubscriberCount(), 5);
 }
 

@@ -158,13 +158,17 @@ TEST(MapListLock, StressOfReadersAndAWriterNeverOverlaps) {
                         tMapListReadGuard read(lock);
                         inside.fetch_add(1);
                         if (writing.load()) faults.fetch_add(1);
-                        if ((i + t) % 3 == 0) TaskDelay(0);
-                        else PreemptionPoint();
+                        if ((i + t) % 3 == 0)
+                            TaskDelay(0);
+                        else
+                            PreemptionPoint();
                         if (writing.load()) faults.fetch_add(1);
                         inside.fetch_sub(1);
                     }
-                    if ((i + t) % 2 == 0) TaskDelay(100);
-                    else PreemptionPoint();
+                    if ((i + t) % 2 == 0)
+                        TaskDelay(100);
+                    else
+                        PreemptionPoint();
                 }
                 ended.fetch_add(1);
             }));

@@ -1,8 +1,8 @@
 #include "PlotterFixture.h"
 
+#include "events/requests/MapPlotterLinks.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/DrawingSurface.h"
-#include "events/requests/MapPlotterLinks.h"
 #include "kernel/Mailbox.h"
 #include "kernel/Scheduler.h"
 #include "map/plot/CancelLayerMessage.h"
@@ -30,20 +30,20 @@ constexpr int16_t kKeys[] = {100, 300, 1000, 1200, 2100};
 
 }  // namespace
 
-int tPlotterTest::MarkColumn(int16_t key) {
+int PlotterTest::MarkColumn(int16_t key) {
     for (int i = 0; i < static_cast<int>(std::size(kKeys)); ++i)
         if (kKeys[i] == key) return i;
     return 20;
 }
 
-int tPlotterTest::MarkGrey(int16_t key) { return 4 + MarkColumn(key) % 10; }
+int PlotterTest::MarkGrey(int16_t key) { return 4 + MarkColumn(key) % 10; }
 
-int tPlotterTest::Pixel(const tSurfaceHandle& surface, int x, int y) {
+int PlotterTest::Pixel(const tSurfaceHandle& surface, int x, int y) {
     const tDrawingSurface* s = surface.Get();
     return s ? s->GetPixel(s->ToU(y), x) : -1;
 }
 
-int tPlotterTest::BackgroundGrey(int32_t colour) {
+int PlotterTest::BackgroundGrey(int32_t colour) {
     tSurfaceHandle scratch;
     GraphicsCreateSurface({2, 2}, false, kSurfaceWindow, &scratch);
     tDrawingContext context;
@@ -53,21 +53,20 @@ int tPlotterTest::BackgroundGrey(int32_t colour) {
     return Pixel(scratch, 1, 1);
 }
 
-void tPlotterTest::Fill(const tSurfaceHandle& surface, int grey) {
+void PlotterTest::Fill(const tSurfaceHandle& surface, int grey) {
     tDrawingSurface* s = surface.Get();
     for (int x = 0; x < kWidth; ++x)
-        for (int y = 0; y < kHeight; ++y)
-            s->PutPixel(s->ToU(y), x, static_cast<tGreyLevel>(grey));
+        for (int y = 0; y < kHeight; ++y) s->PutPixel(s->ToU(y), x, static_cast<tGreyLevel>(grey));
 }
 
-tSurfaceHandle tPlotterTest::MakeSurface() {
+tSurfaceHandle PlotterTest::MakeSurface() {
     tSurfaceHandle handle;
     GraphicsCreateSurface({kWidth, kHeight}, false, kSurfaceWindow, &handle);
     mSurfaces.push_back(handle);
     return handle;
 }
 
-void tPlotterTest::SetUp() {
+void PlotterTest::SetUp() {
     mHarness.Start(250, "Init", [this] {
         MakeTaskReady(mHarness.Create(125, "Plotter", [this] {
             tMailboxEndpoint endpoint;
@@ -107,8 +106,8 @@ void tPlotterTest::SetUp() {
                                           std::to_string(draw->mBackgroundColour));
                     if (tDrawingSurface* work = draw->mWorkA.Get()) {
                         const int x = MarkColumn(draw->mLayerKey);
-                        work->PutPixel(work->ToU(0), x, static_cast<tGreyLevel>(MarkGrey(
-                                                            draw->mLayerKey)));
+                        work->PutPixel(work->ToU(0), x,
+                                       static_cast<tGreyLevel>(MarkGrey(draw->mLayerKey)));
                     }
                     const int16_t jobId = draw->mJobId, key = draw->mLayerKey;
                     const tMailboxAddress replyTo = draw->mReplyTo;
@@ -129,11 +128,10 @@ void tPlotterTest::SetUp() {
                 if (_IsQuit(*message)) return;
                 const auto* reply = dynamic_cast<tPlotReplyMessage*>(message.Get());
                 if (!reply) continue;
-                mReplies.push_back(std::to_string(reply->mId) + ":" +
-                                   std::to_string(reply->mNumber) + ":" +
-                                   std::to_string(reply->mSlot) + ":" +
-                                   std::to_string(reply->mResult) + ":" +
-                                   std::to_string(reply->mValue));
+                mReplies.push_back(
+                    std::to_string(reply->mId) + ":" + std::to_string(reply->mNumber) + ":" +
+                    std::to_string(reply->mSlot) + ":" + std::to_string(reply->mResult) + ":" +
+                    std::to_string(reply->mValue));
             }
         }));
         MakeTaskReady(mHarness.Create(100, "Client", [this] {
@@ -145,7 +143,7 @@ void tPlotterTest::SetUp() {
     });
 }
 
-void tPlotterTest::TearDown() {
+void PlotterTest::TearDown() {
     Run([this] {
         mQuit = true;
         _PostQuit(mPlotterAddress);
@@ -161,17 +159,17 @@ void tPlotterTest::TearDown() {
     mSurfaces.clear();
 }
 
-void tPlotterTest::Run(std::function<void()> step) {
+void PlotterTest::Run(std::function<void()> step) {
     mStep = std::move(step);
     mHarness.Interrupt([this] { mGo.Set(1); });
 }
 
-void tPlotterTest::Release(int drawer) {
+void PlotterTest::Release(int drawer) {
     mHarness.Interrupt([this, drawer] { mDrawers[drawer].release.Set(1); });
 }
 
-void tPlotterTest::Request(int16_t number, const tSurfaceHandle& target,
-                           const tSurfaceHandle& second, bool firstDraw, int32_t background) {
+void PlotterTest::Request(int16_t number, const tSurfaceHandle& target,
+                          const tSurfaceHandle& second, bool firstDraw, int32_t background) {
     Run([=, this] {
         tMercatorPoint southWest(0, 0), northEast(1000, 1000);
         mPlotter.RequestDraw(number, kNoMailbox, 1, target, second, southWest, northEast, 0,

@@ -17,7 +17,7 @@
 #include "plotter/server/Plotter.h"
 #include "support/KernelHarness.h"
 
-class tPlotterTest : public testing::Test {
+class PlotterTest : public testing::Test {
 protected:
     static constexpr int kDrawers = 2;
     static constexpr int16_t kWidth = 24;
@@ -25,9 +25,9 @@ protected:
 
     struct tDrawer {
         tMailboxAddress address = kNoMailbox;
-        bool holdJobs = false;           // answer only when released
+        bool holdJobs = false;  // answer only when released
         tKernelEventFlags release{1};
-        std::vector<std::string> seen;   // "9:<key>:<first>:<colour>" and "10:<key>"
+        std::vector<std::string> seen;  // "9:<key>:<first>:<colour>" and "10:<key>"
         std::vector<tMailboxAddress> replyTo;
     };
 

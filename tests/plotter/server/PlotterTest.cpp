@@ -7,7 +7,7 @@
 
 using tStrings = std::vector<std::string>;
 
-TEST_F(tPlotterTest, ASecondRequestDuringTheFirstLayerRestartsFromTheLowestKey) {
+TEST_F(PlotterTest, ASecondRequestDuringTheFirstLayerRestartsFromTheLowestKey) {
     mDrawers[0].holdJobs = true;
     mPlotter.AddLayer(100, mDrawers[0].address);
     mPlotter.AddLayer(1000, mDrawers[0].address);
@@ -24,21 +24,21 @@ TEST_F(tPlotterTest, ASecondRequestDuringTheFirstLayerRestartsFromTheLowestKey) 
     EXPECT_EQ(mPlotter.RequestCount(), 0);
 }
 
-TEST_F(tPlotterTest, WithoutLayersBothTargetsGetTheClearedPictureAtOnce) {
+TEST_F(PlotterTest, WithoutLayersBothTargetsGetTheClearedPictureAtOnce) {
     const tSurfaceHandle target = MakeSurface(), second = MakeSurface();
-    Fill(target, 15);
-    Fill(second, 15);
+    Fill(target, 6);
+    Fill(second, 6);
     Request(5, target, second, true);
     EXPECT_EQ(mReplies, (tStrings{"6:5:1:0:1"}));
     const int background = BackgroundGrey(38);
-    ASSERT_NE(background, 15);
+    ASSERT_NE(background, 6);
     for (const tSurfaceHandle& surface : {target, second}) {
         EXPECT_EQ(Pixel(surface, 0, 0), background);
         EXPECT_EQ(Pixel(surface, kWidth - 1, kHeight - 1), background);
     }
 }
 
-TEST_F(tPlotterTest, PartialPicturesAndTheSecondPictureFollowTheKeys) {
+TEST_F(PlotterTest, PartialPicturesAndTheSecondPictureFollowTheKeys) {
     struct tCase {
         bool firstDraw;
         tStrings replies;
@@ -68,7 +68,7 @@ TEST_F(tPlotterTest, PartialPicturesAndTheSecondPictureFollowTheKeys) {
     EXPECT_EQ(mDrawers[1].seen, (tStrings{"9:2100:1:0", "9:2100:0:0"}));
 }
 
-TEST_F(tPlotterTest, AnEmptyTargetIsAnsweredAtOnce) {
+TEST_F(PlotterTest, AnEmptyTargetIsAnsweredAtOnce) {
     mPlotter.AddLayer(100, mDrawers[0].address);
     Request(9, tSurfaceHandle(), {}, true);
     EXPECT_EQ(mReplies, (tStrings{"6:9:1:0:0"}));
@@ -76,7 +76,7 @@ TEST_F(tPlotterTest, AnEmptyTargetIsAnsweredAtOnce) {
     EXPECT_EQ(mPlotter.RequestCount(), 0);
 }
 
-TEST_F(tPlotterTest, AKeyHasOneDrawerAndIsRemovedOnlyByIt) {
+TEST_F(PlotterTest, AKeyHasOneDrawerAndIsRemovedOnlyByIt) {
     mPlotter.AddLayer(1200, mDrawers[0].address);
     mPlotter.AddLayer(1200, mDrawers[1].address);
     mPlotter.AddLayer(900, mDrawers[0].address);
@@ -91,7 +91,7 @@ TEST_F(tPlotterTest, AKeyHasOneDrawerAndIsRemovedOnlyByIt) {
     EXPECT_EQ(mPlotter.Layers().size(), 1u);
 }
 
-TEST_F(tPlotterTest, CancellingAQueuedRequestLeavesItQueued) {
+TEST_F(PlotterTest, CancellingAQueuedRequestLeavesItQueued) {
     mDrawers[0].holdJobs = true;
     mPlotter.AddLayer(100, mDrawers[0].address);
     const tSurfaceHandle first = MakeSurface(), second = MakeSurface();
@@ -105,7 +105,7 @@ TEST_F(tPlotterTest, CancellingAQueuedRequestLeavesItQueued) {
     EXPECT_EQ(mReplies, (tStrings{"6:1:1:0:2", "6:2:1:0:2"}));
 }
 
-TEST_F(tPlotterTest, CancellingADrawingRequestEndsItWithMessageEight) {
+TEST_F(PlotterTest, CancellingADrawingRequestEndsItWithMessageEight) {
     mDrawers[0].holdJobs = true;
     mPlotter.AddLayer(100, mDrawers[0].address);
     mPlotter.AddLayer(300, mDrawers[0].address);
@@ -119,7 +119,7 @@ TEST_F(tPlotterTest, CancellingADrawingRequestEndsItWithMessageEight) {
     EXPECT_EQ(mPlotter.RequestCount(), 0);
 }
 
-TEST_F(tPlotterTest, ThePlottersOwnLayersAreAnsweredByPlotterDrawing) {
+TEST_F(PlotterTest, ThePlottersOwnLayersAreAnsweredByPlotterDrawing) {
     mPlotter.AddLayer(1000, mPlotterAddress);
     mPlotter.AddLayer(1500, mPlotterAddress);
     mPlotter.AddLayer(100, mDrawers[0].address);
@@ -129,7 +129,7 @@ TEST_F(tPlotterTest, ThePlottersOwnLayersAreAnsweredByPlotterDrawing) {
     EXPECT_EQ(mPlotter.JobCount(), 0);
 }
 
-TEST_F(tPlotterTest, ALateAnswerMatchingNoRequestIsIgnored) {
+TEST_F(PlotterTest, ALateAnswerMatchingNoRequestIsIgnored) {
     mPlotter.AddLayer(100, mDrawers[0].address);
     Run([&] { mPlotter.LayerDone(77, 100, 1); });
     EXPECT_TRUE(mReplies.empty());
