@@ -36,9 +36,6 @@ int32_t _ItemName(const tCountedHandle& handle, int32_t kind, tString* text) {
     return tMapDatabase::kOk;
 }
 
-// Built with the program's static objects, before the kernel starts.
-[[maybe_unused]] tMapDatabase& gBuilt = MapDatabase();
-
 }  // namespace
 
 tRefPtr<tQV7Library> CatalogueMapAt(int16_t mapIndex) { return MapDatabase().MapAt(mapIndex); }

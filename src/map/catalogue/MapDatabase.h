@@ -136,7 +136,8 @@ private:
     tSubscriberList mSubscribers{kMaxSubscribers};
 };
 
-// The one catalogue, built before the kernel starts.
+// The one catalogue; the program builds it before the kernel starts (and with it registers the
+// map library lookup).
 tMapDatabase& MapDatabase();
 // The map library lookup that the catalogue registers (MapDatabase().MapAt).
 tRefPtr<tQV7Library> CatalogueMapAt(int16_t mapIndex);
