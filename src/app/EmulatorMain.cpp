@@ -13,12 +13,15 @@
 #include "events/generator/MarkingLinksEvents.h"
 #include "events/generator/MenuActionLinksEvents.h"
 #include "host/EmulatorWindow.h"
+#include "map/catalogue/MapDatabase.h"
 #include "tides/prediction/MapStationPredictor.h"
 #include "windows/actions/MenuActions.h"
 
 void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     // The server objects come first, in their fixed order, before anything refers to them.
     ConstructServerObjects();
+    // The map catalogue, which also serves the map library's lookup of open maps.
+    MapDatabase();
     RegisterEventsServices();
     RegisterMarkingLinksEvents();
     RegisterMenuActions();

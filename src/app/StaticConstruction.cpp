@@ -7,6 +7,7 @@
 #include "gps/server/GpsServer.h"
 #include "graphics/engine/Graphics.h"
 #include "kernel/Heap.h"
+#include "plotter/server/Plotter.h"
 #include "search/server/SearchGlobals.h"
 #include "windows/base/WindowCalculation.h"
 #include "windows/groups/GroupManager.h"
@@ -44,7 +45,7 @@ constexpr tStaticRow kRows[] = {
     {15, "Navigation mailbox reference",       kEmptyReference, nullptr, nullptr},
     {16, "tNavigationServer",                  kBuilt, [] { NavigationServer(); },
                                                _Instance<tNavigationServer>},
-    {17, "tPlotter",                           kWithSubsystem, nullptr, nullptr},
+    {17, "tPlotter",                           kBuilt, [] { Plotter(); }, _Instance<tPlotter>},
     {18, "SerialServer mailbox reference",     kEmptyReference, nullptr, nullptr},
     {19, "tSerialServer",                      kBuilt, [] { SerialServer(); },
                                                _Instance<tSerialServer>},

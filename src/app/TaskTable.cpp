@@ -11,6 +11,8 @@
 #include "gps/serial/SerialServer.h"
 #include "gps/server/GpsServer.h"
 #include "kernel/ComponentServer.h"
+#include "plotter/server/PlotterDrawing.h"
+#include "plotter/server/PlotterTask.h"
 #include "search/server/DataSearchTask.h"
 #include "storage/flash/FlashServer.h"
 #include "storage/store/Compaction.h"
@@ -40,7 +42,7 @@ constexpr tTaskRow kTaskTable[] = {
     {145, FlashTaskMain,              nullptr,            4096,  "Flash"},
     {140, EventGeneratorTask,         nullptr,            12000, "EventGenerator"},
     {130, nullptr,                    AlarmsEntry,        0,     "Alarms"},
-    {125, UnbuiltTask,                nullptr,            4096,  "Plotter"},
+    {125, PlotterTask,                nullptr,            4096,  "Plotter"},
     {100, GroupManagerTask,           nullptr,            12000, "GroupManager"},
     {100, nullptr,                    SerialServerEntry,  0,     "SerialServer"},
     {100, nullptr,                    GpsEntry,           0,     "GPS"},
@@ -49,7 +51,7 @@ constexpr tTaskRow kTaskTable[] = {
     {62,  WindowCalculationTask,      nullptr,            10240, "WindowCalculation"},
     {60,  nullptr,                    UnbuiltServerEntry, 0,     "SunMoon"},
     {55,  UnbuiltTask,                nullptr,            20240, "Database"},
-    {30,  UnbuiltTask,                nullptr,            10240, "PlotterDrawing"},
+    {30,  PlotterDrawingTask,         nullptr,            10240, "PlotterDrawing"},
     {30,  UnbuiltTask,                nullptr,            33000, "DatabaseDrawing"},
     {30,  Compaction,                 nullptr,            4096,  "Compaction"},
     {20,  DataSearchTask,             nullptr,            40000, "DataSearch"},

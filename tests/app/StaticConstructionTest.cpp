@@ -34,7 +34,7 @@ TEST(StaticConstructionTest, RowsStandInTheirFixedOrder) {
         {"tModeServer", kBuilt},
         {"Navigation mailbox reference", kEmptyReference},
         {"tNavigationServer", kBuilt},
-        {"tPlotter", kWithSubsystem},
+        {"tPlotter", kBuilt},
         {"SerialServer mailbox reference", kEmptyReference},
         {"tSerialServer", kBuilt},
         {"SunMoon mailbox reference", kWithSubsystem},
@@ -60,12 +60,12 @@ TEST(StaticConstructionTest, RowsStandInTheirFixedOrder) {
 TEST(StaticConstructionTest, ObjectsAreDestroyedInTheReverseOrderOfConstruction) {
     std::vector<int16_t> log;
     { tServerObjects objects(&log); }
-    EXPECT_EQ(log, (std::vector<int16_t>{5,   6,   9,   11,  12,  14,  16,  19, 22, 23, -23, -22,
-                                         -19, -16, -14, -12, -11, -9, -6, -5}));
+    EXPECT_EQ(log, (std::vector<int16_t>{5,   6,   9,   11,  12,  14,  16,  17,  19,  22, 23,
+                                         -23, -22, -19, -17, -16, -14, -12, -11, -9,  -6, -5}));
     // A second round on the same heap: nothing of the first was left behind in use.
     log.clear();
     { tServerObjects again(&log); }
-    EXPECT_EQ(log.size(), 20u);
+    EXPECT_EQ(log.size(), 22u);
 }
 
 TEST(StaticConstructionTest, TheWorkerRowOfTheTaskTableRunsTheWindowCalculationTask) {

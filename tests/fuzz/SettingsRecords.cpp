@@ -1,8 +1,9 @@
 // Settings records as their loaders read them: whatever the record store holds reaches the
 // base's units, formats and daylight-saving loaders, the display and palette loaders, the
 // window system's language, help and interface modes, the event generator's records, the
-// audio records, the navigation state and the map folders. The input is the stored bytes of
-// every record asked for; the daylight-saving rule loaded is also applied over a year.
+// audio records, the navigation state, the map folders and the map windows' records. The input
+// is the stored bytes of every record asked for; the daylight-saving rule loaded is also applied
+// over a year.
 #include <map>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "events/generator/EventGeneratorSettings.h"
 #include "events/navigation/NavigationState.h"
 #include "graphics/engine/DisplaySettings.h"
+#include "map/settings/MapSettingsRecords.h"
 #include "storage/store/DataStore.h"
 #include "storage/store/MapDirectories.h"
 #include "windows/groups/GroupManagerClient.h"
@@ -134,6 +136,13 @@ void _LoadEverything() {
     LoadNavigationState(&navigation);
     tString folders[kMapDirectoryCount];
     LoadMapDirectories(folders);
+
+    bool linked = false;
+    LoadMapsLinked(nullptr, &linked);
+    tMapObjectOptions options;
+    LoadMapObjectOptions(nullptr, 2, &options);
+    tMapDataChoice choice;
+    LoadMapDataChoice(nullptr, 0, &choice);
 }
 
 }  // namespace

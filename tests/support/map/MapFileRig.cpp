@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "map/catalogue/MapDatabase.h"
 #include "map/file/MapLibraryLookup.h"
 #include "map/file/MapProductKind.h"
 #include "map/file/MapSymbolStore.h"
@@ -106,7 +107,7 @@ tMapFileRig::tMapFileRig()
 }
 
 tMapFileRig::~tMapFileRig() {
-    SetMapLibraryLookup(nullptr);
+    SetMapLibraryLookup(&CatalogueMapAt);
     SetMapSearchHooks(nullptr);
     SetMapProductKind(nullptr);
     gRig = nullptr;

@@ -1,8 +1,8 @@
 // A storage set-up for map tests, fuzz targets and benchmarks: a storage manager with two
 // devices of in-memory files (slot 0 the built-in ROM device, device type 0; slot 1 a card),
 // files added by the test, and a list of opened maps that the map library's lookup serves (the
-// catalogue's part until it exists). The destructor removes the manager and the lookup and
-// empties the map symbol store.
+// catalogue's part, for tests that open maps without it). The destructor removes the manager,
+// gives the lookup back to the catalogue and empties the map symbol store.
 #pragma once
 
 #include <cstdint>

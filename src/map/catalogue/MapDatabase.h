@@ -1,0 +1,143 @@
+// tMapDatabase: the one catalogue of open map files, shared by the Database task (its only
+// writer, inside tMapExclusiveSection), the drawing task (holding one view's mutex per job)
+// and the searches and client queries (inside a read section of MapListLock()). Lock order:
+// view mutexes in ascending view index, then the map-list lock; the database mutex may be
+// taken while a view mutex is held, never the reverse; the kernel lock is innermost.
+#pragma once
+
+#include <cstdint>
+
+#include "base/MercatorPoint.h"
+#include "base/String.h"
+#include "kernel/CountedHandle.h"
+#include "kernel/KernelEventFlags.h"
+#include "kernel/KernelMutex.h"
+#include "kernel/MailboxAddress.h"
+#include "kernel/RefArray.h"
+#include "kernel/RefPtr.h"
+#include "kernel/SubscriberList.h"
+#include "map/catalogue/MapDrawJob.h"
+#include "map/catalogue/MapObjectInfo.h"
+#include "map/catalogue/MapRegion.h"
+#include "map/catalogue/PlacedLabel.h"
+#include "map/file/MapIndexEntry.h"
+#include "map/file/QV7Library.h"
+#include "map/settings/MapDataChoice.h"
+
+class tMapDatabase {
+public:
+    static constexpr int16_t kViews = 5;
+    static constexpr int16_t kMaxSubscribers = 5;
+    static constexpr int16_t kMaxLayers = 60;
+
+    // Results of the queries.
+    static constexpr int32_t kOk = 0;
+    static constexpr int32_t kBadMapIndex = 1;
+    static constexpr int32_t kBadEntryIndex = 2;
+    static constexpr int32_t kNotAnItem = 1;
+    static constexpr int32_t kWrongKind = 2;
+
+    tMapDatabase();
+    ~tMapDatabase();
+    tMapDatabase(const tMapDatabase&) = delete;
+    tMapDatabase& operator=(const tMapDatabase&) = delete;
+
+    // Read sections.
+    int32_t GetMapCount(int16_t* count);
+    int32_t HasFlaggedFeatureMap(uint8_t* flagged);
+    // Count 0 and kBadMapIndex for an index outside the open maps.
+    int32_t GetRegionCount(int16_t mapIndex, int32_t* count);
+    int32_t GetRegionInfo(int16_t mapIndex, int32_t entryIndex, uint8_t* flags, uint8_t* level,
+                          bool* overlay, tMercatorPoint* first, tMercatorPoint* second,
+                          int16_t* resolution);
+
+    // Item queries by counted handle; kNotAnItem when the handle holds no map item.
+    int32_t GetItemKind(const tCountedHandle& item, int32_t* kind);
+    int32_t GetItemDetails(const tCountedHandle& item, tMapObjectInfo* info);
+    // The name of a line item (Text1) or an area item (Text2); kWrongKind for other kinds.
+    int32_t GetItemText1(const tCountedHandle& item, tString* text);
+    int32_t GetItemText2(const tCountedHandle& item, tString* text);
+
+    // Under the database mutex. A sixth subscriber is dropped.
+    void Subscribe(uint16_t key, const tMailboxAddress& address);
+    void SetMarkedItems(int16_t count, const tRefArray<tCountedHandle>& items);
+    void SetDrawerAddress(const tMailboxAddress& address);
+    tMailboxAddress DrawerAddress();
+    // The marked items as they stand (a counted copy of the array).
+    int16_t MarkedItems(tRefArray<tCountedHandle>* items);
+    int16_t SubscriberCount();
+
+    // Posts the map-change notice of this phase to every subscriber; after phase 0 the
+    // generation moves on. The rebuild sends phase 1 before and phase 0 after it.
+    void NotifyMapChange(uint8_t phase);
+    static int32_t MapChangeGeneration();
+
+    // A scale limit as the view's detail level wants it: level 1 doubles it, level 3 halves
+    // it unless keep is set; other levels leave it.
+    float ScaleForDetail(float value, uint8_t unused, int16_t view, uint8_t keep) const;
+
+    // The rebuild side: the Database task calls these inside tMapExclusiveSection.
+    tKernelMutex* const (&ViewMutexes() const)[kViews] { return mViewMutexes; }
+    // Replaces the open maps (their order gives their map indexes) and drops the per-view
+    // region selections.
+    void ReplaceMaps(int16_t count, const tRefArray<tRefPtr<tQV7Library>>& maps);
+    void SetDataChoice(int16_t view, const tMapDataChoice& choice);
+    const tMapDataChoice& DataChoice(int16_t view) const { return mDataChoices[view]; }
+
+    // The open map at a map index, or null. Its callers hold a view mutex or a read section,
+    // so the map array cannot change meanwhile.
+    tRefPtr<tQV7Library> MapAt(int16_t mapIndex) const;
+
+    tKernelMutex& Mutex() { return mMutex; }
+
+private:
+    bool _ValidMap(int16_t mapIndex) const { return mapIndex >= 0 && mapIndex < mMapCount; }
+
+    int32_t mNewestDatedMapDate = -1;  // seconds since 2000; -1: no dated map
+    int32_t mLabelFont = 0;
+    uint8_t mLabelTextColour = 0;
+    uint8_t mLabelBackgroundColour = 0;
+    // The labels of a perspective view; emptied by layer 0 of every view.
+    int32_t mPlacedLabelCount = 0;
+    int32_t mPlacedLabelCapacity = 0;
+    tRefArray<tPlacedLabel> mPlacedLabels;
+    tKernelMutex mViewMutexStore[kViews];
+    tKernelMutex* const mViewMutexes[kViews] = {&mViewMutexStore[0], &mViewMutexStore[1],
+                                                &mViewMutexStore[2], &mViewMutexStore[3],
+                                                &mViewMutexStore[4]};
+    int16_t mRegionCounts[kViews] = {};
+    tRefArray<tMapRegion> mRegions[kViews];
+    tMapDataChoice mDataChoices[kViews];
+    int32_t mHighestDatedSequence = 0;
+    int16_t mMapCount = 0;
+    tRefArray<tRefPtr<tQV7Library>> mMaps;
+    uint8_t mFirstIndexFlag = 0;
+    int16_t mLayerCount = 0;
+    tRefArray<tLayerRow> mLayers;
+    tRefArray<tRefArray<uint8_t>> mCategoryOutputs;  // per map, one byte per definition
+    uint8_t mOverzoom[kViews] = {};
+    uint8_t mAlwaysShownSelected[kViews] = {};
+    uint8_t mChartPrepared[kViews] = {};
+    uint8_t mViewReset[kViews] = {};
+    uint8_t mChartSettings[8] = {};
+    tRefArray<tString> mChartTexts[kViews];
+    uint8_t mDemoMode = 0;
+
+    // The database mutex guards everything below.
+    tKernelMutex mMutex{"MapDatabase"};
+    int16_t mJobCount = 0;
+    tRefPtr<tMapDrawJob> mFirstJob;
+    tMapDrawJob* mLastJob = nullptr;
+    tMailboxAddress mDrawerAddress = kNoMailbox;
+    tKernelEventFlags mJobEvent{1};
+    int16_t mPendingJobs = 0;
+    int16_t mMarkedCount = 0;
+    tRefArray<tCountedHandle> mMarkedItems;
+    tSubscriberList mSubscribers{kMaxSubscribers};
+};
+
+// The one catalogue; the program builds it before the kernel starts (and with it registers the
+// map library lookup).
+tMapDatabase& MapDatabase();
+// The map library lookup that the catalogue registers (MapDatabase().MapAt).
+tRefPtr<tQV7Library> CatalogueMapAt(int16_t mapIndex);

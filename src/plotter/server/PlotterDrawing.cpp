@@ -1,0 +1,61 @@
+#include "plotter/server/PlotterDrawing.h"
+
+#include "kernel/Mailbox.h"
+#include "kernel/ServerIds.h"
+#include "map/plot/LayerDoneMessage.h"
+#include "map/plot/PlotLayerKeys.h"
+#include "plotter/server/Plotter.h"
+#include "windows/groups/GroupManagerClient.h"
+#include "windows/registry/WindowManagerClient.h"
+
+namespace {
+
+void _Prepare(tPlotterJob& job) {
+    job.context.AttachSurface(job.workA);
+    LoadMapObjectOptions(nullptr, job.mapIndex, &job.options);
+    tGroupManagerClient().GetLanguage(&job.language);
+    tInterfaceModes modes;
+    tWindowManagerClient::LoadInterfaceModes(&modes);
+    job.interfaceMode = modes.easyMode ? 1 : 0;
+}
+
+void _Answer(tPlotterJob& job) {
+    job.context = tDrawingContext();
+    job.workA = tSurfaceHandle();
+    job.workB = tSurfaceHandle();
+    tRefPtr<tMessage> done = MakeRef<tLayerDoneMessage>(job.jobId, job.layerKey, 0);
+    if (done) tMailbox::Post(&job.replyTo, &done, kPostTimeout);
+}
+
+}  // namespace
+
+void DrawPlotterLayer(tPlotter& plotter, tPlotterJob& job) {
+    switch (job.layerKey) {
+        case kShownWaypointLayerKey: {
+            int16_t count = 0;
+            tRefArray<int16_t> waypoints;
+            plotter.GetShownWaypoints(&count, &waypoints);
+            // The shown-waypoint renderer draws this copy outside the plotter mutex.
+            break;
+        }
+        default:
+            // Grid, icons, waypoints, route and trails: their renderers are not built yet.
+            break;
+    }
+}
+
+void DrawQueuedPlotterJobs(tPlotter& plotter) {
+    while (std::shared_ptr<tPlotterJob> job = plotter.TakeJob()) {
+        _Prepare(*job);
+        if (!job->cancelled) DrawPlotterLayer(plotter, *job);
+        _Answer(*job);
+        plotter.FinishJob();
+    }
+}
+
+void PlotterDrawingTask(int32_t /*argument*/) {
+    for (;;) {
+        Plotter().JobEvent().Wait();
+        DrawQueuedPlotterJobs(Plotter());
+    }
+}

@@ -1,0 +1,20 @@
+// What EventGenerator's plot tracker and query broker reach of the Plotter and of the map
+// database, registered by the Plotter task when it starts (the trail recorder's calls keep
+// their default). The tracker's draw parameters are, in order: the map index, the background
+// colour, the first-drawing flag (nonzero) and an unused value; its view is a tCountedMapView.
+#pragma once
+
+#include "events/requests/MapPlotterLinks.h"
+
+class tPlotterLinks : public tMapPlotterLinks {
+public:
+    void RequestDraw(uint16_t number, int32_t windowId, tScreenSize size, const tSurfaceHandle& a,
+                     const tSurfaceHandle& b, const tRefPtr<tObject>& view,
+                     const tDrawParameters& params, const tMailboxAddress& replyTo) override;
+    void CancelDraw(int32_t windowId, const tSurfaceHandle& surface) override;
+    void SetShownWaypoints(const int16_t* numbers, int16_t count) override;
+    void LoadMapObjectOptions(int32_t slot, uint8_t flags[9]) override;
+};
+
+// Registers the one tPlotterLinks object.
+void RegisterPlotterLinks();
