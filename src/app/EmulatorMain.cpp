@@ -12,6 +12,7 @@
 #include "events/generator/MarkingLinksEvents.h"
 #include "events/generator/MenuActionLinksEvents.h"
 #include "host/EmulatorWindow.h"
+#include "pages/PagesUserDataFunctions.h"
 #include "windows/actions/MenuActions.h"
 
 void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
@@ -21,6 +22,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterMarkingLinksEvents();
     RegisterMenuActions();
     RegisterMenuActionLinksEvents();
+    RegisterPages();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();
     InstallGroupManagerWiring();
