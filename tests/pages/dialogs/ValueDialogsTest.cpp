@@ -7,7 +7,10 @@
 
 #include "base/Char16.h"
 #include "pages/dialogs/EditAltitudePage.h"
+#include "graphics/controls/DropDownControl.h"
+#include "graphics/controls/TextEntryControl.h"
 #include "pages/dialogs/EditNamePage.h"
+#include "pages/dialogs/TrailStylePage.h"
 #include "windows/base/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -89,6 +92,42 @@ TEST_F(ValueDialogsTest, EditNameHidesTheWaypointControlsAndEndsBelowTheEntry) {
     EXPECT_FALSE(mDialog->mControls[tEditNamePage::kSaveWaypoint]->mVisible);
     EXPECT_TRUE(mDialog->mControls[tEditNamePage::kName]->mVisible);
     EXPECT_EQ(mDialog->mBottom, mDialog->mControls[tEditNamePage::kName]->GetRect().bottom + 5);
+}
+
+TEST_F(ValueDialogsTest, TrailStyleShowsPatternAndColourAndWritesThemBackOnClose) {
+    struct tCase {
+        uint16_t pattern;
+        uint8_t color;
+        const char* text;
+        int16_t selection;
+        uint8_t colorBack;
+    };
+    const tCase cases[] = {
+        {0xFFFF, 0, "****************", 0, 0},
+        {0x00FF, 8, "********        ", 2, 8},
+        {0x8001, 15, "*              *", 3, 15},
+        {0x5555, 7, "* * * * * * * * ", 1, 7},
+        // An unknown colour shows "Black" and comes back as 0.
+        {0xFFFF, 5, "****************", 0, 0},
+    };
+    for (const tCase& c : cases) {
+        uint16_t pattern = c.pattern;
+        uint8_t color = c.color;
+        Open(MakeRef<tTrailStylePage>(mParent, &pattern, &color));
+        auto* entry =
+            dynamic_cast<tTextEntryControl*>(mDialog->mControls[tTrailStylePage::kPattern].get());
+        auto* colors =
+            dynamic_cast<tDropDownControl*>(mDialog->mControls[tTrailStylePage::kColor].get());
+        ASSERT_TRUE(entry && colors);
+        tString text;
+        entry->GetText(&text);
+        EXPECT_EQ(Plain(text), c.text) << c.pattern;
+        EXPECT_EQ(colors->GetSelection(), c.selection) << int(c.color);
+        EXPECT_EQ(Key(kEventExit), "close 1/2062");
+        EXPECT_EQ(pattern, c.pattern);
+        EXPECT_EQ(color, c.colorBack);
+        mDialog = nullptr;
+    }
 }
 
 }  // namespace
