@@ -11,8 +11,7 @@ int32_t tPagesUserDataFunctions::CreateWaypointRecord(const tMailboxAddress* own
                                                       int32_t altitude, int16_t* index,
                                                       tWaypoint* waypoint) {
     uint16_t slot = 0;
-    const int32_t result =
-        ::CreateWaypointRecord(owner, language, y, x, altitude, &slot, waypoint);
+    const int32_t result = ::CreateWaypointRecord(owner, language, y, x, altitude, &slot, waypoint);
     *index = result == kWaypointCreated ? static_cast<int16_t>(slot) : -1;
     return result;
 }

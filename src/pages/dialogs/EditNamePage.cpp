@@ -27,8 +27,8 @@ constexpr tWindowLayoutRecord kLayout[4] = {
 
 }  // namespace
 
-tEditNamePage::tEditNamePage(const tRefPtr<tWindow>& parent, const tString& name,
-                             uint16_t maximum, tNameChosenFn chosen)
+tEditNamePage::tEditNamePage(const tRefPtr<tWindow>& parent, const tString& name, uint16_t maximum,
+                             tNameChosenFn chosen)
     : tWindow(parent, kKey, tWindowRect{0, 0, 140, 114}, 1),
       mName(name),
       mMaximum(maximum),

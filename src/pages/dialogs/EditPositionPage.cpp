@@ -2,9 +2,9 @@
 
 #include "base/Languages.h"
 #include "base/Position.h"
+#include "gps/coords/CoordinateSettings.h"
 #include "graphics/controls/CoordinateEntryControl.h"
 #include "graphics/controls/DropDownControl.h"
-#include "gps/coords/CoordinateSettings.h"
 #include "windows/base/MessageBox.h"
 #include "windows/registry/WindowManagerTexts.h"
 

@@ -20,8 +20,8 @@ public:
     enum tEntryState : int32_t { kNewPosition = 0, kUnchanged = 1, kIncomplete = 2, kInvalid = 3 };
 
     // position is read at construction when given.
-    tEditPositionPage(const tRefPtr<tWindow>& parent, uint8_t given,
-                      const tMercatorPoint* position, tPositionChosenFn chosen);
+    tEditPositionPage(const tRefPtr<tWindow>& parent, uint8_t given, const tMercatorPoint* position,
+                      tPositionChosenFn chosen);
 
     void Close() override;
     void OnMessageBoxAnswer(int16_t answer) override;

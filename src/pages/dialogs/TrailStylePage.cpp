@@ -42,8 +42,7 @@ constexpr tLogicalColor kRestoredFill = 6;
 
 }  // namespace
 
-tTrailStylePage::tTrailStylePage(const tRefPtr<tWindow>& parent, uint16_t* pattern,
-                                 uint8_t* color)
+tTrailStylePage::tTrailStylePage(const tRefPtr<tWindow>& parent, uint16_t* pattern, uint8_t* color)
     : tWindow(parent, kKey, tWindowRect{0, 0, 156, 179}, 1), mPattern(pattern), mColor(color) {}
 
 void tTrailStylePage::CreateControls() {
@@ -77,7 +76,8 @@ void tTrailStylePage::ReadStyle(uint16_t* pattern, uint8_t* color) const {
         tString text;
         entry->GetText(&text);
         for (int32_t i = 0; i < kSteps && i < text.Length(); ++i)
-            if (text.At(i) == tString("*").At(0)) *pattern = static_cast<uint16_t>(*pattern | 1 << i);
+            if (text.At(i) == tString("*").At(0))
+                *pattern = static_cast<uint16_t>(*pattern | 1 << i);
     }
     *color = kColorValues[0];
     if (auto* colors = dynamic_cast<tDropDownControl*>(mSlots[kColor].get())) {

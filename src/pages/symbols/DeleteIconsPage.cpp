@@ -99,8 +99,8 @@ void tDeleteIconsPage::OnButtonPressed(int16_t slot) {
             Close();
             tMenuServerClient(mOwner).CloseAllMenus();
             ShowMessageBox(tRefPtr<tWindow>(this), UiText(kInstructions, mLanguage),
-                           UiText(kFromMapInstructions, mLanguage), kNoticeSymbol, kNoticeTimeMs,
-                           1, 0, tString());
+                           UiText(kFromMapInstructions, mLanguage), kNoticeSymbol, kNoticeTimeMs, 1,
+                           0, tString());
             MapPlotterLinks().SetMapViewMode(mMapWindow, kDeleteIconViewMode);
             RequestRedraw();
             return;

@@ -6,9 +6,9 @@
 #include "kernel/KernelMutex.h"
 #include "storage/store/DataStorageClient.h"
 
-int32_t CreateWaypointRecord(const tMailboxAddress* owner, int32_t /*language*/,
-                             int32_t northing, int32_t easting, int32_t altitude,
-                             uint16_t* slot, tWaypoint* waypoint) {
+int32_t CreateWaypointRecord(const tMailboxAddress* owner, int32_t /*language*/, int32_t northing,
+                             int32_t easting, int32_t altitude, uint16_t* slot,
+                             tWaypoint* waypoint) {
     tDataStorageClient store(owner);
     waypoint->mPosition = tMercatorPoint(northing, easting);
     if (store.MakeNewWaypointName(&waypoint->mName) != 0) waypoint->mName = tString("Error");

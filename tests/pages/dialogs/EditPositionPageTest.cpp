@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/controls/CoordinateEntryControl.h"
 #include "gps/coords/CoordinateSettings.h"
+#include "graphics/controls/CoordinateEntryControl.h"
 #include "pages/dialogs/EditPositionPage.h"
 #include "windows/base/WindowTestSupport.h"
 #include "windows/registry/WindowManagerStoreFixture.h"
@@ -28,8 +28,8 @@ protected:
         ASSERT_TRUE(wmtest::StartScratchStore());
         gReports.clear();
         UseFormat(kFormatDegreesMinutes);
-        mParent = MakeRef<tWindow>(tWindowKey{kCategoryPage, 2040}, tWindowRect{0, 0, 180, 240},
-                                   0, kNoMailbox, &mMutex, mContext, nullptr, 0);
+        mParent = MakeRef<tWindow>(tWindowKey{kCategoryPage, 2040}, tWindowRect{0, 0, 180, 240}, 0,
+                                   kNoMailbox, &mMutex, mContext, nullptr, 0);
     }
     void TearDown() override {
         mDialog = nullptr;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/Char16.h"
-#include "pages/dialogs/EditAltitudePage.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/TextEntryControl.h"
+#include "pages/dialogs/EditAltitudePage.h"
 #include "pages/dialogs/EditNamePage.h"
 #include "pages/dialogs/TrailStylePage.h"
 #include "windows/base/WindowTestSupport.h"
@@ -38,8 +38,8 @@ protected:
     void SetUp() override {
         tWindowTest::SetUp();
         gReports.clear();
-        mParent = MakeRef<tWindow>(tWindowKey{kCategoryPage, 2040}, tWindowRect{0, 0, 180, 240},
-                                   0, kNoMailbox, &mMutex, mContext, nullptr, 0);
+        mParent = MakeRef<tWindow>(tWindowKey{kCategoryPage, 2040}, tWindowRect{0, 0, 180, 240}, 0,
+                                   kNoMailbox, &mMutex, mContext, nullptr, 0);
     }
     void TearDown() override {
         mDialog = nullptr;

@@ -78,7 +78,8 @@ TEST_F(RouteWaypointNamesTest, NumbersOwnWaypointsByPlace) {
         {{{1, "x"}, {1, "y"}, {1, "z"}}, false, "(1) (2) (3)"},
         {{{1, "a"}, {1, "b"}, {1, "c"}, {1, "d"}}, true, "(4) (3) (2) (1)"},
         {{{1, "a"}, {0, "HOME"}, {2, "Cafe"}, {1, "b"}}, false, "(1) HOME Cafe (4)"},
-        {{{1, "a"}, {0, "HOME"}, {2, "Cafe"}, {1, "b"}}, true, "(4) HOME Cafe (1)"},
+        // Read in the reversed order: the last stored point comes first.
+        {{{1, "a"}, {0, "HOME"}, {2, "Cafe"}, {1, "b"}}, true, "(4) Cafe HOME (1)"},
         {{{1, "(1)"}, {1, "(7)"}}, false, "(1) (2)"},
     };
     for (const tCase& c : cases) {

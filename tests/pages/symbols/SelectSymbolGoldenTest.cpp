@@ -41,6 +41,8 @@ TEST_F(SelectSymbolGoldenTest, CursorFrameAroundItsCell) {
                          kNoMailbox, &mMutex, mContext, nullptr, 0);
     tRefPtr<tSelectSymbolPage> dialog = MakeRef<tSelectSymbolPage>(parent, 10007, nullptr);
     LoadScreenColours();
+    for (int y = 0; y < kLcdHeight; ++y)
+        for (int x = 0; x < kLcdWidth; ++x) Put(mHandle.Get(), x, y, 15);
     dialog->HandleEvent(kEventPaintActive);
     // Cell (1, 1) has its corner at (37, 53) and is 25 pixels square.
     EXPECT_EQ("\n" + Pixels({33, 49, 65, 81}), kGolden);

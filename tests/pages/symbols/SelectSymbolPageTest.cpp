@@ -24,9 +24,9 @@ protected:
     void SetUp() override {
         tWindowTest::SetUp();
         gPicks.clear();
-        mParent = MakeRef<tWindow>(tWindowKey{kCategoryApplication, 3002},
-                                   tWindowRect{0, 0, 180, 240}, 0, kNoMailbox, &mMutex, mContext,
-                                   nullptr, 0);
+        mParent =
+            MakeRef<tWindow>(tWindowKey{kCategoryApplication, 3002}, tWindowRect{0, 0, 180, 240}, 0,
+                             kNoMailbox, &mMutex, mContext, nullptr, 0);
     }
     void TearDown() override {
         mDialog = nullptr;
@@ -54,8 +54,7 @@ protected:
 
 TEST_F(SelectSymbolPageTest, CursorStartsOnTheSymbolsCell) {
     const std::pair<int32_t, const char*> cases[] = {
-        {10000, "0,0"}, {10007, "1,1"}, {10041, "6,5"},
-        {9999, "0,0"},  {10042, "0,0"}, {0, "0,0"},
+        {10000, "0,0"}, {10007, "1,1"}, {10041, "6,5"}, {9999, "0,0"}, {10042, "0,0"}, {0, "0,0"},
     };
     for (const auto& [symbol, cell] : cases) {
         Open(symbol);
