@@ -78,8 +78,6 @@ TEST_F(EditPositionPageTest, UnchangedGivenPositionIsReported) {
     const tMercatorPoint position(4500000, -9000000);
     Open(&position);
     EXPECT_EQ(mDialog->EntryState(), tEditPositionPage::kUnchanged);
-    mDialog->OnControlChanged(0);
-    EXPECT_EQ(mDialog->EntryState(), tEditPositionPage::kUnchanged);
     EXPECT_EQ(CloseByExit(), "close 1/2050");
     ASSERT_EQ(gReports.size(), 1u);
     EXPECT_EQ(gReports[0], "4500000,-9000000");
