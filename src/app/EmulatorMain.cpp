@@ -15,6 +15,7 @@
 #include "host/EmulatorWindow.h"
 #include "map/catalogue/MapDatabase.h"
 #include "tides/prediction/MapStationPredictor.h"
+#include "pages/PagesUserDataFunctions.h"
 #include "windows/actions/MenuActions.h"
 
 void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
@@ -27,6 +28,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterMenuActions();
     RegisterMenuActionLinksEvents();
     RegisterChartHost();
+    RegisterPages();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();
     InstallGroupManagerWiring();

@@ -61,6 +61,9 @@ public:
         *routeIndex = -1;
     }
     virtual void ResetMapViewState(int32_t /*window*/, bool /*clearFlag*/) {}
+    // Writes the view mode of the window's view state (mode 2: ENTER deletes the icon under
+    // the cursor).
+    virtual void SetMapViewMode(int32_t /*window*/, int32_t /*mode*/) {}
     // Settings record 31 of a map slot: its nine flag bytes.
     virtual void LoadMapObjectOptions(int32_t /*slot*/, uint8_t flags[9]) {
         for (int32_t i = 0; i < 9; ++i) flags[i] = 0;

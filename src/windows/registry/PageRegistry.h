@@ -8,7 +8,7 @@
 
 #include "kernel/KernelMutex.h"
 #include "kernel/RefPtr.h"
-#include "windows/registry/PageRegistryPointRequest.h"
+#include "windows/registry/PointRequest.h"
 #include "windows/registry/WindowFactory.h"
 
 // The values of the find results page after its parent, in the page's order.

@@ -1,0 +1,35 @@
+#include "pages/PagesUserDataFunctions.h"
+
+#include "pages/routes/RouteWaypointNames.h"
+#include "pages/symbols/DeleteIconsPage.h"
+#include "pages/symbols/SelectSymbolPage.h"
+#include "pages/waypoints/CreateWaypointRecord.h"
+#include "windows/registry/PageRegistry.h"
+
+int32_t tPagesUserDataFunctions::CreateWaypointRecord(const tMailboxAddress* owner,
+                                                      int32_t language, int32_t x, int32_t y,
+                                                      int32_t altitude, int16_t* index,
+                                                      tWaypoint* waypoint) {
+    uint16_t slot = 0;
+    const int32_t result = ::CreateWaypointRecord(owner, language, y, x, altitude, &slot, waypoint);
+    *index = result == kWaypointCreated ? static_cast<int16_t>(slot) : -1;
+    return result;
+}
+
+void tPagesUserDataFunctions::UpdateRouteWaypointNames(int16_t route,
+                                                       const tMailboxAddress* owner) {
+    ::UpdateRouteWaypointNames(route, owner);
+}
+
+bool tPagesUserDataFunctions::OpenSymbolPicker(const tRefPtr<tWindow>& parent, int32_t symbol,
+                                               tSymbolChosenFn chosen) {
+    if (!parent) return false;
+    MakeRef<tSelectSymbolPage>(parent, symbol, chosen);
+    return true;
+}
+
+void RegisterPages() {
+    static tPagesUserDataFunctions functions;
+    RegisterUserDataFunctions(&functions);
+    PageRegistry().RegisterPage(tDeleteIconsPage::kKey, &tDeleteIconsPage::Make);
+}

@@ -1,0 +1,23 @@
+#include "pages/waypoints/CreateWaypointRecord.h"
+
+#include "events/generator/EventGenerator.h"
+#include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
+#include "kernel/KernelMutex.h"
+#include "storage/store/DataStorageClient.h"
+
+int32_t CreateWaypointRecord(const tMailboxAddress* owner, int32_t /*language*/, int32_t northing,
+                             int32_t easting, int32_t altitude, uint16_t* slot,
+                             tWaypoint* waypoint) {
+    tDataStorageClient store(owner);
+    waypoint->mPosition = tMercatorPoint(northing, easting);
+    if (store.MakeNewWaypointName(&waypoint->mName) != 0) waypoint->mName = tString("Error");
+    waypoint->mSymbol = EventGenerator().DefaultSymbol();
+    waypoint->mAltitude = altitude;
+    {
+        tMutexLock lock(NavigationMonitor().Mutex());
+        waypoint->mTime = NavigationMonitor().mLocalTime.ToSeconds();
+    }
+    waypoint->mKind = 0;
+    return store.CreateWaypoint(*waypoint, slot);
+}
