@@ -2,6 +2,11 @@
 
 #include <atomic>
 
+#include "search/stored/NearestWaypointList.h"
+#include "search/stored/RouteLength.h"
+#include "search/stored/TrailHit.h"
+#include "search/stored/TrailRoute.h"
+#include "search/stored/WaypointHits.h"
 #include "search/userdata/RouteWaypointCount.h"
 
 namespace {
@@ -18,17 +23,17 @@ int32_t _NothingFound(tArgs...) {
 
 constexpr tDataSearchWork kBuiltWork = {
     .objectInfoAt = _Unbuilt,
-    .findWaypointAtPoint = _Unbuilt,
-    .findIconAtPoint = _Unbuilt,
-    .findTrailAtPoint = _Unbuilt,
-    .computeRouteLength = _Unbuilt,
-    .computeLegLength = _Unbuilt,
+    .findWaypointAtPoint = FindWaypointAtPoint,
+    .findIconAtPoint = FindIconAtPoint,
+    .findTrailAtPoint = FindTrailAtPoint,
+    .computeRouteLength = ComputeRouteLength,
+    .computeLegLength = ComputeLegLength,
     .saveUserData = _Unbuilt,
     .loadUserData = _Unbuilt,
     .sendUserDataBlock = _Unbuilt,
     .loadUserDataBlock = _Unbuilt,
-    .makeRouteFromTrail = _Unbuilt,
-    .findNearestWaypoints = _Unbuilt,
+    .makeRouteFromTrail = MakeRouteFromTrail,
+    .findNearestWaypoints = FindNearestWaypoints,
     .searchNearest = _Unbuilt,
     .searchNearestByText = _Unbuilt,
     .searchIntersections = _Unbuilt,
