@@ -34,8 +34,7 @@ bool tNearestWaypointList::InBox(const tMercatorPoint& position) const {
     if (mEntries.size() < mLimit) return true;
     if (position.mY < mBoxSouth || position.mY > mBoxNorth) return false;
     if (mWholeEasting) return true;
-    const int64_t dx =
-        tMercatorPoint::WrapDeltaX(int64_t{position.mX} - mMercatorReference.mX);
+    const int64_t dx = tMercatorPoint::WrapDeltaX(int64_t{position.mX} - mMercatorReference.mX);
     return dx >= -mHalfWidth && dx <= mHalfWidth;
 }
 
@@ -47,9 +46,9 @@ bool tNearestWaypointList::Offer(uint16_t slot, const tMercatorPoint& position) 
     ++mDistances;
     const float distance = static_cast<float>(mLeg.mDistance);
     // After every element of equal distance.
-    const auto place = std::upper_bound(
-        mEntries.begin(), mEntries.end(), distance,
-        [](float d, const tEntry& entry) { return d < entry.mDistance; });
+    const auto place =
+        std::upper_bound(mEntries.begin(), mEntries.end(), distance,
+                         [](float d, const tEntry& entry) { return d < entry.mDistance; });
     const auto index = place - mEntries.begin();
     if (static_cast<size_t>(index) >= mLimit) return false;
     if (mEntries.size() == mLimit) mEntries.pop_back();
@@ -61,8 +60,8 @@ bool tNearestWaypointList::Offer(uint16_t slot, const tMercatorPoint& position) 
 // The box holds the whole circle of the largest kept distance: its latitudes are limited to the
 // poles, and once the circle reaches a pole (or the reference lies at one) every easting is in.
 void tNearestWaypointList::_ComputeBox() {
-    const double j = (mEntries.back().mDistance * (1.0 + kDistanceSlack) + kDistanceSlack) *
-                     kNmToRadians;
+    const double j =
+        (mEntries.back().mDistance * (1.0 + kDistanceSlack) + kDistanceSlack) * kNmToRadians;
     const double phi = std::clamp(mReference.mLatitude, -kHalfPi, kHalfPi);
     const double north = phi + j;
     const double south = phi - j;

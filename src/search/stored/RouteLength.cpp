@@ -41,8 +41,7 @@ bool RouteLengthNm(int16_t route, double* length) {
     tDataStorageClient store;
     uint16_t count = 0;
     tMercatorPoint previous;
-    if (store.GetRouteWaypointCount(route, &count) != 0 ||
-        !_RoutePoint(store, route, 0, &previous))
+    if (store.GetRouteWaypointCount(route, &count) != 0 || !_RoutePoint(store, route, 0, &previous))
         return false;
     for (int32_t i = 1; i < count; ++i) {
         tMercatorPoint point;

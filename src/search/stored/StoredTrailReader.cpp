@@ -14,8 +14,8 @@ std::vector<tStoredTrailPoint> ReadStoredTrail(int16_t trail) {
     for (int32_t first = 0; first < count;) {
         const int32_t wanted = std::min<int32_t>(tTrailPoints::kMaxPoints, count - first);
         tTrailPoints part;
-        if (store.ReadTrailPoints(trail, static_cast<int16_t>(first),
-                                  static_cast<int16_t>(wanted), &part) != 0 ||
+        if (store.ReadTrailPoints(trail, static_cast<int16_t>(first), static_cast<int16_t>(wanted),
+                                  &part) != 0 ||
             part.Count() <= 0)
             break;
         for (int16_t i = 0; i < part.Count(); ++i)

@@ -80,8 +80,7 @@ std::vector<tMercatorPoint> SimplifyTrail(const std::vector<tMercatorPoint>& p) 
                 }
                 const bool farEnough =
                     _Abs(int64_t{p[farthest].mY} - p[anchor].mY) >= k50 ||
-                    _Abs(tMercatorPoint::WrapDeltaX(int64_t{p[farthest].mX} - p[anchor].mX)) >=
-                        k50;
+                    _Abs(tMercatorPoint::WrapDeltaX(int64_t{p[farthest].mX} - p[anchor].mX)) >= k50;
                 if (deviation > tolerance && farthest != anchor && farEnough) {
                     end = farthest;
                     continue;
@@ -114,7 +113,8 @@ void MakeRouteFromTrail(uint16_t sequence, uint16_t trail, tReplyTo replyTo) {
         list.mItems = tRefArray<tMercatorPoint>::Make(static_cast<int32_t>(route.size()));
         if (list.mItems) {
             list.mCount = static_cast<int16_t>(route.size());
-            for (size_t i = 0; i < route.size(); ++i) list.mItems[static_cast<int32_t>(i)] = route[i];
+            for (size_t i = 0; i < route.size(); ++i)
+                list.mItems[static_cast<int32_t>(i)] = route[i];
         }
     }
     tRefPtr<tTrailRouteReply> reply = MakeRef<tTrailRouteReply>();

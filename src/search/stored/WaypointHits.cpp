@@ -52,9 +52,9 @@ void _RoutePoints(tDataStorageClient& store, int32_t route, tScreenHit* hit) {
 
 }  // namespace
 
-void FindWaypointAtPoint(uint16_t sequence, const tMailboxAddress& /*requester*/,
-                         uint16_t viewSlot, const tMercatorPoint& worldPoint,
-                         const tMapViewBytes& view, uint16_t radius, tReplyTo replyTo) {
+void FindWaypointAtPoint(uint16_t sequence, const tMailboxAddress& /*requester*/, uint16_t viewSlot,
+                         const tMercatorPoint& worldPoint, const tMapViewBytes& view,
+                         uint16_t radius, tReplyTo replyTo) {
     BeginMapQuery();
     tScreenHit hit(MapViewFromBytes(view), worldPoint, radius);
     tStoredQuerySettings& settings = StoredQuerySettings();
@@ -130,7 +130,8 @@ void FindIconAtPoint(uint16_t sequence, const tMailboxAddress& /*requester*/, ui
         store.GetIconCount(&count);
         for (int32_t i = 0; i < count && !_Cancelled(); ++i) {
             tIcon icon;
-            if (store.ReadIcon(static_cast<int16_t>(i), &icon) == 0) hit.Consider(icon.mPosition, i);
+            if (store.ReadIcon(static_cast<int16_t>(i), &icon) == 0)
+                hit.Consider(icon.mPosition, i);
         }
     }
     _Post<tMapIconsReply>(sequence, hit, replyTo);

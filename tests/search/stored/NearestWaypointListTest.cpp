@@ -92,7 +92,7 @@ TEST(NearestWaypointList, FewerWaypointsThanTheLimitAndEqualDistances) {
 TEST(NearestWaypointList, NearestLastInIndexOrderIsFound) {
     const tPosition reference(60 * kDegree, 10 * kDegree);
     const std::vector<tMercatorPoint> all{At(45, -75), At(-10, 100), At(-33.9, 151.2),
-                                          At(40, -90),  At(35, 139),   At(60.01, 10.02)};
+                                          At(40, -90), At(35, 139),  At(60.01, 10.02)};
     EXPECT_EQ(Found(reference, all, 1), (std::vector<uint16_t>{5}));
     EXPECT_EQ(Found(reference, all, 3), BruteForce(reference, all, 3));
 }

@@ -118,6 +118,7 @@ int16_t Trail(tDataStorageClient& store, const std::vector<tMercatorPoint>& poin
     uint16_t slot = 0;
     EXPECT_EQ(store.CreateTrail(&slot), 0);
     const int16_t trail = static_cast<int16_t>(slot);
+    EXPECT_EQ(store.SetTrailMaxPoints(trail, 10000), 0);
     for (size_t first = 0; first < points.size(); first += 500) {
         const size_t n = std::min<size_t>(500, points.size() - first);
         tTrailPoints part;
@@ -142,7 +143,8 @@ tMapViewBytes View() {
 
 tRefPtr<tDataSearchReply> Take(tMailbox& replies) {
     tRefPtr<tMessage> message;
-    if (tMailbox::MessageCount(&replies.Address()) == 0) return {};
+    const tMailboxAddress address = replies.Address();
+    if (tMailbox::MessageCount(&address) == 0) return {};
     if (replies.Get(&message) != kMailboxOk) return {};
     return tRefPtr<tDataSearchReply>(static_cast<tDataSearchReply*>(message.Get()));
 }
@@ -171,9 +173,9 @@ TEST(StoredQueries, WaypointUnderTheCursor) {
     tFakeSettings settings;
     OnStore(settings, [&](tDataStorageClient& store) {
         const tMercatorPoint cursor(1000, 1000);
-        const int16_t own = Waypoint(store, {1000, 1030}, 0);      // 3 px
-        const int16_t system = Waypoint(store, {1000, 1020}, 1);   // 2 px, kind 1
-        const int16_t place = Waypoint(store, {1010, 1000}, 2);    // 1 px, kind 2
+        const int16_t own = Waypoint(store, {1000, 1030}, 0);           // 3 px
+        const int16_t system = Waypoint(store, {1000, 1020}, 1);        // 2 px, kind 1
+        const int16_t place = Waypoint(store, {1010, 1000}, 2);         // 1 px, kind 2
         const int16_t home = Waypoint(store, {1000, 1040}, 0, "Home");  // 4 px
         const int16_t route = Route(store, {own, system, place});
         struct tCase {
@@ -197,10 +199,12 @@ TEST(StoredQueries, WaypointUnderTheCursor) {
                  settings.mRoute = route;
              },
              {true, system}},
-            {"view mode 5", [&] {
+            {"view mode 5",
+             [&] {
                  settings.mMode = 5;
                  settings.mRoute = route;
-             }, {true, system}},
+             },
+             {true, system}},
             {"view mode 6: no targets",
              [&] {
                  settings.mMode = 6;
@@ -249,7 +253,9 @@ TEST(StoredQueries, WaypointUnderTheCursor) {
             row.set();
             const tHit hit = WaypointHit(cursor);
             EXPECT_EQ(hit.found, row.expected.found) << row.name;
-            if (row.expected.found) EXPECT_EQ(hit.value, row.expected.value) << row.name;
+            if (row.expected.found) {
+                EXPECT_EQ(hit.value, row.expected.value) << row.name;
+            }
         }
     });
 }
@@ -279,8 +285,6 @@ TEST(StoredQueries, WaypointTiesAndCancel) {
         EXPECT_EQ(WaypointHit(cursor).value, second) << "a go-to of kind 1 loses the tie";
 
         // A cancel while the shown waypoints are read answers with the stored pass's best.
-        const int16_t shown = Waypoint(store, {1000, 1000}, 0);
-        store.DeleteWaypoint(shown);
         settings.mNavigation = tNavigationState();
         const int16_t nearer = Waypoint(store, {1005, 1000}, 2);
         settings.mShown = {static_cast<uint16_t>(nearer)};
@@ -298,8 +302,8 @@ TEST(StoredQueries, IconUnderTheCursor) {
     tFakeSettings settings;
     OnStore(settings, [&](tDataStorageClient& store) {
         uint16_t position = 0;
-        for (const tMercatorPoint& p : {tMercatorPoint{1000, 1200}, tMercatorPoint{1000, 1020},
-                                        tMercatorPoint{1020, 1000}})
+        for (const tMercatorPoint& p :
+             {tMercatorPoint{1000, 1200}, tMercatorPoint{1000, 1020}, tMercatorPoint{1020, 1000}})
             ASSERT_EQ(store.CreateIcon(tIcon{p, 5}, &position), 0);
         auto hit = [&] {
             tMailbox replies;
@@ -377,10 +381,8 @@ TEST(StoredQueries, RouteAndLegLengths) {
         double lat1, lon1, lat2, lon2, metres;
     };
     const tLeg legs[] = {
-        {38.8, -94.7, 38.9, -94.6, 14084.277775},
-        {38.9, -94.6, 40.0, -90.0, 413135.890539},
-        {40.0, -90.0, 51.5, -0.1, 6638615.497799},
-        {51.5, -0.1, -33.9, 151.2, 16983266.422395},
+        {38.8, -94.7, 38.9, -94.6, 14084.277775},      {38.9, -94.6, 40.0, -90.0, 413135.890539},
+        {40.0, -90.0, 51.5, -0.1, 6638615.497799},     {51.5, -0.1, -33.9, 151.2, 16983266.422395},
         {-33.9, 151.2, -34.0, -179.5, 2691467.340383},
     };
     tFakeSettings settings;

@@ -12,13 +12,17 @@
 namespace {
 
 double PointDistance(const tMercatorPoint& a, const tMercatorPoint& b) {
-    return std::hypot(double{a.mX} - b.mX, double{a.mY} - b.mY);
+    return std::hypot(static_cast<double>(a.mX) - b.mX, static_cast<double>(a.mY) - b.mY);
 }
 
 double SegmentDistance(const tMercatorPoint& a, const tMercatorPoint& b, const tMercatorPoint& p) {
-    const double dx = double{b.mX} - a.mX, dy = double{b.mY} - a.mY;
+    const double dx = static_cast<double>(b.mX) - a.mX, dy = static_cast<double>(b.mY) - a.mY;
     const double length = dx * dx + dy * dy;
-    double t = length == 0 ? 0 : ((double{p.mX} - a.mX) * dx + (double{p.mY} - a.mY) * dy) / length;
+    double t =
+        length == 0
+            ? 0
+            : ((static_cast<double>(p.mX) - a.mX) * dx + (static_cast<double>(p.mY) - a.mY) * dy) /
+                  length;
     t = std::clamp(t, 0.0, 1.0);
     return std::hypot(a.mX + t * dx - p.mX, a.mY + t * dy - p.mY);
 }

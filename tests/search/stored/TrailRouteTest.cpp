@@ -100,8 +100,7 @@ TEST(TrailRoute, ClosedLoopIsSplitAtItsFarthestPoint) {
 // pass before.
 TEST(TrailRoute, WigglyTrailKeepsThePreviousPass) {
     tPoints zigzag;
-    for (int32_t i = 0; i < 400; ++i)
-        zigzag.push_back({(i % 2) * 3000 + (i / 40) * 200, i * 2000});
+    for (int32_t i = 0; i < 400; ++i) zigzag.push_back({(i % 2) * 3000 + (i / 40) * 200, i * 2000});
     const tPoints route = SimplifyTrail(zigzag);
     EXPECT_LT(route.size(), 30u);
     EXPECT_EQ(route.front(), zigzag.front());
