@@ -65,14 +65,17 @@ TEST(NearestWaypointList, MatchesABruteForceSort) {
             if (i % 2)
                 all.push_back(At(latitude(random), longitude(random)));
             else
-                all.push_back(At(reference.mLatitude / kDegree + (random() % 200 - 100) * 0.01,
-                                 reference.mLongitude / kDegree + (random() % 200 - 100) * 0.01));
+                all.push_back(At(reference.mLatitude / kDegree +
+                                     (static_cast<int32_t>(random() % 200) - 100) * 0.01,
+                                 reference.mLongitude / kDegree +
+                                     (static_cast<int32_t>(random() % 200) - 100) * 0.01));
         }
         all.push_back(all[10]);
         all.push_back(all[10]);
-        for (const int32_t limit : {1, 5, 40})
+        for (const int32_t limit : {1, 5, 40}) {
             EXPECT_EQ(Found(reference, all, limit), BruteForce(reference, all, limit))
                 << trial << " limit " << limit;
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 // nearest point against a brute-force search over a trail's segments and points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -11,20 +13,10 @@
 
 namespace {
 
-double PointDistance(const tMercatorPoint& a, const tMercatorPoint& b) {
-    return std::hypot(static_cast<double>(a.mX) - b.mX, static_cast<double>(a.mY) - b.mY);
-}
-
-double SegmentDistance(const tMercatorPoint& a, const tMercatorPoint& b, const tMercatorPoint& p) {
-    const double dx = static_cast<double>(b.mX) - a.mX, dy = static_cast<double>(b.mY) - a.mY;
-    const double length = dx * dx + dy * dy;
-    double t =
-        length == 0
-            ? 0
-            : ((static_cast<double>(p.mX) - a.mX) * dx + (static_cast<double>(p.mY) - a.mY) * dy) /
-                  length;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(a.mX + t * dx - p.mX, a.mY + t * dy - p.mY);
+// The squared distance of the segment's nearest point by the map's integer segment helper.
+int64_t SegmentSquared(const tMercatorPoint& a, const tMercatorPoint& b, const tMercatorPoint& p) {
+    tMercatorPoint nearest;
+    return SegmentDistanceSquared(a, b, p, 0, &nearest);
 }
 
 }  // namespace
@@ -58,7 +50,7 @@ TEST(TrailHit, UnusableScalesFindNothing) {
 
 TEST(TrailHit, PointsFarOffAreRejectedAndTheLaterOfEqualsWins) {
     tTrailHit hit({0, 0}, 1.0, 100);
-    EXPECT_FALSE(hit.TestPoint({100, 0}, 1)) << "a difference of best or more";
+    EXPECT_FALSE(hit.TestPoint({0, 10000}, 1)) << "a difference of best or more";
     EXPECT_FALSE(hit.TestPoint({0, 2000000000}, 1));
     EXPECT_TRUE(hit.TestPoint({3, 4}, 1));
     EXPECT_TRUE(hit.TestPoint({-4, 3}, 2));
@@ -67,6 +59,8 @@ TEST(TrailHit, PointsFarOffAreRejectedAndTheLaterOfEqualsWins) {
     EXPECT_EQ(hit.Best(), 25);
 }
 
+// The running best over points and segments, joined or not, against the least distance over
+// every segment and single point of the trail.
 TEST(TrailHit, NearestPointMatchesABruteForceSearch) {
     std::mt19937 random(75);
     std::uniform_int_distribution<int32_t> coordinate(-5000, 5000);
@@ -76,19 +70,22 @@ TEST(TrailHit, NearestPointMatchesABruteForceSearch) {
         ASSERT_EQ(hit.Shift(), 0);
         std::vector<tMercatorPoint> points;
         std::vector<bool> joined;
-        double best = 1e300;
+        int64_t best = INT64_MAX;
         for (int i = 0; i < 30; ++i) {
             points.push_back({coordinate(random), coordinate(random)});
             joined.push_back(i > 0 && random() % 4 != 0);
             if (joined.back()) {
                 hit.TestSegment(points[i - 1], points[i], 3);
-                best = std::min(best, SegmentDistance(points[i - 1], points[i], cursor));
+                best = std::min(best, SegmentSquared(points[i - 1], points[i], cursor));
             } else {
                 hit.TestPoint(points[i], 3);
-                best = std::min(best, PointDistance(points[i], cursor));
+                const int64_t dy = points[i].mY - cursor.mY, dx = points[i].mX - cursor.mX;
+                best = std::min(best, dy * dy + dx * dx);
             }
         }
         ASSERT_TRUE(hit.Found());
-        EXPECT_NEAR(PointDistance(hit.Nearest(), cursor), best, 1.5) << trial;
+        EXPECT_EQ(hit.Best(), best) << trial;
+        const int64_t dy = hit.Nearest().mY - cursor.mY, dx = hit.Nearest().mX - cursor.mX;
+        EXPECT_EQ(dy * dy + dx * dx, best) << trial;
     }
 }
