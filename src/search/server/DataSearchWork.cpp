@@ -2,6 +2,11 @@
 
 #include <atomic>
 
+#include "search/stored/NearestWaypointList.h"
+#include "search/stored/RouteLength.h"
+#include "search/stored/TrailHit.h"
+#include "search/stored/TrailRoute.h"
+#include "search/stored/WaypointHits.h"
 #include "search/userdata/RouteWaypointCount.h"
 
 namespace {
@@ -21,14 +26,14 @@ constexpr tDataSearchWork kBuiltWork = {
     .findWaypointAtPoint = _Unbuilt,
     .findIconAtPoint = _Unbuilt,
     .findTrailAtPoint = _Unbuilt,
-    .computeRouteLength = _Unbuilt,
-    .computeLegLength = _Unbuilt,
+    .computeRouteLength = ComputeRouteLength,
+    .computeLegLength = ComputeLegLength,
     .saveUserData = _Unbuilt,
     .loadUserData = _Unbuilt,
     .sendUserDataBlock = _Unbuilt,
     .loadUserDataBlock = _Unbuilt,
     .makeRouteFromTrail = _Unbuilt,
-    .findNearestWaypoints = _Unbuilt,
+    .findNearestWaypoints = FindNearestWaypoints,
     .searchNearest = _Unbuilt,
     .searchNearestByText = _Unbuilt,
     .searchIntersections = _Unbuilt,
