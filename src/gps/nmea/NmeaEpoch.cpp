@@ -1,5 +1,6 @@
 #include "gps/nmea/NmeaEpoch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
