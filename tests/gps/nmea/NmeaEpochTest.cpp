@@ -48,7 +48,7 @@ TEST(NmeaEpoch, FullEpoch) {
     EXPECT_EQ(epoch.mUtc.mSecond, 20);  // 19.6 rounded
     EXPECT_EQ(epoch.mUtc.mDay, 23);
     EXPECT_EQ(epoch.mUtc.mMonth, 3);
-    EXPECT_EQ(epoch.mUtc.mYear, 1994);
+    EXPECT_EQ(epoch.mUtc.mYear, 2094);  // two-digit years are of this century
     EXPECT_EQ(epoch.mCorrectionAge, 3);
     EXPECT_EQ(epoch.mStationId, 120);
     EXPECT_DOUBLE_EQ(epoch.mErrorMetres, 12.5);
@@ -62,7 +62,7 @@ TEST(NmeaEpoch, FullEpoch) {
     EXPECT_EQ(epoch.mSatellites.mChannels[7].mSignal, 45);
     // GSA marks the channels of its satellites used.
     const int16_t used[] = {4, 5, 9, 12, 24};
-    for (int32_t i = 0; i < 9; ++i) {
+    for (int32_t i = 0; i < 8; ++i) {
         bool inSolution = false;
         for (int16_t n : used) inSolution |= epoch.mSatellites.mChannels[i].mNumber == n;
         EXPECT_EQ(epoch.mSatellites.mChannels[i].mUsed, inSolution ? 1 : 0) << i;

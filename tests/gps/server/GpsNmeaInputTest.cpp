@@ -55,8 +55,15 @@ TEST(GpsNmeaInput, LongUpdatePeriodKeepsSentencesFifteenSeconds) {
             Send(rig, kGga);
             gpstest::gNow += 10000;
             Send(rig, "GPRMC,120010,A,,,,,,,100326,,");
-            ASSERT_EQ(rig.fixes.size(), 1u);
-            EXPECT_EQ(rig.fixes[0].mValid, period > 1000 ? 1 : 0) << period;
+            // Without the GGA there is no position at all, and nothing is published.
+            if (period > 1000) {
+                ASSERT_EQ(rig.fixes.size(), 1u);
+                EXPECT_EQ(rig.fixes[0].mValid, 1);
+                EXPECT_NEAR(rig.fixes[0].mPosition.mLatitude, kLat, 1e-12);
+            } else {
+                EXPECT_TRUE(rig.fixes.empty());
+                EXPECT_TRUE(rig.server.Nmea().Slot(kNmeaGga).mText.empty());
+            }
         });
     }
 }
