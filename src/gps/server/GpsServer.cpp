@@ -405,8 +405,8 @@ void tGpsServer::_OnSentence(const tString& sentence, int16_t port) {
         !ports.mAlternativeGpsInput)
         return;
     const uint32_t now = Now();
-    const uint32_t lifetime = mPower.UpdatePeriod() > 1000 ? kLongSentenceLifeMs
-                                                           : kShortSentenceLifeMs;
+    const uint32_t lifetime =
+        mPower.UpdatePeriod() > 1000 ? kLongSentenceLifeMs : kShortSentenceLifeMs;
     mNmea.Store(kind, line, now + lifetime);
     if (kind == kNmeaRmc) _FinishNmeaEpoch(now);
 }

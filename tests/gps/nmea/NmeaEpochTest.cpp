@@ -1,11 +1,10 @@
 // The sentence slots and the epoch parsing of the NMEA input.
-#include "gps/nmea/NmeaEpoch.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "NmeaTestSentences.h"
+#include "gps/nmea/NmeaEpoch.h"
 
 using nmeatest::kDeg;
 using nmeatest::kFeetPerMetre;
@@ -156,15 +155,13 @@ TEST(NmeaEpoch, PositionFields) {
         const char* ew;
         bool ok;
     } cases[] = {
-        {"4807.038", "N", "01131.000", "E", true},
-        {"4807.038", "S", "01131.000", "W", true},
-        {"480", "N", "01131.000", "E", false},      // latitude too short
-        {"4807.038", "N", "011", "E", false},       // longitude too short
+        {"4807.038", "N", "01131.000", "E", true},  {"4807.038", "S", "01131.000", "W", true},
+        {"480", "N", "01131.000", "E", false},       // latitude too short
+        {"4807.038", "N", "011", "E", false},        // longitude too short
         {"9007.038", "N", "01131.000", "E", false},  // latitude degrees above 89
         {"4807.038", "N", "18131.000", "E", false},  // longitude degrees above 180
         {"4861.000", "N", "01131.000", "E", false},  // minutes above 60
-        {"4807.038", "X", "01131.000", "E", false},
-        {"4807.038", "N", "01131.000", "", false},
+        {"4807.038", "X", "01131.000", "E", false}, {"4807.038", "N", "01131.000", "", false},
         {"0000.000", "N", "00000.000", "E", false},  // exactly 0, 0
     };
     for (const tCase& c : cases) {

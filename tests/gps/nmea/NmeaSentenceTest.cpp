@@ -26,13 +26,13 @@ TEST(NmeaSentence, ChecksumRules) {
         bool valid;
     } cases[] = {
         {good, true},
-        {good.substr(0, good.size() - 2), false},                             // no CR LF
-        {good.substr(0, good.size() - 1), false},                             // CR only
-        {"$GPRMC,1,A\r\n", false},                                            // no "*"
-        {"$GPRMC,1,A*00\r\n", false},                                         // wrong sum
-        {good.substr(1), false},                                              // no "$"
-        {good + "X", false},                                                  // text after
-        {"$GPRMC,1,A*ZZ\r\n", false},                                        // not hex
+        {good.substr(0, good.size() - 2), false},  // no CR LF
+        {good.substr(0, good.size() - 1), false},  // CR only
+        {"$GPRMC,1,A\r\n", false},                 // no "*"
+        {"$GPRMC,1,A*00\r\n", false},              // wrong sum
+        {good.substr(1), false},                   // no "$"
+        {good + "X", false},                       // text after
+        {"$GPRMC,1,A*ZZ\r\n", false},              // not hex
     };
     for (const tCase& c : cases) EXPECT_EQ(NmeaChecksumValid(c.line), c.valid) << c.line;
     // Lower-case hexadecimal digits fail.

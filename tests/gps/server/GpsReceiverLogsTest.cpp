@@ -65,7 +65,8 @@ std::map<std::string, tTpv> TpvAfterRmc(const std::filesystem::path& chk) {
         tpv.hasPosition = Number(line, "lat", &tpv.lat) && Number(line, "lon", &tpv.lon);
         tpv.hasAltitude = Number(line, "altMSL", &tpv.altMsl);
         std::smatch match;
-        if (std::regex_search(line, match, std::regex("\"time\":\"([^\"]+)\""))) tpv.time = match[1];
+        if (std::regex_search(line, match, std::regex("\"time\":\"([^\"]+)\"")))
+            tpv.time = match[1];
         out[rmc] = tpv;
         rmc.clear();
     }
@@ -80,8 +81,7 @@ struct tFeed {
 void OnLine(void* context, const uint8_t* line, int32_t length) {
     auto* feed = static_cast<tFeed*>(context);
     feed->last.assign(reinterpret_cast<const char*>(line), static_cast<size_t>(length));
-    feed->rig->server.Dispatch(
-        *MakeRef<tGpsSentenceMessage>(NmeaString(feed->last + "\r\n"), 0));
+    feed->rig->server.Dispatch(*MakeRef<tGpsSentenceMessage>(NmeaString(feed->last + "\r\n"), 0));
 }
 
 // Seconds of the day in an ISO time "....THH:MM:SS.sssZ".
@@ -124,7 +124,8 @@ int32_t CheckLog(const std::string& name, bool compare) {
             if (!fix.mValid) continue;
             ++compared;
             EXPECT_NEAR(fix.mPosition.mLatitude / kDeg, tpv.lat, 1e-7) << name << ": " << feed.last;
-            EXPECT_NEAR(fix.mPosition.mLongitude / kDeg, tpv.lon, 1e-7) << name << ": " << feed.last;
+            EXPECT_NEAR(fix.mPosition.mLongitude / kDeg, tpv.lon, 1e-7)
+                << name << ": " << feed.last;
             if (tpv.hasAltitude && fix.mThreeD) {
                 EXPECT_NEAR(fix.mAltitude * kMetresPerFoot, tpv.altMsl, 0.01)
                     << name << ": " << feed.last;
