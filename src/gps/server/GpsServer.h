@@ -19,6 +19,7 @@
 #include "events/navigation/NavigationLinks.h"
 #include "gps/clock/UnitClock.h"
 #include "gps/course/CourseSmoother.h"
+#include "gps/nmea/NmeaEpoch.h"
 #include "gps/receiver/ReceiverMessage.h"
 #include "gps/server/FixRates.h"
 #include "gps/server/GpsFix.h"
@@ -47,6 +48,9 @@ public:
     static constexpr int16_t kMaxSubscribers = 20;
     static constexpr uint32_t kFixTimeoutMs = 10000;
     static constexpr uint32_t kSimulatorHoldMs = 5000;
+    // How long a received NMEA sentence stays in its slot: long update periods keep it longer.
+    static constexpr uint32_t kLongSentenceLifeMs = 15000;
+    static constexpr uint32_t kShortSentenceLifeMs = 6000;
     static constexpr uint32_t kBeaconValidMs = 2000;
     static constexpr int16_t kInitialCorrectionAge = 999;
     // One knot for one second on the sphere of radius 6356752.3142 m, in radians.
@@ -147,6 +151,7 @@ public:
     // Read under the mutex (tests).
     bool PositionInitialised() const { return mPositionInitialised; }
     const tUnitClock& Clock() const { return mClock; }
+    const tNmeaEpoch& Nmea() const { return mNmea; }
     const tCourseSmoother& Course() const { return mCourse; }
     tPosition SimulatorPosition() const { return mSimulator.mPosition; }
 
@@ -169,6 +174,7 @@ private:
     // Where receiver input plugs in: one accepted binary frame, one NMEA line.
     void _OnBinaryMessage(const tReceiverMessage& message);
     void _OnSentence(const tString& sentence, int16_t port);
+    void _FinishNmeaEpoch(uint32_t now);
     void _SimulatorStep();
     void _CheckBurnIn();
     void _SendPowerOnOccasion();
@@ -215,6 +221,7 @@ private:
     bool mPositionInitialised = false;
     int32_t mStartCountdown = 0;  // simulated positions are ignored while above 0
     tString mReceiverVersion;
+    tNmeaEpoch mNmea;  // the NMEA input's sentence slots and epoch work area
 
     tFixRates mRates;
     tMovingAverage mPositionError{15, 100.0f};  // feet

@@ -1,0 +1,259 @@
+#include "gps/nmea/NmeaEpoch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kFeetPerMetre = 3.2808398950131235;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+
+// Degrees (the first digits characters) and minutes (the rest) of one coordinate.
+bool _Coordinate(const std::string& field, size_t digits, int32_t maxDegrees, double* out) {
+    if (field.size() < 4) return false;
+    int32_t degrees = NmeaInteger(field.substr(0, digits));
+    double minutes = NmeaNumber(field.substr(digits));
+    if (degrees > maxDegrees || degrees < 0 || minutes > 60.0 || minutes < 0.0) return false;
+    *out = (degrees + minutes / 60.0) * kRadiansPerDegree;
+    return true;
+}
+
+}  // namespace
+
+void tNmeaEpoch::Store(int32_t kind, const std::string& line, uint32_t expiry) {
+    if (kind < 0 || kind >= kNmeaSlotCount) return;
+    mSlots[kind].mText = line;
+    mSlots[kind].mExpiry = expiry;
+}
+
+void tNmeaEpoch::Expire(uint32_t now) {
+    for (tSlot& slot : mSlots) {
+        if (!slot.mText.empty() && static_cast<int32_t>(now - slot.mExpiry) > 0) slot.mText.clear();
+    }
+}
+
+bool tNmeaEpoch::ParsePosition(const std::string& latitude, const std::string& north,
+                               const std::string& longitude, const std::string& east,
+                               tPosition* out) {
+    double lat = 0.0;
+    double lon = 0.0;
+    if (!_Coordinate(latitude, 2, 89, &lat) || !_Coordinate(longitude, 3, 180, &lon)) return false;
+    if (north == "S") {
+        lat = -lat;
+    } else if (north != "N") {
+        return false;
+    }
+    if (east == "W") {
+        lon = -lon;
+    } else if (east != "E") {
+        return false;
+    }
+    if (lat == 0.0 && lon == 0.0) return false;
+    out->mLatitude = lat;
+    out->mLongitude = lon;
+    return true;
+}
+
+void tNmeaEpoch::_ParseSre(int16_t* extraNumber, double* extraElevation, double* extraAzimuth,
+                           int16_t* extraSignal) {
+    std::string line = mSlots[kNmeaSre].mText;
+    mErrorMetres = NmeaNumber(NextNmeaField(&line));
+    *extraNumber = static_cast<int16_t>(NmeaInteger(NextNmeaField(&line)));
+    *extraElevation = NmeaNumber(NextNmeaField(&line)) * kRadiansPerDegree;
+    *extraAzimuth = NmeaNumber(NextNmeaField(&line)) * kRadiansPerDegree;
+    *extraSignal = static_cast<int16_t>(NmeaInteger(NextNmeaField(&line)));
+    if (!mSlots[kNmeaSre].mText.empty()) {
+        std::string version = NextNmeaField(&line);
+        mVersion = version.rfind("Build:", 0) == 0 ? version : std::string("Unknown");
+    }
+}
+
+void tNmeaEpoch::_ParseRmc(tPosition* position, bool* error) {
+    std::string line = mSlots[kNmeaRmc].mText;
+    mFix.mValid = 0;
+    mFix.mThreeD = 0;
+    mFix.mDifferential = 0;
+    std::string time = NextNmeaField(&line);
+    if (time.size() > 5) {
+        mUtc.mHour = static_cast<int16_t>(NmeaInteger(time.substr(0, 2)));
+        mUtc.mMinute = static_cast<int16_t>(NmeaInteger(time.substr(2, 2)));
+        mUtc.mSecond = static_cast<int16_t>(std::lround(NmeaNumber(time.substr(4))));
+    }
+    if (NextNmeaField(&line) == "A") mFix.mValid = 1;
+    std::string lat = NextNmeaField(&line);
+    std::string north = NextNmeaField(&line);
+    std::string lon = NextNmeaField(&line);
+    std::string east = NextNmeaField(&line);
+    *error = !ParsePosition(lat, north, lon, east, position);
+    std::string speed = NextNmeaField(&line);
+    if (!speed.empty()) mFix.mSpeed = NmeaNumber(speed);
+    std::string course = NextNmeaField(&line);
+    if (!course.empty()) mFix.mCourse = NmeaNumber(course) * kRadiansPerDegree;
+    std::string date = NextNmeaField(&line);
+    if (date.size() == 6) {
+        mUtc.mDay = static_cast<int16_t>(NmeaInteger(date.substr(0, 2)));
+        mUtc.mMonth = static_cast<int16_t>(NmeaInteger(date.substr(2, 2)));
+        int32_t year = 1900 + NmeaInteger(date.substr(4, 2));
+        if (year < 2000) year += 100;
+        mUtc.mYear = static_cast<int16_t>(year);
+    }
+}
+
+void tNmeaEpoch::_ParseGga(tPosition* position, bool* error, bool* altitudePresent) {
+    std::string line = mSlots[kNmeaGga].mText;
+    NextNmeaField(&line);  // time
+    std::string lat = NextNmeaField(&line);
+    std::string north = NextNmeaField(&line);
+    std::string lon = NextNmeaField(&line);
+    std::string east = NextNmeaField(&line);
+    *error = !ParsePosition(lat, north, lon, east, position);
+    mFix.mDifferential = NmeaInteger(NextNmeaField(&line)) == 2 ? 1 : 0;
+    NextNmeaField(&line);  // satellites used
+    mSatellites.mDilution.mHdop = static_cast<float>(NmeaNumber(NextNmeaField(&line)));
+    // Height above mean sea level; the geoid separation (field 11) is already applied to it.
+    std::string altitude = NextNmeaField(&line);
+    if (!altitude.empty()) {
+        mFix.mAltitude = NmeaNumber(altitude) * kFeetPerMetre;
+        *altitudePresent = true;
+    }
+    NextNmeaField(&line);  // units
+    NextNmeaField(&line);  // geoid separation
+    NextNmeaField(&line);  // units
+    mCorrectionAge = static_cast<int16_t>(NmeaInteger(NextNmeaField(&line)));
+    mStationId = static_cast<int16_t>(NmeaInteger(NextNmeaField(&line)));
+}
+
+void tNmeaEpoch::_ParseGsv() {
+    mSatellites.mInView = 0;
+    mEntered = 0;
+    for (int32_t i = 0; i < tGpsSatelliteData::kCount; ++i) {
+        mSatellites.mChannels[i] = tGpsChannel();
+        mSatellites.mSatellites[i] = tGpsSatellite();
+    }
+    std::string first = mSlots[kNmeaGsv1].mText;
+    int32_t count = NmeaInteger(NextNmeaField(&first));
+    // Only the four GSV slots are GSV data: a larger count uses those four.
+    if (count < 1) return;
+    if (count > kMaxGsv) count = kMaxGsv;
+    for (int32_t i = 0; i < count; ++i) {
+        if (mSlots[kNmeaGsv1 + i].mText.empty()) return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        std::string line = mSlots[kNmeaGsv1 + i].mText;
+        NextNmeaField(&line);
+        NextNmeaField(&line);
+        int32_t inView = NmeaInteger(NextNmeaField(&line));
+        mSatellites.mInView =
+            static_cast<int16_t>(std::clamp<int32_t>(inView, 0, tGpsSatelliteData::kCount));
+        bool lastField = false;
+        while (mEntered < tGpsSatelliteData::kCount && !lastField) {
+            std::string number = NextNmeaField(&line);
+            if (number.empty()) break;
+            double elevation = NmeaNumber(NextNmeaField(&line));
+            double azimuth = NmeaNumber(NextNmeaField(&line));
+            std::string signal = NextNmeaField(&line);
+            lastField = line.empty() || line[0] != ',';
+            tGpsSatellite& satellite = mSatellites.mSatellites[mEntered];
+            satellite.mNumber = static_cast<int16_t>(NmeaInteger(number));
+            satellite.mAzimuth = azimuth * kRadiansPerDegree;
+            satellite.mElevation = elevation * kRadiansPerDegree;
+            tGpsChannel& channel = mSatellites.mChannels[mEntered];
+            channel = tGpsChannel();
+            channel.mNumber = satellite.mNumber;
+            channel.mSignal = static_cast<int16_t>(NmeaInteger(signal));
+            ++mEntered;
+        }
+    }
+}
+
+void tNmeaEpoch::_ParseGsa(bool altitudePresent) {
+    std::string line = mSlots[kNmeaGsa].mText;
+    NextNmeaField(&line);
+    int32_t mode = NmeaInteger(NextNmeaField(&line));
+    if (mode == 1) {
+        mFix.mValid = 0;
+        mFix.mThreeD = 0;
+    } else if (mode == 2) {
+        mFix.mThreeD = 0;
+    } else if (mode == 3) {
+        mFix.mThreeD = altitudePresent ? 1 : 0;
+    }
+    for (int32_t j = 0; j < tGpsSatelliteData::kCount; ++j) {
+        std::string field = NextNmeaField(&line);
+        if (field.empty()) continue;
+        auto number = static_cast<int16_t>(NmeaInteger(field));
+        if (mEntered == 0) {
+            tGpsChannel& channel = mSatellites.mChannels[j];
+            channel.mUsed = 1;
+            channel.mTracked = 1;
+            channel.mDifferential = mFix.mDifferential;
+            channel.mNumber = number;
+            mSatellites.mSatellites[j].mNumber = number;
+        } else {
+            for (int32_t k = 0; k < tGpsSatelliteData::kCount; ++k) {
+                if (mSatellites.mSatellites[k].mNumber != number) continue;
+                mSatellites.mChannels[k].mUsed = 1;
+                mSatellites.mChannels[k].mTracked = 1;
+                mSatellites.mChannels[k].mDifferential = mFix.mDifferential;
+                break;
+            }
+        }
+    }
+    mSatellites.mDilution.mPdop = static_cast<float>(NmeaNumber(NextNmeaField(&line)));
+    mSatellites.mDilution.mHdop = static_cast<float>(NmeaNumber(NextNmeaField(&line)));
+    mSatellites.mDilution.mVdop = static_cast<float>(NmeaNumber(NextNmeaField(&line)));
+}
+
+void tNmeaEpoch::Parse() {
+    int16_t extraNumber = 0;
+    double extraElevation = 0.0;
+    double extraAzimuth = 0.0;
+    int16_t extraSignal = 0;
+    _ParseSre(&extraNumber, &extraElevation, &extraAzimuth, &extraSignal);
+
+    tPosition rmcPosition;
+    bool rmcError = true;
+    _ParseRmc(&rmcPosition, &rmcError);
+    tPosition ggaPosition;
+    bool ggaError = true;
+    bool altitudePresent = false;
+    _ParseGga(&ggaPosition, &ggaError, &altitudePresent);
+    _ParseGsv();
+
+    if (extraNumber > 0 && mEntered < tGpsSatelliteData::kCount) {
+        tGpsSatellite& satellite = mSatellites.mSatellites[mEntered];
+        satellite.mNumber = extraNumber;
+        satellite.mAzimuth = extraAzimuth;
+        satellite.mElevation = extraElevation;
+        tGpsChannel& channel = mSatellites.mChannels[mEntered];
+        channel = tGpsChannel();
+        channel.mNumber = extraNumber;
+        channel.mSignal = extraSignal;
+        channel.mUsed = mFix.mDifferential;
+        channel.mTracked = mFix.mDifferential;
+        if (mSatellites.mInView < tGpsSatelliteData::kCount) ++mSatellites.mInView;
+        ++mEntered;
+    }
+
+    _ParseGsa(altitudePresent);
+
+    tPosition chosen;
+    if (!rmcError) {
+        chosen = rmcPosition;
+    } else if (!ggaError) {
+        chosen = ggaPosition;
+    } else {
+        chosen = mLastGood;
+        mFix.mValid = 0;
+        mFix.mThreeD = 0;
+        mFix.mDifferential = 0;
+    }
+    if (std::fabs(chosen.mLatitude) > std::numbers::pi ||
+        std::fabs(chosen.mLongitude) > std::numbers::pi) {
+        chosen = mLastGood;
+    } else {
+        mLastGood = chosen;
+    }
+    mFix.mPosition = chosen;
+}

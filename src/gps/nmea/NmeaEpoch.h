@@ -1,0 +1,58 @@
+// The NMEA input's sentence slots and epoch work area: the latest line of each kind with its
+// expiry, and what one epoch's slots give - the fix, the UTC time, the satellite and dilution
+// tables, the correction data, the position error and the receiver version. Fields of the fix
+// whose sentence field is empty keep their previous value; the last good position survives
+// from epoch to epoch.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/DateTime.h"
+#include "base/Position.h"
+#include "events/navigation/NavigationLinks.h"
+#include "gps/nmea/NmeaSentence.h"
+#include "gps/server/GpsFix.h"
+
+class tNmeaEpoch {
+public:
+    static constexpr int32_t kMaxGsv = 4;
+
+    struct tSlot {
+        std::string mText;
+        uint32_t mExpiry = 0;
+    };
+
+    void Store(int32_t kind, const std::string& line, uint32_t expiry);
+    // Empties every slot whose expiry has passed.
+    void Expire(uint32_t now);
+    // Parses the slots into the work area.
+    void Parse();
+
+    const tSlot& Slot(int32_t kind) const { return mSlots[kind]; }
+
+    // Position fields (ddmm.mmm, N/S, dddmm.mmm, E/W) in radians; false when in error.
+    static bool ParsePosition(const std::string& latitude, const std::string& north,
+                              const std::string& longitude, const std::string& east,
+                              tPosition* out);
+
+    tGpsFix mFix;
+    tDateTime mUtc;
+    tGpsSatelliteData mSatellites;
+    int32_t mEntered = 0;  // satellites entered from GSV and SRE
+    int16_t mCorrectionAge = 0;
+    int16_t mStationId = 0;
+    double mErrorMetres = 0.0;
+    std::string mVersion;
+    tPosition mLastGood;
+
+private:
+    void _ParseSre(int16_t* extraNumber, double* extraElevation, double* extraAzimuth,
+                   int16_t* extraSignal);
+    void _ParseRmc(tPosition* position, bool* error);
+    void _ParseGga(tPosition* position, bool* error, bool* altitudePresent);
+    void _ParseGsv();
+    void _ParseGsa(bool altitudePresent);
+
+    tSlot mSlots[kNmeaSlotCount];
+};

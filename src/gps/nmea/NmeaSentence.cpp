@@ -1,0 +1,119 @@
+#include "gps/nmea/NmeaSentence.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "base/Char16.h"
+
+namespace {
+
+bool _Letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+int32_t _UpperHex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool _Is(const std::string& line, const char* three) { return line.compare(3, 3, three) == 0; }
+
+// The GSV message number when it is 1 to 4 and not above the message count, else 0.
+int32_t _GsvNumber(const std::string& line) {
+    std::string rest = line;
+    int32_t count = NmeaInteger(NextNmeaField(&rest));
+    int32_t number = NmeaInteger(NextNmeaField(&rest));
+    if (number < 1 || number > 4 || number > count) return 0;
+    return number;
+}
+
+}  // namespace
+
+std::string NmeaText(const tString& line) {
+    std::string text;
+    text.reserve(static_cast<size_t>(line.Length()));
+    for (int32_t i = 0; i < line.Length(); ++i) {
+        uint16_t cell = line.At(i);
+        text.push_back(tChar16::GlyphSet(cell) == 0 ? static_cast<char>(tChar16::Code(cell))
+                                                    : static_cast<char>(0xFF));
+    }
+    return text;
+}
+
+tString NmeaString(const std::string& text) {
+    tString out;
+    for (char c : text) out.AppendChar(c);
+    return out;
+}
+
+bool NmeaChecksumValid(const std::string& line) {
+    if (line.empty() || line[0] != '$') return false;
+    uint8_t sum = 0;
+    size_t i = 1;
+    for (; i < line.size() && line[i] != '*' && line[i] != '\r'; ++i)
+        sum ^= static_cast<uint8_t>(line[i]);
+    if (i >= line.size() || line[i] != '*') return false;
+    if (line.size() != i + 5) return false;
+    int32_t high = _UpperHex(line[i + 1]);
+    int32_t low = _UpperHex(line[i + 2]);
+    if (high < 0 || low < 0 || high * 16 + low != sum) return false;
+    return line[i + 3] == '\r' && line[i + 4] == '\n';
+}
+
+int32_t ClassifyNmeaSentence(const std::string& line) {
+    if (line.size() <= 5) return kNmeaDropped;
+    if (_Is(line, "WII")) return kNmeaBuiltInTest;
+    if (!NmeaChecksumValid(line) || !_Letter(line[1]) || !_Letter(line[2])) return kNmeaDropped;
+    if (_Is(line, "WPL")) return kNmeaWpl;
+    if (_Is(line, "RMC")) return kNmeaRmc;
+    if (_Is(line, "GGA")) return kNmeaGga;
+    if (_Is(line, "GSA")) return kNmeaGsa;
+    if (_Is(line, "GSV")) {
+        int32_t number = _GsvNumber(line);
+        if (number > 0) return kNmeaGsv1 + number - 1;
+    }
+    if (_Is(line, "SRE")) return kNmeaSre;
+    if (_Is(line, "SRT")) return kNmeaSrt;
+    if (_Is(line, "RF1")) return kNmeaReceiverCommand;
+    if (_Is(line, "DSC")) return kNmeaDsc;
+    if (_Is(line, "DSE")) return kNmeaDse;
+    if (_Is(line, "DSI")) return kNmeaDsi;
+    if (_Is(line, "DSR")) return kNmeaDsr;
+    return kNmeaDropped;
+}
+
+std::string NextNmeaField(std::string* line) {
+    size_t start = line->find(',');
+    if (start == std::string::npos) {
+        line->clear();
+        return {};
+    }
+    size_t end = line->find_first_of(",*\r", start + 1);
+    if (end == std::string::npos) {
+        line->clear();
+        return {};
+    }
+    std::string field = line->substr(start + 1, end - start - 1);
+    line->erase(0, end);
+    return field;
+}
+
+double NmeaNumber(const std::string& field) {
+    const char* begin = field.data();
+    const char* end = begin + field.size();
+    bool negative = false;
+    if (begin != end && (*begin == '+' || *begin == '-')) {
+        negative = *begin == '-';
+        ++begin;
+    }
+    double value = 0.0;
+    auto result = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
+    return negative ? -value : value;
+}
+
+int32_t NmeaInteger(const std::string& field) {
+    double value = NmeaNumber(field);
+    if (value > 2147483647.0) return 2147483647;
+    if (value < -2147483648.0) return -2147483647 - 1;
+    return static_cast<int32_t>(value);
+}

@@ -1,0 +1,49 @@
+// Received NMEA 0183 lines: the text of a line, its checksum test, its sentence kind and the
+// field reader that walks its fields.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/String.h"
+
+// The sentence kinds of received lines; each kind 0 to 16 has its own slot.
+enum tNmeaKind : int32_t {
+    kNmeaDropped = -1,
+    kNmeaRmc = 0,
+    kNmeaGga = 1,
+    kNmeaGsa = 2,
+    kNmeaGsv1 = 3,  // 3 to 6: GSV messages 1 to 4
+    kNmeaSre = 7,
+    kNmeaWpl = 8,
+    kNmeaSrt = 9,
+    kNmeaBuiltInTest = 10,
+    kNmeaReceiverCommand = 11,
+    kNmeaDsc = 12,
+    kNmeaDse = 13,
+    kNmeaDsi = 14,
+    kNmeaDsr = 15,
+    kNmeaSlotCount = 17
+};
+
+// The characters of a line: each cell's code (cells outside glyph set 0 become 0xFF, which no
+// test accepts).
+std::string NmeaText(const tString& line);
+tString NmeaString(const std::string& text);
+
+// "$", the XOR of the characters after it up to "*" (or a carriage return), then "*", the two
+// upper-case hexadecimal digits of that XOR, carriage return and line feed, ending the line.
+bool NmeaChecksumValid(const std::string& line);
+
+// The kind of a line (characters 3 to 5 after the "$" at 0); kNmeaDropped for lines that are
+// too short, fail the checksum or name no handled sentence.
+int32_t ClassifyNmeaSentence(const std::string& line);
+
+// Takes the next field off the front of the line: the text after the first "," up to the next
+// ",", "*" or carriage return; the line keeps that delimiter and what follows it. Empty when
+// there is no further delimiter.
+std::string NextNmeaField(std::string* line);
+
+// Numbers of fields: the leading decimal number, 0 when there is none.
+double NmeaNumber(const std::string& field);
+int32_t NmeaInteger(const std::string& field);
