@@ -3,11 +3,10 @@
 
 #include <string>
 
-#include "../GpsRig.h"
+#include "gps/GpsRig.h"
 #include "../nmea/NmeaTestSentences.h"
 #include "gps/nmea/NmeaSentence.h"
 
-using gpstest::RunInTask;
 using gpstest::tGpsRig;
 using nmeatest::kDeg;
 using nmeatest::Sentence;

@@ -11,11 +11,10 @@
 #include <regex>
 #include <string>
 
-#include "../GpsRig.h"
+#include "gps/GpsRig.h"
 #include "gps/nmea/NmeaSentence.h"
 #include "gps/serial/LineAssembler.h"
 
-using gpstest::RunInTask;
 using gpstest::tGpsRig;
 
 namespace {
