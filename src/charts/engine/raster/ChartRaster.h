@@ -6,6 +6,7 @@
 // it takes a buffer row; the context keeps its current point and clip rectangle in buffer rows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "charts/engine/ChartStatus.h"
@@ -178,3 +179,7 @@ tChartStatus LineRows(tChartRaster& ctx, int32_t x0, int32_t row0, int32_t x1, i
 // symbol direction, pixel size and row repeat; transparent skips the key colour.
 tChartStatus RasterDrawSymbol(tChartRaster& ctx, uint8_t index);
 tChartStatus RasterDrawSymbolOfSet(tChartRaster& ctx, uint8_t set, uint8_t index);
+
+// Draws a zero-ended byte string at the current point with the current font, colour and text
+// settings, advancing the current point. A code outside the font's first..last is skipped.
+tChartStatus RasterDrawText(tChartRaster& ctx, const char* text);

@@ -55,11 +55,12 @@ bool ClipFloat(const tChartRaster& ctx, int32_t& x0, int32_t& r0, int32_t& x1, i
     if (!in0 && !in1) {
         if (count < 2) return false;
         x0 = RoundAway(found[0].x), r0 = RoundAway(found[0].y);
-        x1 = RoundAway(found[1].x), r1 = RoundAway(found[1].y);
+        x1 = RoundAway(found[count - 1].x), r1 = RoundAway(found[count - 1].y);
     } else if (!in0) {
         x0 = RoundAway(found[0].x), r0 = RoundAway(found[0].y);
     } else {
-        x1 = RoundAway(found[0].x), r1 = RoundAway(found[0].y);
+        // The start is inside: the end moves to where the segment leaves the rectangle.
+        x1 = RoundAway(found[count - 1].x), r1 = RoundAway(found[count - 1].y);
     }
     return true;
 }
