@@ -51,7 +51,9 @@ bool ClipFloat(const tChartRaster& ctx, int32_t& x0, int32_t& r0, int32_t& x1, i
     }
     if (count == 0) return false;
     // Order the crossings along the segment: the first is nearest the start.
-    std::sort(found, found + count, [](const tCross& a, const tCross& b) { return a.t < b.t; });
+    for (int32_t i = 1; i < count; ++i) {
+        for (int32_t k = i; k > 0 && found[k].t < found[k - 1].t; --k) std::swap(found[k], found[k - 1]);
+    }
     if (!in0 && !in1) {
         if (count < 2) return false;
         x0 = RoundAway(found[0].x), r0 = RoundAway(found[0].y);
