@@ -20,14 +20,14 @@ struct tFontRow {
 };
 
 constexpr tFontRow kFonts[kEngineFontCount] = {
-    {"SeaChart06x09", kSeaChart06x09Glyphs,  6,  9,  37,  4,  0, 255,  2},
-    {"SeaChart06x11", kSeaChart06x11Glyphs,  6, 11,  45,  4,  0, 255,  2},
-    {"SeaChart07x13", kSeaChart07x13Glyphs,  7, 13,  53,  4,  0, 255,  3},
-    {"SeaChart09x15", kSeaChart09x15Glyphs,  9, 15, 121,  8,  0, 255,  3},
-    {"SeaChart11x18", kSeaChart11x18Glyphs, 11, 18, 145,  8,  0, 255,  4},
-    {"SeaChart18x31", kSeaChart18x31Glyphs, 18, 31, 373, 12,  0, 255,  7},
-    {"SeaChart19x25", kSeaChart19x25Glyphs, 19, 25, 301, 12, 32, 127,  5},
-    {"SeaChart25x38", kSeaChart25x38Glyphs, 25, 38, 609, 16,  0, 255,  8},
+    {"SeaChart06x09", kSeaChart06x09Glyphs, 6, 9, 37, 4, 0, 255, 2},
+    {"SeaChart06x11", kSeaChart06x11Glyphs, 6, 11, 45, 4, 0, 255, 2},
+    {"SeaChart07x13", kSeaChart07x13Glyphs, 7, 13, 53, 4, 0, 255, 3},
+    {"SeaChart09x15", kSeaChart09x15Glyphs, 9, 15, 121, 8, 0, 255, 3},
+    {"SeaChart11x18", kSeaChart11x18Glyphs, 11, 18, 145, 8, 0, 255, 4},
+    {"SeaChart18x31", kSeaChart18x31Glyphs, 18, 31, 373, 12, 0, 255, 7},
+    {"SeaChart19x25", kSeaChart19x25Glyphs, 19, 25, 301, 12, 32, 127, 5},
+    {"SeaChart25x38", kSeaChart25x38Glyphs, 25, 38, 609, 16, 0, 255, 8},
     {"SeaChart36x45", kSeaChart36x45Glyphs, 36, 45, 901, 20, 32, 127, 13},
 };
 

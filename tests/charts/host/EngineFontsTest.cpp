@@ -19,10 +19,14 @@ TEST(EngineFonts, EveryFontMatchesItsRow) {
         int32_t width, height, glyphSize, bytesPerRow, first, last, textOffset;
     };
     const tRow rows[kEngineFontCount] = {
-        {"SeaChart06x09", 6, 9, 37, 4, 0, 255, 2},     {"SeaChart06x11", 6, 11, 45, 4, 0, 255, 2},
-        {"SeaChart07x13", 7, 13, 53, 4, 0, 255, 3},    {"SeaChart09x15", 9, 15, 121, 8, 0, 255, 3},
-        {"SeaChart11x18", 11, 18, 145, 8, 0, 255, 4},  {"SeaChart18x31", 18, 31, 373, 12, 0, 255, 7},
-        {"SeaChart19x25", 19, 25, 301, 12, 32, 127, 5}, {"SeaChart25x38", 25, 38, 609, 16, 0, 255, 8},
+        {"SeaChart06x09", 6, 9, 37, 4, 0, 255, 2},
+        {"SeaChart06x11", 6, 11, 45, 4, 0, 255, 2},
+        {"SeaChart07x13", 7, 13, 53, 4, 0, 255, 3},
+        {"SeaChart09x15", 9, 15, 121, 8, 0, 255, 3},
+        {"SeaChart11x18", 11, 18, 145, 8, 0, 255, 4},
+        {"SeaChart18x31", 18, 31, 373, 12, 0, 255, 7},
+        {"SeaChart19x25", 19, 25, 301, 12, 32, 127, 5},
+        {"SeaChart25x38", 25, 38, 609, 16, 0, 255, 8},
         {"SeaChart36x45", 36, 45, 901, 20, 32, 127, 13},
     };
     for (int32_t i = 0; i < kEngineFontCount; ++i) {
@@ -43,7 +47,8 @@ TEST(EngineFonts, EveryFontMatchesItsRow) {
         const int32_t count = r.last - r.first + 1;
         for (int32_t c = 0; c < count; ++c) {
             const uint32_t offset = Offset(font, c);
-            EXPECT_EQ(offset, static_cast<uint32_t>(4 * count + c * font.glyphSize)) << r.name << " " << c;
+            EXPECT_EQ(offset, static_cast<uint32_t>(4 * count + c * font.glyphSize))
+                << r.name << " " << c;
             EXPECT_LE(font.glyphs[offset], font.width);
         }
         const uint32_t glyphA = Offset(font, 'A' - r.first);
@@ -61,8 +66,8 @@ TEST(EngineFonts, LoadingRegistersSlotsAndThePointSymbol) {
     EXPECT_EQ(r.ctx.symbolSet, 0);
     RasterMoveTo(r.ctx, 2, 2);
     EXPECT_EQ(RasterDrawSymbol(r.ctx, 0), kChartSuccess);
-    EXPECT_EQ(r.Picture(), Golden({"........", "........", "........", "........",
-                                   "...F....", "........", "........", "........"}));
+    EXPECT_EQ(r.Picture(), Golden({"........", "........", "........", "........", "...F....",
+                                   "........", "........", "........"}));
 }
 
 TEST(EngineFonts, EveryCodeInEveryFontStaysInsideTheRaster) {

@@ -40,15 +40,16 @@ TEST_F(RasterHandOver, SourcePixelsLandRotatedAndOffSurfacePixelsAreCut) {
     tDrawingSurface* surface = Make({10, 12});
     ASSERT_NE(surface, nullptr);
     surface->FillStored(0, 0, surface->Image().Width() - 1, surface->Image().Height() - 1, 9);
-    const tRasterBlock block{2, 1, 14, 7, 3, 8, src.words.data(), src.ctx.wordsPerRow, nullptr, 0,
-                             0};
+    const tRasterBlock block{2,       1, 14, 7, 3, 8, src.words.data(), src.ctx.wordsPerRow,
+                             nullptr, 0, 0};
     PutRasterBlockInto(block, surface);
     EXPECT_EQ(surface->Kind(), 0);
     for (int32_t r = 0; r < 12; ++r) {
         for (int32_t c = 0; c < 10; ++c) {
             const int32_t x = c - 3 + 2, row = r - 8 + 1;
             const bool inside = x >= 2 && x < 14 && row >= 1 && row < 7;
-            EXPECT_EQ(StoredPixel(*surface, c, r), inside ? (x + 3 * row) % 16 : 0) << c << "," << r;
+            EXPECT_EQ(StoredPixel(*surface, c, r), inside ? (x + 3 * row) % 16 : 0)
+                << c << "," << r;
         }
     }
 }

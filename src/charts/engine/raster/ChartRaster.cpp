@@ -47,7 +47,7 @@ struct tBuiltInSet {
     int32_t bytesPerRow;
 };
 constexpr tBuiltInSet kBuiltInSets[] = {
-    {20, 32, 28, 448, 16}, {22, 29, 33, 528, 16}, {23, 14, 12, 96, 8},  {24, 18, 18, 216, 12},
+    {20, 32, 28, 448, 16}, {22, 29, 33, 528, 16}, {23, 14, 12, 96, 8},   {24, 18, 18, 216, 12},
     {25, 28, 21, 336, 16}, {26, 30, 29, 464, 16}, {27, 24, 15, 180, 12},
 };
 constexpr uint8_t kBlankImage[528] = {};
@@ -163,7 +163,8 @@ tChartStatus RegisterPattern(const uint8_t* bits, uint8_t index, int32_t width, 
 tChartStatus RegisterSymbolSet(tChartRaster& ctx, const uint8_t* data, uint8_t set, int32_t width,
                                int32_t height, int32_t bytesPerImage) {
     if (set >= kRasterSymbolSets) return kChartSuccess;
-    gSymbolSets[set] = {data, width, height, bytesPerImage, height > 0 ? bytesPerImage / height : 0};
+    gSymbolSets[set] = {data, width, height, bytesPerImage,
+                        height > 0 ? bytesPerImage / height : 0};
     ctx.symbolSet = set;
     ctx.symbolIndex = 0;
     ctx.symbolImage = data != nullptr ? data + bytesPerImage : nullptr;
@@ -224,11 +225,20 @@ void WritePixel(tChartRaster& ctx, int32_t x, int32_t row, uint8_t color) {
     const uint32_t c = color & 0xFu;
     uint32_t value;
     switch (ctx.rasterOp) {
-        case kRasterOpCopy: value = c; break;
-        case kRasterOpAnd: value = old & c; break;
-        case kRasterOpOr: value = old | c; break;
-        case kRasterOpXor: value = old ^ c; break;
-        default: return;
+        case kRasterOpCopy:
+            value = c;
+            break;
+        case kRasterOpAnd:
+            value = old & c;
+            break;
+        case kRasterOpOr:
+            value = old | c;
+            break;
+        case kRasterOpXor:
+            value = old ^ c;
+            break;
+        default:
+            return;
     }
     word = (word & ~(0xFu << shift)) | (value << shift);
 }

@@ -34,8 +34,10 @@ tChartStatus RasterBlit(const tChartRaster& src, int32_t x, int32_t y, int32_t w
     // One source row at a time through a copy, so a block moved within one raster stays whole.
     std::vector<uint8_t> line(static_cast<size_t>(right - left));
     auto copyRow = [&](int32_t r) {
-        for (int32_t c = left; c < right; ++c) line[c - left] = raster::ReadPixelRow(src, x + c, srcTop + r);
-        for (int32_t c = left; c < right; ++c) raster::WritePixel(dst, dx + c, dstTop + r, line[c - left]);
+        for (int32_t c = left; c < right; ++c)
+            line[c - left] = raster::ReadPixelRow(src, x + c, srcTop + r);
+        for (int32_t c = left; c < right; ++c)
+            raster::WritePixel(dst, dx + c, dstTop + r, line[c - left]);
     };
     const bool upwards = &src == &dst && dstTop > srcTop;
     if (upwards) {

@@ -29,9 +29,14 @@ tChartStatus RasterFloodFill(tChartRaster& ctx, int32_t x, int32_t y) {
         const size_t bit = static_cast<size_t>(pr) * ctx.width + px;
         return (filled[bit / 64] >> (bit % 64)) & 1;
     };
+    const uint32_t boundaryColor = ctx.color & 0xFu;
     auto boundary = [&](int32_t px, int32_t pr) {
-        if (!raster::InClip(ctx, px, pr) || isFilled(px, pr)) return true;
-        return raster::ReadPixelRow(ctx, px, pr) == ctx.color;
+        if (px < ctx.clipLeft || px > ctx.clipRight || pr < ctx.clipTop || pr > ctx.clipBottom ||
+            isFilled(px, pr)) {
+            return true;
+        }
+        const uint32_t word = ctx.pixels[static_cast<size_t>(pr) * ctx.wordsPerRow + px / 8];
+        return ((word >> (4 * (px % 8))) & 0xF) == boundaryColor;
     };
     tSeed stack[kFillStackSpans];
     int32_t depth = 0;

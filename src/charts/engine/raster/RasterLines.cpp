@@ -9,7 +9,9 @@
 
 namespace {
 
-int32_t RoundAway(double v) { return static_cast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
+int32_t RoundAway(double v) {
+    return static_cast<int32_t>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
 
 // Clips the segment against the clip rectangle in floating point. Each end outside is replaced
 // by a crossing with the clip edges (rows first, then columns) that lies on the border.
@@ -52,7 +54,8 @@ bool ClipFloat(const tChartRaster& ctx, int32_t& x0, int32_t& r0, int32_t& x1, i
     if (count == 0) return false;
     // Order the crossings along the segment: the first is nearest the start.
     for (int32_t i = 1; i < count; ++i) {
-        for (int32_t k = i; k > 0 && found[k].t < found[k - 1].t; --k) std::swap(found[k], found[k - 1]);
+        for (int32_t k = i; k > 0 && found[k].t < found[k - 1].t; --k)
+            std::swap(found[k], found[k - 1]);
     }
     if (!in0 && !in1) {
         if (count < 2) return false;

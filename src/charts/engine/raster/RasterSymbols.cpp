@@ -28,10 +28,18 @@ tChartStatus RasterDrawSymbolOfSet(tChartRaster& ctx, uint8_t set, uint8_t index
                     // Rows in buffer rows: upwards is a smaller row.
                     int32_t x = x0, row = row0;
                     switch (ctx.symbolDirection & 3) {
-                        case 0: x += along, row -= across; break;
-                        case 1: x += across, row += along; break;
-                        case 2: x -= along, row += across; break;
-                        default: x -= across, row -= along; break;
+                        case 0:
+                            x += along, row -= across;
+                            break;
+                        case 1:
+                            x += across, row += along;
+                            break;
+                        case 2:
+                            x -= along, row += across;
+                            break;
+                        default:
+                            x -= across, row -= along;
+                            break;
                     }
                     if (!raster::InClip(ctx, x, row)) {
                         status = kRasterClipped;

@@ -62,9 +62,15 @@ tChartStatus GeneralGlyph(tChartRaster& ctx, const tChartFont& font, const tGlyp
                     const int32_t along = gx * sx + i, up = gy * sy + j;
                     int32_t x = ctx.curX, row = ctx.curRow;
                     switch (ctx.textDirection & 3) {
-                        case 2: x -= up, row -= along; break;  // reads upwards
-                        case 3: x += up, row += along; break;  // reads downwards
-                        default: x += along, row -= up; break;
+                        case 2:
+                            x -= up, row -= along;
+                            break;  // reads upwards
+                        case 3:
+                            x += up, row += along;
+                            break;  // reads downwards
+                        default:
+                            x += along, row -= up;
+                            break;
                     }
                     if (!raster::InClip(ctx, x, row)) {
                         status = kRasterClipped;
@@ -82,10 +88,18 @@ void Advance(tChartRaster& ctx, const tChartFont& font, int32_t width) {
     const int32_t along = ctx.textScaleX * width;
     if (ctx.textDirection != 0 || ctx.textAngle == 0) {
         switch (ctx.textDirection & 3) {
-            case 0: ctx.curX += along; break;
-            case 1: ctx.curRow += font.height * ctx.textScaleY; break;
-            case 2: ctx.curRow -= along; break;
-            default: ctx.curRow += along; break;
+            case 0:
+                ctx.curX += along;
+                break;
+            case 1:
+                ctx.curRow += font.height * ctx.textScaleY;
+                break;
+            case 2:
+                ctx.curRow -= along;
+                break;
+            default:
+                ctx.curRow += along;
+                break;
         }
         return;
     }

@@ -20,7 +20,8 @@ struct tWavyOffset {
     int32_t across;
 };
 constexpr tWavyOffset kWavyOffsets[12] = {
-    {0, 0}, {0, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 1}, {4, 0}, {4, -1}, {3, -2}, {2, -2}, {1, -2}, {0, -1},
+    {0, 0}, {0, 1},  {1, 2},  {2, 2},  {3, 2},  {4, 1},
+    {4, 0}, {4, -1}, {3, -2}, {2, -2}, {1, -2}, {0, -1},
 };
 constexpr int32_t kWavyPairsUsed = 7;
 
@@ -76,7 +77,8 @@ tChartStatus DrawWavyLine(tChartRaster& ctx, int32_t x0, int32_t row0, int32_t x
             const int32_t along = kWavyOffsets[index].along;
             const int32_t across = side ? -kWavyOffsets[index].across : kWavyOffsets[index].across;
             const int32_t x = static_cast<int32_t>(x0 + (base + along) * cosine - across * sine);
-            const int32_t row = static_cast<int32_t>(row0 + across * cosine + (base + along) * sine);
+            const int32_t row =
+                static_cast<int32_t>(row0 + across * cosine + (base + along) * sine);
             if (raster::InClip(ctx, x, row)) raster::PlotPen(ctx, x, row);
             if (full == 0 && along == rest) break;
             if (++index == kWavyPairsUsed) {
@@ -90,8 +92,8 @@ tChartStatus DrawWavyLine(tChartRaster& ctx, int32_t x0, int32_t row0, int32_t x
     return status;
 }
 
-tChartStatus DrawArc(tChartRaster& ctx, int32_t dx, int32_t dy, double startAngle,
-                     double endAngle, int32_t radius) {
+tChartStatus DrawArc(tChartRaster& ctx, int32_t dx, int32_t dy, double startAngle, double endAngle,
+                     int32_t radius) {
     if (ctx.hosted != 0) return kRasterHosted;
     if (radius < 1) return kChartSuccess;
     RasterRestartPattern(ctx);
@@ -183,11 +185,13 @@ tChartStatus DrawFastLine(tChartRaster& ctx, bool clip, int32_t x0, int32_t y0, 
     }
     const uint8_t color = ctx.color;
     if (x0 == x1) {
-        for (int32_t r = std::min(r0, r1); r <= std::max(r0, r1); ++r) raster::WritePixel(ctx, x0, r, color);
+        for (int32_t r = std::min(r0, r1); r <= std::max(r0, r1); ++r)
+            raster::WritePixel(ctx, x0, r, color);
         return kChartSuccess;
     }
     if (r0 == r1) {
-        for (int32_t x = std::min(x0, x1); x <= std::max(x0, x1); ++x) raster::WritePixel(ctx, x, r0, color);
+        for (int32_t x = std::min(x0, x1); x <= std::max(x0, x1); ++x)
+            raster::WritePixel(ctx, x, r0, color);
         return kChartSuccess;
     }
     const bool steep = std::abs(r1 - r0) > std::abs(x1 - x0);

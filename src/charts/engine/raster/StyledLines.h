@@ -13,8 +13,8 @@ inline constexpr uint8_t kWavyVariant = 15;
 // A wave of amplitude 2 and period 8 pixels along the segment, in buffer rows.
 tChartStatus DrawWavyLine(tChartRaster& ctx, int32_t x0, int32_t row0, int32_t x1, int32_t row1);
 // An arc round the current point moved by (dx, dy), angles in radians, in 200 steps a turn.
-tChartStatus DrawArc(tChartRaster& ctx, int32_t dx, int32_t dy, double startAngle,
-                     double endAngle, int32_t radius);
+tChartStatus DrawArc(tChartRaster& ctx, int32_t dx, int32_t dy, double startAngle, double endAngle,
+                     int32_t radius);
 // A leg of a light sector: from (x, y) moved by offset along the angle, length pixels long.
 tChartStatus DrawSectorLeg(tChartRaster& ctx, double angle, int32_t x, int32_t y, uint8_t color,
                            int32_t length, int32_t offset, bool dashed, uint8_t variant);

@@ -82,8 +82,11 @@ TEST(ChartRaster, RasterOpsCombineTheNibble) {
         uint8_t op;
         uint8_t expected;  // 0b1100 combined with 0b1010
     };
-    const tCase cases[] = {{kRasterOpCopy, 0xA}, {kRasterOpAnd, 0x8}, {kRasterOpOr, 0xE},
-                           {kRasterOpXor, 0x6}, {4, 0xC}};
+    const tCase cases[] = {{kRasterOpCopy, 0xA},
+                           {kRasterOpAnd, 0x8},
+                           {kRasterOpOr, 0xE},
+                           {kRasterOpXor, 0x6},
+                           {4, 0xC}};
     for (const tCase& t : cases) {
         tTestRaster r(8, 1);
         RasterSetColor(r.ctx, 0xC);
@@ -103,11 +106,7 @@ TEST(ChartRaster, ThickPenPlotsItsSquareInsideTheClip) {
     EXPECT_EQ(RasterPlot(r.ctx, 1, 3), kChartSuccess);
     RasterSetColor(r.ctx, 2);
     EXPECT_EQ(RasterPlot(r.ctx, 5, 0), kChartSuccess);
-    EXPECT_EQ(r.Picture(), Golden({"111...",
-                                   "111...",
-                                   "111...",
-                                   "....22",
-                                   "....22"}));
+    EXPECT_EQ(r.Picture(), Golden({"111...", "111...", "111...", "....22", "....22"}));
 }
 
 TEST(ChartRaster, HostedRasterRefusesDrawing) {
@@ -137,7 +136,8 @@ TEST(ChartRaster, BuiltInPatternsAndSymbolSetsHaveTheirSizes) {
         uint8_t index;
         int32_t width, height, length;
     };
-    for (const tPatternCase& p : {tPatternCase{1, 16, 16, 32}, {2, 16, 20, 40}, {3, 105, 105, 1470}}) {
+    for (const tPatternCase& p :
+         {tPatternCase{1, 16, 16, 32}, {2, 16, 20, 40}, {3, 105, 105, 1470}}) {
         const tRasterPattern& entry = RegisteredPattern(p.index);
         EXPECT_NE(entry.bits, nullptr);
         EXPECT_EQ(entry.width, p.width);

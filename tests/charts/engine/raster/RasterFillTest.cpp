@@ -32,26 +32,17 @@ TEST(RasterPolygon, LocalTopCountsTwiceAndMonotoneVertexOnce) {
     tTestRaster r(12, 8);
     const tChartPolygon poly = Polygon({{0, 0}, {3, 3}, {6, 6}, {9, 3}, {12, 0}});
     EXPECT_EQ(PolygonFill(r.ctx, poly), kChartSuccess);
-    EXPECT_EQ(r.Picture(), Golden({"............",
-                                   "......F.....",
-                                   ".....FF.....",
-                                   "....FFFF....",
-                                   "...FFFFFF...",
-                                   "..FFFFFFFF..",
-                                   ".FFFFFFFFFF.",
-                                   "FFFFFFFFFFFF"}));
+    EXPECT_EQ(r.Picture(),
+              Golden({"............", "......F.....", ".....FF.....", "....FFFF....",
+                      "...FFFFFF...", "..FFFFFFFF..", ".FFFFFFFFFF.", "FFFFFFFFFFFF"}));
 }
 
 TEST(RasterPolygon, OutlineJoinsEveryVertexToTheNext) {
     tTestRaster r(8, 6);
     RasterSetColor(r.ctx, 2);
     EXPECT_EQ(PolygonOutline(r.ctx, Polygon({{1, 1}, {6, 1}, {6, 4}, {1, 4}})), kChartSuccess);
-    EXPECT_EQ(r.Picture(), Golden({"........",
-                                   ".222222.",
-                                   ".2....2.",
-                                   ".2....2.",
-                                   ".222222.",
-                                   "........"}));
+    EXPECT_EQ(r.Picture(),
+              Golden({"........", ".222222.", ".2....2.", ".2....2.", ".222222.", "........"}));
 }
 
 // Even-odd inside test at a pixel centre, and its distance to the outline.
@@ -97,7 +88,8 @@ TEST(RasterPolygon, FillAgreesWithEvenOddAwayFromTheOutline) {
         for (int32_t y = 0; y < 32; ++y) {
             for (int32_t x = 0; x < 32; ++x) {
                 if (Distance(v, x, y) <= 1.0) continue;
-                EXPECT_EQ(r.At(x, y) != 0, Inside(v, x, y)) << "round " << round << " " << x << "," << y;
+                EXPECT_EQ(r.At(x, y) != 0, Inside(v, x, y))
+                    << "round " << round << " " << x << "," << y;
             }
         }
     }
@@ -108,12 +100,8 @@ TEST(RasterFill, FloodFillStopsAtTheCurrentColour) {
     RasterSetColor(r.ctx, 5);
     PolygonOutline(r.ctx, Polygon({{1, 1}, {6, 1}, {6, 4}, {1, 4}}));
     EXPECT_EQ(RasterFloodFill(r.ctx, 3, 2), kChartSuccess);
-    EXPECT_EQ(r.Picture(), Golden({"........",
-                                   ".555555.",
-                                   ".555555.",
-                                   ".555555.",
-                                   ".555555.",
-                                   "........"}));
+    EXPECT_EQ(r.Picture(),
+              Golden({"........", ".555555.", ".555555.", ".555555.", ".555555.", "........"}));
     EXPECT_EQ(RasterFloodFill(r.ctx, 0, 0), kChartSuccess);
     EXPECT_EQ(r.CountInk(), 48);
 }
@@ -159,10 +147,7 @@ TEST(RasterBlit, CopiesWithTheDestinationOp) {
     RasterLineTo(dst.ctx, 8, 2);
     RasterSetRop(dst.ctx, kRasterOpOr);
     EXPECT_EQ(RasterBlit(src.ctx, 0, 0, 4, 2, dst.ctx, 3, 1), kChartSuccess);
-    EXPECT_EQ(dst.Picture(), Golden({"........",
-                                     "44477774",
-                                     "........",
-                                     "........"}));
+    EXPECT_EQ(dst.Picture(), Golden({"........", "44477774", "........", "........"}));
 }
 
 TEST(RasterBlit, BlockPartlyOffTheDestinationIsCut) {

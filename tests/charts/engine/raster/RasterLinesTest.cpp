@@ -27,7 +27,11 @@ TEST(RasterLines, EdgeCasesOfTheSolidLine) {
     const tCase cases[] = {
         {5, 5, 6, 6, {{5, 5}}},
         {5, 5, 5, 5, {{5, 5}}},
-        {0, 0, 10, 0, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}}},
+        {0,
+         0,
+         10,
+         0,
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}}},
         {2, 1, 2, 4, {{2, 1}, {2, 2}, {2, 3}}},
         {0, 0, 3, 1, {{0, 0}, {1, 0}, {2, 1}}},
     };
@@ -45,9 +49,7 @@ TEST(RasterLines, ClippedLineIsCutAtTheClipEdgeAndItsEndPlotted) {
     tTestRaster r(8, 3);
     RasterMoveTo(r.ctx, -4, 1);
     EXPECT_EQ(RasterLineTo(r.ctx, 20, 1), kRasterClipped);
-    EXPECT_EQ(r.Picture(), Golden({"........",
-                                   ".FFFFFFF",
-                                   "........"}));
+    EXPECT_EQ(r.Picture(), Golden({"........", ".FFFFFFF", "........"}));
     // The start was moved onto the edge, so its first pixel is not drawn.
     tTestRaster miss(8, 3);
     RasterMoveTo(miss.ctx, -4, 5);
@@ -85,11 +87,8 @@ TEST(RasterLines, ThickLineSweepsThePenSquare) {
     RasterSetColor(r.ctx, 3);
     RasterMoveTo(r.ctx, 2, 2);
     EXPECT_EQ(RasterLineTo(r.ctx, 6, 2), kChartSuccess);
-    EXPECT_EQ(r.Picture(), Golden({"..........",
-                                   ".333333...",
-                                   ".333333...",
-                                   ".333333...",
-                                   ".........."}));
+    EXPECT_EQ(r.Picture(),
+              Golden({"..........", ".333333...", ".333333...", ".333333...", ".........."}));
     tTestRaster same(6, 6);
     RasterSetPenMode(same.ctx, 1);
     RasterSetPenWidth(same.ctx, 3);
@@ -117,7 +116,8 @@ TEST(RasterLines, DashVariantsPickTheirByte) {
         uint8_t variant;
         uint8_t byte;
     };
-    for (const tCase& t : {tCase{0, 0x0F}, {1, 0x99}, {2, 0x49}, {3, 0xCC}, {4, 0x0F}, {5, 0x00}, {6, 0x0F}}) {
+    for (const tCase& t :
+         {tCase{0, 0x0F}, {1, 0x99}, {2, 0x49}, {3, 0xCC}, {4, 0x0F}, {5, 0x00}, {6, 0x0F}}) {
         tTestRaster r(8, 8);
         RasterSetPattern(r.ctx, 0);
         RasterSetPatternVariant(r.ctx, t.variant);
@@ -152,15 +152,12 @@ TEST(RasterLines, WavyLineHasOneBumpEachSide) {
     RasterMoveTo(r.ctx, 10, 4);
     RasterLineTo(r.ctx, 18, 4);
     EXPECT_EQ(r.ctx.patternOn, 1u);
-    EXPECT_EQ(r.Picture(), Golden({"................................",
-                                   "................................",
-                                   "...............FFF..............",
-                                   "..............F...F.............",
-                                   "..........F...F...F.............",
-                                   "..........F...F.................",
-                                   "...........FFF..................",
-                                   "................................",
-                                   "................................"}));
+    EXPECT_EQ(r.Picture(),
+              Golden({"................................", "................................",
+                      "...............FFF..............", "..............F...F.............",
+                      "..........F...F...F.............", "..........F...F.................",
+                      "...........FFF..................", "................................",
+                      "................................"}));
 }
 
 TEST(RasterLines, WavyLineFromANegativeXStaysInItsTable) {
@@ -214,10 +211,9 @@ TEST(RasterLines, SectorLegIsDashedAndLeavesThePatternOff) {
     tTestRaster r(32, 4);
     EXPECT_EQ(DrawSectorLeg(r.ctx, 0, 0, 1, 8, 20, 5, true, 4), kChartSuccess);
     EXPECT_EQ(r.ctx.patternOn, 0u);
-    EXPECT_EQ(r.Picture(), Golden({"................................",
-                                   "................................",
-                                   ".....888....8888....8888........",
-                                   "................................"}));
+    EXPECT_EQ(r.Picture(),
+              Golden({"................................", "................................",
+                      ".....888....8888....8888........", "................................"}));
 }
 
 }  // namespace

@@ -39,12 +39,8 @@ TEST(RasterSymbols, RepeatsAndTransparencyAndClip) {
     RasterMoveTo(r.ctx, 3, 1);
     EXPECT_EQ(RasterDrawSymbol(r.ctx, 1), kRasterClipped);
     EXPECT_EQ(r.ctx.color, 7);
-    EXPECT_EQ(r.Picture(), Golden({"........",
-                                   "...44..5",
-                                   "...44..5",
-                                   "...11..3",
-                                   "...11..3",
-                                   "........"}));
+    EXPECT_EQ(r.Picture(),
+              Golden({"........", "...44..5", "...44..5", "...11..3", "...11..3", "........"}));
 }
 
 }  // namespace

@@ -17,12 +17,14 @@ public:
         bytes.resize(8);
         for (int32_t g = 0; g < 2; ++g) {
             const uint32_t offset = static_cast<uint32_t>(bytes.size());
-            for (int32_t k = 0; k < 4; ++k) bytes[4 * g + k] = static_cast<uint8_t>(offset >> (8 * k));
+            for (int32_t k = 0; k < 4; ++k)
+                bytes[4 * g + k] = static_cast<uint8_t>(offset >> (8 * k));
             bytes.push_back(g == 0 ? 3 : 2);  // 'B' is two wide: its third column is never drawn
             for (const char* row : glyphs[g]) {
                 uint8_t cells[4] = {};
                 for (int32_t x = 0; x < 3; ++x) {
-                    if (row[x] == 'F') cells[x / 2] |= static_cast<uint8_t>(x % 2 == 0 ? 0x0F : 0xF0);
+                    if (row[x] == 'F')
+                        cells[x / 2] |= static_cast<uint8_t>(x % 2 == 0 ? 0x0F : 0xF0);
                 }
                 bytes.insert(bytes.end(), cells, cells + 4);
             }
@@ -57,12 +59,8 @@ TEST(RasterText, FastRoutineWritesInkAndBackground) {
     EXPECT_EQ(RasterDrawText(r.ctx, "AB"), kChartSuccess);
     EXPECT_EQ(r.ctx.curX, 6);
     EXPECT_EQ(r.ctx.lastGlyphWidth, 2);
-    EXPECT_EQ(r.Picture(), Golden({"1.F.FF11",
-                                   "1F.FFF11",
-                                   "1FFFF.11",
-                                   "1F.FFF11",
-                                   "11111111",
-                                   "11111111"}));
+    EXPECT_EQ(r.Picture(),
+              Golden({"1.F.FF11", "1F.FFF11", "1FFFF.11", "1F.FFF11", "11111111", "11111111"}));
 }
 
 TEST(RasterText, CodesOutsideTheFontAreSkipped) {
@@ -71,7 +69,11 @@ TEST(RasterText, CodesOutsideTheFontAreSkipped) {
     RasterMoveTo(a.ctx, 1, 2);
     RasterMoveTo(b.ctx, 1, 2);
     RasterDrawText(a.ctx, "AB");
-    RasterDrawText(b.ctx, "\x01" "A\x7F" "C\xFF" "B");
+    RasterDrawText(b.ctx,
+                   "\x01"
+                   "A\x7F"
+                   "C\xFF"
+                   "B");
     EXPECT_EQ(a.Picture(), b.Picture());
     EXPECT_EQ(a.ctx.curX, b.ctx.curX);
 }
@@ -99,9 +101,12 @@ TEST(RasterText, DirectionsAndScales) {
         int32_t endX, endY;
     };
     const tCase cases[] = {
-        {0, 2, 0, 2, Golden({"..FF....", "FF..FF..", "FFFFFF..", "FF..FF..", "........", "........"}), 6, 2},
-        {2, 1, 4, 0, Golden({"........", "........", "........", "..FFF...", ".F.F....", "..FFF..."}), 4, 3},
-        {3, 1, 0, 5, Golden({"FFF.....", ".F.F....", "FFF.....", "........", "........", "........"}), 0, 2},
+        {0, 2, 0, 2,
+         Golden({"..FF....", "FF..FF..", "FFFFFF..", "FF..FF..", "........", "........"}), 6, 2},
+        {2, 1, 4, 0,
+         Golden({"........", "........", "........", "..FFF...", ".F.F....", "..FFF..."}), 4, 3},
+        {3, 1, 0, 5,
+         Golden({"FFF.....", ".F.F....", "FFF.....", "........", "........", "........"}), 0, 2},
     };
     for (const tCase& t : cases) {
         tTestRaster r(8, 6);
