@@ -5,6 +5,7 @@
 
 #include "charts/engine/raster/ChartPolygon.h"
 #include "charts/engine/raster/ChartRaster.h"
+#include "charts/engine/raster/PolygonFillFixtures.h"
 #include "charts/engine/raster/RasterReader.h"
 
 namespace {
@@ -93,6 +94,35 @@ TEST(RasterPolygon, FillAgreesWithEvenOddAwayFromTheOutline) {
             }
         }
     }
+}
+
+// Pillow's polygon fill of random polygons (fixtures made once) agrees on every pixel more than
+// a pixel away from the outline.
+TEST(RasterPolygon, FillAgreesWithPillowAwayFromTheOutline) {
+    int32_t refused = 0;
+    for (const tPolygonFixture& f : kPolygonFixtures) {
+        std::vector<tRasterPoint> v;
+        tChartPolygon poly;
+        PolygonReset(poly);
+        for (size_t i = 0; i + 1 < f.vertices.size(); i += 2) {
+            v.push_back({f.vertices[i], f.vertices[i + 1]});
+            PolygonAddVertex(poly, v.back());
+        }
+        tTestRaster r(32, 32);
+        // A row where the turning-point rule leaves an odd count of crossings stops the fill.
+        if (PolygonFill(r.ctx, poly) != kChartSuccess) {
+            ++refused;
+            continue;
+        }
+        for (int32_t y = 0; y < 32; ++y) {
+            for (int32_t x = 0; x < 32; ++x) {
+                if (Distance(v, x, y) <= 1.0) continue;
+                EXPECT_EQ(r.At(x, y) != 0, f.mask[31 - y][x] == '1')
+                    << &f - kPolygonFixtures << ": " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_LE(refused, 2);
 }
 
 TEST(RasterFill, FloodFillStopsAtTheCurrentColour) {
