@@ -16,6 +16,7 @@
 #include "charts/engine/ChartReader.h"
 #include "charts/host/ChartFileEntry.h"
 #include "charts/host/ChartReadSlot.h"
+#include "charts/host/EngineFonts.h"
 #include "kernel/KernelMutex.h"
 #include "kernel/RefPtr.h"
 
@@ -49,8 +50,9 @@ public:
     void OpenCharts();
     // Frees the engine's memory; the chart file table stays.
     void Stop();
-    // Stands in for the engine fonts' loading, which comes with the engine raster.
-    void LoadEngineFonts() {}
+    // Fills the engine font records and registers them in slots 0 to 8; the point symbol set
+    // goes to the off-screen raster once the draw passes bind one.
+    void LoadEngineFonts() { LoadEngineFontsInto(nullptr); }
     // Closes the slot's file stream; its next read opens the chart again.
     void CloseReadSlot(int16_t slot);
 
