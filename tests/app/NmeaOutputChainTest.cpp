@@ -26,8 +26,7 @@
 #include "gps/server/GpsClient.h"
 #include "host/HostFileNames.h"
 #include "host/IniFile.h"
-
-extern char** environ;
+#include "support/ToolProcess.h"
 
 namespace {
 
@@ -45,33 +44,6 @@ constexpr double kLongitude = -105.0;
 
 std::atomic<int> gResult{-1};
 std::string gUnitEnd;  // the pseudo-terminal the unit opens as COM2
-
-pid_t _Spawn(const std::vector<std::string>& args, const std::string& output) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-void _Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
-
-double _Number(const std::string& record, const std::string& key) {
-    const size_t at = record.find("\"" + key + "\":");
-    if (at == std::string::npos) return std::nan("");
-    return std::strtod(record.c_str() + at + key.size() + 3, nullptr);
-}
 
 template <class Condition>
 bool _Within(int32_t seconds, const Condition& condition) {
@@ -151,8 +123,8 @@ TEST(NmeaOutputChain, GpsdReadsTheSimulatorsPositionFromTheExternalPort) {
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     const std::string gpsEnd = folder + "/gps";
     const pid_t socat =
-        _Spawn({"socat", "pty,raw,echo=0,link=" + gUnitEnd, "pty,raw,echo=0,link=" + gpsEnd},
-               folder + "/socat.log");
+        SpawnTool({"socat", "pty,raw,echo=0,link=" + gUnitEnd, "pty,raw,echo=0,link=" + gpsEnd},
+                  folder + "/socat.log");
     ASSERT_GT(socat, 0);
     struct stat info {};
     for (int i = 0;
@@ -160,20 +132,20 @@ TEST(NmeaOutputChain, GpsdReadsTheSimulatorsPositionFromTheExternalPort) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::string port = std::to_string(30000 + getpid() % 20000 + 1);
     const pid_t gpsd =
-        _Spawn({"gpsd", "-N", "-n", "-b", "-S", port, "-F", folder + "/control", gpsEnd},
-               folder + "/gpsd.log");
+        SpawnTool({"gpsd", "-N", "-n", "-b", "-S", port, "-F", folder + "/control", gpsEnd},
+                  folder + "/gpsd.log");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::string records = folder + "/records.json";
-    const pid_t pipe = _Spawn({"gpspipe", "-w", "localhost:" + port}, records);
+    const pid_t pipe = SpawnTool({"gpspipe", "-w", "localhost:" + port}, records);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     const double start = static_cast<double>(std::time(nullptr));
     ExpectScenarioPasses("nmea_chain", _Scenario);
     const double end = static_cast<double>(std::time(nullptr));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    _Stop(pipe);
-    _Stop(gpsd);
-    _Stop(socat);
+    StopTool(pipe);
+    StopTool(gpsd);
+    StopTool(socat);
 
     // Every position gpsd reports is the simulator's; those of whole cycles carry the unit's
     // time. (The simulator tracks no satellites, so gpsd makes no sky report of them.)
@@ -183,8 +155,8 @@ TEST(NmeaOutputChain, GpsdReadsTheSimulatorsPositionFromTheExternalPort) {
         if (line.find("\"class\":\"TPV\"") == std::string::npos ||
             line.find("\"lat\":") == std::string::npos)
             continue;
-        EXPECT_NEAR(_Number(line, "lat"), kLatitude, 1e-5) << line;
-        EXPECT_NEAR(_Number(line, "lon"), kLongitude, 1e-5) << line;
+        EXPECT_NEAR(JsonNumber(line, "lat"), kLatitude, 1e-5) << line;
+        EXPECT_NEAR(JsonNumber(line, "lon"), kLongitude, 1e-5) << line;
         const size_t at = line.find("\"time\":\"");
         if (at == std::string::npos) continue;
         ++timed;

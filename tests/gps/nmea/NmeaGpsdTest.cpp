@@ -27,8 +27,7 @@
 #include "base/Char16.h"
 #include "base/Checksum.h"
 #include "gps/nmea/NmeaOutput.h"
-
-extern char** environ;
+#include "support/ToolProcess.h"
 
 namespace {
 
@@ -43,41 +42,6 @@ std::string Text(const tString& text) {
 std::string Complete(tString sentence) {
     AppendNmeaChecksum(sentence);
     return Text(sentence);
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
-
-// The number after "key": in a JSON record; NaN when absent.
-double Number(const std::string& record, const std::string& key) {
-    const size_t at = record.find("\"" + key + "\":");
-    if (at == std::string::npos) return std::nan("");
-    return std::strtod(record.c_str() + at + key.size() + 3, nullptr);
-}
-
-std::string Field(const std::string& record, const std::string& key) {
-    const size_t at = record.find("\"" + key + "\":\"");
-    if (at == std::string::npos) return "";
-    const size_t start = at + key.size() + 4;
-    return record.substr(start, record.find('"', start) - start);
 }
 
 struct tRound {
@@ -104,12 +68,12 @@ TEST(NmeaOutputGpsd, GpsdReadsBackTheFedValues) {
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string port = std::to_string(30000 + getpid() % 20000);
     const pid_t gpsd =
-        Spawn({"gpsd", "-N", "-n", "-b", "-S", port, "-F", std::string(dir) + "/control", name},
-              std::string(dir) + "/gpsd.log");
+        SpawnTool({"gpsd", "-N", "-n", "-b", "-S", port, "-F", std::string(dir) + "/control", name},
+                  std::string(dir) + "/gpsd.log");
     ASSERT_GT(gpsd, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::string records = std::string(dir) + "/records.json";
-    const pid_t pipe = Spawn({"gpspipe", "-w", "localhost:" + port}, records);
+    const pid_t pipe = SpawnTool({"gpspipe", "-w", "localhost:" + port}, records);
     ASSERT_GT(pipe, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
@@ -166,8 +130,8 @@ TEST(NmeaOutputGpsd, GpsdReadsBackTheFedValues) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Stop(pipe);
-    Stop(gpsd);
+    StopTool(pipe);
+    StopTool(gpsd);
     close(master);
     close(slave);
 
@@ -187,13 +151,13 @@ TEST(NmeaOutputGpsd, GpsdReadsBackTheFedValues) {
         const tRound& r = rounds[i];
         std::string found;
         for (const std::string& record : tpv)
-            if (Field(record, "time").rfind(r.time, 0) == 0 && Number(record, "mode") == 3)
+            if (JsonText(record, "time").rfind(r.time, 0) == 0 && JsonNumber(record, "mode") == 3)
                 found = record;
         ASSERT_FALSE(found.empty()) << r.time;
-        EXPECT_NEAR(Number(found, "lat"), r.values.mPosition.mLatitude / kDeg, 1e-6) << found;
-        EXPECT_NEAR(Number(found, "lon"), r.values.mPosition.mLongitude / kDeg, 1e-6) << found;
-        EXPECT_NEAR(Number(found, "speed"), r.values.mSpeed * 1852.0 / 3600.0, 0.03) << found;
-        EXPECT_NEAR(Number(found, "track"), r.values.mCourse / kDeg, 0.051) << found;
+        EXPECT_NEAR(JsonNumber(found, "lat"), r.values.mPosition.mLatitude / kDeg, 1e-6) << found;
+        EXPECT_NEAR(JsonNumber(found, "lon"), r.values.mPosition.mLongitude / kDeg, 1e-6) << found;
+        EXPECT_NEAR(JsonNumber(found, "speed"), r.values.mSpeed * 1852.0 / 3600.0, 0.03) << found;
+        EXPECT_NEAR(JsonNumber(found, "track"), r.values.mCourse / kDeg, 0.051) << found;
     }
     // Each satellite table comes back whole: its satellites with elevation, azimuth and use.
     ASSERT_FALSE(sky.empty());
@@ -204,10 +168,11 @@ TEST(NmeaOutputGpsd, GpsdReadsBackTheFedValues) {
         const size_t at = last.find(block);
         ASSERT_NE(at, std::string::npos) << block << last;
         const std::string satellite = last.substr(at, last.find('}', at) - at);
-        EXPECT_NEAR(Number(satellite, "el"), std::round(table.mSatellites[k].mElevation / kDeg),
+        EXPECT_NEAR(JsonNumber(satellite, "el"), std::round(table.mSatellites[k].mElevation / kDeg),
                     0.01)
             << satellite;
-        EXPECT_NEAR(Number(satellite, "az"), std::round(table.mSatellites[k].mAzimuth / kDeg), 0.01)
+        EXPECT_NEAR(JsonNumber(satellite, "az"), std::round(table.mSatellites[k].mAzimuth / kDeg),
+                    0.01)
             << satellite;
         EXPECT_NE(satellite.find("\"used\":true"), std::string::npos) << satellite;
     }
