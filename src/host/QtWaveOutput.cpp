@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -89,7 +90,11 @@ bool tQtWaveOutput::_StartDriver() {
     if (QCoreApplication::instance() == nullptr) return false;
     mWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (mWakeFd < 0) return false;
-    mThread.reset(QThread::create([this] { _Run(); }));
+    mRunEnded.store(false);
+    mThread.reset(QThread::create([this] {
+        _Run();
+        mRunEnded.store(true, std::memory_order_release);
+    }));
     mThread->setObjectName("WaveOutput");
     mThread->start();
     return true;
@@ -123,6 +128,7 @@ void tQtWaveOutput::_Shutdown() {
     }
     _Wake();
     mThread->wait();
+    while (!mRunEnded.load(std::memory_order_acquire)) std::this_thread::yield();
     mThread.reset();
     close(mWakeFd);
     mWakeFd = -1;

@@ -76,6 +76,9 @@ private:
     bool mStopAsked = false;
 
     int mWakeFd = -1;  // an eventfd the driver's loop watches
+    // Set as the driver thread's last step: QThread::wait's hand-over is invisible to the thread
+    // sanitizer, so the shutdown also takes this one before it closes what the thread used.
+    std::atomic<bool> mRunEnded{false};
     std::unique_ptr<QThread> mThread;
     // Only on the driver thread: the sink, and the time between visits while it has more to
     // take.
