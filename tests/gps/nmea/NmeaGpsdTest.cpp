@@ -96,7 +96,7 @@ TEST(NmeaOutputGpsd, GpsdReadsBackTheFedValues) {
         r.utc.mHour = 2 * i;
         r.utc.mMinute = 7 * i;
         r.utc.mSecond = 5 * i;
-        char time[32];
+        char time[96];
         std::snprintf(time, sizeof time, "2026-%02d-%02dT%02d:%02d:%02d", r.utc.mMonth, r.utc.mDay,
                       r.utc.mHour, r.utc.mMinute, r.utc.mSecond);
         r.time = time;

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "gps/GpsRig.h"
 #include "gps/nmea/NmeaSentence.h"
 #include "gps/serial/LineAssembler.h"
+#include "support/ToolProcess.h"
 
 using gpstest::tGpsRig;
 
@@ -37,10 +37,9 @@ std::filesystem::path LogFolder() {
 }
 
 bool Number(const std::string& json, const std::string& key, double* out) {
-    std::smatch match;
-    std::regex pattern("\"" + key + "\":(-?[0-9.eE+-]+)");
-    if (!std::regex_search(json, match, pattern)) return false;
-    *out = std::stod(match[1]);
+    const double value = JsonNumber(json, key);
+    if (std::isnan(value)) return false;
+    *out = value;
     return true;
 }
 
@@ -63,9 +62,7 @@ std::map<std::string, tTpv> TpvAfterRmc(const std::filesystem::path& chk) {
         tpv.mode = static_cast<int32_t>(mode);
         tpv.hasPosition = Number(line, "lat", &tpv.lat) && Number(line, "lon", &tpv.lon);
         tpv.hasAltitude = Number(line, "altMSL", &tpv.altMsl);
-        std::smatch match;
-        if (std::regex_search(line, match, std::regex("\"time\":\"([^\"]+)\"")))
-            tpv.time = match[1];
+        tpv.time = JsonText(line, "time");
         out[rmc] = tpv;
         rmc.clear();
     }
