@@ -47,7 +47,7 @@ int32_t tDataStore::_WriteSettings(int32_t id, int16_t sub, const uint8_t* data,
     int16_t count = record ? record->Count() : 0;
     int32_t current = record && sub < count ? record->Entry(sub).mLength : 0;
     if (record && sub < count && current == n &&
-        std::memcmp(record->Entry(sub).mBytes, data, static_cast<size_t>(n)) == 0)
+        (n == 0 || std::memcmp(record->Entry(sub).mBytes, data, static_cast<size_t>(n)) == 0))
         return kOk;  // identical: nothing changes, the saved flag included
 
     // Everything that can fail is done before the store changes.

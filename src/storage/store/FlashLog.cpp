@@ -266,7 +266,7 @@ tFlashLog& tFlashLog::WriteBytes(const void* data, int32_t count) {
         mOverflow = true;
         return *this;
     }
-    std::memcpy(mRecord + mWritePosition, data, static_cast<size_t>(count));
+    if (count > 0) std::memcpy(mRecord + mWritePosition, data, static_cast<size_t>(count));
     mWritePosition += count;
     return *this;
 }
