@@ -57,13 +57,26 @@ public:
         mBinary.push_back(message);
         mTrace->push_back("binary " + std::to_string(message.mId));
     }
+    void ForwardToReceiver(const tString& line) override { _Add("forward ", line); }
+    void SendSentence(const tString& sentence) override { _Add("port1 ", sentence); }
+    bool SendVersionReport(const tString& receiverVersion) override {
+        _Add("version ", receiverVersion);
+        return mVersionWritten;
+    }
     bool NmeaReceiver() override { return mNmea; }
     bool LastPsrf109KindOne() override { return true; }
 
     bool mNmea = true;
+    bool mVersionWritten = true;  // what the version report's port write gives
     std::vector<tReceiverMessage> mBinary;
 
 private:
+    void _Add(const char* prefix, const tString& text) {
+        tRefPtr<char> markup;
+        text.ToMarkupText(&markup);
+        mTrace->push_back(prefix + std::string(markup ? markup.Get() : ""));
+    }
+
     std::vector<std::string>* mTrace;
 };
 

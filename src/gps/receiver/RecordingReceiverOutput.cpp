@@ -1,10 +1,27 @@
 #include "gps/receiver/RecordingReceiverOutput.h"
 
+namespace {
+
+void _Keep(std::deque<std::string>* kept, const tString& text, const char* prefix = "") {
+    tRefPtr<char> markup;
+    text.ToMarkupText(&markup);
+    kept->emplace_back(std::string(prefix) + (markup ? markup.Get() : ""));
+    if (kept->size() > tRecordingReceiverOutput::kMaxKept) kept->pop_front();
+}
+
+}  // namespace
+
 void tRecordingReceiverOutput::SendToReceiver(const tString& sentence) {
-    tRefPtr<char> text;
-    sentence.ToMarkupText(&text);
-    mSentences.emplace_back(text ? text.Get() : "");
-    if (mSentences.size() > kMaxKept) mSentences.pop_front();
+    _Keep(&mSentences, sentence);
+}
+
+void tRecordingReceiverOutput::ForwardToReceiver(const tString& line) { _Keep(&mForwarded, line); }
+
+void tRecordingReceiverOutput::SendSentence(const tString& sentence) { _Keep(&mPort1, sentence); }
+
+bool tRecordingReceiverOutput::SendVersionReport(const tString& receiverVersion) {
+    _Keep(&mPort1, receiverVersion, "version ");
+    return true;
 }
 
 void tRecordingReceiverOutput::SendReceiverBinary(const tReceiverMessage& message) {

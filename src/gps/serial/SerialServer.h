@@ -70,7 +70,7 @@ public:
     // Appends the NMEA checksum and writes the sentence to port 0.
     void SendToReceiver(const tString& sentence) override;
     // Writes a received command line to port 0 unchanged (it keeps its own checksum).
-    void ForwardToReceiver(const tString& line);
+    void ForwardToReceiver(const tString& line) override;
     bool NmeaReceiver() override { return mNmeaReceiver.load(std::memory_order_acquire); }
     bool LastPsrf109KindOne() override { return mLastKindOne.load(std::memory_order_acquire); }
     // Changes port 0's rate unless port 0 is busy or pass-through is on.
@@ -80,7 +80,7 @@ public:
     // ---- Port 1: the external port ----------------------------------------------------------
     // Appends the NMEA checksum and writes the sentence to port 1 when NMEA output is on, port 1
     // is not busy and pass-through is off; otherwise drops it.
-    void SendSentence(const tString& sentence);
+    void SendSentence(const tString& sentence) override;
     // The user-data packet on port 1, whatever the busy and pass-through flags: the 9-byte
     // header (AA 55 07, the length in three bytes from the most significant, 0, 0, the CRC-8
     // of those 8 bytes), the data, and the CRC-16 of the data high byte first. Nothing for an
@@ -89,7 +89,7 @@ public:
     // "$Version v<major><minor>-Build: PC-Win32,<executable>,<receiver version>\r\n" on port 1,
     // whatever the busy and pass-through flags; false when it would be 100 characters or more
     // or the port did not take it.
-    bool SendVersionReport(const tString& receiverVersion);
+    bool SendVersionReport(const tString& receiverVersion) override;
     void SetPort1Busy(bool busy) { mPort1Busy.store(busy, std::memory_order_release); }
 
     // Bytes received on port 0 are copied to the port; with on, port-1 bytes go to port 0

@@ -108,7 +108,6 @@ void tGpsServer::Dispatch(const tMessage& message) {
         }
         case tGpsSentenceMessage::kId: {
             const auto& line = static_cast<const tGpsSentenceMessage&>(message);
-            tMutexLock lock(mMutex);
             _OnSentence(line.mSentence, line.mPort);
             return;
         }
@@ -388,65 +387,4 @@ void tGpsServer::OnReceiverEpoch(const tGpsFix* fix, double errorMetres) {
     }
     mFix.mPresent = 1;
     if (!mSimulator.mOn) PublishFix(mFix, mEpochError);
-}
-
-// The binary receiver protocol and the NMEA input handle their messages here.
-void tGpsServer::_OnBinaryMessage(const tReceiverMessage& /*message*/) {}
-
-void tGpsServer::_OnSentence(const tString& sentence, int16_t port) {
-    const std::string line = NmeaText(sentence);
-    const int32_t kind = ClassifyNmeaSentence(line);
-    if (kind == kNmeaDropped) return;
-    const tSerialPortSettings ports = LoadSerialPortSettings();
-    // Fix sentences from the external port count only with "NMEA GPS Input".
-    if (port == 1 && kind <= kNmeaGsv1 + tNmeaEpoch::kMaxGsv - 1 && !ports.mNmeaGpsInput) return;
-    if (kind == kNmeaBuiltInTest || kind == kNmeaReceiverCommand) return;
-    if (!_NmeaReceiver() && !ports.mNmeaGpsInput && !ports.mNmeaInput &&
-        !ports.mAlternativeGpsInput)
-        return;
-    const uint32_t now = Now();
-    const uint32_t lifetime =
-        mPower.UpdatePeriod() > 1000 ? kLongSentenceLifeMs : kShortSentenceLifeMs;
-    mNmea.Store(kind, line, now + lifetime);
-    if (kind == kNmeaRmc) _FinishNmeaEpoch(now);
-}
-
-void tGpsServer::_FinishNmeaEpoch(uint32_t now) {
-    mNmea.Expire(now);
-    mNmea.Parse();
-    if (mStartCountdown > 0) --mStartCountdown;
-    mFixTimeout = now + kFixTimeoutMs;
-    mReceiverPresent = true;
-
-    tGpsFix& epoch = mNmea.mFix;
-    epoch.mSixthFlag = 0;
-    if (!epoch.mDifferential) {
-        epoch.mDifferentialKind = 0;
-    } else {
-        epoch.mDifferentialKind = ReceiverOutput().LastPsrf109KindOne() ? 1 : 2;
-    }
-    UpdateRates(&epoch);
-    DisciplineClock(mNmea.mUtc, epoch.mValid != 0, false);
-    if (epoch.mValid) {
-        epoch.mCourse = SmoothCourse(epoch.mSpeed, epoch.mCourse, tMercatorPoint(epoch.mPosition),
-                                     epoch.mThreeD != 0);
-        if (epoch.mSpeed < 0.3) epoch.mSpeed = 0.0;
-        mFix = epoch;
-    } else {
-        mFix.mCourse = SmoothCourse(0.0, 0.0, tMercatorPoint(mFix.mPosition), false);
-        mFix.mValid = 0;
-        mFix.mDifferential = 0;
-        mFix.mDifferentialKind = 0;
-    }
-    mFix.mPresent = 1;
-    mCorrectionAge = mNmea.mCorrectionAge;
-    mStationId = mNmea.mStationId;
-    if (epoch.mDifferential) mBeaconValidUntil = now + kBeaconValidMs - mNmea.mCorrectionAge;
-    if (!mNmea.mVersion.empty()) mReceiverVersion = NmeaString(mNmea.mVersion);
-    mEpochError = mNmea.mErrorMetres;
-    if (!mSimulator.mOn) PublishFix(mFix, mEpochError);
-    mCorrectionsInUse = false;
-    PublishStatus();
-    mSatellites = mNmea.mSatellites;
-    PublishSatellites();
 }

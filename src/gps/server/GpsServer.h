@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/DateTime.h"
 #include "base/MercatorPoint.h"
@@ -20,6 +21,7 @@
 #include "gps/clock/UnitClock.h"
 #include "gps/course/CourseSmoother.h"
 #include "gps/nmea/NmeaEpoch.h"
+#include "gps/nmea/NmeaWaypoints.h"
 #include "gps/receiver/ReceiverMessage.h"
 #include "gps/server/FixRates.h"
 #include "gps/server/GpsFix.h"
@@ -36,6 +38,14 @@ class tGpsServer {
 public:
     // Host milliseconds (since the emulator started); tests give their own.
     using tMilliseconds = uint32_t (*)();
+
+    // The answers to the built-in-test request, with and without a receiver reporting.
+    static constexpr const char* kBuiltInTestPresent =
+        "$PRWIBIT,0000,0000,0000,0000,0000,0001,0,0,13,0,01.41";
+    static constexpr const char* kBuiltInTestAbsent =
+        "$PRWIBIT,0000,0000,0000,0000,0001,0001,0,0,13,0,01.41";
+    // Received waypoints and distress calls change the user data: this event tells the pages.
+    static constexpr int32_t kUserDataChangedEvent = 34;
 
     // The notice kinds, each with its own subscriber list (the notice's message id).
     enum tNotice : int16_t {
@@ -173,7 +183,20 @@ private:
     void _OnDataStorageLocated();
     // Where receiver input plugs in: one accepted binary frame, one NMEA line.
     void _OnBinaryMessage(const tReceiverMessage& message);
+    void _ConfigureBinaryReceiver();
+    void _OnPositionStatus(const tReceiverMessage& message);
+    void _OnChannelSummary(const tReceiverMessage& message);
+    void _OnVisibleSatellites(const tReceiverMessage& message);
+    void _OnDifferentialStatus(const tReceiverMessage& message);
+    // Without the mutex: it is taken where the server's state is read or changed.
     void _OnSentence(const tString& sentence, int16_t port);
+    void _AnswerBuiltInTest();
+    void _ForwardReceiverCommand(const tString& sentence);
+    void _FactoryTestStep();
+    // Waypoint and distress sentences under "NMEA Input"; false when the line goes on to be
+    // stored.
+    bool _TakeWaypointSentence(int32_t kind, const std::string& line);
+    void _CreateReceivedWaypoint(const tWaypoint& waypoint, bool replaceEarlier);
     void _FinishNmeaEpoch(uint32_t now);
     void _SimulatorStep();
     void _CheckBurnIn();
@@ -181,6 +204,17 @@ private:
     tSubscriberList& _List(tNotice notice);
     tGpsStatusValues _StatusValues() const;
     bool _NmeaReceiver() const;
+
+    // One row of the binary message table: the id, its word count and its handler (none:
+    // the message is ignored).
+    static constexpr int32_t kAnyCount = -1;
+    struct tBinaryRow {
+        uint16_t mId;
+        int32_t mCount;
+        void (tGpsServer::*mHandler)(const tReceiverMessage&);
+    };
+    static constexpr int32_t kBinaryRows = 15;
+    static const tBinaryRow kBinaryTable[kBinaryRows];
 
     tMilliseconds mNow;
     tKernelMutex mMutex{"GPS"};
@@ -222,6 +256,10 @@ private:
     int32_t mStartCountdown = 0;  // simulated positions are ignored while above 0
     tString mReceiverVersion;
     tNmeaEpoch mNmea;  // the NMEA input's sentence slots and epoch work area
+    tNmeaWaypoints mWaypoints;  // the pending distress waypoint; touched in the server's task
+    // Factory test mode: the version reports written so far.
+    bool mTestReportWritten = false;
+    bool mTestSecondReportWritten = false;
 
     tFixRates mRates;
     tMovingAverage mPositionError{15, 100.0f};  // feet
