@@ -147,8 +147,7 @@ int32_t tNmeaWaypoints::DecodeDse(const std::string& line, int32_t language, tWa
             case kEnhancedPosition:
                 // Shorter data would read the refinements past its end.
                 if (data.size() < 8) break;
-                position->mLatitude =
-                    _Refine(position->mLatitude, NmeaInteger(data.substr(0, 4)));
+                position->mLatitude = _Refine(position->mLatitude, NmeaInteger(data.substr(0, 4)));
                 position->mLongitude =
                     _Refine(position->mLongitude, NmeaInteger(data.substr(4, 4)));
                 break;
@@ -156,7 +155,8 @@ int32_t tNmeaWaypoints::DecodeDse(const std::string& line, int32_t language, tWa
             case kCourse:
                 if (!data.empty()) data.pop_back();
                 waypoint->mComment.AppendChar(kLineFeed);
-                _Append(&waypoint->mComment, _Text(code == kSpeed ? kSpeedLabel : kCourseLabel, language));
+                _Append(&waypoint->mComment,
+                        _Text(code == kSpeed ? kSpeedLabel : kCourseLabel, language));
                 _Append(&waypoint->mComment, data);
                 _Append(&waypoint->mComment, _Text(code == kSpeed ? kKnots : kDegrees, language));
                 break;

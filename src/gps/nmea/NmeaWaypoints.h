@@ -37,8 +37,7 @@ public:
     // ---- The pending distress waypoint ------------------------------------------------------
     // A "DSC" line: clears the pending name, decodes the call, and either keeps it pending
     // (an expansion follows; false) or returns it in out to be created now (true).
-    bool OnDsc(const std::string& line, const tDateTime& lastUtc, int32_t language,
-               tWaypoint* out);
+    bool OnDsc(const std::string& line, const tDateTime& lastUtc, int32_t language, tWaypoint* out);
     // A "DSE" line: false when nothing is pending or the line is not the last of the call;
     // true with the completed waypoint in out to be created in place of an earlier one of the
     // same name and note start.

@@ -1,9 +1,9 @@
 // What the GPS server needs of the SerialServer's ports: on the receiver port 0 the NMEA
 // sentence output (the SerialServer appends the checksum), received command lines passed on,
 // the binary message output, the receiver-kind flag and which "$PSRF109" sentence went out
-// last; on the external port 1 the NMEA sentence output and the version report. The SerialServer registers its own; until
-// then the recording sink stands in: it keeps what was sent and reports an NMEA receiver whose
-// last "$PSRF109" was of kind 1.
+// last; on the external port 1 the NMEA sentence output and the version report. The SerialServer
+// registers its own; until then the recording sink stands in: it keeps what was sent and reports an
+// NMEA receiver whose last "$PSRF109" was of kind 1.
 #pragma once
 
 #include <cstdint>

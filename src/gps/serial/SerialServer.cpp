@@ -381,7 +381,7 @@ void tSerialServer::OnFrame(const uint8_t* frame, int32_t length) {
         return static_cast<uint16_t>(frame[2 * index] | frame[2 * index + 1] << 8);
     };
     const uint16_t count = word(2);
-    tReceiverMessage message = tReceiverMessage::Zeros(word(1), count);
+    tReceiverMessage message = tReceiverMessage::Zeros(word(1), count, word(3));
     if (count > 0 && message.mWords.Count() != count) return;  // no room on the heap
     for (int32_t i = 0; i < count && 2 * (5 + i) + 1 < length; ++i) message.mWords[i] = word(5 + i);
     mGps->PostBinaryMessage(message);

@@ -255,7 +255,7 @@ private:
     bool mPositionInitialised = false;
     int32_t mStartCountdown = 0;  // simulated positions are ignored while above 0
     tString mReceiverVersion;
-    tNmeaEpoch mNmea;  // the NMEA input's sentence slots and epoch work area
+    tNmeaEpoch mNmea;           // the NMEA input's sentence slots and epoch work area
     tNmeaWaypoints mWaypoints;  // the pending distress waypoint; touched in the server's task
     // Factory test mode: the version reports written so far.
     bool mTestReportWritten = false;

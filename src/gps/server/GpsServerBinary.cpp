@@ -12,11 +12,11 @@ namespace {
 
 constexpr double kFeetPerCentimetre = 0.03280839895013123;
 constexpr double kKnotsPerCentimetreSecond = 0.01943844492446589;
-constexpr double kBinaryAngle = 1e-8;         // positions, radians
-constexpr double kBinarySmallAngle = 1e-4;    // azimuth and elevation, radians
-constexpr double kBinaryCourse = 0.001;       // radians
-constexpr double kHdopErrorMetres = 8.0;      // metres of position error per unit of HDOP
-constexpr double kSlowestSpeed = 0.3;         // knots; slower counts as standing still
+constexpr double kBinaryAngle = 1e-8;       // positions, radians
+constexpr double kBinarySmallAngle = 1e-4;  // azimuth and elevation, radians
+constexpr double kBinaryCourse = 0.001;     // radians
+constexpr double kHdopErrorMetres = 8.0;    // metres of position error per unit of HDOP
+constexpr double kSlowestSpeed = 0.3;       // knots; slower counts as standing still
 constexpr int32_t kStartCountdownSteps = 2;
 
 // Messages the unit sends when the first message arrives.

@@ -72,8 +72,7 @@ void tGpsServer::_AnswerBuiltInTest() {
         tMutexLock lock(mMutex);
         present = mReceiverPresent;
     }
-    ReceiverOutput().SendSentence(
-        NmeaString(present ? kBuiltInTestPresent : kBuiltInTestAbsent));
+    ReceiverOutput().SendSentence(NmeaString(present ? kBuiltInTestPresent : kBuiltInTestAbsent));
 }
 
 void tGpsServer::_ForwardReceiverCommand(const tString& sentence) {

@@ -16,6 +16,7 @@
 #include "storage/store/DataStorageClient.h"
 #include "storage/store/DataStore.h"
 #include "storage/store/FlashLog.h"
+#include "support/KernelHarness.h"
 #include "windows/groups/GroupManager.h"
 
 using gpstest::tGpsRig;
@@ -247,7 +248,9 @@ TEST(GpsNmeaServices, ExpansionWithoutPendingCallIsStored) {
 }
 
 TEST(GpsNmeaServices, BuiltInTestAnswers) {
-    RunInTask([] {
+    // The answer waits one kernel tick: the test thread gives the ticks.
+    tKernelHarness harness;
+    harness.Start(10, "Test", [] {
         tInputRig rig(false);
         rig.Raw("$PRWIIBIT,1\r\n");
         EXPECT_TRUE(rig.trace.empty());  // only while the burn-in test runs
@@ -263,6 +266,8 @@ TEST(GpsNmeaServices, BuiltInTestAnswers) {
         EXPECT_TRUE(std::string(tGpsServer::kBuiltInTestPresent).find("0000,0001,0,0") !=
                     std::string::npos);
     });
+    for (int32_t i = 0; i < 4; ++i) harness.Tick();
+    harness.Finish();
 }
 
 TEST(GpsNmeaServices, ReceiverCommandIsForwardedWithTheVersionReport) {
