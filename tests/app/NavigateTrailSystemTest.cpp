@@ -84,8 +84,7 @@ void _CheckRouteFollowed(int32_t) {
     const std::vector<tMercatorPoint> expected = SimplifyTrail(trail);
     uint16_t count = 0;
     if (result == 1 && (trail.size() != size_t(kTrailPoints) || expected.size() < 3 ||
-                        store.GetRouteWaypointCount(home, &count) != 0 ||
-                        count != expected.size()))
+                        store.GetRouteWaypointCount(home, &count) != 0 || count != expected.size()))
         result = kRoutePointsDiffer;
     for (uint16_t i = 0; i < count && result == 1; ++i) {
         uint16_t slot = 0;

@@ -16,12 +16,12 @@
 #include "search/stored/NearestWaypointList.h"
 #include "search/stored/RouteLength.h"
 #include "search/stored/ScreenHit.h"
+#include "search/stored/StoredQueryFixture.h"
 #include "search/stored/StoredQuerySettings.h"
 #include "search/stored/TrailHit.h"
 #include "search/stored/TrailRoute.h"
 #include "search/stored/WaypointHits.h"
 #include "storage/store/DataStorageClient.h"
-#include "search/stored/StoredQueryFixture.h"
 
 using namespace storedtest;
 
