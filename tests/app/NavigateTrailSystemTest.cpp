@@ -1,7 +1,8 @@
 // The menu's Navigate Trail in the running unit: a stored trail of 500 points is the active
 // trail; the menu item asks DataSearch for a route through the query broker, and once the
 // answer comes the menus close and the unit follows a route named "(Home)" whose points are
-// DataSearch's route points from the end of the trail back to its start.
+// DataSearch's route points from the end of the trail back to its start. On an empty trail the
+// menus close on an error box, and no route is made or followed.
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "FrameDriver.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "search/stored/StoredTrailReader.h"
 #include "search/stored/TrailRoute.h"
 #include "storage/store/DataStorageClient.h"
@@ -26,6 +28,9 @@ enum : int {
     kRoutePointsDiffer = 43,
     kRouteNotFollowed = 44,
     kMenusStillOpen = 45,
+    kNoErrorBox = 46,
+    kEmptyRouteMade = 47,
+    kNotBackToFirstScreen = 48,
 };
 
 constexpr int32_t kTrailPoints = 500;
@@ -101,6 +106,26 @@ void _CheckRouteFollowed(int32_t) {
     ParkTask();
 }
 
+// Neither a route named "(Home)" nor route navigation.
+void _CheckNoRoute(int32_t) {
+    tDataStorageClient store;
+    int result = 1;
+    uint16_t routes = 0;
+    store.GetRouteCount(&routes);
+    for (int16_t position = 0; position < static_cast<int16_t>(routes); ++position) {
+        uint16_t slot = 0;
+        tString name;
+        if (store.GetRouteIndexAt(position, &slot) == 0 &&
+            store.ReadRouteName(static_cast<int16_t>(slot), &name) == 0 &&
+            name == tString("(Home)"))
+            result = kEmptyRouteMade;
+    }
+    const tNavigationState state = NavigationMonitor().Target().GetState();
+    if (state.mActive && state.mRoute) result = kEmptyRouteMade;
+    gTaskResult.store(result);
+    ParkTask();
+}
+
 void _PopupHelpOff(int32_t) {
     tGroupManagerClient().SetPopupHelp(0);
     gTaskResult.store(1);
@@ -129,8 +154,27 @@ void _NavigateTrailScenario() {
     SwitchOff();
 }
 
+// The unit's own trail is empty at first start.
+void _EmptyTrailScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    _Run(_PopupHelpOff, "PopupHelpOff");
+    const QImage first = Frame();
+    Keys(kToNavigateTrail);
+    Keys("N");
+    if (TopPopup().isNull()) _exit(kNoErrorBox);
+    _Run(_CheckNoRoute, "CheckNoRoute");
+    Keys("E");
+    if (!TopPopup().isNull() || Frame() != first) _exit(kNotBackToFirstScreen);
+    SwitchOff();
+}
+
 TEST(NavigateTrailSystem, StoredTrailBecomesAFollowedRouteBackToItsStart) {
     ExpectScenarioPasses("navigate_trail", _NavigateTrailScenario);
+}
+
+TEST(NavigateTrailSystem, EmptyTrailShowsAnErrorAndMakesNoRoute) {
+    ExpectScenarioPasses("navigate_empty_trail", _EmptyTrailScenario);
 }
 
 }  // namespace
