@@ -10,6 +10,7 @@
 
 #include "kernel/Mailbox.h"
 #include "map/search/MapSearchHooks.h"
+#include "plotter/server/Plotter.h"
 #include "search/messages/DataSearchReplies.h"
 #include "search/records/CountedResult.h"
 #include "search/records/ResultLists.h"
@@ -22,6 +23,7 @@
 #include "search/stored/TrailRoute.h"
 #include "search/stored/WaypointHits.h"
 #include "storage/store/DataStorageClient.h"
+#include "support/KernelHarness.h"
 
 using namespace storedtest;
 
@@ -387,4 +389,24 @@ TEST(StoredQueries, RouteFromStoredTrail) {
         EXPECT_TRUE(route(empty).empty());
         EXPECT_TRUE(route(99).empty());
     });
+}
+
+// Outside tests the shown waypoints are the ones the Plotter was last given to draw.
+TEST(StoredQueries, DefaultSettingsReadThePlottersShownWaypoints) {
+    tKernelHarness harness;
+    harness.Start(100, "ShownWaypoints", [] {
+        tRefArray<int16_t> waypoints = tRefArray<int16_t>::Make(3);
+        ASSERT_TRUE(waypoints);
+        waypoints[0] = 7;
+        waypoints[1] = 2;
+        waypoints[2] = 9;
+        Plotter().SetShownWaypoints(2, waypoints);
+        std::vector<uint16_t> slots{1};
+        StoredQuerySettings().ShownWaypoints(&slots);
+        EXPECT_EQ(slots, (std::vector<uint16_t>{7, 2}));
+        Plotter().SetShownWaypoints(0, tRefArray<int16_t>());
+        StoredQuerySettings().ShownWaypoints(&slots);
+        EXPECT_TRUE(slots.empty());
+    });
+    harness.Finish();
 }
