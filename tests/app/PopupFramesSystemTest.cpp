@@ -61,16 +61,18 @@ struct tMenuCase {
     const char* back;
 };
 
+// Navigate Trail on the unit's empty trail: the answer closes the menus and the error box
+// shows over the first screen, which comes back when it closes.
 // clang-format off
 constexpr tPopupCase kEasyPopups[] = {
-    {"easy menu",                "",       "M", "E", "",  false},
-    {"find menu (WAYPOINT)",     "",       "W", "E", "",  false},
-    {"Software Info",            "M U",    "N", "E", "E", true},
-    {"Set Local Time error",     "M D9",   "N", "E", "E", true},
-    {"Clear Trail question",     "M D6",   "N", "E", "E", true},
-    {"Navigate Trail error",     "M D5",   "N", "E", "E", true},
-    {"Advanced Mode question",   "M D10",  "N", "E", "E", true},
-    {"Go Home error",            "W",      "N", "E", "E", true},
+    {"easy menu",                "",       "M",      "E", "",  false},
+    {"find menu (WAYPOINT)",     "",       "W",      "E", "",  false},
+    {"Software Info",            "M U",    "N",      "E", "E", true},
+    {"Set Local Time error",     "M D9",   "N",      "E", "E", true},
+    {"Clear Trail question",     "M D6",   "N",      "E", "E", true},
+    {"Navigate Trail error",     "",       "M D5 N", "E", "",  true},
+    {"Advanced Mode question",   "M D10",  "N",      "E", "E", true},
+    {"Go Home error",            "W",      "N",      "E", "E", true},
 };
 
 constexpr tMenuCase kEasyMenus[] = {

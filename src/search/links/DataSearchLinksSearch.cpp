@@ -163,6 +163,8 @@ bool ReadRouteFromTrailPoints(const tObject& result, std::vector<tMercatorPoint>
     const auto* list = dynamic_cast<const tCountedResult<tTrailPointList>*>(&result);
     if (!list) return false;
     const int32_t count = std::min<int32_t>(list->mValue.mCount, list->mValue.mItems.Count());
+    // An empty or missing trail answers no points: there is no route to make and follow.
+    if (count <= 0) return false;
     for (int32_t i = 0; i < count; ++i) points->push_back(list->mValue.mItems[i]);
     return true;
 }

@@ -41,7 +41,7 @@ public:
 };
 
 // Reads the points of a route-from-trail reply's result (tRoutePointReader of the menu
-// actions); false when the result is not a point list.
+// actions); false when the result is not a point list or holds no point.
 bool ReadRouteFromTrailPoints(const tObject& result, std::vector<tMercatorPoint>* points);
 
 // The map library's hooks that DataSearch serves: the cancel of all searches.

@@ -4,6 +4,7 @@
 
 #include "events/generator/EventGeneratorClient.h"
 #include "events/requests/MapPlotterLinks.h"
+#include "plotter/server/Plotter.h"
 #include "windows/groups/GroupManagerClient.h"
 #include "windows/registry/WindowManagerClient.h"
 
@@ -35,7 +36,14 @@ int16_t tStoredQuerySettings::ActiveTrail() {
     return trail;
 }
 
-void tStoredQuerySettings::ShownWaypoints(std::vector<uint16_t>* slots) { slots->clear(); }
+void tStoredQuerySettings::ShownWaypoints(std::vector<uint16_t>* slots) {
+    slots->clear();
+    int16_t count = 0;
+    tRefArray<int16_t> waypoints;
+    if (Plotter().GetShownWaypoints(&count, &waypoints) != 0) return;
+    for (int32_t i = 0; i < count && i < waypoints.Count(); ++i)
+        slots->push_back(static_cast<uint16_t>(waypoints[i]));
+}
 
 namespace {
 

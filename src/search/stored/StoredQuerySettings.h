@@ -2,8 +2,7 @@
 // (record 26), the language, a map window's view mode and route (record 29) and object options
 // (record 31), the navigation state (record 27), the active trail (record 33) and the waypoints
 // the map draws with symbol and name. The default reads the records through their clients and
-// the map page's links; the shown waypoints stay empty until the plotter registers its own
-// implementation. Tests register fakes.
+// the map page's links, and the shown waypoints from the Plotter. Tests register fakes.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,6 @@
 // the map page's records and the plotter's shown waypoints: the waypoint, icon and trail under
 // the map cursor, route and leg lengths, the nearest stored waypoints and the route from a trail.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -11,143 +10,26 @@
 
 #include "kernel/Mailbox.h"
 #include "map/search/MapSearchHooks.h"
+#include "plotter/server/Plotter.h"
 #include "search/messages/DataSearchReplies.h"
 #include "search/records/CountedResult.h"
 #include "search/records/ResultLists.h"
 #include "search/stored/NearestWaypointList.h"
 #include "search/stored/RouteLength.h"
 #include "search/stored/ScreenHit.h"
+#include "search/stored/StoredQueryFixture.h"
 #include "search/stored/StoredQuerySettings.h"
 #include "search/stored/TrailHit.h"
 #include "search/stored/TrailRoute.h"
 #include "search/stored/WaypointHits.h"
-#include "storage/store/DataStorage.h"
 #include "storage/store/DataStorageClient.h"
-#include "storage/store/DataStore.h"
-#include "storage/store/FlashLog.h"
 #include "support/KernelHarness.h"
+
+using namespace storedtest;
 
 namespace {
 
 constexpr double kDegree = M_PI / 180.0;
-
-class tFakeSettings : public tStoredQuerySettings {
-public:
-    bool EasyMode() override { return mEasy; }
-    int32_t Language() override { return 0; }
-    void MapViewMode(int32_t, int32_t* mode, int32_t* route) override {
-        *mode = mMode;
-        *route = mRoute;
-    }
-    void ObjectOptions(int32_t, uint8_t flags[9]) override {
-        for (int32_t i = 0; i < 9; ++i) flags[i] = mOptions[i];
-    }
-    void Navigation(tNavigationState* state) override { *state = mNavigation; }
-    int16_t ActiveTrail() override { return mActiveTrail; }
-    void ShownWaypoints(std::vector<uint16_t>* slots) override {
-        *slots = mShown;
-        if (mCancelWhenShownRead) MapQueryCancelled() = 1;
-    }
-
-    bool mEasy = false;
-    int32_t mMode = 0;
-    int32_t mRoute = -1;
-    uint8_t mOptions[9] = {1, 1, 0, 0, 1, 0, 0, 0, 0};
-    tNavigationState mNavigation;
-    int16_t mActiveTrail = -1;
-    std::vector<uint16_t> mShown;
-    bool mCancelWhenShownRead = false;
-};
-
-// Runs body in a kernel task on the store (started once per program), with the fake settings
-// registered, and empties the store afterwards.
-void OnStore(tFakeSettings& settings, const std::function<void(tDataStorageClient&)>& body) {
-    static std::string dir = [] {
-        char path[] = "/tmp/storedqXXXXXX";
-        return std::string(mkdtemp(path));
-    }();
-    static bool started = false;
-    RegisterStoredQuerySettings(&settings);
-    tKernelHarness harness;
-    harness.Start(100, "StoredQuery", [&] {
-        if (!started) {
-            TheFlashLog().SetPath((dir + "/unit.dat").c_str());
-            AttachStoreParts();
-            TheDataStore().StartUp();
-            started = true;
-        }
-        tDataStorageClient store;
-        body(store);
-        store.DeleteAllRoutes();
-        store.DeleteAllWaypoints();
-        store.DeleteAllIcons();
-        store.DeleteAllTrails();
-    });
-    harness.Finish();
-    RegisterStoredQuerySettings(nullptr);
-}
-
-tMercatorPoint At(double latitude, double longitude) {
-    return tMercatorPoint(tPosition(latitude * kDegree, longitude * kDegree));
-}
-
-int16_t Waypoint(tDataStorageClient& store, const tMercatorPoint& position, int32_t kind,
-                 const char* name = "W") {
-    tWaypoint w;
-    w.mPosition = position;
-    w.mKind = kind;
-    w.mName = tString(name);
-    uint16_t slot = 0;
-    EXPECT_EQ(store.CreateWaypoint(w, &slot), 0);
-    return static_cast<int16_t>(slot);
-}
-
-int16_t Route(tDataStorageClient& store, const std::vector<int16_t>& points) {
-    uint16_t slot = 0;
-    EXPECT_EQ(store.CreateRoute(tString(), &slot), 0);
-    for (size_t i = 0; i < points.size(); ++i)
-        EXPECT_EQ(store.InsertRouteWaypoint(static_cast<int16_t>(slot), static_cast<int16_t>(i),
-                                            points[i]),
-                  0);
-    return static_cast<int16_t>(slot);
-}
-
-// A trail of the points, each joined to the one before it unless listed in breaks.
-int16_t Trail(tDataStorageClient& store, const std::vector<tMercatorPoint>& points,
-              const std::vector<size_t>& breaks = {}, bool visible = true) {
-    uint16_t slot = 0;
-    EXPECT_EQ(store.CreateTrail(&slot), 0);
-    const int16_t trail = static_cast<int16_t>(slot);
-    EXPECT_EQ(store.SetTrailMaxPoints(trail, 10000), 0);
-    for (size_t first = 0; first < points.size(); first += 500) {
-        const size_t n = std::min<size_t>(500, points.size() - first);
-        tTrailPoints part;
-        part.SetCount(static_cast<int16_t>(n));
-        for (size_t i = 0; i < n; ++i) {
-            part.Points()[i] = points[first + i];
-            bool joined = first + i > 0;
-            for (size_t b : breaks) joined &= b != first + i;
-            part.SetPointFlag(static_cast<int16_t>(i), joined);
-        }
-        EXPECT_EQ(store.AppendTrailPoint(trail, part), 0);
-    }
-    store.SetTrailVisible(trail, visible ? 1 : 0);
-    return trail;
-}
-
-// 1 pixel per 10 map units, 200 by 200 pixels from (0, 0).
-tMapViewBytes View() {
-    return MapViewToBytes(
-        tMapView({0, 0}, {1990, 1990}, {200, 200}, 0, {995, 995}, 1.0f, false, {0, 0}));
-}
-
-tRefPtr<tDataSearchReply> Take(tMailbox& replies) {
-    tRefPtr<tMessage> message;
-    const tMailboxAddress address = replies.Address();
-    if (tMailbox::MessageCount(&address) == 0) return {};
-    if (replies.Get(&message) != kMailboxOk) return {};
-    return tRefPtr<tDataSearchReply>(static_cast<tDataSearchReply*>(message.Get()));
-}
 
 struct tHit {
     bool found;
@@ -507,4 +389,24 @@ TEST(StoredQueries, RouteFromStoredTrail) {
         EXPECT_TRUE(route(empty).empty());
         EXPECT_TRUE(route(99).empty());
     });
+}
+
+// Outside tests the shown waypoints are the ones the Plotter was last given to draw.
+TEST(StoredQueries, DefaultSettingsReadThePlottersShownWaypoints) {
+    tKernelHarness harness;
+    harness.Start(100, "ShownWaypoints", [] {
+        tRefArray<int16_t> waypoints = tRefArray<int16_t>::Make(3);
+        ASSERT_TRUE(waypoints);
+        waypoints[0] = 7;
+        waypoints[1] = 2;
+        waypoints[2] = 9;
+        Plotter().SetShownWaypoints(2, waypoints);
+        std::vector<uint16_t> slots{1};
+        StoredQuerySettings().ShownWaypoints(&slots);
+        EXPECT_EQ(slots, (std::vector<uint16_t>{7, 2}));
+        Plotter().SetShownWaypoints(0, tRefArray<int16_t>());
+        StoredQuerySettings().ShownWaypoints(&slots);
+        EXPECT_TRUE(slots.empty());
+    });
+    harness.Finish();
 }
