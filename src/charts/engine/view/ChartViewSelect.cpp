@@ -68,7 +68,14 @@ int32_t _Clamp(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// The cell's raster at the zoom, its units and degree edges.
+// The whole cell in raster units: 512 << level across and up. A view pixel at zoom z is 2^z
+// raster units.
+int64_t _CellUnits(const tChartCell& cell) {
+    return int64_t{kDefaultArea} << std::clamp(cell.mLevel, 0, 30);
+}
+
+// The raster the view covers at the zoom (the whole cell from the cell's level on), its units
+// and degree edges.
 void _SetUpRaster(const tChartEngineContext& context, tChartViewRecord& view) {
     const tChartCell& cell = view.mCell;
     if (view.mZoom < cell.mLevel) {
@@ -76,7 +83,7 @@ void _SetUpRaster(const tChartEngineContext& context, tChartViewRecord& view) {
         view.mRasterHeight = _Clamp(int64_t{_RoundedArea(context.mAreaHeight)} << view.mZoom);
     } else {
         view.mZoom = cell.mLevel;
-        view.mRasterWidth = view.mRasterHeight = _Clamp(int64_t{kDefaultArea} << cell.mLevel);
+        view.mRasterWidth = view.mRasterHeight = _Clamp(_CellUnits(cell));
     }
     view.mZoomFactor = std::ldexp(1.0, view.mZoom);
     view.mGridSize = _Clamp(int64_t{kAreaStep} << cell.mResolutionShift);
@@ -88,7 +95,7 @@ void _SetUpRaster(const tChartEngineContext& context, tChartViewRecord& view) {
     view.mEastDegrees = cell.mXMax * kDegreesPerMetre;
 }
 
-// A chart point in the cell's raster pixels (y upwards from the cell's south edge).
+// A chart point in the cell's raster units (y upwards from the cell's south edge).
 void _ToRaster(const tChartViewRecord& view, const tChartPoint& p, int64_t* x, int64_t* y) {
     const tChartCell& cell = view.mCell;
     int64_t dx = int64_t{p.x} - cell.mXMin;
@@ -99,17 +106,17 @@ void _ToRaster(const tChartViewRecord& view, const tChartPoint& p, int64_t* x, i
         if (dx < 0) dx += kWorld;
     }
     const int64_t height = int64_t{cell.mYMax} - cell.mYMin;
-    *x = width > 0 ? dx * view.mRasterWidth / width : 0;
-    *y = height > 0 ? (int64_t{p.y} - cell.mYMin) * view.mRasterHeight / height : 0;
+    const int64_t units = _CellUnits(cell);
+    *x = width > 0 ? dx * units / width : 0;
+    *y = height > 0 ? (int64_t{p.y} - cell.mYMin) * units / height : 0;
 }
 
 tChartPoint _FromRaster(const tChartViewRecord& view, int64_t x, int64_t y) {
     const tChartCell& cell = view.mCell;
     const int64_t width = int64_t{cell.mXMax} - cell.mXMin;
     const int64_t height = int64_t{cell.mYMax} - cell.mYMin;
-    const int64_t mx = view.mRasterWidth > 0 ? cell.mXMin + x * width / view.mRasterWidth : 0;
-    const int64_t my = view.mRasterHeight > 0 ? cell.mYMin + y * height / view.mRasterHeight : 0;
-    return {_Clamp(mx), _Clamp(my)};
+    const int64_t units = _CellUnits(cell);
+    return {_Clamp(cell.mXMin + x * width / units), _Clamp(cell.mYMin + y * height / units)};
 }
 
 // Places the view centre in the cell's raster: origin, corners, view scale and grid.
@@ -120,16 +127,16 @@ tChartStatus _PlaceView(const tChartEngineContext& context, tChartViewRecord& vi
     if (view.mZoom == view.mCell.mLevel) {
         view.mOriginX = view.mOriginY = 0;
     } else {
-        const int64_t maxX = std::max<int64_t>(0, int64_t{view.mRasterWidth} - context.mRasterWidth);
-        const int64_t maxY =
-            std::max<int64_t>(0, int64_t{view.mRasterHeight} - context.mRasterHeight);
-        view.mOriginX = _Clamp(std::clamp<int64_t>(cx - context.mRasterWidth / 2, 0, maxX));
-        view.mOriginY = _Clamp(std::clamp<int64_t>(cy - context.mRasterHeight / 2, 0, maxY));
+        const int64_t units = _CellUnits(view.mCell);
+        const int64_t maxX = std::max<int64_t>(0, units - view.mRasterWidth);
+        const int64_t maxY = std::max<int64_t>(0, units - view.mRasterHeight);
+        view.mOriginX = _Clamp(std::clamp<int64_t>(cx - view.mRasterWidth / 2, 0, maxX));
+        view.mOriginY = _Clamp(std::clamp<int64_t>(cy - view.mRasterHeight / 2, 0, maxY));
     }
     view.mLowerX = view.mOriginX;
     view.mLowerY = view.mOriginY;
-    view.mUpperX = _Clamp(int64_t{view.mOriginX} + context.mRasterWidth);
-    view.mUpperY = _Clamp(int64_t{view.mOriginY} + context.mRasterHeight);
+    view.mUpperX = _Clamp(int64_t{view.mOriginX} + view.mRasterWidth);
+    view.mUpperY = _Clamp(int64_t{view.mOriginY} + view.mRasterHeight);
     view.mCentreX = _Clamp(cx);
     view.mCentreY = _Clamp(cy);
     view.mViewScale = view.mZoomFactor * _Finest(view.mCell);
@@ -234,7 +241,7 @@ tSelection _Select(const tChartEngineContext& context, const tChartCell* cells, 
         result.view = view;
         if (_SameView(view, previous)) {
             result.status = kChartViewUnchanged;
-        } else if (status == kChartSuccess && placed != kChartSuccess) {
+        } else if (placed != kChartSuccess) {
             result.status = placed;
         } else {
             result.status = status;
