@@ -264,8 +264,9 @@ tChartStatus ChartCellZoom(const tChartCell& cell, double scale, int32_t* zoom) 
     if (!_Usable(cell) || !(scale > 0)) return kChartZoomBelow;
     const double z = std::floor(std::log2(scale / _Finest(cell)) + 0.5);
     const int32_t limit = std::min(cell.mLevel, cell.mCoordinateUnitShift + cell.mResolutionShift);
-    if (!std::isfinite(z) || z < 0) {
-        *zoom = std::isfinite(z) ? static_cast<int32_t>(std::max(z, -1e6)) : 0;
+    if (std::isnan(z)) return kChartZoomBelow;
+    if (z < 0) {
+        *zoom = static_cast<int32_t>(std::max(z, -1e6));
         return kChartZoomBelow;
     }
     if (z > limit) {

@@ -73,6 +73,7 @@ const tViewCase kViewCases[] = {
     {"nothing serves", {1000, 1000}, 5000, 1, 1, kChartNoCell, -1, 0},
     {"only the coarse cell holds the point", {1500000, 0}, 40, 2, 1, kChartFallbackScale, 0, 10},
     {"outside every cell", {3000000, 0}, 40, 2, 1, kChartNoCell, -1, 0},
+    {"an endless scale", {1000, 1000}, HUGE_VAL, 2, 1, kChartNoCell, -1, 0},
 };
 
 TEST_F(ViewSelect, CellZoomAndStatusForEachView) {
