@@ -33,6 +33,7 @@ tChartStatus ChartEngineReadIndexedCell(const tChartStartEntry& entry, int32_t n
     *cell = tChartCell{};
     cell->mHandle = entry.mHandle;
     cell->mNumber = number;
+    cell->mCellValue = position;  // the record 17 the cell's layer records follow
     tChartRecordCursor record;
     ChartCursorInit(record.mCursor, entry.mHandle, position);
     const tChartRange* range = entry.mRange;

@@ -44,11 +44,94 @@ struct tChartCell {
     int32_t mResolutionShift = 0;
 };
 
-// The cell and zoom a context's plain view shows (filled by the view selection).
+// The cell and zoom a context's view shows and the view's place in the cell's raster (filled
+// by the view selection).
 struct tChartViewRecord {
     int32_t mChartHandle = 0;
     tChartCell mCell;  // number -1: no view
     int32_t mZoom = 0;
+    int32_t mGridSize = 0;  // 256 << resolution shift
+    int32_t mRasterWidth = 0;
+    int32_t mRasterHeight = 0;
+    double mUnitsPerPixelX = 0;
+    double mUnitsPerPixelY = 0;
+    double mZoomFactor = 1;  // 2^zoom
+    double mWestDegrees = 0;
+    double mWidthDegrees = 0;
+    double mEastDegrees = 0;
+    int32_t mOriginX = 0;  // the view's origin in the cell raster
+    int32_t mOriginY = 0;
+    int32_t mLowerX = 0;  // the view's corners and centre in raster pixels
+    int32_t mLowerY = 0;
+    int32_t mUpperX = 0;
+    int32_t mUpperY = 0;
+    int32_t mCentreX = 0;
+    int32_t mCentreY = 0;
+    double mViewScale = 0;
+    double mGridOriginX = 0;  // minutes of arc
+    double mGridOriginY = 0;
+    double mGridStep = 0;  // minutes of arc
+    int32_t mLast = 0;
+};
+
+// The drawing resolution the indexed presentation reads.
+struct tCellResolution {
+    int32_t mLevel = 0;  // display level
+    int32_t mShift = 0;  // bits by which stored coordinates are finer than the drawing
+    int32_t mOriginX = 0;
+    int32_t mOriginY = 0;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+};
+
+struct tChartIndexedViewRecord {
+    tChartViewRecord mView;
+    tCellResolution mResolution;
+};
+
+// A view's rotation: the angle, its reduction into the quadrant's +-45 degrees and the integer
+// sines (x 1024) the point rotation uses.
+struct tChartRotation {
+    double mAngle = 0;    // radians
+    double mReduced = 0;  // radians
+    int32_t mCentreX = 0;  // raster pixels
+    int32_t mCentreY = 0;
+    int32_t mOffsetX = 0;
+    int32_t mOffsetY = 0;
+    int32_t mQuadrant = 1;
+    int32_t mSin = 0;
+    int32_t mCos = 1024;
+    int32_t mMinusTanHalf = 0;
+    int32_t mSinReduced = 0;
+};
+
+// Where a plain cell's line section is read: the section's cursor and the line in progress.
+struct tChartLineState {
+    int32_t mPosition = 0;  // the next byte to decode
+    int32_t mLineStart = 0;
+    int32_t mLineEnd = 0;  // where the line's bytes end: its next line, or the chart's end
+    int32_t mNextLine = 0;  // 0: this is the last line
+    int32_t mFracX = 0;
+    int32_t mFracY = 0;
+    uint8_t mInLine = 0;  // 1: mPosition is inside a line's coordinates
+    uint8_t mDone = 0;
+};
+
+// The label and point section cursors of a plain cell.
+struct tChartSectionState {
+    int32_t mPosition = 0;
+    int32_t mEnd = 0;  // points: the end of the values; labels: the current block's end
+    int32_t mBaseX = 0;
+    int32_t mBaseY = 0;
+    uint8_t mDone = 0;
+};
+
+// The walk over an indexed cell's layer records.
+struct tChartLayerWalk {
+    int32_t mPosition = 0;  // the next record head
+    int32_t mEnd = 0;       // the cell's records end here
+    int32_t mLevel = 1;
+    int32_t mKind38Count = 0;
 };
 
 // One chart the context opened: its handle and the bounds of its first cell.
@@ -95,6 +178,19 @@ struct tChartEngineContext {
     int32_t mAreaWidth = 0;   // the drawing area in pixels
     int32_t mAreaHeight = 0;
     tChartViewRecord mView;
+    tChartIndexedViewRecord mIndexedView;  // cell number -1: no view
+    tChartRotation mRotation;
+    int32_t mLevelLimit = 0;
+    int32_t mRasterWidth = 0;  // the raster at zoom factor 1
+    int32_t mRasterHeight = 0;
+    uint32_t mVisibleKinds[8] = {};  // bit k of word k / 32: objects of kind k are drawn
+    int32_t mLayerCount = 0;
+    int32_t mLayerKind38Count = 0;
+    double mDepthHistory[4] = {};  // metres, the latest first
+    tChartLayerWalk mLayerWalk;
+    int32_t mObjectList[64] = {};  // count-prefixed
+    double mBaseViewScale = 0;  // the host's base view; 0: none
+    tChartSectionState mLabels;  // the engine's label cursor
     int32_t mOpenChartCount = 0;
     tChartOpenChart mOpenCharts[kMaxOpenCharts];
     int32_t mCellCount = 0;  // plain cell directory

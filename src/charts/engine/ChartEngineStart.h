@@ -1,6 +1,6 @@
-// Starting a context. The engine's full start (raster, grid and layer set-up) comes with the
-// engine start and view selection; until then these clear the view record (cell number -1,
-// no view) and keep the drawing area.
+// Starting a context: the view record cleared (cell number -1, no view), the drawing area, the
+// level limit and the raster at zoom factor 1; the indexed start also clears the layer counters
+// and shows every object kind.
 #pragma once
 
 #include <cstdint>

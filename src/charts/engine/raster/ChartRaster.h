@@ -179,6 +179,8 @@ tChartStatus LineRows(tChartRaster& ctx, int32_t x0, int32_t row0, int32_t x1, i
 // symbol direction, pixel size and row repeat; transparent skips the key colour.
 tChartStatus RasterDrawSymbol(tChartRaster& ctx, uint8_t index);
 tChartStatus RasterDrawSymbolOfSet(tChartRaster& ctx, uint8_t set, uint8_t index);
+// Makes a registered symbol set current at its first image; an empty slot changes nothing.
+tChartStatus RasterSelectSymbolSet(tChartRaster& ctx, uint8_t set);
 
 // Draws a zero-ended byte string at the current point with the current font, colour and text
 // settings, advancing the current point. A code outside the font's first..last is skipped.

@@ -1,5 +1,5 @@
 // The block copy between rasters: clipped against both clip rectangles, handed to the host's
-// block-output callback for a hosted destination, else copied pixel by pixel with the
+// block-output callback for a hosted destination, else copied a word at a time with the
 // destination's raster op.
 #include <algorithm>
 #include <vector>
@@ -31,15 +31,56 @@ tChartStatus RasterBlit(const tChartRaster& src, int32_t x, int32_t y, int32_t w
         return status;
     }
     if (dst.pixels == nullptr) return kRasterHosted;
-    // One source row at a time through a copy, so a block moved within one raster stays whole.
-    std::vector<uint8_t> line(static_cast<size_t>(right - left));
-    auto copyRow = [&](int32_t r) {
-        for (int32_t c = left; c < right; ++c)
-            line[c - left] = raster::ReadPixelRow(src, x + c, srcTop + r);
-        for (int32_t c = left; c < right; ++c)
-            raster::WritePixel(dst, dx + c, dstTop + r, line[c - left]);
+    // Rows are copied in destination words: each is gathered from the two source words it
+    // straddles, shifted into place, and combined with the destination under the mask of the
+    // block's pixels. A whole row is gathered before it is written, so a block moved within one
+    // raster stays whole.
+    const int32_t dstFirst = dx + left;
+    const int32_t dstLast = dx + right - 1;
+    const int32_t firstWord = dstFirst / 8;
+    const int32_t lastWord = dstLast / 8;
+    const int32_t offset = x - dx;  // source x of a destination x
+    std::vector<uint32_t> line(static_cast<size_t>(lastWord - firstWord + 1));
+    auto sourceWord = [&](const uint32_t* row, int32_t w) {
+        return w >= 0 && w < src.wordsPerRow ? row[w] : 0u;
     };
-    const bool upwards = &src == &dst && dstTop > srcTop;
+    auto copyRow = [&](int32_t r) {
+        const uint32_t* from = src.pixels + static_cast<size_t>(srcTop + r) * src.wordsPerRow;
+        uint32_t* to = dst.pixels + static_cast<size_t>(dstTop + r) * dst.wordsPerRow;
+        for (int32_t w = firstWord; w <= lastWord; ++w) {
+            const int32_t s0 = w * 8 + offset;
+            const int32_t sw = s0 >= 0 ? s0 / 8 : -((7 - s0) / 8);
+            const int32_t shift = 4 * (s0 - sw * 8);
+            uint32_t value = sourceWord(from, sw) >> shift;
+            if (shift != 0) value |= sourceWord(from, sw + 1) << (32 - shift);
+            line[w - firstWord] = value;
+        }
+        for (int32_t w = firstWord; w <= lastWord; ++w) {
+            const int32_t first = w == firstWord ? dstFirst % 8 : 0;
+            const int32_t last = w == lastWord ? dstLast % 8 : 7;
+            const uint32_t mask = (last >= 7 ? 0xFFFFFFFFu : (1u << (4 * (last + 1))) - 1) &
+                                  ~((1u << (4 * first)) - 1);
+            const uint32_t value = line[w - firstWord];
+            uint32_t& word = to[w];
+            switch (dst.rasterOp) {
+                case kRasterOpCopy:
+                    word = (word & ~mask) | (value & mask);
+                    break;
+                case kRasterOpAnd:
+                    word &= value | ~mask;
+                    break;
+                case kRasterOpOr:
+                    word |= value & mask;
+                    break;
+                case kRasterOpXor:
+                    word ^= value & mask;
+                    break;
+                default:
+                    break;
+            }
+        }
+    };
+    const bool upwards = src.pixels == dst.pixels && dstTop > srcTop;
     if (upwards) {
         for (int32_t r = bottom - 1; r >= top; --r) copyRow(r);
     } else {

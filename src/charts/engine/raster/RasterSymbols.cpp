@@ -53,3 +53,12 @@ tChartStatus RasterDrawSymbolOfSet(tChartRaster& ctx, uint8_t set, uint8_t index
     ctx.color = color;
     return status;
 }
+
+tChartStatus RasterSelectSymbolSet(tChartRaster& ctx, uint8_t set) {
+    const tRasterSymbolSet& entry = RegisteredSymbolSet(set);
+    if (set >= kRasterSymbolSets || entry.data == nullptr) return kChartSuccess;
+    ctx.symbolSet = set;
+    ctx.symbolIndex = 0;
+    ctx.symbolImage = entry.data;
+    return kChartSuccess;
+}

@@ -1,0 +1,241 @@
+#include "charts/engine/sections/PlainLines.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "charts/engine/ChartCellDirectory.h"
+
+namespace {
+
+constexpr uint8_t kSegmentEnd = 136;
+constexpr uint8_t kLineEnd = 137;
+constexpr uint8_t kWideStep = 152;
+constexpr int32_t kLineHeadBytes = 7;  // link, 136, x, y
+constexpr int32_t kReserve = 9;
+constexpr int32_t kMoveValues = 5;
+constexpr int32_t kSplitResolutions = 7;
+constexpr int32_t kCoordinateGrid = 256;
+
+constexpr int32_t _SignedNibble(uint32_t n) { return (n & 8) ? -static_cast<int32_t>(n & 7) : n & 7; }
+
+using tSplitTable = std::array<std::array<tLineSplit, 256>, kSplitResolutions>;
+
+constexpr tSplitTable _MakeSplits() {
+    tSplitTable table{};
+    for (int32_t s = 0; s < kSplitResolutions; ++s) {
+        for (int32_t b = 0; b < 256; ++b) {
+            const int32_t dx = _SignedNibble(static_cast<uint32_t>(b) >> 4);
+            const int32_t dy = _SignedNibble(static_cast<uint32_t>(b) & 0xF);
+            const int32_t unit = 1 << s;
+            table[s][b] = {static_cast<int8_t>(dy / unit), static_cast<int8_t>(dx / unit),
+                           static_cast<int8_t>(dy % unit), static_cast<int8_t>(dx % unit)};
+        }
+    }
+    return table;
+}
+
+constexpr tSplitTable kSplits = _MakeSplits();
+
+int32_t _SignedMagnitude(uint8_t b) { return (b & 0x80) ? -(b & 0x7F) : b & 0x7F; }
+
+bool _ListType(int32_t type) {
+    return type == 1 || (type >= 17 && type <= 19) || (type >= 52 && type <= 63);
+}
+
+class tLineDecoder {
+public:
+    tLineDecoder(tChartCursor& cursor, const tCellGeometry& g, tChartLineState& state,
+                 int32_t* buffer, int32_t capacity)
+        : mCursor(cursor), mG(g), mState(state), mBuffer(buffer), mCapacity(capacity) {}
+
+    tChartStatus Run() {
+        mBuffer[0] = 0;
+        const int64_t chartEnd = ChartBytes(mCursor.mHandle);
+        while (mState.mDone == 0) {
+            if (mState.mInLine == 0) {
+                const tChartStatus started = _StartLine(chartEnd);
+                if (started != kChartSuccess) return started;
+                continue;
+            }
+            if (mBuffer[0] > mCapacity - kReserve) return kChartListFull;
+            _Carry();
+            if (mState.mPosition >= mState.mLineEnd) return _Broken();
+            ChartCursorSetPosition(mCursor, mState.mPosition);
+            const uint8_t b = ChartReadU8(mCursor);
+            if (b == kSegmentEnd || b == kLineEnd) {
+                _Round();
+                if (b == kLineEnd) {
+                    mState.mPosition = mCursor.mPosition;
+                    _NextLine();
+                    continue;
+                }
+                if (mState.mLineEnd - mCursor.mPosition < 4) return _Broken();
+                const int32_t x = ChartReadU16(mCursor);
+                const int32_t y = ChartReadU16(mCursor);
+                mState.mPosition = mCursor.mPosition;
+                _Move(x, y);
+                continue;
+            }
+            int32_t dx = 0, dy = 0;
+            if (b == kWideStep) {
+                if (mState.mLineEnd - mCursor.mPosition < 2) return _Broken();
+                dx = _SignedMagnitude(ChartReadU8(mCursor));
+                dy = _SignedMagnitude(ChartReadU8(mCursor));
+            } else {
+                dx = _SignedNibble(b >> 4);
+                dy = _SignedNibble(b & 0xF);
+            }
+            mState.mPosition = mCursor.mPosition;
+            _Delta(b, b == kWideStep, dx, dy);
+        }
+        return kChartSuccess;
+    }
+
+private:
+    // Reads the next line's head; skips lines whose first point lies outside the cell.
+    tChartStatus _StartLine(int64_t chartEnd) {
+        const int64_t start = mState.mPosition;
+        if (chartEnd - start < kLineHeadBytes) return _Broken();
+        ChartCursorSetPosition(mCursor, mState.mPosition);
+        const uint16_t link = ChartReadU16(mCursor);
+        const uint8_t marker = ChartReadU8(mCursor);
+        const int32_t x = ChartReadU16(mCursor);
+        const int32_t y = ChartReadU16(mCursor);
+        if (marker != kSegmentEnd || (link != 0 && link < kLineHeadBytes)) return _Broken();
+        mState.mLineStart = static_cast<int32_t>(start);
+        mState.mNextLine = link == 0 ? 0 : static_cast<int32_t>(start + link);
+        mState.mLineEnd = link == 0 || start + link > chartEnd ? static_cast<int32_t>(chartEnd)
+                                                               : static_cast<int32_t>(start + link);
+        mState.mPosition = mCursor.mPosition;
+        const int64_t gx = (x & ~(kCoordinateGrid - 1)) - int64_t{mG.mOriginX};
+        const int64_t gy = (y & ~(kCoordinateGrid - 1)) - int64_t{mG.mOriginY};
+        if (gx < 0 || gx > mG.mWidth || gy < 0 || gy > mG.mHeight) {
+            _NextLine();
+            return kChartSuccess;
+        }
+        if (mBuffer[0] > mCapacity - kReserve) {
+            // The line starts in the next buffer.
+            mState.mPosition = static_cast<int32_t>(start);
+            return kChartListFull;
+        }
+        mState.mInLine = 1;
+        _Move(x, y);
+        return kChartSuccess;
+    }
+
+    void _NextLine() {
+        mState.mInLine = 0;
+        mState.mFracX = mState.mFracY = 0;
+        if (mState.mNextLine == 0) {
+            mState.mDone = 1;
+        } else {
+            mState.mPosition = mState.mNextLine;
+        }
+    }
+
+    tChartStatus _Broken() {
+        mState.mDone = 1;
+        mState.mInLine = 0;
+        return kChartSectionBroken;
+    }
+
+    void _Move(int32_t x, int32_t y) {
+        mState.mFracX = mState.mFracY = 0;
+        int32_t* v = mBuffer + 1 + mBuffer[0];
+        v[0] = v[1] = v[2] = 0;
+        v[3] = ShiftToDrawing(int64_t{x} - mG.mOriginX, mG.mShift);
+        v[4] = ShiftToDrawing(int64_t{y} - mG.mOriginY, mG.mShift);
+        mBuffer[0] += kMoveValues;
+    }
+
+    void _Step(int32_t dx, int32_t dy) {
+        if (dx == 0 && dy == 0) return;
+        int32_t* v = mBuffer + 1 + mBuffer[0];
+        v[0] = dx;
+        v[1] = dy;
+        mBuffer[0] += 2;
+    }
+
+    // A remainder that reached a whole unit becomes a step of its own before the next byte.
+    void _Carry() {
+        if (mG.mShift <= 0) return;
+        const int32_t unit = 1 << mG.mShift;
+        int32_t cx = 0, cy = 0;
+        if (std::abs(mState.mFracX) >= unit) cx = mState.mFracX > 0 ? 1 : -1;
+        if (std::abs(mState.mFracY) >= unit) cy = mState.mFracY > 0 ? 1 : -1;
+        mState.mFracX -= cx * unit;
+        mState.mFracY -= cy * unit;
+        _Step(cx, cy);
+    }
+
+    void _Round() {
+        if (mG.mShift > 0) {
+            const int32_t half = 1 << (mG.mShift - 1);
+            auto rounded = [half](int32_t f) { return f >= half ? 1 : f <= -half ? -1 : 0; };
+            _Step(rounded(mState.mFracX), rounded(mState.mFracY));
+        }
+        mState.mFracX = mState.mFracY = 0;
+    }
+
+    void _Delta(uint8_t b, bool wide, int32_t dx, int32_t dy) {
+        const int32_t s = mG.mShift;
+        if (s <= 0) {
+            _Step(dx * (1 << -s), dy * (1 << -s));
+            return;
+        }
+        int32_t stepX = 0, stepY = 0;
+        if (!wide && s < kSplitResolutions) {
+            const tLineSplit& split = kSplits[s][b];
+            stepX = split.mStepX, stepY = split.mStepY;
+            mState.mFracX += split.mRemainderX;
+            mState.mFracY += split.mRemainderY;
+        } else {
+            const int32_t unit = 1 << s;
+            stepX = dx / unit, stepY = dy / unit;
+            mState.mFracX += dx % unit;
+            mState.mFracY += dy % unit;
+        }
+        _Step(stepX, stepY);
+    }
+
+    tChartCursor& mCursor;
+    const tCellGeometry& mG;
+    tChartLineState& mState;
+    int32_t* mBuffer;
+    int32_t mCapacity;
+};
+
+}  // namespace
+
+const tLineSplit& LineSplit(int32_t shift, uint8_t byte) { return kSplits[shift][byte]; }
+
+tChartStatus DecodePlainLines(tChartCursor& cursor, const tCellGeometry& geometry,
+                              tChartLineState& state, int32_t* buffer, int32_t capacity) {
+    return tLineDecoder(cursor, geometry, state, buffer, capacity).Run();
+}
+
+tChartStatus ChartEngineGetLines(const tChartViewRecord& view, tChartCursor& cursor,
+                                 tChartLineState& state, bool first, int32_t type,
+                                 int32_t* buffer, int32_t capacity) {
+    buffer[0] = 0;
+    if (!_ListType(type)) return kChartNotSectionKind;
+    if (const tChartStatus magic = ChartEngineCheckMagic(view.mCell.mHandle);
+        magic != kChartSuccess) {
+        return magic;
+    }
+    const tCellGeometry geometry = CellGeometry(view);
+    if (const tChartStatus checked = CheckCellGeometry(geometry); checked != kChartSuccess) {
+        return checked;
+    }
+    if (first) {
+        state = tChartLineState{};
+        if (const tChartStatus found = FindCellSection(cursor, view.mCell, type);
+            found != kChartSuccess) {
+            return found;
+        }
+        if (type != 1) ChartCursorSkip(cursor, 2);
+        state.mPosition = cursor.mPosition;
+    }
+    if (capacity < 1 + kReserve) return kChartListFull;
+    return DecodePlainLines(cursor, geometry, state, buffer, capacity);
+}
