@@ -40,7 +40,7 @@ public:
 };
 
 // The hash of the popup with a 3D fix, as painted when the page was made.
-constexpr uint64_t kGolden = 0;
+constexpr uint64_t kGolden = 0xc03e5fc56ff7a7f5;
 
 tFixedFix gFix;
 std::atomic<int64_t> gTopKey{-1};
