@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeDataFieldSource.h"
 #include "support/MemorySettings.h"
 #include "base/ByteStream.h"
+#include "graphics/raster/RasterFixture.h"
 #include "plotter/fields/DataBoxOverlay.h"
 #include "plotter/fields/DataBoxSet.h"
 #include "plotter/fields/DataFieldCatalog.h"
@@ -232,4 +235,65 @@ TEST(DataBoxValue, ShortenedForACell) {
         AdjustDataBoxValue(c.id, c.kind, c.crossTrack, &value);
         EXPECT_EQ(PlainText(value), c.out);
     }
+}
+
+// The overlay drawn on a screen-sized surface, as its host lets it paint.
+class DataBoxOverlayDraw : public tRasterTest {
+protected:
+    void SetUp() override {
+        tRasterTest::SetUp();
+        Attach({180, 240});
+    }
+
+    tRefPtr<tDataBoxOverlay> Draw(int32_t index, int32_t place, tWindowRect host,
+                                  std::initializer_list<int16_t> ids) {
+        std::vector<uint8_t>& bytes =
+            mSettings.Record(kDataBoxSetRecord, static_cast<int16_t>(index));
+        bytes = {0, static_cast<uint8_t>(ids.size()), 0};
+        for (int16_t id : ids) {
+            bytes.push_back(static_cast<uint8_t>(id));
+            bytes.push_back(static_cast<uint8_t>(id >> 8));
+        }
+        tRefPtr<tDataBoxOverlay> overlay = tDataBoxOverlay::Create(
+            kHostKey, host, kNoMailbox, nullptr, mContext, nullptr, 0, index, place);
+        overlay->HandleEvent(kEventOpen);
+        overlay->Paint();
+        return overlay;
+    }
+
+    testsupport::tConnectedMemorySettings mSettings;
+    tFakeDataFieldSource mSource;
+};
+
+TEST_F(DataBoxOverlayDraw, CellsAreDrawnWhereTheyArePlaced) {
+    mSource.nav.values.mValid = 1;
+    mSource.nav.values.mNavigating = 1;
+    mSource.nav.values.mDistance = 2.5;
+    mSource.nav.values.mCrossTrack = -0.05;
+    auto overlay = Draw(8, tDataBoxOverlay::kPlaceStrip, {0, 16, 180, 224},
+                        {2017, 2003, 2005, 2008, 2018});
+    const int16_t top = overlay->mY;
+    ASSERT_EQ(top, 240 - 56);
+    // Nothing above the strip; every cell's frame at its corner; the free place on the second
+    // row is the overlay's own fill.
+    EXPECT_EQ(Grid(0, 0, 179, top - 1).find_first_not_of(".\n"), std::string::npos);
+    for (auto [x, y] : {std::pair{0, 0}, {45, 0}, {90, 0}, {0, 28}, {45, 28}})
+        EXPECT_NE(Pixel(x, top + y), Pixel(120, top + 40)) << x << "," << y;
+    EXPECT_NE(Pixel(120, top + 40), kBackground);
+}
+
+TEST_F(DataBoxOverlayDraw, PositionAndTimesDrawOnTheCompassPage) {
+    mSource.nav.values.mValid = 1;
+    mSource.nav.timeValid = 1;
+    mSource.nav.localTime = tDateTime(22 * 3600 + 15 * 60 + 42);
+    auto overlay = Draw(4, tDataBoxOverlay::kPlaceCompass, {0, 16, 180, 224},
+                        {2026, 2014, 2005, 2006});
+    EXPECT_EQ(overlay->SlotCount(), 7);
+    EXPECT_NE(CountNotBackground(), 0);
+}
+
+TEST_F(DataBoxOverlayDraw, ANarrowOverlayDrawsOneCellPitch) {
+    auto overlay = Draw(8, tDataBoxOverlay::kPlaceStrip, {0, 100, 40, 60}, {2017, 2003, 2005});
+    EXPECT_EQ(overlay->mW, 40);
+    EXPECT_NE(CountNotBackground(), 0);
 }
