@@ -23,6 +23,7 @@ enum : int {
     kRightSequenceFailed = 54,
     kGoldenDiffers = 55,
     kNoTopWindow = 56,
+    kStatusScreenWithoutPage = 57,
 };
 
 // A 3D fix with a known clock, so the page paints the same frame on every run.
@@ -66,6 +67,30 @@ int64_t _TopKey() {
     RunAsTask(_ReadTopKey, "ReadTopKey");
     if (!WaitFor([] { return gTopKey.load() >= 0; })) _exit(kNoTopWindow);
     return gTopKey.load();
+}
+
+// 1 when the shown screen group holds the satellite page (0, 3004) as its own class, 0 when
+// it does not, 2 when the key is there with another window.
+std::atomic<int> gStatusPage{-1};
+
+void _ReadStatusPage(int32_t) {
+    int found = 0;
+    tScreenGroup& group = GroupManager().Group();
+    const int16_t index = group.Find(tSatellitePage::kPageKey);
+    if (index >= 0) {
+        const tRefPtr<tWindow> window = WindowOfHandle(group.Entry(index).mWindow);
+        found = window && dynamic_cast<tSatellitePage*>(window.Get()) ? 1 : 2;
+    }
+    gStatusPage.store(found);
+    ParkTask();
+}
+
+int _StatusPage() {
+    Settle();
+    gStatusPage.store(-1);
+    RunAsTask(_ReadStatusPage, "ReadStatusPage");
+    if (!WaitFor([] { return gStatusPage.load() >= 0; })) _exit(kNoTopWindow);
+    return gStatusPage.load();
 }
 
 // FNV-1a of the pixels of the popup's rectangle.
@@ -121,7 +146,28 @@ void _GoldenScenario() {
     });
 }
 
+// The pages popup brings the screens in turn; the status screen shows the page itself.
+void _StatusScreenScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    constexpr int kMostGroups = 12;
+    for (int step = 0; step <= kMostGroups; ++step) {
+        const int found = _StatusPage();
+        if (found == 1) {
+            SwitchOff();
+            return;
+        }
+        if (found == 2) break;
+        Keys("P");
+    }
+    _exit(kStatusScreenWithoutPage);
+}
+
 }  // namespace
+
+TEST(SatellitePageSystem, StatusScreenShowsThePage) {
+    ExpectScenarioPasses("satellite_status", _StatusScreenScenario);
+}
 
 TEST(SatellitePageSystem, HiddenKeySequencesOpenTheGpsPages) {
     ExpectScenarioPasses("satellite_keys", _KeySequencesScenario);
