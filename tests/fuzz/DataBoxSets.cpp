@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tInputRecords& records = _Records();
     records.mBytes.assign(data + 1, data + size);
     const int32_t index = data[0] % kDataBoxSetCount;
-    const int32_t place = (data[0] & 0x80) ? tDataBoxOverlay::kPlaceCompass
-                                           : tDataBoxOverlay::kPlaceStrip;
+    const int32_t place =
+        (data[0] & 0x80) ? tDataBoxOverlay::kPlaceCompass : tDataBoxOverlay::kPlaceStrip;
 
     tDataBoxSet set;
     LoadDataBoxSet(kNoMailbox, index, &set);
@@ -57,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!IsDataFieldId(set.ids[i])) std::abort();
 
     const int16_t width = static_cast<int16_t>(1 + data[0] % 180);
-    tRefPtr<tDataBoxOverlay> overlay = tDataBoxOverlay::Create(
-        {0, 3002}, {0, 16, width, 224}, kNoMailbox, nullptr, tDrawingContext(), nullptr, 0, index,
-        place);
+    tRefPtr<tDataBoxOverlay> overlay =
+        tDataBoxOverlay::Create({0, 3002}, {0, 16, width, 224}, kNoMailbox, nullptr,
+                                tDrawingContext(), nullptr, 0, index, place);
     overlay->ReloadSettings();
     tDataBoxCell cells[kMaxDataBoxes];
     int16_t pitch = 0;

@@ -87,8 +87,7 @@ tDataBoxOverlay::tDataBoxOverlay(const tWindowKey& hostKey, const tWindowRect& h
     mEventCount = static_cast<int16_t>(std::size(kOverlayEvents));
 }
 
-tRefPtr<tDataBoxOverlay> tDataBoxOverlay::Create(const tWindowKey& hostKey,
-                                                 const tWindowRect& host,
+tRefPtr<tDataBoxOverlay> tDataBoxOverlay::Create(const tWindowKey& hostKey, const tWindowRect& host,
                                                  const tMailboxAddress& owner, tKernelMutex* mutex,
                                                  const tDrawingContext& context,
                                                  tWindowManager* manager, int32_t language,
@@ -271,9 +270,8 @@ void tDataBoxOverlay::_DrawPosition(int16_t c) {
     mContext.DrawBox(mX, top, mX + 3 * c + 43, mBottom, kFrameStyle, 0);
     mContext.SetPaletteColor(kTextRegister, kLabelColor);
     mContext.SelectFont(kLabelFont);
-    mContext.DrawText(mX + 4, mBottom - 29, UiText(DataFieldDef(kFieldPosition).abbreviation,
-                                                   mLanguage),
-                      kTextTopAtY, 0);
+    mContext.DrawText(mX + 4, mBottom - 29,
+                      UiText(DataFieldDef(kFieldPosition).abbreviation, mLanguage), kTextTopAtY, 0);
     mContext.SetPaletteColor(kTextRegister, kTextColor);
     mContext.SelectFont(kValueFont);
     if (_ThreeLineFormat(mCoordinates.mFormat)) {

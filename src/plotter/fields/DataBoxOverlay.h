@@ -40,9 +40,8 @@ public:
                     int32_t setIndex, int32_t place);
     static tRefPtr<tDataBoxOverlay> Create(const tWindowKey& hostKey, const tWindowRect& host,
                                            const tMailboxAddress& owner, tKernelMutex* mutex,
-                                           const tDrawingContext& context,
-                                           tWindowManager* manager, int32_t language,
-                                           int32_t setIndex, int32_t place);
+                                           const tDrawingContext& context, tWindowManager* manager,
+                                           int32_t language, int32_t setIndex, int32_t place);
 
     void OnActivated() override;  // registers menu row (4, 7)
     void ReloadSettings() override;

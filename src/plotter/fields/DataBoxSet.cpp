@@ -41,7 +41,8 @@ std::span<const int32_t> _Defaults(int32_t index) {
 void _Write(int32_t index, const tDataBoxSet& set) {
     tByteStream stream;
     stream.WriteBool(set.resetFlag);
-    const int16_t count = set.count < 0 ? 0 : (set.count > kMaxDataBoxes ? kMaxDataBoxes : set.count);
+    const int16_t count =
+        set.count < 0 ? 0 : (set.count > kMaxDataBoxes ? kMaxDataBoxes : set.count);
     stream.WriteInt16(count);
     for (int16_t i = 0; i < count; ++i) stream.WriteInt16(static_cast<int16_t>(set.ids[i]));
     SettingsStore().WriteSettingsRecord(kDataBoxSetRecord, static_cast<int16_t>(index), stream);
@@ -65,7 +66,8 @@ void LoadDataBoxSet(const tMailboxAddress& /*owner*/, int32_t index, tDataBoxSet
         stream.ReadBool(&reset).ReadInt16(&stored);
         if (!stream.EndOfData()) {
             // Only the record's 36 entries are read; ids without a catalog row are skipped.
-            const int16_t limit = stored < 0 ? 0 : (stored > kMaxDataBoxes ? kMaxDataBoxes : stored);
+            const int16_t limit =
+                stored < 0 ? 0 : (stored > kMaxDataBoxes ? kMaxDataBoxes : stored);
             tDataBoxSet read;
             read.resetFlag = reset;
             for (int16_t i = 0; i < limit; ++i) {
@@ -85,8 +87,7 @@ void LoadDataBoxSet(const tMailboxAddress& /*owner*/, int32_t index, tDataBoxSet
 
 void SaveDataBoxSet(const tMailboxAddress& owner, int32_t index, const tDataBoxSet& set) {
     _Write(index, set);
-    tDataStorageClient(&owner).CommitSettingsRecord(kDataBoxSetRecord,
-                                                    static_cast<int16_t>(index));
+    tDataStorageClient(&owner).CommitSettingsRecord(kDataBoxSetRecord, static_cast<int16_t>(index));
 }
 
 int32_t DataBoxSetOf(int32_t activeWindow, int32_t variant) {

@@ -49,16 +49,19 @@ constexpr tTextArray kHeadingUnit[kHeadingReferences] = {EnglishText("true"), En
 
 // The estimated position error's short-distance factors per nautical mile, by unit index.
 constexpr int32_t kErrorUnits = 8;
-constexpr double kErrorFactor[kErrorUnits] = {
-    6076.1154855456, 6076.1154855456, 1851.9999999942988, 1.0, 0.3048, 39.37007874015748,
-    100.0,           1.0};
+constexpr double kErrorFactor[kErrorUnits] = {6076.1154855456,
+                                              6076.1154855456,
+                                              1851.9999999942988,
+                                              1.0,
+                                              0.3048,
+                                              39.37007874015748,
+                                              100.0,
+                                              1.0};
 constexpr double kNauticalMilesPerFoot = 0.00016457883369381117;
 
 constexpr double kNoPressure = 3000.0;
-constexpr double kNoArrival = 86400;  // seconds: arrival times show from under one day
+constexpr int32_t kNoArrival = 86400;  // seconds: arrival times show from under one day
 constexpr int32_t kMaxDuration = 360000;
-constexpr double kSecondsPerHour = 3600.0;
-constexpr int32_t kTwelveHourMode = 1;
 constexpr int32_t kElapsedMode = 2;
 constexpr int32_t kVariantThreeDigits = 2;
 
@@ -102,8 +105,7 @@ void _Arrival(tDataFieldItem* item, const tDataFieldNavigation& nav, bool route,
     time.FormatTime(&item->value, utc ? 0 : item->timeFormat, 0, true);
 }
 
-void _TravelTime(tDataFieldItem* item, const tDataFieldNavigation& nav, bool fixShown,
-                 bool route) {
+void _TravelTime(tDataFieldItem* item, const tDataFieldNavigation& nav, bool fixShown, bool route) {
     if (!nav.values.mNavigating) {
         item->value = _Text(kNoTime, *item);
         return;
@@ -129,9 +131,8 @@ void _Steer(tDataFieldItem* item, const tDataFieldNavigation& nav, bool fixShown
     if (!fixShown) return;
     const double d = nav.values.mDistance * kDistanceFactor[system];
     if (d < 0.1 && item->modes.variant != kVariantThreeDigits) {
-        item->value =
-            tString(static_cast<int32_t>(std::lround(nav.values.mDistance * kShortFactor[system])),
-                    false);
+        item->value = tString(
+            static_cast<int32_t>(std::lround(nav.values.mDistance * kShortFactor[system])), false);
         item->unit = _Text(kShortUnit[system], *item);
     } else if (d >= 100) {
         FormatNumberFitted(&item->value, d, 4, 0);
@@ -192,8 +193,7 @@ void _Navigation(int32_t id, tDataFieldItem* item, const int32_t* layout) {
             if (!v.mNavigating)
                 item->value = _Text(kNoHeading, *item);
             else if (fixShown)
-                FormatDataFieldHeading(v.mBearingTo, reference, item->language, item,
-                                       nav.magnetic);
+                FormatDataFieldHeading(v.mBearingTo, reference, item->language, item, nav.magnetic);
             return;
         case 2002:
             item->unit = _Text(kHeadingUnit[reference], *item);
@@ -393,8 +393,7 @@ void FormatDataFieldDistance(tDataFieldItem* item, const int32_t* layout, double
     const int32_t system = _System(*item);
     const bool box = layout && *layout == kLayoutBox;
     if (nm < 0.1 && item->modes.variant != kVariantThreeDigits) {
-        item->value =
-            tString(static_cast<int32_t>(std::lround(nm * kShortFactor[system])), false);
+        item->value = tString(static_cast<int32_t>(std::lround(nm * kShortFactor[system])), false);
         item->unit = _Text(kShortUnit[system], *item);
         if (box) item->value = item->value + tString(" ") + item->unit;
         return;

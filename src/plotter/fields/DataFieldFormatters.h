@@ -24,8 +24,8 @@ void FormatDataField(tDataFieldItem* item, const int32_t* layout) {
 void FormatDataFieldDistance(tDataFieldItem* item, const int32_t* layout, double nm);
 // A heading (radians from true north) in whole degrees, turned magnetic with the model when
 // reference is 1. The caller holds the lock the model belongs to.
-void FormatDataFieldHeading(double angle, int32_t reference, int32_t language,
-                            tDataFieldItem* item, const tMagneticModel& model);
+void FormatDataFieldHeading(double angle, int32_t reference, int32_t language, tDataFieldItem* item,
+                            const tMagneticModel& model);
 
 // A position error in feet converted to the distance unit's short unit (0 for an index outside
 // the table of eight), and the navigation monitor's fix's error so converted.

@@ -65,9 +65,7 @@ void tDataFieldSource::ReadSensors(tDataFieldSensors* out) {
     out->magnetic = monitor.mMagnetic;
 }
 
-int32_t tDataFieldSource::InterfaceVariant() {
-    return TheWindowManager().InterfaceModes().variant;
-}
+int32_t tDataFieldSource::InterfaceVariant() { return TheWindowManager().InterfaceModes().variant; }
 
 bool tDataFieldSource::HasSensors() { return ProductFlags().hasSensors; }
 

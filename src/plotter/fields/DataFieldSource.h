@@ -42,8 +42,8 @@ struct tDataFieldNavigation {
 struct tDataFieldSensors {
     uint8_t blinkPhase = 1;
     uint8_t compassCalibrated = 0;
-    double course = 0.0;        // the fix's course, radians
-    double pressure = 3000.0;   // inches Hg; 3000 means no reading
+    double course = 0.0;       // the fix's course, radians
+    double pressure = 3000.0;  // inches Hg; 3000 means no reading
     uint8_t baroAltitudeValid = 0;
     double baroAltitude = 0.0;  // feet
     int32_t battery = 0;        // hundredths of a volt

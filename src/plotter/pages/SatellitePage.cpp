@@ -8,8 +8,8 @@
 #include "gps/coords/CoordinateSettings.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsServer.h"
-#include "graphics/text/Font.h"
 #include "graphics/raster/LineRasteriser.h"
+#include "graphics/text/Font.h"
 #include "plotter/fields/DataFieldSource.h"
 #include "windows/groups/GroupManagerClient.h"
 #include "windows/menus/MenuServerClient.h"
@@ -67,8 +67,8 @@ bool _WaasPrn(int32_t prn) { return prn >= 120 && prn <= 138; }
 }  // namespace
 
 tSatellitePage::tSatellitePage(const tWindowArgs& args)
-    : tWindow(args.key, SameWindowKey(args.key, kPopupKey) ? kPopupRect : args.rect, 0,
-              args.owner, args.mutex, args.context, args.manager, args.language) {}
+    : tWindow(args.key, SameWindowKey(args.key, kPopupKey) ? kPopupRect : args.rect, 0, args.owner,
+              args.mutex, args.context, args.manager, args.language) {}
 
 tRefPtr<tWindow> tSatellitePage::Make(const tWindowArgs& args) {
     return MakeRef<tSatellitePage>(args);
@@ -126,9 +126,10 @@ void tSatellitePage::OnExitKey(bool pressed) {
 }
 
 void tSatellitePage::OnActivated() {
-    if (mWindowManager && TheWindowManager().InterfaceModes().easyMode) return;
+    if (TheWindowManager().InterfaceModes().easyMode) return;
     tMenuServerClient menus(mOwner);
-    for (const tMenuRow& row : kMenuRows) menus.RegisterMenu({kCategoryMenuRow, row.id}, row.priority);
+    for (const tMenuRow& row : kMenuRows)
+        menus.RegisterMenu({kCategoryMenuRow, row.id}, row.priority);
 }
 
 void tSatellitePage::ReloadSettings() {
@@ -163,8 +164,8 @@ void tSatellitePage::Paint() {
                           kTextCentreX, 0);
     } else if (mUseIndoors) {
         mContext.SelectFont(kCentreFont);
-        mContext.DrawText(mX + width / 2, mY + kMessageY, UiText(kGpsOff, mLanguage),
-                          kTextCentreX, 0);
+        mContext.DrawText(mX + width / 2, mY + kMessageY, UiText(kGpsOff, mLanguage), kTextCentreX,
+                          0);
     } else {
         tString state = UiText(kNoFix, mLanguage);
         if (nav.values.mValid) {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "FakeDataFieldSource.h"
-#include "support/MemorySettings.h"
 #include "base/ByteStream.h"
 #include "graphics/raster/RasterFixture.h"
 #include "plotter/fields/DataBoxOverlay.h"
 #include "plotter/fields/DataBoxSet.h"
 #include "plotter/fields/DataFieldCatalog.h"
+#include "support/MemorySettings.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ class DataBoxOverlayTest : public ::testing::Test {
 protected:
     // Stores the set as record 66 sub-entry index: reset flag, count, then the ids.
     void Store(int32_t index, bool reset, int16_t count, std::initializer_list<int16_t> ids) {
-        std::vector<uint8_t>& bytes = mSettings.Record(kDataBoxSetRecord, static_cast<int16_t>(index));
+        std::vector<uint8_t>& bytes =
+            mSettings.Record(kDataBoxSetRecord, static_cast<int16_t>(index));
         bytes.clear();
         bytes.push_back(reset ? 1 : 0);
         bytes.push_back(static_cast<uint8_t>(count));
@@ -125,11 +126,10 @@ TEST_F(DataBoxOverlayTest, ResetFlagIsWrittenBackClearOnTheFirstOpen) {
 }
 
 TEST_F(DataBoxOverlayTest, StoredCountBeyondTheRecordAndUnknownIdsAreDropped) {
-    std::initializer_list<int16_t> ids = {2000, 1999, 2005, 2036, 2003, 2003, 2003, 2003, 2003,
-                                          2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003,
-                                          2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003,
-                                          2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003,
-                                          2001, 2001, 2001, 2001};
+    std::initializer_list<int16_t> ids = {
+        2000, 1999, 2005, 2036, 2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003,
+        2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003,
+        2003, 2003, 2003, 2003, 2003, 2003, 2003, 2003, 2001, 2001, 2001, 2001};
     Store(2, false, 50, ids);
     tDataBoxSet set;
     LoadDataBoxSet(kNoMailbox, 2, &set);
@@ -194,7 +194,7 @@ TEST(DataBoxSets, CurrentSetAndBoxCountByPageKind) {
     struct tCase {
         int32_t active, variant, set;
     };
-    const tCase cases[] = {{0, 0, 0}, {0, 1, 1}, {2, 0, 8}, {2, 3, 9}, {4, 0, 2},
+    const tCase cases[] = {{0, 0, 0}, {0, 1, 1}, {2, 0, 8}, {2, 3, 9},  {4, 0, 2},
                            {4, 2, 3}, {5, 0, 4}, {5, 1, 5}, {1, 0, 12}, {3, 1, 12}};
     for (const tCase& c : cases) EXPECT_EQ(DataBoxSetOf(c.active, c.variant), c.set);
     EXPECT_EQ(DataBoxCount(0), 8);
@@ -270,8 +270,8 @@ TEST_F(DataBoxOverlayDraw, CellsAreDrawnWhereTheyArePlaced) {
     mSource.nav.values.mNavigating = 1;
     mSource.nav.values.mDistance = 2.5;
     mSource.nav.values.mCrossTrack = -0.05;
-    auto overlay = Draw(8, tDataBoxOverlay::kPlaceStrip, {0, 16, 180, 224},
-                        {2017, 2003, 2005, 2008, 2018});
+    auto overlay =
+        Draw(8, tDataBoxOverlay::kPlaceStrip, {0, 16, 180, 224}, {2017, 2003, 2005, 2008, 2018});
     const int16_t top = overlay->mY;
     ASSERT_EQ(top, 240 - 56);
     // Nothing above the strip; every cell's frame at its corner; the free place on the second
@@ -286,8 +286,8 @@ TEST_F(DataBoxOverlayDraw, PositionAndTimesDrawOnTheCompassPage) {
     mSource.nav.values.mValid = 1;
     mSource.nav.timeValid = 1;
     mSource.nav.localTime = tDateTime(22 * 3600 + 15 * 60 + 42);
-    auto overlay = Draw(4, tDataBoxOverlay::kPlaceCompass, {0, 16, 180, 224},
-                        {2026, 2014, 2005, 2006});
+    auto overlay =
+        Draw(4, tDataBoxOverlay::kPlaceCompass, {0, 16, 180, 224}, {2026, 2014, 2005, 2006});
     EXPECT_EQ(overlay->SlotCount(), 7);
     EXPECT_NE(CountNotBackground(), 0);
 }
@@ -295,5 +295,15 @@ TEST_F(DataBoxOverlayDraw, PositionAndTimesDrawOnTheCompassPage) {
 TEST_F(DataBoxOverlayDraw, ANarrowOverlayDrawsOneCellPitch) {
     auto overlay = Draw(8, tDataBoxOverlay::kPlaceStrip, {0, 100, 40, 60}, {2017, 2003, 2005});
     EXPECT_EQ(overlay->mW, 40);
+    EXPECT_NE(CountNotBackground(), 0);
+}
+
+TEST_F(DataBoxOverlayDraw, CdiWithAZeroOffCourseLimitDrawsTheNeedleAtTheSide) {
+    mSource.nav.values.mNavigating = 1;
+    mSource.nav.values.mValid = 1;
+    mSource.nav.values.mCrossTrack = 0.3;
+    mSource.nav.offCourseLimit = 0.0;
+    auto overlay = Draw(8, tDataBoxOverlay::kPlaceStrip, {0, 16, 180, 224}, {2018});
+    EXPECT_EQ(overlay->SlotCount(), 1);
     EXPECT_NE(CountNotBackground(), 0);
 }

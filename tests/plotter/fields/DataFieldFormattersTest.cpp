@@ -3,10 +3,10 @@
 #include <numbers>
 
 #include "FakeDataFieldSource.h"
-#include "support/MemorySettings.h"
 #include "plotter/fields/DataFieldCatalog.h"
 #include "plotter/fields/DataFieldFormatters.h"
 #include "plotter/fields/DataFieldItem.h"
+#include "support/MemorySettings.h"
 
 namespace {
 
@@ -113,8 +113,8 @@ const tCase kCases[] = {
     {"pressure without a reading", 2030, kLayoutPage, kStatute, 0,
      [](tFakeDataFieldSource& s) { s.sensors.pressure = 3000.0; }, "---", "\"Hg", ""},
     {"pressure in millibars keeps one decimal", 2030, kLayoutPage, kMetric, 0,
-     [](tFakeDataFieldSource& s) { s.sensors.pressure = 1013.2 / 33.8638815789; }, "1013.2",
-     "mb", ""},
+     [](tFakeDataFieldSource& s) { s.sensors.pressure = 1013.2 / 33.8638815789; }, "1013.2", "mb",
+     ""},
     {"position error beyond 9999", 2019, kLayoutPage, kStatute, 0,
      [](tFakeDataFieldSource& s) {
          _Fix(s);

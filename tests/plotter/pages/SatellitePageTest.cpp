@@ -3,12 +3,12 @@
 #include <string>
 
 #include "../fields/FakeDataFieldSource.h"
-#include "support/MemorySettings.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/raster/RasterFixture.h"
 #include "plotter/fields/DataFieldItem.h"
 #include "plotter/pages/SatellitePage.h"
+#include "support/MemorySettings.h"
 
 TEST(SatellitePage, TheSkyShowsTheSameTwelveSatellites) {
     struct tRow {
@@ -18,10 +18,10 @@ TEST(SatellitePage, TheSkyShowsTheSameTwelveSatellites) {
     };
     // PRN 9 works out at 24 and shows as 0; PRN 8 at 29 is weak.
     const tRow rows[tSatellitePage::kSkyCount] = {
-        {1, 31, 149, 41, true},   {20, 60, 100, 38, true}, {10, 70, 50, 42, true},
-        {29, 19, 1, 39, true},    {19, 29, 311, 43, true}, {9, 39, 261, 0, false},
-        {28, 68, 212, 44, true},  {18, 78, 162, 0, false}, {8, 8, 112, 29, false},
-        {27, 37, 63, 0, false},   {17, 47, 13, 30, false}, {7, 57, 323, 34, true},
+        {1, 31, 149, 41, true},  {20, 60, 100, 38, true}, {10, 70, 50, 42, true},
+        {29, 19, 1, 39, true},   {19, 29, 311, 43, true}, {9, 39, 261, 0, false},
+        {28, 68, 212, 44, true}, {18, 78, 162, 0, false}, {8, 8, 112, 29, false},
+        {27, 37, 63, 0, false},  {17, 47, 13, 30, false}, {7, 57, 323, 34, true},
     };
     for (int32_t i = 0; i < tSatellitePage::kSkyCount; ++i) {
         SCOPED_TRACE(i);
@@ -35,7 +35,7 @@ TEST(SatellitePage, TheSkyShowsTheSameTwelveSatellites) {
 }
 
 TEST(SatellitePage, BarHeights) {
-    EXPECT_LT(tSatellitePage::BarHeight(0), 0);   // PRN 9: no bar
+    EXPECT_LT(tSatellitePage::BarHeight(0), 0);    // PRN 9: no bar
     EXPECT_EQ(tSatellitePage::BarHeight(29), 15);  // PRN 8
     EXPECT_EQ(tSatellitePage::BarHeight(41), 28);
     EXPECT_EQ(tSatellitePage::BarHeight(99), 39);
