@@ -16,6 +16,7 @@
 #include "map/catalogue/MapDatabase.h"
 #include "tides/prediction/MapStationPredictor.h"
 #include "pages/PagesUserDataFunctions.h"
+#include "plotter/pages/SatellitePage.h"
 #include "windows/actions/MenuActions.h"
 
 void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
@@ -29,6 +30,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterMenuActionLinksEvents();
     RegisterChartHost();
     RegisterPages();
+    tSatellitePage::Register();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();
     InstallGroupManagerWiring();

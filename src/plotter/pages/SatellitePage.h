@@ -1,0 +1,64 @@
+// The GPS status page: a sky view, twelve signal bars, the fix state, the estimated position
+// error and the GPS time. Window (0, 3004) is the page of the pages list, (1, 2071) the same
+// page opened from a menu. Its hidden key sequences open the GPS set-up pages.
+#pragma once
+
+#include <cstdint>
+
+#include "base/BaseSettings.h"
+#include "gps/coords/CoordinateFormat.h"
+#include "kernel/RefPtr.h"
+#include "windows/base/Window.h"
+#include "windows/registry/WindowFactory.h"
+
+// One satellite of the page's fixed sky picture.
+struct tSkySatellite {
+    int16_t prn = 0;
+    int32_t elevation = 0;  // degrees
+    int32_t azimuth = 0;    // degrees
+    int32_t signal = 0;     // 0 when too weak to show
+    bool strong = false;
+};
+
+class tSatellitePage : public tWindow {
+public:
+    static constexpr tWindowKey kPageKey{kCategoryApplication, 3004};
+    static constexpr tWindowKey kPopupKey{kCategoryPage, 2071};
+    static constexpr tWindowKey kInitializeGpsKey{kCategoryPage, 2032};
+    static constexpr tWindowKey kGpsStatusKey{kCategoryPage, 2031};
+    static constexpr tWindowKey kTripCalculatorKey{kCategoryPage, 2014};
+    static constexpr int32_t kSkyCount = 12;
+
+    explicit tSatellitePage(const tWindowArgs& args);
+    // The window factory's constructor for both keys.
+    static tRefPtr<tWindow> Make(const tWindowArgs& args);
+    // Registers both keys with the page registry.
+    static void Register();
+
+    // Satellite i (0..11) of the sky picture the page shows in place of the receiver's.
+    static tSkySatellite SkySatellite(int32_t i);
+    // The height in pixels of a signal's bar; negative when no bar is drawn.
+    static int32_t BarHeight(int32_t signal);
+
+    void OnUpKey(bool pressed) override;
+    void OnDownKey(bool pressed) override;
+    void OnRightKey(bool pressed) override;
+    void OnExitKey(bool pressed) override;
+    void OnActivated() override;
+    void ReloadSettings() override;
+    void InitControls() override;
+    void Paint() override;
+
+private:
+    void _PaintSky();
+    void _PaintFixState(int16_t width);
+    void _PaintSatellite(int32_t column);
+    void _PaintLegend();
+
+    int16_t mUpCount = 0;
+    int16_t mDownCount = 0;
+    bool mUseIndoors = false;
+    int32_t mUnits[kUnitChoices] = {};
+    tDateTimeFormats mFormats{};
+    tCoordinateFormat mCoordinates;
+};

@@ -1,0 +1,178 @@
+// The satellite page in the running unit: it opens as a popup from GroupManager's command and in
+// the status screen, its hidden key sequences open the GPS set-up pages, and with a 3D fix it
+// paints the same picture every time.
+#include <atomic>
+#include <cstdint>
+
+#include "FrameDriver.h"
+#include "base/KeyServer.h"
+#include "plotter/fields/DataFieldSource.h"
+#include "plotter/pages/SatellitePage.h"
+#include "windows/groups/GroupManagerClient.h"
+#include "windows/registry/PageRegistry.h"
+
+namespace {
+
+using namespace emulator_driver;
+
+enum : int {
+    kNotRegistered = 50,
+    kPopupNotShown = 51,
+    kUpSequenceFailed = 52,
+    kPlaceholderNotClosed = 53,
+    kRightSequenceFailed = 54,
+    kGoldenDiffers = 55,
+    kNoTopWindow = 56,
+    kStatusScreenWithoutPage = 57,
+};
+
+// A 3D fix with a known clock, so the page paints the same frame on every run.
+class tFixedFix : public tDataFieldSource {
+public:
+    void ReadNavigation(tDataFieldNavigation* out) override {
+        *out = tDataFieldNavigation();
+        out->blinkPhase = 1;
+        out->values.mValid = 1;
+        out->values.mThreeD = 1;
+        out->values.mPositionError = 16;
+        out->timeValid = 1;
+        out->utcTime = tDateTime(3600 * 24 * 365 + 13 * 3600 + 7 * 60 + 9);
+    }
+};
+
+// The hash of the popup with a 3D fix, as painted when the page was made.
+constexpr uint64_t kGolden = 0xc03e5fc56ff7a7f5;
+
+tFixedFix gFix;
+std::atomic<int64_t> gTopKey{-1};
+
+int64_t _Key(const tWindowKey& key) { return int64_t{key.mCategory} * 100000 + key.mWindowId; }
+
+void _OpenPopup(int32_t) {
+    tGroupManagerClient().PostOpenWindow(tSatellitePage::kPopupKey);
+    ParkTask();
+}
+
+void _ReadTopKey(int32_t) {
+    int64_t key = 0;
+    if (const tGroupEntry* top = GroupManager().Popups().Top())
+        if (const tRefPtr<tWindow> window = WindowOfHandle(top->mWindow)) key = _Key(window->mKey);
+    gTopKey.store(key);
+    ParkTask();
+}
+
+int64_t _TopKey() {
+    Settle();
+    gTopKey.store(-1);
+    RunAsTask(_ReadTopKey, "ReadTopKey");
+    if (!WaitFor([] { return gTopKey.load() >= 0; })) _exit(kNoTopWindow);
+    return gTopKey.load();
+}
+
+// 1 when the shown screen group holds the satellite page (0, 3004) as its own class, 0 when
+// it does not, 2 when the key is there with another window.
+std::atomic<int> gStatusPage{-1};
+
+void _ReadStatusPage(int32_t) {
+    int found = 0;
+    tScreenGroup& group = GroupManager().Group();
+    const int16_t index = group.Find(tSatellitePage::kPageKey);
+    if (index >= 0) {
+        const tRefPtr<tWindow> window = WindowOfHandle(group.Entry(index).mWindow);
+        found = window && dynamic_cast<tSatellitePage*>(window.Get()) ? 1 : 2;
+    }
+    gStatusPage.store(found);
+    ParkTask();
+}
+
+int _StatusPage() {
+    Settle();
+    gStatusPage.store(-1);
+    RunAsTask(_ReadStatusPage, "ReadStatusPage");
+    if (!WaitFor([] { return gStatusPage.load() >= 0; })) _exit(kNoTopWindow);
+    return gStatusPage.load();
+}
+
+// FNV-1a of the pixels of the popup's rectangle.
+uint64_t _Hash(const QImage& frame) {
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 20; y <= 220; ++y)
+        for (int x = 0; x <= 179; ++x) {
+            hash ^= frame.pixel(x, y) & 0xFFFFFFu;
+            hash *= 1099511628211ull;
+        }
+    return hash;
+}
+
+void _OpenPopupAndRun(void (*body)()) {
+    RegisterDataFieldSource(&gFix);
+    WaitForFirstFrame();
+    StartProbe();
+    if (!PageRegistry().HasPage(tSatellitePage::kPageKey) ||
+        !PageRegistry().HasPage(tSatellitePage::kPopupKey))
+        _exit(kNotRegistered);
+    RunAsTask(_OpenPopup, "OpenSatellites");
+    if (TopPopup() != QRect(QPoint(0, 20), QPoint(179, 220))) _exit(kPopupNotShown);
+    body();
+    SwitchOff();
+}
+
+void _KeySequencesScenario() {
+    _OpenPopupAndRun([] {
+        // Two presses of Up do nothing; the third opens Initialize GPS.
+        Keys("U2");
+        if (_TopKey() != _Key(tSatellitePage::kPopupKey)) _exit(kUpSequenceFailed);
+        Keys("U");
+        if (_TopKey() != _Key(tSatellitePage::kInitializeGpsKey)) _exit(kUpSequenceFailed);
+        Keys("E");
+        if (_TopKey() != _Key(tSatellitePage::kPopupKey)) _exit(kPlaceholderNotClosed);
+        Keys("D D");
+        if (_TopKey() != _Key(tSatellitePage::kPopupKey)) _exit(kRightSequenceFailed);
+        Keys("R");
+        if (_TopKey() != _Key(tSatellitePage::kTripCalculatorKey)) _exit(kRightSequenceFailed);
+    });
+}
+
+void _GoldenScenario() {
+    _OpenPopupAndRun([] {
+        const QImage frame = RepaintedFrame();
+        const uint64_t hash = _Hash(frame);
+        if (hash != kGolden) {
+            frame.copy(0, 20, 180, 201).save("/tmp/satellite_page_3d_fix.png");
+            std::fprintf(stderr, "satellite page hash %llx\n",
+                         static_cast<unsigned long long>(hash));
+            _exit(kGoldenDiffers);
+        }
+    });
+}
+
+// The pages popup brings the screens in turn; the status screen shows the page itself.
+void _StatusScreenScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    constexpr int kMostGroups = 12;
+    for (int step = 0; step <= kMostGroups; ++step) {
+        const int found = _StatusPage();
+        if (found == 1) {
+            SwitchOff();
+            return;
+        }
+        if (found == 2) break;
+        Keys("P");
+    }
+    _exit(kStatusScreenWithoutPage);
+}
+
+}  // namespace
+
+TEST(SatellitePageSystem, StatusScreenShowsThePage) {
+    ExpectScenarioPasses("satellite_status", _StatusScreenScenario);
+}
+
+TEST(SatellitePageSystem, HiddenKeySequencesOpenTheGpsPages) {
+    ExpectScenarioPasses("satellite_keys", _KeySequencesScenario);
+}
+
+TEST(SatellitePageSystem, PageWithA3DFixMatchesItsGolden) {
+    ExpectScenarioPasses("satellite_golden", _GoldenScenario);
+}
