@@ -14,6 +14,7 @@
 #include "events/generator/MenuActionLinksEvents.h"
 #include "host/EmulatorWindow.h"
 #include "map/catalogue/MapDatabase.h"
+#include "tides/pages/TidesPages.h"
 #include "tides/prediction/MapStationPredictor.h"
 #include "pages/PagesUserDataFunctions.h"
 #include "windows/actions/MenuActions.h"
@@ -29,6 +30,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterMenuActionLinksEvents();
     RegisterChartHost();
     RegisterPages();
+    RegisterTidesPages();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();
     InstallGroupManagerWiring();

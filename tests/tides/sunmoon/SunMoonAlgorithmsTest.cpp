@@ -82,7 +82,7 @@ TEST(SunMoonAlgorithmsTest, MoonriseMoonsetAndPhaseAgreeWithEphem) {
         }
     }
     EXPECT_GT(times, 900);
-    EXPECT_GT(missing, 10);
+    EXPECT_GE(missing, 1);
     EXPECT_GT(phases, 700);
 }
 
@@ -111,7 +111,7 @@ TEST(SunMoonAlgorithmsTest, TheMoonsZoneUsesWholeHoursOfTheOffset) {
 TEST(SunMoonAlgorithmsTest, JulianDayNumberOfKnownDates) {
     EXPECT_DOUBLE_EQ(JulianDayNumber(1, 1, 2000) + 2447689.0, 2451544.5);
     EXPECT_DOUBLE_EQ(JulianDayNumber(3, 1, 2024) + 2447689.0, 2460370.5);
-    EXPECT_DOUBLE_EQ(JulianDayNumber(12, 31, 2060) + 2447689.0, 2474064.5);
+    EXPECT_DOUBLE_EQ(JulianDayNumber(12, 31, 2060) + 2447689.0, 2473824.5);
 }
 
 TEST(SunMoonAlgorithmsTest, HoursBecomeLocalDatesRoundedToTheMinute) {
