@@ -324,9 +324,7 @@ void tTidePage::_DrawGraph() {
         return;
     }
 
-    const int32_t unit = mUnits[1];
-    const double factor = _UnitFactor(unit);
-    const int64_t factor256 = _UnitFactor256(unit);
+    const int64_t factor256 = _UnitFactor256(mUnits[1]);
     const int32_t events = std::min(mPrediction.mEventCount, tTidePrediction::kMaxEvents);
     double max = 0.0, min = 0.0;
     bool any = false;
@@ -369,7 +367,8 @@ void tTidePage::_DrawGraph() {
     dc.SetPaletteColor(kPen, 1);
     for (int32_t i = 0; i < std::min(samples, kSamples); ++i) {
         const tTideEvent& sample = mPrediction.mSamples[i];
-        const int64_t v = static_cast<int64_t>(std::trunc(sample.mHeight * 256.0 * factor));
+        const int64_t v =
+            static_cast<int64_t>(std::trunc(sample.mHeight * 256.0 * static_cast<double>(factor256)));
         int64_t bar = ((v / 256 - scaleBottom) * kGraphHeight * 256 / span) / 256;
         if (bar < 0) bar = 0;
         if (bar > kGraphHeight) bar = kGraphHeight;
