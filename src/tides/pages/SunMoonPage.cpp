@@ -90,6 +90,8 @@ tRefPtr<tWindow> tSunMoonPage::Make(const tWindowArgs& args) {
     return MakeRef<tSunMoonPage>(args);
 }
 
+std::span<const tWindowLayoutRecord> tSunMoonPage::LayoutTable() { return kLayout; }
+
 void tSunMoonPage::CreateControls() {
     mControls = mSlots;
     mNeighbours = mRows;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "base/BaseSettings.h"
 #include "base/DateTime.h"
@@ -31,6 +32,8 @@ public:
     enum tSource : uint8_t { kFromFix = 0, kFromCursor = 1, kFromChosen = 2 };
 
     explicit tSunMoonPage(const tWindowArgs& args);
+    // The page's layout table.
+    static std::span<const tWindowLayoutRecord> LayoutTable();
     static tRefPtr<tWindow> Make(const tWindowArgs& args);
 
     void CreateControls() override;

@@ -108,6 +108,8 @@ void OpenTidePage(const tRefPtr<tWindow>& parent, int32_t station) {
     MakeRef<tTidePage>(parent, station);
 }
 
+std::span<const tWindowLayoutRecord> tTidePage::LayoutTable() { return kLayout; }
+
 void tTidePage::CreateControls() {
     mControls = mSlots;
     mNeighbours = mRows;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "base/BaseSettings.h"
 #include "base/DateTime.h"
@@ -41,6 +42,8 @@ public:
     static constexpr int32_t kGraphHeight = 43;
 
     tTidePage(const tRefPtr<tWindow>& parent, int32_t station);
+    // The page's layout table.
+    static std::span<const tWindowLayoutRecord> LayoutTable();
 
     void CreateControls() override;
     void InitControls() override;

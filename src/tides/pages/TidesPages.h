@@ -2,4 +2,5 @@
 // and the tide page as the child page of a tide station.
 #pragma once
 
+// Also lists the pages' layout tables.
 void RegisterTidesPages();
