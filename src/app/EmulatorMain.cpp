@@ -14,9 +14,9 @@
 #include "events/generator/MenuActionLinksEvents.h"
 #include "host/EmulatorWindow.h"
 #include "map/catalogue/MapDatabase.h"
+#include "pages/PagesUserDataFunctions.h"
 #include "tides/pages/TidesPages.h"
 #include "tides/prediction/MapStationPredictor.h"
-#include "pages/PagesUserDataFunctions.h"
 #include "windows/actions/MenuActions.h"
 
 void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {

@@ -7,11 +7,11 @@
 #include "base/NumericHelpers.h"
 #include "base/Position.h"
 #include "events/generator/EventGenerator.h"
-#include "events/navigation/NavigationMonitorHooks.h"
 #include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "events/startup/StartupSequenceHooks.h"
-#include "graphics/controls/DropDownControl.h"
 #include "gps/coords/CoordinateSettings.h"
+#include "graphics/controls/DropDownControl.h"
 #include "windows/base/MessageBox.h"
 #include "windows/registry/PageRegistry.h"
 #include "windows/registry/WindowManagerClient.h"
@@ -27,8 +27,12 @@ constexpr tLanguageTexts kYearText = ENGLISH_ONLY("Year");
 constexpr tLanguageTexts kFindText = ENGLISH_ONLY("Find Rise And Set");
 constexpr tLanguageTexts kChooseText = ENGLISH_ONLY("Choose Position");
 constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Sun/Moon Calculation");
-constexpr tLanguageTexts kLine1Text = ENGLISH_ONLY("N 00\xB0" "00.000'");
-constexpr tLanguageTexts kLine2Text = ENGLISH_ONLY("W 00\xB0" "00.000;");
+constexpr tLanguageTexts kLine1Text = ENGLISH_ONLY(
+    "N 00\xB0"
+    "00.000'");
+constexpr tLanguageTexts kLine2Text = ENGLISH_ONLY(
+    "W 00\xB0"
+    "00.000;");
 
 using S = tSunMoonPage;
 // clang-format off
@@ -86,9 +90,7 @@ tSunMoonPage::tSunMoonPage(const tWindowArgs& args)
     mEventCount = static_cast<int16_t>(std::size(kEvents));
 }
 
-tRefPtr<tWindow> tSunMoonPage::Make(const tWindowArgs& args) {
-    return MakeRef<tSunMoonPage>(args);
-}
+tRefPtr<tWindow> tSunMoonPage::Make(const tWindowArgs& args) { return MakeRef<tSunMoonPage>(args); }
 
 std::span<const tWindowLayoutRecord> tSunMoonPage::LayoutTable() { return kLayout; }
 
@@ -218,8 +220,8 @@ void tSunMoonPage::OnButtonPressed(int16_t slot) {
         const tPageRegistry::tMakers makers = PageRegistry().Makers();
         if (!makers.selectPoint) return;
         const tPointRequest request(UiText(kSetPosition, mLanguage),
-                                    UiText(kSetPositionHelp, mLanguage), tRefPtr<tWindow>(this),
-                                    0, &_OnPointChosen);
+                                    UiText(kSetPositionHelp, mLanguage), tRefPtr<tWindow>(this), 0,
+                                    &_OnPointChosen);
         makers.selectPoint(tRefPtr<tWindow>(this), request, 0);
         return;
     }

@@ -226,8 +226,7 @@ void tTidePage::_OnTideResult() {
     int32_t font = 11;
     tString title;
     tScreenSize size{};
-    GraphicsFitText(11, mPrediction.mName, static_cast<int16_t>(mW - 5), 16, &font, &title,
-                    &size);
+    GraphicsFitText(11, mPrediction.mName, static_cast<int16_t>(mW - 5), 16, &font, &title, &size);
     mTitle = title;
     SetTitleFont(font);
 
@@ -273,8 +272,7 @@ void tTidePage::_OnMoonResult() {
     if (!moon.valid) return;
     const tString none("--:--");
     if (mSlots[kMoonSet]) mSlots[kMoonSet]->SetText(moon.value & 0x01 ? none : _Time(moon.set));
-    if (mSlots[kMoonRise])
-        mSlots[kMoonRise]->SetText(moon.value & 0x02 ? none : _Time(moon.rise));
+    if (mSlots[kMoonRise]) mSlots[kMoonRise]->SetText(moon.value & 0x02 ? none : _Time(moon.rise));
     if (mSlots[kRisesLabel]) mSlots[kRisesLabel]->SetText(tString(kRisesText[mLanguage]));
     if (mSlots[kSetsLabel]) mSlots[kSetsLabel]->SetText(tString(kSetsText[mLanguage]));
     RequestRedraw();
@@ -336,7 +334,8 @@ void tTidePage::_DrawGraph() {
         any = true;
     };
     for (int32_t i = 0; i < events; ++i)
-        if (mPrediction.mEvents[i].mKind != tTideEvent::kEmpty) take(mPrediction.mEvents[i].mHeight);
+        if (mPrediction.mEvents[i].mKind != tTideEvent::kEmpty)
+            take(mPrediction.mEvents[i].mHeight);
     take(mPrediction.mSamples[0].mHeight);
     take(mPrediction.mSamples[samples - 1].mHeight);
     int64_t scaleTop = static_cast<int64_t>(std::trunc(max * 256.0)) * factor256 / 256;
@@ -369,8 +368,8 @@ void tTidePage::_DrawGraph() {
     dc.SetPaletteColor(kPen, 1);
     for (int32_t i = 0; i < std::min(samples, kSamples); ++i) {
         const tTideEvent& sample = mPrediction.mSamples[i];
-        const int64_t v =
-            static_cast<int64_t>(std::trunc(sample.mHeight * 256.0 * static_cast<double>(factor256)));
+        const int64_t v = static_cast<int64_t>(
+            std::trunc(sample.mHeight * 256.0 * static_cast<double>(factor256)));
         int64_t bar = ((v / 256 - scaleBottom) * kGraphHeight * 256 / span) / 256;
         if (bar < 0) bar = 0;
         if (bar > kGraphHeight) bar = kGraphHeight;

@@ -37,8 +37,7 @@ public:
     static constexpr int16_t kSlotCount = 25;
     static constexpr int32_t kSamples = 98;
     // The graph's box in window pixels: 98 columns of 15 minutes, 43 rows.
-    static constexpr int32_t kGraphLeft = 22, kGraphTop = 22, kGraphRight = 120,
-                             kGraphBottom = 65;
+    static constexpr int32_t kGraphLeft = 22, kGraphTop = 22, kGraphRight = 120, kGraphBottom = 65;
     static constexpr int32_t kGraphHeight = 43;
 
     tTidePage(const tRefPtr<tWindow>& parent, int32_t station);

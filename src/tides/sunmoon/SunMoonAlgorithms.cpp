@@ -25,9 +25,7 @@ double _Atan2Deg(double y, double x) {
 double _Normalise(double degrees) { return degrees - 360.0 * std::floor(degrees / 360.0); }
 
 // Reduced by whole turns into [-180, 180).
-double _Normalise180(double degrees) {
-    return degrees - 360.0 * std::floor(degrees / 360.0 + 0.5);
-}
+double _Normalise180(double degrees) { return degrees - 360.0 * std::floor(degrees / 360.0 + 0.5); }
 
 // Reduced by whole turns into [0, 2 pi).
 double _ReduceAngle(double radians) {
@@ -84,16 +82,14 @@ tMoonPosition _MoonPosition(double t) {
     const double m = 6.23471229 + 0.01720197 * t;
     const double f = 4.9960811 + 0.230895721 * t;
     const double lp = 1.3640104 + 0.229971502 * t;
-    const double lambda =
-        lp + 1e-6 * (109760.0 * std::sin(mp) - 22236.0 * std::sin(mp - 2.0 * d) +
-                     11490.0 * std::sin(2.0 * d) + 3728.0 * std::sin(2.0 * mp) -
-                     3232.0 * std::sin(m) - 1996.0 * std::sin(2.0 * f));
+    const double lambda = lp + 1e-6 * (109760.0 * std::sin(mp) - 22236.0 * std::sin(mp - 2.0 * d) +
+                                       11490.0 * std::sin(2.0 * d) + 3728.0 * std::sin(2.0 * mp) -
+                                       3232.0 * std::sin(m) - 1996.0 * std::sin(2.0 * f));
     const double beta = 1e-6 * (89503.0 * std::sin(f) + 4897.0 * std::sin(f + mp) +
                                 4847.0 * std::sin(mp - f) - 3023.0 * std::sin(f - 2.0 * d));
-    const double alpha =
-        _AngleOfVector(std::cos(beta) * std::cos(lambda),
-                       std::cos(beta) * std::sin(lambda) * kCosObliquity -
-                           std::sin(beta) * kSinObliquity);
+    const double alpha = _AngleOfVector(
+        std::cos(beta) * std::cos(lambda),
+        std::cos(beta) * std::sin(lambda) * kCosObliquity - std::sin(beta) * kSinObliquity);
     double delta = _AngleOfVector(
         std::cos(beta) * std::cos(lambda) / std::cos(alpha),
         std::sin(beta) * kCosObliquity + std::cos(beta) * kSinObliquity * std::sin(lambda));
@@ -116,8 +112,8 @@ tSunMean _SunMeanPosition(double t) {
 
 // The local time (radians of the day) at which a body of right ascension alpha has hour angle
 // h; the sun's mean longitude *l follows that time.
-double _MoonTimeFromHourAngle(double h, double alpha, double westLongitude, double zone,
-                              double* l, double t, double f) {
+double _MoonTimeFromHourAngle(double h, double alpha, double westLongitude, double zone, double* l,
+                              double t, double f) {
     const double g = h + alpha + westLongitude - zone;
     double x = 0.0;
     for (int32_t i = 0; i < 5; ++i) {
@@ -144,15 +140,15 @@ bool _MoonHorizonCrossing(double* q, double t, double f, double zone, double lat
         const double p = *q;
         const tMoonPosition moon = _MoonPosition((zone + *q) / kTwoPi + (t - f));
         if (std::fabs(latitude - moon.declination) > kPi / 2.0) return false;
-        const double h0 = (3423.0 + 187.0 * std::cos(moon.anomaly) +
-                           28.0 * std::cos(2.0 * moon.elongation) +
-                           34.0 * std::cos(moon.anomaly - 2.0 * moon.elongation)) *
-                              3.4472684779433244e-6 -
-                          0.009890001;
+        const double h0 =
+            (3423.0 + 187.0 * std::cos(moon.anomaly) + 28.0 * std::cos(2.0 * moon.elongation) +
+             34.0 * std::cos(moon.anomaly - 2.0 * moon.elongation)) *
+                3.4472684779433244e-6 -
+            0.009890001;
         double hourAngle = 0.0;
         if (!_HourAngleForAltitude(h0, latitude, moon.declination, &hourAngle)) return false;
-        *q = _MoonTimeFromHourAngle(sense * hourAngle, moon.rightAscension, westLongitude, zone,
-                                    &l, t, f);
+        *q = _MoonTimeFromHourAngle(sense * hourAngle, moon.rightAscension, westLongitude, zone, &l,
+                                    t, f);
         if (std::fabs(*q - p) < 0.0001) return true;
         *q = p + (*q - p) * 1.035;
         while (*q < 0.0) *q += kTwoPi;
@@ -198,8 +194,8 @@ int32_t _NextMoonPhase(int32_t month, int32_t day, int32_t year, double dayOfYea
 
 tSunTimes SunRiseSet(int32_t year, int32_t month, int32_t day, double latitude, double longitude,
                      double altitude, bool upperLimb) {
-    const int32_t days = 367 * year - 7 * (year + (month + 9) / 12) / 4 + 275 * month / 9 + day -
-                         730530;
+    const int32_t days =
+        367 * year - 7 * (year + (month + 9) / 12) / 4 + 275 * month / 9 + day - 730530;
     const double d = days + 0.5 - longitude / 360.0;
     double sidereal = _Normalise(818.9874 + 0.985647352 * d);
     sidereal = _Normalise(sidereal + longitude + 180.0);
@@ -233,8 +229,8 @@ double JulianDayNumber(int32_t month, int32_t day, int32_t year) {
     return whole - 0.5;
 }
 
-tMoonTimes MoonRiseSet(int32_t utcOffset, int32_t year, int32_t month, int32_t day,
-                       double latitude, double longitude) {
+tMoonTimes MoonRiseSet(int32_t utcOffset, int32_t year, int32_t month, int32_t day, double latitude,
+                       double longitude) {
     const double westLongitude = -longitude;
     const double zone = (utcOffset / 3600) * (-15.0 * kRadians);
     const double f = westLongitude / kTwoPi + 0.5;

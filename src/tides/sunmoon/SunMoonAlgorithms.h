@@ -38,14 +38,14 @@ double JulianDayNumber(int32_t month, int32_t day, int32_t year);
 struct tMoonTimes {
     double rise = -1.0;  // UTC radians from 0h of the date (2 pi = one day); -1 none
     double set = -1.0;
-    double fraction = 0.0;  // illuminated, 0 new to 1 full
+    double fraction = 0.0;    // illuminated, 0 new to 1 full
     int32_t nextQuarter = 0;  // 0 new, 1 first quarter, 2 full, 3 last quarter, 4 next new
 };
 
 // Latitude and longitude in radians (east positive); the UTC offset in seconds, of which only
 // whole hours set the zone of the day searched.
-tMoonTimes MoonRiseSet(int32_t utcOffset, int32_t year, int32_t month, int32_t day,
-                       double latitude, double longitude);
+tMoonTimes MoonRiseSet(int32_t utcOffset, int32_t year, int32_t month, int32_t day, double latitude,
+                       double longitude);
 
 // The local date-time of the hours after 0h of the date, rounded to the minute.
 tDateTime HoursToLocalDate(const tDateTime& date, double hours, int32_t utcOffset);

@@ -157,9 +157,7 @@ protected:
             if (mPage) mPage->DeliverEvent(20);
         }
     }
-    std::string BoxTitle() {
-        return Page().Box() ? _Text(Page().Box()->mTitle) : std::string();
-    }
+    std::string BoxTitle() { return Page().Box() ? _Text(Page().Box()->mTitle) : std::string(); }
 
     tRecordingSunMoon mLinks;
     tRefPtr<tWindow> mPage;
@@ -245,8 +243,8 @@ TEST_F(SunMoonPageTest, ChoosePositionCannotBeSelectedInEasyMode) {
     ASSERT_TRUE(choose);
     EXPECT_FALSE(choose->mEnabled);
     // From every control, every arrow leads past it.
-    for (int16_t from : {tSunMoonPage::kMonth, tSunMoonPage::kDay, tSunMoonPage::kYear,
-                         tSunMoonPage::kFind}) {
+    for (int16_t from :
+         {tSunMoonPage::kMonth, tSunMoonPage::kDay, tSunMoonPage::kYear, tSunMoonPage::kFind}) {
         for (int32_t key : {kEventUp, kEventDown, kEventLeft, kEventRight}) {
             Page().mFocus = from;
             mPage->HandleEvent(key);

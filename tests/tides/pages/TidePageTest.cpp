@@ -84,8 +84,8 @@ protected:
             EventGenerator().mMapCursorFlag = 0;
         }
         SetUnits(2, 0);
-        mParent = MakeRef<tWindow>(tWindowKey{kCategoryPage, 3000}, tWindowRect{0, 0, 180, 240},
-                                   0, kNoMailbox, &mMutex, mContext, nullptr, 0);
+        mParent = MakeRef<tWindow>(tWindowKey{kCategoryPage, 3000}, tWindowRect{0, 0, 180, 240}, 0,
+                                   kNoMailbox, &mMutex, mContext, nullptr, 0);
     }
     void TearDown() override {
         // The requester outlives the test: answer what is outstanding.
@@ -182,8 +182,7 @@ TEST_F(TidePageTest, OpeningRequestsTodayAtTheCursorAndShowsWorking) {
     EXPECT_EQ(mMoon.queries[0].mDate.mHour, 12);
     EXPECT_EQ(mMoon.queries[0].mParameter, 3600);
     EXPECT_EQ(Page().Prediction().mSampleCount, -1);
-    for (int16_t slot : {4, 5, 6, 8, 9, 10, 11, 12, 16, 20, 23})
-        EXPECT_EQ(Label(slot), "") << slot;
+    for (int16_t slot : {4, 5, 6, 8, 9, 10, 11, 12, 16, 20, 23}) EXPECT_EQ(Label(slot), "") << slot;
 }
 
 TEST_F(TidePageTest, AKnownReplyFillsTheRowsInEachUnitAndTimeFormat) {

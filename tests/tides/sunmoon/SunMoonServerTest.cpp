@@ -16,8 +16,8 @@ namespace {
 
 constexpr double kRadians = 3.14159265358979323846 / 180.0;
 
-tSunMoonQuery _Query(double latitude, double longitude, int16_t year, int16_t month,
-                     int16_t day, int32_t offset) {
+tSunMoonQuery _Query(double latitude, double longitude, int16_t year, int16_t month, int16_t day,
+                     int32_t offset) {
     tSunMoonQuery query;
     query.mPosition = tMercatorPoint(tPosition(latitude * kRadians, longitude * kRadians));
     query.mDate.mYear = year;
