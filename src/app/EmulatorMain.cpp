@@ -14,9 +14,10 @@
 #include "events/generator/MenuActionLinksEvents.h"
 #include "host/EmulatorWindow.h"
 #include "map/catalogue/MapDatabase.h"
-#include "tides/prediction/MapStationPredictor.h"
 #include "pages/PagesUserDataFunctions.h"
 #include "plotter/pages/SatellitePage.h"
+#include "tides/pages/TidesPages.h"
+#include "tides/prediction/MapStationPredictor.h"
 #include "windows/actions/MenuActions.h"
 
 void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
@@ -31,6 +32,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterChartHost();
     RegisterPages();
     tSatellitePage::Register();
+    RegisterTidesPages();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();
     InstallGroupManagerWiring();

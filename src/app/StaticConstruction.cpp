@@ -49,14 +49,15 @@ constexpr tStaticRow kRows[] = {
     {18, "SerialServer mailbox reference",     kEmptyReference, nullptr, nullptr},
     {19, "tSerialServer",                      kBuilt, [] { SerialServer(); },
                                                _Instance<tSerialServer>},
-    {20, "SunMoon mailbox reference",          kWithSubsystem, nullptr, nullptr},
+    {20, "SunMoon mailbox reference",          kEmptyReference, nullptr, nullptr},
     {21, "Tests mailbox reference",            kEmptyReference, nullptr, nullptr},
     {22, "tTestsServer",                       kBuilt, [] { TestsServer(); },
                                                _Instance<tTestsServer>},
     {23, "tWindowCalculation",                 kBuilt, [] { WindowCalculation(); },
                                                _Instance<tWindowCalculation>},
     {24, "UI symbol pictures 69 to 72",        kWithUiSymbols, nullptr, nullptr},
-    {25, "page layout control types",          kWithSubsystem, nullptr, nullptr},
+    // The layout tables are constant data that carry their control types: nothing to run.
+    {25, "page layout control types",          kBuilt, nullptr, nullptr},
 };
 // clang-format on
 static_assert(std::size(kRows) == 25);

@@ -17,6 +17,7 @@
 #include "storage/flash/FlashServer.h"
 #include "storage/store/Compaction.h"
 #include "storage/store/DataStorage.h"
+#include "tides/sunmoon/SunMoon.h"
 #include "windows/base/WindowCalculation.h"
 #include "windows/groups/GroupManagerTask.h"
 #include "windows/groups/ModeServer.h"
@@ -49,7 +50,7 @@ constexpr tTaskRow kTaskTable[] = {
     {100, nullptr,                    NavigationEntry,    0,     "Navigation"},
     {90,  FlashProgrammerMain,        nullptr,            2048,  "FlashProgrammer"},
     {62,  WindowCalculationTask,      nullptr,            10240, "WindowCalculation"},
-    {60,  nullptr,                    UnbuiltServerEntry, 0,     "SunMoon"},
+    {60,  nullptr,                    SunMoonEntry,       0,     "SunMoon"},
     {55,  UnbuiltTask,                nullptr,            20240, "Database"},
     {30,  PlotterDrawingTask,         nullptr,            10240, "PlotterDrawing"},
     {30,  UnbuiltTask,                nullptr,            33000, "DatabaseDrawing"},

@@ -1,5 +1,6 @@
 #include "base/DateTime.h"
 
+#include "base/MonthName.h"
 #include "base/String.h"
 #include "base/StringFormat.h"
 
@@ -127,6 +128,11 @@ void tDateTime::SetSeconds(int32_t seconds) {
     mYear = static_cast<int16_t>(year);
     mMonth = static_cast<int16_t>(month);
     mDay = static_cast<int16_t>(day);
+}
+
+const char* MonthName(int32_t language, int32_t month) {
+    if (language < 0 || language >= kLanguageCount || month < 1 || month > 12) return "";
+    return kMonthNames[language * 12 + month - 1];
 }
 
 int32_t DaysInMonth(int32_t month, int32_t year) {

@@ -37,12 +37,12 @@ TEST(StaticConstructionTest, RowsStandInTheirFixedOrder) {
         {"tPlotter", kBuilt},
         {"SerialServer mailbox reference", kEmptyReference},
         {"tSerialServer", kBuilt},
-        {"SunMoon mailbox reference", kWithSubsystem},
+        {"SunMoon mailbox reference", kEmptyReference},
         {"Tests mailbox reference", kEmptyReference},
         {"tTestsServer", kBuilt},
         {"tWindowCalculation", kBuilt},
         {"UI symbol pictures 69 to 72", kWithUiSymbols},
-        {"page layout control types", kWithSubsystem},
+        {"page layout control types", kBuilt},
     };
     const auto rows = StaticConstructionTable();
     ASSERT_EQ(rows.size(), std::size(expected));
@@ -51,7 +51,8 @@ TEST(StaticConstructionTest, RowsStandInTheirFixedOrder) {
         EXPECT_EQ(rows[i].order, static_cast<int16_t>(i + 1));
         EXPECT_EQ(std::string(rows[i].global), expected[i].global);
         EXPECT_EQ(rows[i].when, expected[i].when);
-        const bool built = expected[i].when == kBuilt;
+        // The layout types are constant data: built, with nothing to construct.
+        const bool built = expected[i].when == kBuilt && rows[i].order != 25;
         EXPECT_EQ(rows[i].constructGlobal != nullptr, built);
         EXPECT_EQ(rows[i].makeInstance != nullptr, built);
     }

@@ -43,6 +43,9 @@ public:
         void (*portInfo)(const tRefPtr<tWindow>& parent, int32_t item) = nullptr;
         void (*highwayExit)(const tRefPtr<tWindow>& parent, const tRefPtr<tObject>& details,
                             const tRefPtr<tObject>& exitList) = nullptr;
+        // The Select Point page; the chosen point goes to the request's callbacks.
+        void (*selectPoint)(const tRefPtr<tWindow>& parent, const tPointRequest& request,
+                            int32_t flag) = nullptr;
     };
 
     // Registers the page class for its key with the window factory and marks the key as

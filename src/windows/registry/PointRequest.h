@@ -33,6 +33,17 @@ struct tPointRequest {
           waypointCallback(onWaypoint),
           positionCallback(onPosition),
           requester(window) {}
+    // A requester's request that takes the point back as a position: the first action carries
+    // the label; word travels with the request.
+    tPointRequest(const tString& label, const tString& text, const tRefPtr<tWindow>& window,
+                  int32_t requestWord, tPointPositionCallback onPosition)
+        : kind(1),
+          handBack(1),
+          actionLabel(label),
+          description(text),
+          word(requestWord),
+          positionCallback(onPosition),
+          requester(window) {}
 
     // 1: the showing page offers its first action; 0: it offers none.
     uint8_t kind = 1;
@@ -41,6 +52,7 @@ struct tPointRequest {
     tString actionLabel;
     // One sentence on the action; it travels with the request.
     tString description;
+    int32_t word = 0;
     tPointWaypointCallback waypointCallback = nullptr;
     tPointPositionCallback positionCallback = nullptr;
     // Kept alive by every copy of the request.

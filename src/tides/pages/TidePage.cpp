@@ -1,0 +1,394 @@
+#include "tides/pages/TidePage.h"
+
+#include <cmath>
+#include <limits>
+
+#include "base/Languages.h"
+#include "base/MonthName.h"
+#include "base/StringFormat.h"
+#include "events/generator/EventGenerator.h"
+#include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
+#include "events/requests/TideStation.h"
+#include "events/startup/StartupSequenceHooks.h"
+#include "graphics/controls/DropDownControl.h"
+#include "graphics/text/Font.h"
+#include "windows/registry/WindowManagerTexts.h"
+
+namespace {
+
+#define ENGLISH_ONLY(text) \
+    { text, text, text, text, text, text, text, text, text, text, text }
+constexpr tLanguageTexts kDayText = ENGLISH_ONLY("Day:");
+constexpr tLanguageTexts kMonthText = ENGLISH_ONLY("Month:");
+constexpr tLanguageTexts kYearText = ENGLISH_ONLY("Year:");
+constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Port Name");
+constexpr tLanguageTexts kAxisText = ENGLISH_ONLY("MN 3 6 9 NN 3 6 9 MN");
+constexpr tLanguageTexts kTopText = ENGLISH_ONLY("10");
+constexpr tLanguageTexts kBottomText = ENGLISH_ONLY("5");
+constexpr tLanguageTexts kMoonFrameText = ENGLISH_ONLY("Moon Calculations:");
+constexpr tLanguageTexts kSetsText = ENGLISH_ONLY("Sets:");
+constexpr tLanguageTexts kRisesText = ENGLISH_ONLY("Rises:");
+constexpr tLanguageTexts kEventsFrameText = ENGLISH_ONLY("Daily Highs & Lows:");
+constexpr tLanguageTexts kEmpty = ENGLISH_ONLY("");
+#undef ENGLISH_ONLY
+
+using P = tTidePage;
+constexpr int8_t kLeft = 0;
+constexpr int8_t kRight = 2;
+// clang-format off
+constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
+    //type            slot              up        down      left      right     param   font pct  x    y    w    h  caption            help
+    {kLayoutDropDown, P::kDay,          P::kDay,  P::kDay,  P::kMonth, P::kYear, 0,     8,   0,  76, 196,  41, 39, &kDayText,         nullptr},
+    {kLayoutDropDown, P::kMonth,        P::kMonth, P::kMonth, P::kMonth, P::kDay, 0,    8,   0,   4, 196,  69, 39, &kMonthText,       nullptr},
+    {kLayoutDropDown, P::kYear,         P::kYear, P::kYear, P::kDay,  P::kYear, 0,      8,   0, 120, 196,  55, 39, &kYearText,        nullptr},
+    {kLayoutLabel,    P::kAxis,         -1, -1, -1, -1,                       kLeft,  5,   0,  16,  72, 123, 11, &kAxisText,        nullptr},
+    {kLayoutLabel,    P::kScaleTop,     -1, -1, -1, -1,                       kRight, 3,   0, 132,  20,  33, 11, &kTopText,         nullptr},
+    {kLayoutLabel,    P::kScaleBottom,  -1, -1, -1, -1,                       kRight, 3,   0, 132,  57,  33, 11, &kBottomText,      nullptr},
+    {kLayoutFrame,    P::kMoonFrame,    -1, -1, -1, -1,                       0,      8,   0,   4, 165, 173, 28, &kMoonFrameText,   nullptr},
+    {kLayoutLabel,    P::kSetsLabel,    -1, -1, -1, -1,                       kLeft,  8,   0,   8, 179,  31, 11, &kSetsText,        nullptr},
+    {kLayoutLabel,    P::kMoonSet,      -1, -1, -1, -1,                       kLeft,  8,   0,  40, 179,  46, 11, &kEmpty,           nullptr},
+    {kLayoutLabel,    P::kRisesLabel,   -1, -1, -1, -1,                       kLeft,  8,   0,  92, 179,  35, 11, &kRisesText,       nullptr},
+    {kLayoutLabel,    P::kMoonRise,     -1, -1, -1, -1,                       kLeft,  8,   0, 128, 179,  46, 11, &kEmpty,           nullptr},
+    {kLayoutLabel,    23,               -1, -1, -1, -1,                       kLeft,  8,   0,  26, 101,  30, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    19,               -1, -1, -1, -1,                       kRight, 8,   0,  62, 101,  54, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    15,               -1, -1, -1, -1,                       kRight, 8,   0, 122, 101,  39, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    22,               -1, -1, -1, -1,                       kLeft,  8,   0,  26, 114,  30, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    18,               -1, -1, -1, -1,                       kRight, 8,   0,  62, 114,  54, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    14,               -1, -1, -1, -1,                       kRight, 8,   0, 122, 114,  39, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    21,               -1, -1, -1, -1,                       kLeft,  8,   0,  26, 128,  30, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    17,               -1, -1, -1, -1,                       kRight, 8,   0,  62, 128,  54, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    13,               -1, -1, -1, -1,                       kRight, 8,   0, 122, 128,  39, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    20,               -1, -1, -1, -1,                       kLeft,  8,   0,  26, 142,  30, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    16,               -1, -1, -1, -1,                       kRight, 8,   0,  62, 142,  54, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    12,               -1, -1, -1, -1,                       kRight, 8,   0, 122, 142,  39, 13, &kEmpty,           nullptr},
+    {kLayoutFrame,    P::kEventsFrame,  -1, -1, -1, -1,                       0,      8,   0,   4,  85, 173, 76, &kEventsFrameText, nullptr},
+    {kLayoutTitle,    P::kTitle,        -1, -1, -1, -1,                       0,      11,  0,   0,   0,   0,  0, &kTitleText,       nullptr},
+};
+// clang-format on
+
+constexpr tUiText kFeet = EnglishText("ft");
+constexpr tUiText kFathoms = EnglishText("fa");
+constexpr tUiText kMetres = EnglishText("m");
+constexpr tUiText kNoData = EnglishText("No Data");
+constexpr tUiText kWorking = EnglishText("Working");
+// The same in every language.
+constexpr const char* kKindTexts[] = {"", "High:", "Low:", "Up:", "Down:", "Rise:", "Fall:"};
+
+constexpr int32_t kSunMoonEvent = 20;
+constexpr int32_t kTideEvent = 37;
+constexpr int32_t kEvents[] = {kSunMoonEvent, kTideEvent};
+constexpr int32_t kFirstYear = 2000;
+constexpr int32_t kLastYear = 2064;
+constexpr int32_t kShownEvents = 4;
+// Colours of the graph.
+constexpr int32_t kPen = 0, kText = 1, kFill = 5, kLineGap = 17;
+constexpr int32_t kRisingColour = 97, kFallingColour = 98;
+constexpr int32_t kDottedStyle = 4;
+
+tDropDownControl* _DropDown(const std::unique_ptr<tControl>& control) {
+    return dynamic_cast<tDropDownControl*>(control.get());
+}
+
+// Display unit of the depth setting: factor and 1/256 factor.
+double _UnitFactor(int32_t unit) { return unit == 0 ? 3.2808 : unit == 1 ? 0.5468 : 1.0; }
+int64_t _UnitFactor256(int32_t unit) { return unit == 0 ? 839 : unit == 1 ? 139 : 256; }
+
+}  // namespace
+
+tTidePage::tTidePage(const tRefPtr<tWindow>& parent, int32_t station)
+    : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 0), mStation(station) {
+    mEventList = kEvents;
+    mEventCount = static_cast<int16_t>(std::size(kEvents));
+    mPrediction.mEventCount = 0;
+    mPrediction.mSampleCount = 0;
+}
+
+void OpenTidePage(const tRefPtr<tWindow>& parent, int32_t station) {
+    MakeRef<tTidePage>(parent, station);
+}
+
+std::span<const tWindowLayoutRecord> tTidePage::LayoutTable() { return kLayout; }
+
+void tTidePage::CreateControls() {
+    mControls = mSlots;
+    mNeighbours = mRows;
+    mControlCount = kSlotCount;
+    BuildControls(kLayout);
+}
+
+void tTidePage::InitControls() {
+    {
+        tMutexLock lock(NavigationMonitor().Mutex());
+        mDate = NavigationMonitor().mLocalTime;
+    }
+    if (tDropDownControl* month = _DropDown(mSlots[kMonth])) {
+        month->Clear();
+        for (int32_t m = 1; m <= 12; ++m) month->AddItem(tString(MonthName(mLanguage, m)));
+        month->SetSelection(static_cast<int16_t>(mDate.mMonth - 1));
+    }
+    if (tDropDownControl* year = _DropDown(mSlots[kYear])) {
+        year->Clear();
+        for (int32_t y = kFirstYear; y <= kLastYear; ++y) {
+            tString text;
+            text.AppendInt(y);
+            year->AddItem(text);
+        }
+        year->SetSelection(
+            static_cast<int16_t>(mDate.mYear > kLastYear ? 0 : mDate.mYear - kFirstYear));
+    }
+    if (tDropDownControl* day = _DropDown(mSlots[kDay])) {
+        day->Clear();
+        for (int32_t d = 1; d <= 31; ++d) {
+            tString text;
+            text.AppendInt(d);
+            day->AddItem(text);
+        }
+        day->SetSelection(static_cast<int16_t>(mDate.mDay - 1));
+    }
+}
+
+void tTidePage::ReloadSettings() {
+    LoadUnitsSettings(&mOwner, mUnits);
+    LoadDateTimeFormats(&mOwner, &mFormats);
+    RequestTideData();
+}
+
+void tTidePage::RequestTideData() {
+    mPrediction.mSampleCount = -1;
+    mPrediction.mEventCount = 0;
+
+    tSearchQuery query;
+    query.mItem = mStation;
+    query.mStartTime = mDate.ToSeconds();
+    query.mSpan = static_cast<uint16_t>(kSamples);
+    StartupSequenceHooks().QueryBroker().RequestTideStation(query);
+
+    tSunMoonQuery moon;
+    {
+        tMutexLock lock(EventGenerator().Mutex());
+        moon.mPosition =
+            tMercatorPoint(EventGenerator().mMapCursor[0], EventGenerator().mMapCursor[1]);
+    }
+    moon.mDate = mDate;
+    moon.mDate.mHour = 12;
+    moon.mDate.mMinute = 0;
+    {
+        tMutexLock lock(NavigationMonitor().Mutex());
+        moon.mParameter =
+            NavigationMonitor().mLocalTime.ToSeconds() - NavigationMonitor().mUtcTime.ToSeconds();
+    }
+    StartupSequenceHooks().SunMoon().RequestMoonTimes(moon);
+
+    for (const tWindowLayoutRecord& row : kLayout)
+        if (row.type == kLayoutLabel && mSlots[row.index]) mSlots[row.index]->SetText(tString());
+    RequestRedraw();
+}
+
+void tTidePage::OnControlChanged(int16_t slot) {
+    if (slot != kDay && slot != kMonth && slot != kYear) return;
+    const tDropDownControl* day = _DropDown(mSlots[kDay]);
+    const tDropDownControl* month = _DropDown(mSlots[kMonth]);
+    const tDropDownControl* year = _DropDown(mSlots[kYear]);
+    if (!day || !month || !year) return;
+    // The day is not checked against the month: 31 February is the day its seconds name.
+    mDate.mDay = static_cast<int16_t>(day->GetSelection() + 1);
+    mDate.mMonth = static_cast<int16_t>(month->GetSelection() + 1);
+    mDate.mYear = static_cast<int16_t>(year->GetSelection() + kFirstYear);
+    RequestTideData();
+}
+
+tString tTidePage::_Time(const tDateTime& time) const {
+    tString text;
+    time.FormatTime(&text, mFormats.timeFormat, ' ', true);
+    text.DeleteRange(5, 7);
+    return text;
+}
+
+tString tTidePage::_Height(double value) const {
+    tString text;
+    uint16_t cells[24];
+    const int32_t count = FormatFixedCells(cells, value, 1);
+    for (int32_t i = 0; i < count; ++i) text += cells[i];
+    const int32_t unit = mUnits[1];
+    text += tString(" ") + UiText(unit == 0 ? kFeet : unit == 1 ? kFathoms : kMetres, mLanguage);
+    return text;
+}
+
+void tTidePage::_OnTideResult() {
+    {
+        tQueryBroker& broker = StartupSequenceHooks().QueryBroker();
+        tMutexLock lock(broker.Mutex());
+        const auto* kept = dynamic_cast<const tTideStation*>(broker.TideResult().reply.Get());
+        if (!kept) return;
+        mPrediction = kept->mPrediction;
+    }
+    int32_t font = 11;
+    tString title;
+    tScreenSize size{};
+    GraphicsFitText(11, mPrediction.mName, static_cast<int16_t>(mW - 5), 16, &font, &title, &size);
+    mTitle = title;
+    SetTitleFont(font);
+
+    const double factor = _UnitFactor(mUnits[1]);
+    double max = std::numeric_limits<int32_t>::min();
+    double min = std::numeric_limits<int32_t>::max();
+    bool seen = false;
+    const int32_t samples = std::min(mPrediction.mSampleCount, tTidePrediction::kMaxSamples);
+    const int32_t events = std::min(mPrediction.mEventCount, tTidePrediction::kMaxEvents);
+    for (int32_t row = 0; row < std::min(events, kShownEvents); ++row) {
+        const tTideEvent& event = mPrediction.mEvents[row];
+        if (event.mKind == tTideEvent::kEmpty) continue;
+        const double height = event.mHeight * factor;
+        max = std::max(max, height);
+        min = std::min(min, height);
+        seen = true;
+        const int32_t kind = event.mKind >= 1 && event.mKind <= 6 ? event.mKind : 0;
+        const tString kindText = kind ? tString(kKindTexts[kind]) : tString(" ");
+        if (mSlots[kFirstKind + 3 - row]) mSlots[kFirstKind + 3 - row]->SetText(kindText);
+        if (mSlots[kFirstTime + 3 - row])
+            mSlots[kFirstTime + 3 - row]->SetText(_Time(tDateTime(event.mTime)));
+        if (mSlots[kFirstHeight + 3 - row])
+            mSlots[kFirstHeight + 3 - row]->SetText(_Height(height));
+    }
+    if (seen && samples > 0) {
+        for (const tTideEvent* sample :
+             {&mPrediction.mSamples[0], &mPrediction.mSamples[samples - 1]}) {
+            max = std::max(max, sample->mHeight * factor);
+            min = std::min(min, sample->mHeight * factor);
+        }
+    }
+    if (!seen) max = min = 0.0;
+    mMax = max;
+    mMin = min;
+    if (mSlots[kScaleTop]) mSlots[kScaleTop]->SetText(_Height(max));
+    if (mSlots[kScaleBottom]) mSlots[kScaleBottom]->SetText(_Height(min));
+    if (mSlots[kAxis]) mSlots[kAxis]->SetText(tString(kAxisText[0]));
+    RequestRedraw();
+}
+
+void tTidePage::_OnMoonResult() {
+    const tSunMoonRequester::tMoonResult moon = StartupSequenceHooks().SunMoon().MoonResult();
+    if (!moon.valid) return;
+    const tString none("--:--");
+    if (mSlots[kMoonSet]) mSlots[kMoonSet]->SetText(moon.value & 0x01 ? none : _Time(moon.set));
+    if (mSlots[kMoonRise]) mSlots[kMoonRise]->SetText(moon.value & 0x02 ? none : _Time(moon.rise));
+    if (mSlots[kRisesLabel]) mSlots[kRisesLabel]->SetText(tString(kRisesText[mLanguage]));
+    if (mSlots[kSetsLabel]) mSlots[kSetsLabel]->SetText(tString(kSetsText[mLanguage]));
+    RequestRedraw();
+}
+
+void tTidePage::OnEvent(int32_t event) {
+    if (event == kTideEvent)
+        _OnTideResult();
+    else if (event == kSunMoonEvent)
+        _OnMoonResult();
+}
+
+void tTidePage::Paint() {
+    tWindow::Paint();
+    _DrawGraph();
+}
+
+void tTidePage::_DrawGraph() {
+    tDrawingContext& dc = mContext;
+    const int32_t left = mX + kGraphLeft, top = mY + kGraphTop;
+    const int32_t right = mX + kGraphRight, bottom = mY + kGraphBottom;
+    dc.SetPaletteColor(kPen, 1);
+    dc.SetPaletteColor(kFill, 1);
+    dc.DrawBox(left, top, right, bottom, 21, 0);
+    dc.SetPaletteColor(kFill, 6);
+    dc.SetPaletteColor(kLineGap, 6);
+    dc.SetClipRect({mX, mY, static_cast<int16_t>(mX + mW), static_cast<int16_t>(mY + mH)});
+
+    const auto dotted = [&](int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        dc.SetPaletteColor(kPen, colour);
+        dc.SetColor(kLineGap, 0xff);
+        dc.SetLinePattern(3, 4);
+        dc.DrawLine(x1, y1, x2, y2, kDottedStyle, true, 0);
+    };
+    const auto edges = [&] {
+        dotted(4, left, top, right, top);
+        dc.SetPaletteColor(kPen, 7);
+        dc.DrawHLine(left, bottom, right);
+    };
+
+    const int32_t samples = std::min(mPrediction.mSampleCount, tTidePrediction::kMaxSamples);
+    if (samples < 1) {
+        edges();
+        dc.SelectFont(11);
+        dc.SetPaletteColor(kText, 4);
+        dc.DrawText((left + right) / 2, (top + bottom) / 2,
+                    UiText(samples == 0 ? kNoData : kWorking, mLanguage),
+                    kTextCentreX | kTextBlockCentreY, 0);
+        return;
+    }
+
+    const int64_t factor256 = _UnitFactor256(mUnits[1]);
+    const int32_t events = std::min(mPrediction.mEventCount, tTidePrediction::kMaxEvents);
+    double max = 0.0, min = 0.0;
+    bool any = false;
+    const auto take = [&](double height) {
+        max = any ? std::max(max, height) : height;
+        min = any ? std::min(min, height) : height;
+        any = true;
+    };
+    for (int32_t i = 0; i < events; ++i)
+        if (mPrediction.mEvents[i].mKind != tTideEvent::kEmpty)
+            take(mPrediction.mEvents[i].mHeight);
+    take(mPrediction.mSamples[0].mHeight);
+    take(mPrediction.mSamples[samples - 1].mHeight);
+    int64_t scaleTop = static_cast<int64_t>(std::trunc(max * 256.0)) * factor256 / 256;
+    const int64_t scaleBottom = static_cast<int64_t>(std::trunc(min * 256.0)) * factor256 / 256;
+    if (scaleTop == scaleBottom) scaleTop = scaleBottom + 1;
+    const int64_t span = scaleTop - scaleBottom;
+    int64_t zeroY = top + ((kGraphHeight * 256 / span) * scaleTop) / 256;
+    if (zeroY > bottom) zeroY = bottom;
+
+    // The shade follows the tide: rising after a low water, falling after a high one.
+    int32_t shade = -1;
+    int32_t next = 0;
+    for (int32_t i = 0; i < events; ++i) {
+        const int32_t kind = mPrediction.mEvents[i].mKind;
+        if (kind == tTideEvent::kHighWater || kind == tTideEvent::kLowWater) {
+            shade = kind == tTideEvent::kHighWater ? kRisingColour : kFallingColour;
+            break;
+        }
+    }
+    const auto pass = [&](int32_t time) {
+        while (next < events && mPrediction.mEvents[next].mTime < time) {
+            const int32_t kind = mPrediction.mEvents[next].mKind;
+            if (kind == tTideEvent::kHighWater) shade = kFallingColour;
+            if (kind == tTideEvent::kLowWater) shade = kRisingColour;
+            ++next;
+        }
+    };
+    pass(mPrediction.mSamples[0].mTime);
+
+    dc.SetPaletteColor(kPen, 1);
+    for (int32_t i = 0; i < std::min(samples, kSamples); ++i) {
+        const tTideEvent& sample = mPrediction.mSamples[i];
+        const int64_t v = static_cast<int64_t>(
+            std::trunc(sample.mHeight * 256.0 * static_cast<double>(factor256)));
+        int64_t bar = ((v / 256 - scaleBottom) * kGraphHeight * 256 / span) / 256;
+        if (bar < 0) bar = 0;
+        if (bar > kGraphHeight) bar = kGraphHeight;
+        if (i > 0) {
+            pass(sample.mTime);
+            if (shade >= 0) dc.SetPaletteColor(kPen, shade);
+        }
+        if (bar == 0) continue;
+        const int32_t x = left + i;
+        dc.DrawVLine(x, static_cast<int32_t>(bottom - bar), bottom - 1);
+    }
+
+    edges();
+    tDateTime now;
+    {
+        tMutexLock lock(NavigationMonitor().Mutex());
+        now = NavigationMonitor().mLocalTime;
+    }
+    const int32_t nowX = left + (now.mHour * 60 + now.mMinute) * kSamples / 1440;
+    dotted(7, nowX, top, nowX, bottom);
+    dotted(3, left, static_cast<int32_t>(zeroY), right, static_cast<int32_t>(zeroY));
+}
