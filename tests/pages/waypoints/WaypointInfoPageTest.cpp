@@ -26,6 +26,7 @@
 #include "storage/store/DataStorageClient.h"
 #include "windows/base/WindowTestSupport.h"
 #include "windows/registry/WindowManagerClient.h"
+#include "windows/registry/WindowManagerProduct.h"
 #include "windows/registry/WindowManagerStoreFixture.h"
 
 using namespace windowtest;
@@ -117,6 +118,8 @@ protected:
     void TearDown() override {
         mPage = nullptr;
         mParent = nullptr;
+        mHeld.clear();
+        SetProductFlags(nullptr);
         RegisterWaypointInfoServices(nullptr);
         RegisterMapPlotterLinks(nullptr);
         ClearUserData();
@@ -164,7 +167,14 @@ protected:
         mPage = MakeRef<tWaypointInfoPage>(mParent, tWaypointInfoPage::kStoredWaypoint, slot, -1,
                                            recent, request, closeChain);
         mPage->HandleEvent(kEventOpen);
-        mGroupManager->Take();
+        Hold();
+    }
+    // Keeps the commands posted so far, the push among them: its registration holds the page's
+    // window handle, whose release would unsubscribe the page from its events.
+    void Hold() {
+        for (tRefPtr<tMessage> message = mGroupManager->Next(); message;
+             message = mGroupManager->Next())
+            mHeld.push_back(message);
     }
     void OpenMapItem(const tPointRequest& request = tPointRequest(), uint8_t closeChain = 0) {
         mPage = MakeRef<tWaypointInfoPage>(mParent, tWaypointInfoPage::kMapObject, 0, kMapItem, 0,
@@ -211,6 +221,7 @@ protected:
     tFakeMapLinks mMap;
     tRefPtr<tWindow> mParent;
     tRefPtr<tWaypointInfoPage> mPage;
+    std::vector<tRefPtr<tMessage>> mHeld;
 };
 
 TEST_F(WaypointInfoPageTest, ActionsFollowTheItemTheModeAndTheRequest) {
@@ -454,10 +465,13 @@ TEST_F(WaypointInfoPageTest, GoToClosesThePageOrTheChain) {
     OpenMapItem(tPointRequest(), 1);
     mGroupManager->Take();
     Run("Go To");
-    EXPECT_EQ(mGroupManager->Take(), "close 1/2040, close 1/2038, close 1/2037, close all");
+    EXPECT_EQ(mGroupManager->Take(), "close 1/2040, close 1/2038, close 1/2037");
+    EXPECT_NE(mLinks.Take().find("close menus"), std::string::npos);
 }
 
 TEST_F(WaypointInfoPageTest, FindOnMapCentresTheCursorAndMarksTheItem) {
+    tProductFlags flags;
+    SetProductFlags(&flags);
     mServices.state.range = 8000.0;
     mServices.state.mode = 0;
     const uint16_t slot =
@@ -481,7 +495,12 @@ TEST_F(WaypointInfoPageTest, FindOnMapCentresTheCursorAndMarksTheItem) {
     info.easting = 20;
     AddMapItem(8, info);
     OpenMapItem();
+    mGroupManager->Take();
+    // With sensors the map screen is in mode 2.
+    flags.hasSensors = true;
+    SetProductFlags(&flags);
     Run("Find On Map");
+    EXPECT_EQ(mGroupManager->Take(), "select 2/0, key input all 0");
     EXPECT_EQ(mServices.state.range, 500.0);
     EXPECT_EQ(mServices.state.centre, tMercatorPoint(10, 20));
     EXPECT_EQ(Join(mMap.notes), "marked 77, shown");
