@@ -39,11 +39,12 @@
 
 namespace {
 
+// Neither control has a caption row (param 1).
 // clang-format off
 constexpr tWindowLayoutRecord kLayout[tWaypointInfoPage::kSlotCount] = {
     //type            slot up down left right param font pct  x    y    w    h  caption  help
-    {kLayoutSelector, 0,   0,  0,   0,   0,    0,   11,  0,  3, 213, 174,  23, nullptr, nullptr},
-    {kLayoutTextView, 1,  -1, -1,  -1,  -1,    0,   11,  0,  3,   3, 174, 209, nullptr, nullptr},
+    {kLayoutSelector, 0,   0,  0,   0,   0,    1,   11,  0,  3, 213, 174,  23, nullptr, nullptr},
+    {kLayoutTextView, 1,  -1, -1,  -1,  -1,    1,   11,  0,  3,   3, 174, 209, nullptr, nullptr},
     {kLayoutTitle,    2,  -1, -1,  -1,  -1,    0,   11,  0,  0,   0,   0,   0, nullptr, nullptr},
 };
 // clang-format on
