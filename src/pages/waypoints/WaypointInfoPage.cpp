@@ -68,9 +68,8 @@ constexpr int32_t kWaypointSymbolSet = 0;
 enum tMapItemKind : int32_t { kDetailItem = 1, kHighwayExit = 8, kPointItem = 9 };
 
 // Distance units (units value 0): factor from nautical miles and name.
-constexpr double kDistanceFactors[] = {1.15077944802,   1.0,
-                                       1.8519999999942989, 6076.1154855456,
-                                       6076.1154855456, 1851.9999999942988};
+constexpr double kDistanceFactors[] = {
+    1.15077944802, 1.0, 1.8519999999942989, 6076.1154855456, 6076.1154855456, 1851.9999999942988};
 constexpr tUiText kDistanceNames[] = {EnglishText("mi"), EnglishText("nm"), EnglishText("km"),
                                       EnglishText("ft"), EnglishText("ft"), EnglishText("m")};
 // Altitude units (units value 2): factor from feet and name.
@@ -198,10 +197,9 @@ tWaypointInfoPage::tWaypointInfoPage(const tRefPtr<tWindow>& parent, uint8_t ite
 void tWaypointInfoPage::Make(const tRefPtr<tWindow>& parent, bool stored, int16_t number,
                              int32_t item, int32_t pageValue, bool closeChain) {
     if (!parent) return;
-    MakeRef<tWaypointInfoPage>(parent, stored ? kStoredWaypoint : kMapObject,
-                               static_cast<uint16_t>(stored ? number : 0), stored ? -1 : item,
-                               static_cast<uint8_t>(pageValue != 0),
-                               static_cast<uint8_t>(closeChain));
+    MakeRef<tWaypointInfoPage>(
+        parent, stored ? kStoredWaypoint : kMapObject, static_cast<uint16_t>(stored ? number : 0),
+        stored ? -1 : item, static_cast<uint8_t>(pageValue != 0), static_cast<uint8_t>(closeChain));
 }
 
 void tWaypointInfoPage::CreateControls() {
@@ -271,9 +269,7 @@ void tWaypointInfoPage::OnExitKey(bool pressed) {
     if (!pressed) Close();
 }
 
-double tWaypointInfoPage::_AltitudeFactor() const {
-    return kAltitudeFactors[_Unit(mUnits, 2, 2)];
-}
+double tWaypointInfoPage::_AltitudeFactor() const { return kAltitudeFactors[_Unit(mUnits, 2, 2)]; }
 
 tString tWaypointInfoPage::_AltitudeUnitName() const {
     return UiText(kAltitudeNames[_Unit(mUnits, 2, 2)], mLanguage);

@@ -474,8 +474,7 @@ TEST_F(WaypointInfoPageTest, FindOnMapCentresTheCursorAndMarksTheItem) {
     SetProductFlags(&flags);
     mServices.state.range = 8000.0;
     mServices.state.mode = 0;
-    const uint16_t slot =
-        StoreWaypoint("MARK", 0, 0, tMercatorPoint(1200, 3400));
+    const uint16_t slot = StoreWaypoint("MARK", 0, 0, tMercatorPoint(1200, 3400));
     OpenStored(slot);
     Run("Find On Map");
     EXPECT_EQ(mServices.state.range, 2000.0);
