@@ -250,6 +250,7 @@ void tWaypointInfoPage::OnEvent(int32_t event) {
 void tWaypointInfoPage::OnUpKey(bool pressed) {
     auto* view = dynamic_cast<tTextView*>(mSlots[kText].get());
     if (!view) return;
+    if (!pressed) mRepeatBeep = 0;
     if (view->OnUpKey(pressed) != 0)
         BeepOnce();
     else if (pressed)
@@ -259,6 +260,7 @@ void tWaypointInfoPage::OnUpKey(bool pressed) {
 void tWaypointInfoPage::OnDownKey(bool pressed) {
     auto* view = dynamic_cast<tTextView*>(mSlots[kText].get());
     if (!view) return;
+    if (!pressed) mRepeatBeep = 0;
     if (view->OnDownKey(pressed) != 0)
         BeepOnce();
     else if (pressed)

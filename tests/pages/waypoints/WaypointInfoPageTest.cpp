@@ -643,9 +643,13 @@ TEST_F(WaypointInfoPageTest, EditActionsOpenTheirDialogs) {
 
 TEST_F(WaypointInfoPageTest, ExitClosesAndTheArrowsScrollOrBeep) {
     OpenStored(StoreWaypoint("SHORT", 0));
-    mPage->HandleEvent(kEventUp);
-    mPage->HandleEvent(kEventUp + 1);
-    EXPECT_EQ(mGroupManager->Take(), "beep");
+    // At the top: one beep per press, however long the key is held.
+    for (int32_t press = 0; press < 2; ++press) {
+        mPage->HandleEvent(kEventUp);
+        mPage->HandleEvent(kEventUp);
+        mPage->HandleEvent(kEventUp + 1);
+        EXPECT_EQ(mGroupManager->Take(), "beep");
+    }
     mPage->HandleEvent(kEventExit);
     mPage->HandleEvent(kEventExit + 1);
     EXPECT_EQ(mGroupManager->Take(), "close 1/2040");
