@@ -4,6 +4,7 @@
 #include "pages/symbols/DeleteIconsPage.h"
 #include "pages/symbols/SelectSymbolPage.h"
 #include "pages/waypoints/CreateWaypointRecord.h"
+#include "pages/waypoints/WaypointInfoPage.h"
 #include "windows/registry/PageRegistry.h"
 
 int32_t tPagesUserDataFunctions::CreateWaypointRecord(const tMailboxAddress* owner,
@@ -32,4 +33,7 @@ void RegisterPages() {
     static tPagesUserDataFunctions functions;
     RegisterUserDataFunctions(&functions);
     PageRegistry().RegisterPage(tDeleteIconsPage::kKey, &tDeleteIconsPage::Make);
+    tPageRegistry::tMakers makers = PageRegistry().Makers();
+    makers.waypointInfo = &tWaypointInfoPage::Make;
+    PageRegistry().SetMakers(makers);
 }

@@ -1,0 +1,46 @@
+#include "pages/waypoints/WaypointInfoServices.h"
+
+#include "base/TestsServer.h"
+#include "host/HostClock.h"
+#include "map/catalogue/MapDatabase.h"
+#include "search/links/DataSearchLinksSearch.h"
+
+namespace {
+tWaypointInfoServices gDefault;
+tWaypointInfoServices* gServices = &gDefault;
+}  // namespace
+
+int32_t tWaypointInfoServices::ItemKind(int32_t item, int32_t* kind) {
+    *kind = 0;
+    const int32_t result =
+        MapDatabase().GetItemKind(tDataSearchLinksSearch::ItemHandle(item), kind);
+    if (result != 0) *kind = 0;
+    return result;
+}
+
+int32_t tWaypointInfoServices::ItemDetails(int32_t item, tMapObjectInfo* info) {
+    tMapObjectInfo read;
+    const int32_t result =
+        MapDatabase().GetItemDetails(tDataSearchLinksSearch::ItemHandle(item), &read);
+    if (result == 0) *info = read;
+    return result;
+}
+
+bool tWaypointInfoServices::LoadMapViewState(int32_t, tMapViewState*) { return false; }
+
+void tWaypointInfoServices::SaveMapViewState(int32_t, const tMapViewState&) {}
+
+bool tWaypointInfoServices::ExternalPower() {
+    int32_t level = 0;
+    uint8_t external = 0;
+    TestsServer().GetSupplyLevel(&level, &external);
+    return external != 0;
+}
+
+uint32_t tWaypointInfoServices::TickMs() { return HostMilliseconds(); }
+
+tWaypointInfoServices& WaypointInfoServices() { return *gServices; }
+
+void RegisterWaypointInfoServices(tWaypointInfoServices* services) {
+    gServices = services ? services : &gDefault;
+}
