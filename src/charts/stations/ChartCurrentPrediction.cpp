@@ -252,8 +252,10 @@ tChartStatus _DirectEvents(const tCurrentWork& work, double utc, const int64_t* 
         }
         double value = 0;
         if ((status = HarmonicValue(set, 0, extreme, &value)) != kChartSuccess) return status;
-        add({value >= 0 ? kCurrentMaxFlood : kCurrentMaxEbb, extreme,
-             value >= 0 ? set.mFloodDirection : set.mEbbDirection, value});
+        // A turn that stays on one side (a weaker flood between two) is no maximum.
+        if (maximum == (value >= 0))
+            add({value >= 0 ? kCurrentMaxFlood : kCurrentMaxEbb, extreme,
+                 value >= 0 ? set.mFloodDirection : set.mEbbDirection, value});
         t = extreme;
     }
     return kChartSuccess;
