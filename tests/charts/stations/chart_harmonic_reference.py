@@ -95,6 +95,14 @@ def zeros(f, first, last, step=600.0):
     return found
 
 
+def flt(x):
+    """A float literal for C++."""
+    text = "%.9g" % x
+    if "." not in text and "e" not in text:
+        text += ".0"
+    return text + "f"
+
+
 def round_minute(seconds):
     minutes, rest = divmod(int(math.floor(seconds)), 60)
     return (minutes + 1 if rest > 30 else minutes) * 60
@@ -131,11 +139,11 @@ def main():
     out.append("inline constexpr int32_t kStationZoneMinutes = %d;" % STATION_ZONE_MINUTES)
     out.append("inline constexpr int32_t kHostZoneHhmmss = %d;\n" % (HOST_ZONE_SECONDS // 3600 * 10000))
     out.append("inline constexpr float kSpeeds[kConstituents] = {%s};" %
-               ", ".join("%.9gf" % s for s in speeds))
+               ", ".join(flt(s) for s in speeds))
     out.append("// Per year: equilibrium argument (degrees) and node factor of each constituent.")
     out.append("inline constexpr float kYearRows[kYears][kConstituents][2] = {")
     for y in YEARS:
-        out.append("    {%s}," % ", ".join("{%.9gf, %.9gf}" % r for r in rows[y]))
+        out.append("    {%s}," % ", ".join("{%s, %s}" % (flt(r[0]), flt(r[1])) for r in rows[y]))
     out.append("};\n")
     out.append("// Stations: mean level (m), amplitudes (m), phase lags (degrees); the last is a\n"
                "// one-component current in knots.")
@@ -144,9 +152,9 @@ def main():
     out.append("inline constexpr tStation kStations[] = {")
     for (amplitudes, phases), level in list(zip(constants, levels)) + [
             ((current_amplitudes, current_phases), current_mean)]:
-        out.append("    {%.9gf,\n     {%s},\n     {%s}}," % (
-            level, ", ".join("%.9gf" % a for a in amplitudes),
-            ", ".join("%.9gf" % p for p in phases)))
+        out.append("    {%s,\n     {%s},\n     {%s}}," % (
+            flt(level), ", ".join(flt(a) for a in amplitudes),
+            ", ".join(flt(p) for p in phases)))
     out.append("};\n")
     out.append("inline constexpr int32_t kCurrentStation = 3;\n")
 
