@@ -445,6 +445,7 @@ tChartStatus _Search(tPair pair, double utc, double gBound, double dBound, doubl
         if ((status = pair(next, w)) != kChartSuccess) return status;
         while (w[0] == 0) {
             next += kLeastStep;
+            if (next > limit) return kStationSearchFailed;
             if ((status = pair(next, w)) != kChartSuccess) return status;
         }
         if ((w[0] > 0) != positive) {
