@@ -574,7 +574,10 @@ tChartStatus ConstituentBlobReadAt(const tChartStationDb& db, int32_t id, int32_
     const tChartStatus status = StationDbCheck(db);
     if (status != kChartSuccess) return status;
     const tStationSection& table = _Section(db, kConstituents);
-    for (int32_t i = 1; i <= table.mCount; ++i) {
+    // Entries are usually in id order: try entry id + 1 before the search.
+    const int32_t likely = id >= 0 && id < table.mCount ? id + 1 : 1;
+    for (int32_t k = 0; k <= table.mCount; ++k) {
+        const int32_t i = k == 0 ? likely : k;
         const int64_t record = StationDbRecordAt(table, i);
         if (StationDbU16(db, record) != id) continue;
         const int64_t length = StationDbU16(db, record + 2);
