@@ -42,11 +42,15 @@ struct tDatabase {
         spec.years = 2;
         std::vector<std::pair<float, float>> constants;
         for (int32_t i = 0; i < 150; ++i) {
-            const float speed = i == 0 ? 28.984104f : i == 1 ? 30.f : i == 2 ? 15.041069f
-                                : i == 3 ? 13.943035f : 0.04f + 0.8f * static_cast<float>(i);
+            const float speed = i == 0   ? 28.984104f
+                                : i == 1 ? 30.f
+                                : i == 2 ? 15.041069f
+                                : i == 3 ? 13.943035f
+                                         : 0.04f + 0.8f * static_cast<float>(i);
             spec.constituents.push_back(
-                {speed, {{static_cast<float>(std::fmod(37.0 * i, 360.0)), 1.0f},
-                         {static_cast<float>(std::fmod(53.0 * i, 360.0)), 1.01f}}});
+                {speed,
+                 {{static_cast<float>(std::fmod(37.0 * i, 360.0)), 1.0f},
+                  {static_cast<float>(std::fmod(53.0 * i, 360.0)), 1.01f}}});
             const float amplitude = i < 4 ? 1.2f / static_cast<float>(i + 1) : 0.01f;
             constants.push_back({amplitude, static_cast<float>(std::fmod(71.0 * i, 360.0))});
         }
@@ -74,8 +78,8 @@ void ChartTideEventsOfADay(benchmark::State& state) {
     tEngineTideEvent events[kTideEventsPerDay];
     int32_t day = 1;
     for (auto _ : state) {
-        const tChartStatus status = ChartTideEvents(database.db, 1, (day % 28 + 1) * 10000 + 624,
-                                                    events);
+        const tChartStatus status =
+            ChartTideEvents(database.db, 1, (day % 28 + 1) * 10000 + 624, events);
         benchmark::DoNotOptimize(status);
         ++day;
     }

@@ -24,8 +24,9 @@ uint32_t _Read(tChartCursor* cursor, int32_t bytes, bool) {
     uint32_t value = 0;
     for (int32_t i = 0; i < bytes; ++i) {
         const int64_t at = int64_t{cursor->mPosition} + i;
-        const uint32_t byte =
-            at >= 0 && at < static_cast<int64_t>(gImage.size()) ? gImage[static_cast<size_t>(at)] : 0;
+        const uint32_t byte = at >= 0 && at < static_cast<int64_t>(gImage.size())
+                                  ? gImage[static_cast<size_t>(at)]
+                                  : 0;
         value |= byte << (8 * i);
     }
     ChartCursorSkip(*cursor, bytes);

@@ -227,9 +227,7 @@ tChartStatus _DirectEvents(const tCurrentWork& work, double utc, const int64_t* 
     double t = utc;
     tChartStatus status = kChartSuccess;
     auto add = [&](const tStreamEvent& event) {
-        if (dayStart &&
-            RoundToMinute(static_cast<int64_t>(event.mTime) - *dayStart) < 0)
-            return;
+        if (dayStart && RoundToMinute(static_cast<int64_t>(event.mTime) - *dayStart) < 0) return;
         if (static_cast<int32_t>(events.size()) < most) events.push_back(event);
     };
     while (static_cast<int32_t>(events.size()) < most && t <= lastTime) {
@@ -278,8 +276,7 @@ tChartStatus _SubordinateCurrent(tCurrentWork& work, double utc, tStreamSample* 
     const double* v = work.mSubordinate.mValues;
     if (_AnyMissing(work.mSubordinate)) return kStationValueMissing;
     std::vector<tStreamEvent> around;
-    tChartStatus status =
-        _Events(work, utc - kSubordinateLead, nullptr, utc + kDay, 4, around);
+    tChartStatus status = _Events(work, utc - kSubordinateLead, nullptr, utc + kDay, 4, around);
     if (status != kChartSuccess) return status;
     double flood = 0;
     double ebb = 0;
@@ -289,16 +286,15 @@ tChartStatus _SubordinateCurrent(tCurrentWork& work, double utc, tStreamSample* 
         if (event.mState == kCurrentMaxFlood) flood = std::max(flood, std::fabs(event.mSpeed));
         if (event.mState == kCurrentMaxEbb) ebb = std::max(ebb, std::fabs(event.mSpeed));
         if (!comingFound && event.mTime > utc && event.mState != kCurrentNone) {
-            floodComing = event.mState == kCurrentMaxFlood ||
-                          event.mState == kCurrentSlackBeforeFlood;
+            floodComing =
+                event.mState == kCurrentMaxFlood || event.mState == kCurrentSlackBeforeFlood;
             comingFound = true;
         }
     }
     const double tfl = v[kMaxFlood];
     const double teb = v[kMaxEbb];
     tStreamSample reference;
-    if ((status = _Sample(work, utc - (tfl + teb) / 2, &reference)) != kChartSuccess)
-        return status;
+    if ((status = _Sample(work, utc - (tfl + teb) / 2, &reference)) != kChartSuccess) return status;
     const double strength = reference.mSigned >= 0 ? flood : ebb;
     const double c = strength > 0 ? std::clamp(reference.mSigned / strength, -1.0, 1.0) : 0;
     const double a = std::fabs(c);
@@ -330,8 +326,8 @@ tChartStatus _Current(tCurrentWork& work, double utc, tStreamSample* sample) {
     return _Sample(work, utc, sample);
 }
 
-tChartStatus _Load(tChartStationDb& db, int32_t station, int32_t date, int32_t time,
-                   bool checkTime, tCurrentWork& work, tPredictionStart& start) {
+tChartStatus _Load(tChartStationDb& db, int32_t station, int32_t date, int32_t time, bool checkTime,
+                   tCurrentWork& work, tPredictionStart& start) {
     tChartStatus status = StartPrediction(db, station, kStreamSection, kStationStreamKind, date,
                                           time, checkTime, &start);
     if (status != kChartSuccess) return status;
@@ -344,8 +340,7 @@ tChartStatus _Load(tChartStationDb& db, int32_t station, int32_t date, int32_t t
     return status;
 }
 
-tEngineCurrentEvent _Record(const tChartStationDb& db, const tStreamSample& sample,
-                            int32_t time) {
+tEngineCurrentEvent _Record(const tChartStationDb& db, const tStreamSample& sample, int32_t time) {
     return {sample.mState, time, ApplyDirectionOffset(db, sample.mDirection), sample.mSpeed};
 }
 
@@ -369,9 +364,9 @@ tChartStatus ChartCurrentNow(tChartStationDb& db, int32_t station, int32_t date,
     return kChartSuccess;
 }
 
-tChartStatus ChartCurrentSeries(tChartStationDb& db, int32_t station, int32_t date,
-                                int32_t time, int32_t hours, int32_t step,
-                                tEngineCurrentEvent* records, int32_t max) {
+tChartStatus ChartCurrentSeries(tChartStationDb& db, int32_t station, int32_t date, int32_t time,
+                                int32_t hours, int32_t step, tEngineCurrentEvent* records,
+                                int32_t max) {
     if (step == 0) return kStationZeroStep;
     auto work = std::make_unique<tCurrentWork>();
     tPredictionStart start;
@@ -424,9 +419,14 @@ tChartStatus ChartCurrentEvents(tChartStationDb& db, int32_t station, int32_t da
                     event.mTime += v[kMaxEbb], event.mSpeed *= v[kEbbRatio];
                     event.mDirection = v[kEbbDir];
                     break;
-                case kCurrentSlackBeforeFlood: event.mTime += v[kSlackFlood]; break;
-                case kCurrentSlackBeforeEbb: event.mTime += v[kSlackEbb]; break;
-                default: break;
+                case kCurrentSlackBeforeFlood:
+                    event.mTime += v[kSlackFlood];
+                    break;
+                case kCurrentSlackBeforeEbb:
+                    event.mTime += v[kSlackEbb];
+                    break;
+                default:
+                    break;
             }
         }
         const int64_t offset =
@@ -435,7 +435,8 @@ tChartStatus ChartCurrentEvents(tChartStationDb& db, int32_t station, int32_t da
         tEngineCurrentEvent& out = events[n++];
         out.mState = offset >= kDay ? uint8_t{kCurrentNone} : event.mState;
         out.mTime = SecondsToHhmmss(static_cast<int32_t>(std::min<int64_t>(offset, kDay * 2)));
-        out.mDirection = out.mState == kCurrentNone ? 0 : ApplyDirectionOffset(db, event.mDirection);
+        out.mDirection =
+            out.mState == kCurrentNone ? 0 : ApplyDirectionOffset(db, event.mDirection);
         out.mSpeed = std::fabs(event.mSpeed);
     }
     return kChartSuccess;

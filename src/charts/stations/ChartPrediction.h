@@ -55,9 +55,9 @@ tChartStatus ChartTideEvents(tChartStationDb& db, int32_t station, int32_t date,
                              tEngineTideEvent events[kTideEventsPerDay]);
 tChartStatus ChartCurrentNow(tChartStationDb& db, int32_t station, int32_t date, int32_t time,
                              tEngineCurrentEvent* event);
-tChartStatus ChartCurrentSeries(tChartStationDb& db, int32_t station, int32_t date,
-                                int32_t time, int32_t hours, int32_t step,
-                                tEngineCurrentEvent* records, int32_t max);
+tChartStatus ChartCurrentSeries(tChartStationDb& db, int32_t station, int32_t date, int32_t time,
+                                int32_t hours, int32_t step, tEngineCurrentEvent* records,
+                                int32_t max);
 tChartStatus ChartCurrentEvents(tChartStationDb& db, int32_t station, int32_t date,
                                 tEngineCurrentEvent events[kCurrentEventsPerDay]);
 

@@ -47,13 +47,20 @@ constexpr int64_t kWholeCircle = 40076600;
 // Kind word bits 5 to 11 to station kinds 1 to 6.
 int32_t _KindOfWord(uint16_t word) {
     switch ((word >> 5) & 0x7F) {
-        case 0: return 1;
-        case 1: return 2;
-        case 2: return 4;
-        case 9: return 3;
-        case 17: return 5;
-        case 25: return 6;
-        default: return 0;
+        case 0:
+            return 1;
+        case 1:
+            return 2;
+        case 2:
+            return 4;
+        case 9:
+            return 3;
+        case 17:
+            return 5;
+        case 25:
+            return 6;
+        default:
+            return 0;
     }
 }
 
@@ -121,7 +128,8 @@ bool _EntryPasses(const tChartStationDb& db, int32_t entry, int32_t* number) {
     const int64_t record = StationDbRecordAt(names, entry);
     if (record == 0) return false;
     const uint32_t reference = StationDbU32(db, record + 4);
-    const int32_t n = _RecordIndexOfOffset(_Section(db, kStationTable), StationDbU32(db, record + 8));
+    const int32_t n =
+        _RecordIndexOfOffset(_Section(db, kStationTable), StationDbU32(db, record + 8));
     if (n == 0) return false;
     if (db.mIndexMode == kStationIndexStandard && reference != 0) return false;
     if (db.mIndexMode == kStationIndexSubordinate && reference == 0) return false;
@@ -129,6 +137,17 @@ bool _EntryPasses(const tChartStationDb& db, int32_t entry, int32_t* number) {
     if (_ReadKind(db, n, &kind) != kChartSuccess || !_KindPasses(db, kind)) return false;
     *number = n;
     return true;
+}
+
+// Does station number pass the index mode (with or without a reference)?
+bool _IndexModePasses(const tChartStationDb& db, int32_t number) {
+    if (db.mIndexMode != kStationIndexStandard && db.mIndexMode != kStationIndexSubordinate)
+        return true;
+    const tStationSection& names = _Section(db, kNameIndex);
+    const int64_t table = StationDbRecordAt(_Section(db, kStationTable), number);
+    const int64_t entry = names.mStart + int64_t{StationDbU32(db, table + 8)};
+    const bool referenced = StationDbU32(db, entry + 4) != 0;
+    return referenced == (db.mIndexMode == kStationIndexSubordinate);
 }
 
 int64_t _XAt(const tChartStationDb& db, int64_t index) {
@@ -181,7 +200,7 @@ tChartStatus _ListRange(const tChartStationDb& db, const tStationRect& rect, int
             _RecordIndexOfOffset(_Section(db, kStationTable), StationDbU32(db, record + 8));
         int32_t kind = 0;
         if (number == 0 || _ReadKind(db, number, &kind) != kChartSuccess ||
-            !_KindPasses(db, kind))
+            !_KindPasses(db, kind) || !_IndexModePasses(db, number))
             continue;
         if (*count >= max) return kStationListFull;
         list[(*count)++] = number;
@@ -194,7 +213,9 @@ tChartStatus _ListRange(const tChartStationDb& db, const tStationRect& rect, int
 uint16_t StationDbU16(const tChartStationDb& db, int64_t position) {
     return static_cast<uint16_t>(_Read(db, position, 2));
 }
-uint32_t StationDbU32(const tChartStationDb& db, int64_t position) { return _Read(db, position, 4); }
+uint32_t StationDbU32(const tChartStationDb& db, int64_t position) {
+    return _Read(db, position, 4);
+}
 
 int64_t StationDbRecordAt(const tStationSection& section, int64_t index) {
     if (section.mStart == 0 || index < 1 || index > section.mCount) return 0;
@@ -237,7 +258,7 @@ tChartStatus StationDbCheck(const tChartStationDb& db) {
     if (db.mHandle == -1) return kStationNotOpened;
     if (db.mSourceMode == kStationSourceOwnBase) {
         return StationDbU32(db, int64_t{db.mBase} + 4) == kOwnBaseCheck ? kChartSuccess
-                                                                         : kStationCheckWord;
+                                                                        : kStationCheckWord;
     }
     return StationDbU16(db, 4) == kCartridgeCheck1 && StationDbU16(db, 6) == kCartridgeCheck2
                ? kChartSuccess
@@ -369,8 +390,8 @@ tChartStatus StationsInRect(tChartStationDb& db, const tStationRect& rect, bool 
         } else {
             any = _FindRange(db, x1, kHalfCircle, &found.mFirst, &found.mLast);
             if (!any) found = {};
-            const bool second = _FindRange(db, -kHalfCircle, x2, &found.mSecondFirst,
-                                           &found.mSecondLast);
+            const bool second =
+                _FindRange(db, -kHalfCircle, x2, &found.mSecondFirst, &found.mSecondLast);
             if (!second) found.mSecondFirst = 0, found.mSecondLast = -1;
             any = any || second;
         }
@@ -467,7 +488,8 @@ tChartStatus StationItemValue(const tChartStationDb& db, int32_t number, int32_t
     const tChartStatus found = _MainRecord(db, number, &main);
     if (found != kChartSuccess) return found;
     const int32_t items = StationDbU16(db, main + 6);
-    if (main + kMainRecordHeadBytes + int64_t{items} * kItemBytes > _Section(db, kStationTable).mEnd)
+    if (main + kMainRecordHeadBytes + int64_t{items} * kItemBytes >
+        _Section(db, kStationTable).mEnd)
         return kStationItemsPastEnd;
     *value = 0;
     for (int32_t i = 0; i < items; ++i) {
@@ -554,7 +576,8 @@ tChartStatus StationDataBlob(const tChartStationDb& db, int32_t itemId, uint32_t
     if (status != kChartSuccess) return status;
     tStationSection section;
     _DataSection(db, itemId, &section);
-    const int64_t blob = section.mStart + int64_t{StationDbU32(db, section.mStart + int64_t{offset} + 4)};
+    const int64_t blob =
+        section.mStart + int64_t{StationDbU32(db, section.mStart + int64_t{offset} + 4)};
     // The data must lie inside the section.
     const int64_t length = std::min<int64_t>(header.mLength, section.mEnd - (blob + 8));
     if (*position < 0) return kStationOffsetOutside;
@@ -595,7 +618,7 @@ tChartStatus ConstituentBlobReadAt(const tChartStationDb& db, int32_t id, int32_
     return kStationNoDataSection;
 }
 
-tChartStatus ConstituentBlobRead(const tChartStationDb& db, int32_t id, uint8_t* bytes,
-                                 int32_t max, int32_t* copied) {
+tChartStatus ConstituentBlobRead(const tChartStationDb& db, int32_t id, uint8_t* bytes, int32_t max,
+                                 int32_t* copied) {
     return ConstituentBlobReadAt(db, id, 0, max, bytes, copied);
 }

@@ -40,8 +40,8 @@ struct tChartStationDb {
     int32_t mNext = 0;
     tStationSection mSections[kStationSectionTypes];
     tStationSection mStrings;
-    int32_t mHostZone = 0;              // seconds east of UTC of the host's times
-    double mDirectionCorrection = 0;    // degrees added to current directions
+    int32_t mHostZone = 0;            // seconds east of UTC of the host's times
+    double mDirectionCorrection = 0;  // degrees added to current directions
 };
 
 struct tStationRect {
@@ -114,8 +114,8 @@ tChartStatus StationDataRecord(const tChartStationDb& db, int32_t itemId, uint32
 tChartStatus StationDataBlob(const tChartStationDb& db, int32_t itemId, uint32_t offset,
                              int32_t* position, uint8_t* bytes, int32_t max, int32_t* copied);
 
-tChartStatus ConstituentBlobRead(const tChartStationDb& db, int32_t id, uint8_t* bytes,
-                                 int32_t max, int32_t* copied);
+tChartStatus ConstituentBlobRead(const tChartStationDb& db, int32_t id, uint8_t* bytes, int32_t max,
+                                 int32_t* copied);
 tChartStatus ConstituentBlobReadAt(const tChartStationDb& db, int32_t id, int32_t offset,
                                    int32_t max, uint8_t* bytes, int32_t* copied);
 

@@ -16,8 +16,8 @@ namespace {
 constexpr int32_t kTideSection = 13;
 constexpr int64_t kDay = 86400;
 constexpr int64_t kEventLead = 900;
-constexpr double kExtremeWindow = 54000;   // 15 hours either side
-constexpr double kExtremeKeep = 162000;    // 45 hours
+constexpr double kExtremeWindow = 54000;  // 15 hours either side
+constexpr double kExtremeKeep = 162000;   // 45 hours
 constexpr double kEarliest = 162000;
 
 // One call's working state: the loaded constants and the reference extremes last found.
@@ -33,8 +33,8 @@ struct tTideWork {
 
 enum { kHighTime, kHighRatio, kHighOffset, kLowTime, kLowRatio, kLowOffset };
 
-tChartStatus _Load(tChartStationDb& db, int32_t station, int32_t date, int32_t time,
-                   bool checkTime, tTideWork& work, tPredictionStart& start) {
+tChartStatus _Load(tChartStationDb& db, int32_t station, int32_t date, int32_t time, bool checkTime,
+                   tTideWork& work, tPredictionStart& start) {
     tChartStatus status =
         StartPrediction(db, station, kTideSection, kStationTideKind, date, time, checkTime, &start);
     if (status != kChartSuccess) return status;
@@ -149,8 +149,8 @@ tChartStatus ChartTideEvents(tChartStationDb& db, int32_t station, int32_t date,
     tChartStatus status = _Load(db, station, date, 0, false, *work, start);
     if (status != kChartSuccess) return status;
     const tSubordinatePart& part = work->mSubordinate;
-    const double lead = std::max(std::fabs(_Difference(part, kHighTime)),
-                                 std::fabs(_Difference(part, kLowTime)));
+    const double lead =
+        std::max(std::fabs(_Difference(part, kHighTime)), std::fabs(_Difference(part, kLowTime)));
     double t = static_cast<double>(start.mDayStart - kEventLead) - lead;
     // Past this no corrected event can fall on the date.
     const double last = static_cast<double>(start.mDayStart + kDay) + lead;
@@ -178,7 +178,8 @@ tChartStatus ChartTideEvents(tChartStationDb& db, int32_t station, int32_t date,
             RoundToMinute(static_cast<int64_t>(std::floor(time)) - start.mDayStart);
         if (offset < 0) continue;
         if (offset >= kDay) kind = kTideInvalid;
-        events[n++] = {kind, SecondsToHhmmss(static_cast<int32_t>(std::min<int64_t>(offset, kDay * 2))),
+        events[n++] = {kind,
+                       SecondsToHhmmss(static_cast<int32_t>(std::min<int64_t>(offset, kDay * 2))),
                        height};
     }
     return kChartSuccess;

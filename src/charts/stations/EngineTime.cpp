@@ -1,7 +1,7 @@
 #include "charts/stations/EngineTime.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 
@@ -31,9 +31,7 @@ bool _FieldsValid(const tEngineDate& d) {
 
 }  // namespace
 
-bool EngLeapYear(int32_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool EngLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int32_t EngMonthDays(int32_t year, int32_t month) {
     if (month < 0 || month > 11) return 0;

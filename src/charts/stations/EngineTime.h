@@ -24,7 +24,7 @@ enum : int32_t {
 int32_t EngMakeTime(const tEngineDate& date, int32_t* seconds);
 void EngSecondsToDate(int32_t seconds, tEngineDate* date);
 
-bool EngLeapYear(int32_t year);  // a full year (1970...)
+bool EngLeapYear(int32_t year);                     // a full year (1970...)
 int32_t EngMonthDays(int32_t year, int32_t month);  // month 0 to 11
 
 int32_t HhmmssToSeconds(int32_t hhmmss);

@@ -81,7 +81,8 @@ tChartStatus _LoadTable(const tChartStationDb& db, int32_t year, tHarmonicSet& s
         const std::span<const uint8_t> data(bytes, sizeof bytes);
         const double values[4] = {StationReadF32(data, 4), StationReadF32(data, 8),
                                   StationReadF32(data, 12), StationReadF32(data, 16)};
-        if (_Missing(speed) || _Missing(values[0]) || _Missing(values[1])) return kStationValueMissing;
+        if (_Missing(speed) || _Missing(values[0]) || _Missing(values[1]))
+            return kStationValueMissing;
         if (set.mHasNext && (_Missing(values[2]) || _Missing(values[3])))
             return kStationValueMissing;
         set.mSpeed[i] = speed * kDegreesPerHourToRadiansPerSecond;
@@ -235,9 +236,9 @@ tChartStatus LoadHarmonicCurrent(const tChartStationDb& db, int32_t itemId, uint
         const bool directions = own.size() > kSubordinateBytes;
         for (int32_t i = 0; i < 2; ++i) {
             const int32_t at = i == 0 ? kSubordinateFloodAt : kSubordinateEbbAt;
-            const double value =
-                directions && static_cast<int32_t>(own.size()) >= at + 4 ? StationReadF32(own, at)
-                                                                         : StationNoValue();
+            const double value = directions && static_cast<int32_t>(own.size()) >= at + 4
+                                     ? StationReadF32(own, at)
+                                     : StationNoValue();
             subordinate.mValues[6 + i] = _Missing(value) ? -1 : value;
         }
     }
@@ -290,8 +291,8 @@ namespace {
 
 // S and its derivatives up to order in one pass: cos(x + k pi/2) is cos x, -sin x, -cos x,
 // sin x, and -sin x is the table cosine a quarter turn on.
-void _Values(const tHarmonicSet& set, int32_t component, int32_t year, double utc,
-             int32_t order, double* values) {
+void _Values(const tHarmonicSet& set, int32_t component, int32_t year, double utc, int32_t order,
+             double* values) {
     const double t = utc - static_cast<double>(set.mYearStart[year]);
     double sums[4] = {};
     for (int32_t i = 0; i < set.mCount; ++i) {
@@ -312,8 +313,8 @@ void _Values(const tHarmonicSet& set, int32_t component, int32_t year, double ut
 
 }  // namespace
 
-tChartStatus HarmonicAtTime(const tHarmonicSet& set, int32_t component, double utc,
-                            int32_t order, double* values) {
+tChartStatus HarmonicAtTime(const tHarmonicSet& set, int32_t component, double utc, int32_t order,
+                            double* values) {
     const double start = static_cast<double>(set.mYearStart[0]);
     const double boundary = static_cast<double>(set.mYearStart[1]);
     if (!(utc >= start)) return kStationSearchFailed;
@@ -354,8 +355,7 @@ tChartStatus HarmonicAtTime(const tHarmonicSet& set, int32_t component, double u
     return kChartSuccess;
 }
 
-tChartStatus HarmonicValue(const tHarmonicSet& set, int32_t component, double utc,
-                           double* value) {
+tChartStatus HarmonicValue(const tHarmonicSet& set, int32_t component, double utc, double* value) {
     double s = 0;
     const tChartStatus status = HarmonicAtTime(set, component, utc, 0, &s);
     if (status != kChartSuccess) return status;
@@ -397,8 +397,8 @@ tChartStatus _Bracket(tFunction g, double a, double ga, double b, double gb, dou
     int32_t keptA = 0;
     int32_t keptB = 0;
     while (b - a > kLeastStep) {
-        double m = (keptA >= 2 || keptB >= 2 || ga == gb) ? (a + b) / 2
-                                                            : a + (b - a) * ga / (ga - gb);
+        double m =
+            (keptA >= 2 || keptB >= 2 || ga == gb) ? (a + b) / 2 : a + (b - a) * ga / (ga - gb);
         if (b - a < 2 * kLeastStep)
             m = (a + b) / 2;
         else
@@ -469,8 +469,8 @@ tChartStatus NextExtreme(const tHarmonicSet& set, int32_t component, double utc,
         return status;
     };
     double a = 0, ga = 0, b = 0, gb = 0;
-    tChartStatus status = _Search(pair, utc, set.mBound[component][2],
-                                  set.mBound[component][3], &a, &ga, &b, &gb);
+    tChartStatus status =
+        _Search(pair, utc, set.mBound[component][2], set.mBound[component][3], &a, &ga, &b, &gb);
     if (status != kChartSuccess) return status;
     *maximum = ga > 0;
     auto slope = [&](double t, double* out) {
@@ -482,8 +482,8 @@ tChartStatus NextExtreme(const tHarmonicSet& set, int32_t component, double utc,
     return _Bracket(slope, a, ga, b, gb, time);
 }
 
-tChartStatus NextCrossing(const tHarmonicSet& set, int32_t component, double utc,
-                          double threshold, double* time) {
+tChartStatus NextCrossing(const tHarmonicSet& set, int32_t component, double utc, double threshold,
+                          double* time) {
     auto pair = [&](double t, double* out) {
         double v[2] = {};
         const tChartStatus status = HarmonicAtTime(set, component, t, 1, v);
@@ -491,8 +491,8 @@ tChartStatus NextCrossing(const tHarmonicSet& set, int32_t component, double utc
         return status;
     };
     double a = 0, ga = 0, b = 0, gb = 0;
-    tChartStatus status = _Search(pair, utc, set.mBound[component][1],
-                                  set.mBound[component][2], &a, &ga, &b, &gb);
+    tChartStatus status =
+        _Search(pair, utc, set.mBound[component][1], set.mBound[component][2], &a, &ga, &b, &gb);
     if (status != kChartSuccess) return status;
     auto value = [&](double t, double* out) {
         double v = 0;

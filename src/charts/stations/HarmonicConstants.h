@@ -16,19 +16,19 @@ struct tHarmonicSet {
     int32_t mCount = 0;
     int32_t mComponents = 1;
     bool mSquareRoot = false;
-    bool mRotate = false;     // two components turned by the flood direction
-    bool mHasNext = false;    // the next year's factors are loaded
-    int32_t mZone = 0;        // seconds east of UTC
+    bool mRotate = false;        // two components turned by the flood direction
+    bool mHasNext = false;       // the next year's factors are loaded
+    int32_t mZone = 0;           // seconds east of UTC
     int64_t mYearStart[2] = {};  // UTC seconds of 1 January 00:00 (station time)
     double mD[2] = {1, 1};
-    double mMean[2] = {};     // Z0 for tides, the component means for currents
+    double mMean[2] = {};  // Z0 for tides, the component means for currents
     double mFloodDirection = 0;
     double mEbbDirection = 0;
     double mSpeed[kMostConstituents] = {};
-    double mPhase[2][kMostConstituents] = {};      // [component], radians
-    double mArgument[2][kMostConstituents] = {};   // [year], radians
+    double mPhase[2][kMostConstituents] = {};          // [component], radians
+    double mArgument[2][kMostConstituents] = {};       // [year], radians
     double mNormalised[2][2][kMostConstituents] = {};  // [year][component]
-    double mBound[2][4] = {};  // [component][order], already x 1.1
+    double mBound[2][4] = {};                          // [component][order], already x 1.1
     double mSlowLimit = 6e-6;
 };
 
@@ -50,13 +50,12 @@ tChartStatus LoadHarmonicCurrent(const tChartStationDb& db, int32_t itemId, uint
                                  int32_t year, tHarmonicSet& set, tSubordinatePart& subordinate);
 
 // S and its derivatives up to order (at most 3) at utc; kStationSearchFailed outside the data.
-tChartStatus HarmonicAtTime(const tHarmonicSet& set, int32_t component, double utc,
-                            int32_t order, double* values);
+tChartStatus HarmonicAtTime(const tHarmonicSet& set, int32_t component, double utc, int32_t order,
+                            double* values);
 double HarmonicSum(const tHarmonicSet& set, int32_t component, int32_t year, double t,
                    int32_t order);
 // The component's value in its unit at utc (D x S + mean, or the square-root form).
-tChartStatus HarmonicValue(const tHarmonicSet& set, int32_t component, double utc,
-                           double* value);
+tChartStatus HarmonicValue(const tHarmonicSet& set, int32_t component, double utc, double* value);
 // The mean level: Z0 plus the constituents slower than 6e-6 rad/s.
 tChartStatus HarmonicMeanLevel(const tHarmonicSet& set, double utc, double* level);
 
@@ -65,7 +64,7 @@ tChartStatus HarmonicMeanLevel(const tHarmonicSet& set, double utc, double* leve
 tChartStatus NextExtreme(const tHarmonicSet& set, int32_t component, double utc, double* time,
                          bool* maximum);
 // The next time S crosses threshold (a value of S).
-tChartStatus NextCrossing(const tHarmonicSet& set, int32_t component, double utc,
-                          double threshold, double* time);
+tChartStatus NextCrossing(const tHarmonicSet& set, int32_t component, double utc, double threshold,
+                          double* time);
 // The value of S at which the component's value equals value.
 double HarmonicSOfValue(const tHarmonicSet& set, int32_t component, double value);

@@ -111,8 +111,8 @@ tChartStatus InfoTreeTopNodes(const tInfoTree& tree, tInfoNodeRef* pairs, int32_
     return _List(tree, tree.mCount > 0 ? tree.mHead : -1, pairs, max, count);
 }
 
-tChartStatus InfoTreeChildren(const tInfoTree& tree, int32_t kind, int32_t id,
-                              tInfoNodeRef* pairs, int32_t max, int32_t* count) {
+tChartStatus InfoTreeChildren(const tInfoTree& tree, int32_t kind, int32_t id, tInfoNodeRef* pairs,
+                              int32_t max, int32_t* count) {
     *count = 0;
     for (int32_t i = 0; i < tree.mCount; ++i)
         if (tree.mNodes[i].mKind == kind && tree.mNodes[i].mId == id)

@@ -34,7 +34,7 @@ tChartStatus StationDbSelectStrings(tChartStationDb& db, int32_t tableId);
 tChartStatus StationInfoTree(const tChartStationDb& db, int32_t number, tInfoTree& tree);
 tChartStatus InfoTreeTopNodes(const tInfoTree& tree, tInfoNodeRef* pairs, int32_t max,
                               int32_t* count);
-tChartStatus InfoTreeChildren(const tInfoTree& tree, int32_t kind, int32_t id,
-                              tInfoNodeRef* pairs, int32_t max, int32_t* count);
+tChartStatus InfoTreeChildren(const tInfoTree& tree, int32_t kind, int32_t id, tInfoNodeRef* pairs,
+                              int32_t max, int32_t* count);
 tChartStatus InfoNodeText(const tChartStationDb& db, int32_t kind, int32_t id, char* text,
                           int32_t size);

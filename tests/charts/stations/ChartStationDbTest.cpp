@@ -6,8 +6,8 @@
 #include <cstring>
 #include <set>
 
-#include "charts/stations/ChartStationDb.h"
 #include "StationFixture.h"
+#include "charts/stations/ChartStationDb.h"
 #include "support/charts/ChartRig.h"
 
 namespace {
@@ -206,7 +206,8 @@ std::vector<int32_t> AllInRect(tChartStationDb& db, const tStationRect& rect, in
     bool first = true;
     for (int32_t guard = 0; guard < 100; ++guard) {
         int32_t count = 0;
-        const tChartStatus status = StationsInRect(db, rect, first, range, page.data(), max, &count);
+        const tChartStatus status =
+            StationsInRect(db, rect, first, range, page.data(), max, &count);
         first = false;
         if (statuses) statuses->push_back(status);
         all.insert(all.end(), page.begin(), page.begin() + count);
@@ -218,10 +219,10 @@ std::vector<int32_t> AllInRect(tChartStationDb& db, const tStationRect& rect, in
 TEST_F(StationDb, RectanglesAcrossThe180thMeridian) {
     // Stations near both edges of the chart Mercator circle and in the middle.
     tStationDbSpec spec;
-    spec.stations = {Station("E1", 20038000, 0), Station("E2", 19500000, 10),
-                     Station("W1", -20038000, 0), Station("W2", 50000, 5),
-                     Station("M", 0, 0),          Station("Far", -19500000, 0),
-                     Station("High", 20000000, 900000)};
+    spec.stations = {
+        Station("E1", 20038000, 0),       Station("E2", 19500000, 10), Station("W1", -20038000, 0),
+        Station("W2", 50000, 5),          Station("M", 0, 0),          Station("Far", -19500000, 0),
+        Station("High", 20000000, 900000)};
     tChartStationDb db;
     ASSERT_EQ(Open(spec, db), kChartSuccess);
     StationDbSetKind(db, kStationKindAny);
@@ -247,6 +248,16 @@ TEST_F(StationDb, RectanglesAcrossThe180thMeridian) {
               kStationNoXInRange);
     EXPECT_EQ(StationsInRect(db, {-100, 50, 100, 60}, true, range, list, 4, &count),
               kStationNoneFound);
+}
+
+TEST_F(StationDb, RectangleSearchKeepsToTheIndexMode) {
+    tChartStationDb db;
+    ASSERT_EQ(Open(ThreeStations(), db), kChartSuccess);
+    int32_t first = 0;
+    ASSERT_EQ(StationDbSetFilter(db, 5, kStationIndexSubordinate, &first), kChartSuccess);
+    EXPECT_EQ(AllInRect(db, {-1000000, -1000, 1000000, 3000}, 8), std::vector<int32_t>{3});
+    ASSERT_EQ(StationDbSetFilter(db, 5, kStationIndexStandard, &first), kChartSuccess);
+    EXPECT_EQ(AllInRect(db, {-1000000, -1000, 1000000, 3000}, 8), std::vector<int32_t>{1});
 }
 
 TEST_F(StationDb, FullListsPageOn) {

@@ -88,15 +88,15 @@ TEST_F(ChartTides, EntryPointRefusals) {
         {"time 24:00", ChartTideNow(mDb, kSemidiurnal, 10324, 240000, &sample),
          kStationBadDateTime},
         {"year 2040", ChartTideNow(mDb, kSemidiurnal, 10340, 0, &sample), kStationBadDateTime},
-        {"step 0", ChartTideSeries(mDb, kSemidiurnal, 10324, 0, 25, 0, events, 5), kStationZeroStep},
+        {"step 0", ChartTideSeries(mDb, kSemidiurnal, 10324, 0, 25, 0, events, 5),
+         kStationZeroStep},
         {"four constituents", ChartTideEvents(mDb, kFourConstituent, 10324, events),
          kStationUnknownFlags},
         {"short record", ChartTideEvents(mDb, kShortRecord, 10324, events), kStationValueMissing},
         {"a stream station", ChartTideEvents(mDb, kCurrent, 10324, events), kStationKindMismatch},
         {"after the data", ChartTideEvents(mDb, kSemidiurnal, 20126, events), kStationYearOutside},
         // 1 January takes the year before, 2022, which the table does not hold.
-        {"1 January 2023", ChartTideEvents(mDb, kSemidiurnal, 10123, events),
-         kStationYearOutside},
+        {"1 January 2023", ChartTideEvents(mDb, kSemidiurnal, 10123, events), kStationYearOutside},
         {"2 January 2023", ChartTideEvents(mDb, kSemidiurnal, 20123, events), kChartSuccess},
     };
     for (const tCase& c : cases) EXPECT_EQ(c.status, c.expected) << c.what;
@@ -197,15 +197,13 @@ TEST_F(ChartTides, SubordinateEventsFollowTheReference) {
     EXPECT_GE(lows, 1);  // the low waters, without their correction
     // Heights between the corrected extremes.
     tEngineTideEvent samples[62];
-    ASSERT_EQ(ChartTideSeries(mDb, kSubordinateTide, 50324, 0, 25, 8, samples, 62),
-              kChartSuccess);
+    ASSERT_EQ(ChartTideSeries(mDb, kSubordinateTide, 50324, 0, 25, 8, samples, 62), kChartSuccess);
     for (const tEngineTideEvent& s : samples) {
         EXPECT_GT(s.mHeight, -1.0);
         EXPECT_LT(s.mHeight, 3.5);
     }
     tEngineTideEvent now;
-    EXPECT_EQ(ChartTideNow(mDb, kNoLowWaterCorrection, 50324, 120000, &now),
-              kStationValueMissing);
+    EXPECT_EQ(ChartTideNow(mDb, kNoLowWaterCorrection, 50324, 120000, &now), kStationValueMissing);
 }
 
 }  // namespace

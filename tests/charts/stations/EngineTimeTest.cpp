@@ -9,7 +9,7 @@ namespace {
 TEST(EngineTime, MakeTimeMatchesTheCalendar) {
     struct tCase {
         int32_t year, month, day, hour, minute, second;
-    } cases[] = {{1970, 0, 1, 0, 0, 0}, {2000, 1, 29, 12, 0, 1}, {2024, 11, 31, 23, 59, 59},
+    } cases[] = {{1970, 0, 1, 0, 0, 0},      {2000, 1, 29, 12, 0, 1}, {2024, 11, 31, 23, 59, 59},
                  {1999, 11, 31, 23, 59, 59}, {2038, 0, 19, 3, 14, 7}, {2100, 1, 28, 0, 0, 0}};
     for (const tCase& c : cases) {
         tEngineDate date{c.year - 1900, c.month, c.day, c.hour, c.minute, c.second};
@@ -50,9 +50,9 @@ TEST(EngineTime, DateAndTimeValidity) {
     struct tCase {
         int32_t date;
         bool valid;
-    } cases[] = {{290224, true},  {290223, false}, {290200, true},  {290201, false},
-                 {310124, true},  {310424, false}, {311299, true},  {311300, false},
-                 {10124, true},   {124, false},    {11324, false},  {0, false}};
+    } cases[] = {{290224, true}, {290223, false}, {290200, true}, {290201, false},
+                 {310124, true}, {310424, false}, {311299, true}, {311300, false},
+                 {10124, true},  {124, false},    {11324, false}, {0, false}};
     for (const tCase& c : cases) EXPECT_EQ(EngDateValid(c.date), c.valid) << c.date;
     EXPECT_TRUE(EngTimeValid(235959));
     EXPECT_FALSE(EngTimeValid(240000));

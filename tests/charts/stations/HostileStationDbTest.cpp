@@ -29,9 +29,9 @@ tStationDbSpec SmallDb() {
     tStationSpec stream;
     stream.name = "Stream";
     stream.kind = 6;
-    stream.stream = tStationRecordSpec{
-        0x0C, HarmonicCurrentData(0, 30.f, 210.f, 0.f, {{1.f, 0.f}, {0.2f, 0.f}}, 0.f,
-                                  {{0.3f, 90.f}, {0.1f, 0.f}})};
+    stream.stream =
+        tStationRecordSpec{0x0C, HarmonicCurrentData(0, 30.f, 210.f, 0.f, {{1.f, 0.f}, {0.2f, 0.f}},
+                                                     0.f, {{0.3f, 90.f}, {0.1f, 0.f}})};
     tStationSpec subordinate = tide;
     subordinate.name = "Sub";
     subordinate.reference = 1;

@@ -48,8 +48,8 @@ inline tStationDbSpec ReferenceDb() {
         tStationSpec s;
         s.name = name;
         s.kind = 5;
-        s.tide = tStationRecordSpec{
-            0, HarmonicTideData(zone, ref::kStations[station].level, ReferenceConstituents(station))};
+        s.tide = tStationRecordSpec{0, HarmonicTideData(zone, ref::kStations[station].level,
+                                                        ReferenceConstituents(station))};
         return s;
     };
     spec.stations.push_back(tide("Semidiurnal", 0));
@@ -87,11 +87,11 @@ inline tStationDbSpec ReferenceDb() {
     major[1] = {0.4f, 60.f};  // S2
     minor[0] = {0.5f, 120.f};
     minor[1] = {0.1f, 150.f};
-    rotary.stream = tStationRecordSpec{0x0C, HarmonicCurrentData(zone, 45.f, 225.f, 0.f, major,
-                                                                 0.f, minor)};
+    rotary.stream =
+        tStationRecordSpec{0x0C, HarmonicCurrentData(zone, 45.f, 225.f, 0.f, major, 0.f, minor)};
     spec.stations.push_back(rotary);
     const uint32_t streamCorrections[6] = {F32Bits(-30.f), F32Bits(-45.f), F32Bits(20.f),
-                                           F32Bits(10.f), F32Bits(1.2f), F32Bits(0.8f)};
+                                           F32Bits(10.f),  F32Bits(1.2f),  F32Bits(0.8f)};
     tStationSpec subordinateCurrent;
     subordinateCurrent.name = "Subordinate current";
     subordinateCurrent.kind = 6;

@@ -145,9 +145,8 @@ std::vector<uint8_t> WriteStationDb(const tStationDbSpec& spec) {
     // Type 8: positions sorted by signed x.
     std::vector<size_t> byX(n);
     std::iota(byX.begin(), byX.end(), size_t{0});
-    std::stable_sort(byX.begin(), byX.end(), [&](size_t a, size_t b) {
-        return spec.stations[a].x < spec.stations[b].x;
-    });
+    std::stable_sort(byX.begin(), byX.end(),
+                     [&](size_t a, size_t b) { return spec.stations[a].x < spec.stations[b].x; });
     std::vector<uint32_t> positionOffset(n);
     tSection positions{8, 12, static_cast<int32_t>(n)};
     for (size_t k = 0; k < n; ++k) {
@@ -172,8 +171,8 @@ std::vector<uint8_t> WriteStationDb(const tStationDbSpec& spec) {
         names.records.U32(static_cast<uint32_t>(names.DataOffset()));
         for (char c : s.name) names.data.U8(static_cast<uint8_t>(c));
         names.data.U8(0);
-        names.records.U32(s.reference > 0 ? static_cast<uint32_t>(kHeadBytes + (s.reference - 1) * 12)
-                                          : 0);
+        names.records.U32(
+            s.reference > 0 ? static_cast<uint32_t>(kHeadBytes + (s.reference - 1) * 12) : 0);
         names.records.U32(static_cast<uint32_t>(kHeadBytes + i * 12));
     }
     for (size_t i = 0; i < n; ++i) {
@@ -244,7 +243,8 @@ std::vector<uint8_t> WriteStationDb(const tStationDbSpec& spec) {
             constituents.records.U32(0);
         }
         for (size_t id = 0; id < blobs.size(); ++id) {
-            constituents.records.PatchU32(id * 8 + 4, static_cast<uint32_t>(constituents.DataOffset()));
+            constituents.records.PatchU32(id * 8 + 4,
+                                          static_cast<uint32_t>(constituents.DataOffset()));
             constituents.data.Bytes(blobs[id]);
         }
     }
@@ -255,8 +255,8 @@ std::vector<uint8_t> WriteStationDb(const tStationDbSpec& spec) {
     directory.records.U16(spec.stringTableId);
     directory.records.U32(0);  // the string table's offset, once known
 
-    std::vector<tSection*> order = {&directory, &empty3, &empty4, &empty5, &groups,
-                                    &labels,    &positions, &names, &table, &keys};
+    std::vector<tSection*> order = {&directory, &empty3,    &empty4, &empty5, &groups,
+                                    &labels,    &positions, &names,  &table,  &keys};
     if (spec.years > 0) order.push_back(&constituents);
     order.push_back(&tides);
     order.push_back(&streams);

@@ -33,7 +33,7 @@ struct tStationSpec {
     std::string name;
     int32_t x = 0;
     int32_t y = 0;
-    int32_t kind = 5;  // 1 to 6; written as its kind word
+    int32_t kind = 5;                  // 1 to 6; written as its kind word
     std::optional<uint16_t> kindWord;  // overrides kind
     int16_t xCorrection = 0;
     int16_t yCorrection = 0;
@@ -50,7 +50,7 @@ struct tLabelSpec {
 };
 
 struct tConstituentSpec {
-    float speed = 0;  // degrees per hour
+    float speed = 0;                             // degrees per hour
     std::vector<std::pair<float, float>> years;  // {equilibrium argument (degrees), node factor}
 };
 
@@ -63,7 +63,7 @@ struct tStationDbSpec {
     uint16_t streamItem = 2;  // section 14 -> this item id
     bool keyMap = true;
     int32_t firstYear = 2020;
-    int32_t years = 0;  // 0: no constituent table
+    int32_t years = 0;        // 0: no constituent table
     int32_t tableCount = -1;  // the constituent count the header states; -1 the real one
     std::vector<tConstituentSpec> constituents;
     std::optional<uint16_t> sectionCount;  // written in place of the real count
