@@ -52,7 +52,7 @@ bool _IsRomDemoFeature(const tString& category) {
 bool _CategoryHiddenByDefault(const tString& category) {
     for (const char* name : kHiddenCategories) {
         const tString entry(name);
-        const int32_t star = entry.Find(static_cast<uint16_t>('*'));
+        const int32_t star = entry.Find(tString("*"), 0);
         const int32_t length = star >= 0 ? star : entry.Length();
         if (length <= category.Length() && _StartsWith(category, entry, length)) return true;
     }
@@ -62,9 +62,9 @@ bool _CategoryHiddenByDefault(const tString& category) {
 bool _SubcategoryHiddenByDefault(const tString& category, const tString& subcategory) {
     for (const char* name : kHiddenSubcategories) {
         tString entry(name);
-        const int32_t comma = entry.Find(static_cast<uint16_t>(','));
+        const int32_t comma = entry.Find(tString(","), 0);
         if (comma > 0) {
-            const int32_t star = entry.Find(static_cast<uint16_t>('*'));
+            const int32_t star = entry.Find(tString("*"), 0);
             const int32_t length = star >= 0 && star < comma ? star : comma;
             if (category.Length() < length || !_StartsWith(category, entry, length)) continue;
             tString rest;

@@ -2,7 +2,7 @@
 
 int32_t TakeNumberField(tString* text) {
     const int32_t value = text->ParseInt();
-    const int32_t tilde = text->Find(static_cast<uint16_t>('~'));
+    const int32_t tilde = text->Find(tString("~"), 0);
     if (tilde < 1) {
         *text = tString();
     } else {

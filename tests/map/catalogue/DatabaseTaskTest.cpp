@@ -127,6 +127,12 @@ TEST(DatabaseTask, AfterARebuildALayerFillsTheBlankColourUntilLayerZeroHasRun) {
         const int blank = _Grey(38);
         tSurfaceHandle before = _Surface();
         tSurfaceHandle after = _Surface();
+        for (tSurfaceHandle* surface : {&before, &after}) {
+            tDrawingSurface* s = surface->Get();
+            for (int x = 0; x < kSize; ++x)
+                for (int y = 0; y < kSize; ++y)
+                    s->PutPixel(s->ToU(y), x, static_cast<tGreyLevel>(blank == 0 ? 1 : 0));
+        }
         const int clear = _Pixel(before, 3, 3);
         ASSERT_NE(clear, blank);
         DispatchDatabaseMessage(database, *_Draw(1, 1400, plotter.mAddress, before));

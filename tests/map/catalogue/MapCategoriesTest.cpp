@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ByteStream.h"
+#include "base/SettingsStore.h"
 #include "kernel/CountedHandle.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapExclusiveSection.h"
@@ -29,6 +30,9 @@ tRefPtr<tQV7Library> _ScannedMapAt(int16_t mapIndex) {
     return gScanned ? gScanned->MapAt(mapIndex) : tRefPtr<tQV7Library>();
 }
 
+// The sample map's own four definitions come first.
+constexpr int16_t kFirst = 4;
+
 struct tDefinition {
     uint16_t type;
     const char* category;
@@ -38,11 +42,10 @@ struct tDefinition {
 
 std::vector<uint8_t> _Map(const std::vector<tDefinition>& definitions) {
     tMapFileSpec spec = SampleMapSpec(6);
-    spec.definitions.clear();
-    spec.categories.clear();
     spec.notices.clear();
     for (const tDefinition& d : definitions) {
         tDefinitionSpec definition = NamedDefinition(d.type, d.category);
+        if (d.type == 1) definition.point = tPointStyleSpec{};
         definition.secondName = d.subcategory;
         definition.secondFlags = d.secondFlags;
         spec.definitions.push_back(DefinitionResource(definition, 6));
@@ -68,6 +71,8 @@ public:
         TheFlashLog().SetPath((mDirectory + "/unit.dat").c_str());
         AttachStoreParts();
         TheDataStore().StartUp();
+        // Demo mode comes from the records in memory.
+        ConnectSettingsStore(&settings);
         gScanned = &database;
         SetMapLibraryLookup(&_ScannedMapAt);
     }
@@ -117,7 +122,7 @@ TEST(MapCategories, DefaultsAndFlagsGiveEachDefinitionItsOutput) {
         {{1, "Hunting Areas", "", 0}, 2, 0},
         {{1, "Hunt", "", 0}, 3, 1},
         {{1, "Topo Boundaries", "", 0}, 2, 0},
-        {{1, "Roads", "", 0x02}, 2, 0},
+        {{1, "Rivers", "", 0x02}, 2, 0},
         {{1, "Parks", "", 0x01}, 0, 1},
         {{4, "Grid", "", 0}, 3, 255},
         {{4, "Grid", "", 0x01}, 0, 255},
@@ -128,7 +133,7 @@ TEST(MapCategories, DefaultsAndFlagsGiveEachDefinitionItsOutput) {
             tCategoryRig rig;
             rig.files.AddFile(tMapFileRig::kCardSlot, "m.qv7", _Map({c.definition}));
             rig.Scan();
-            EXPECT_EQ(rig.database.CategoryOutput(0, 0), c.output) << c.definition.category;
+            EXPECT_EQ(rig.database.CategoryOutput(0, kFirst + 0), c.output) << c.definition.category;
             if (c.definition.category[0] && c.definition.type != 4) {
                 EXPECT_EQ(rig.CategoryShown(c.definition.category), c.categoryShown)
                     << c.definition.category;
@@ -144,14 +149,14 @@ TEST(MapCategories, ChartBordersAreHiddenUnderAnyCategoryUntilTheUserShowsThem) 
                           _Map({{1, "Roads", "Chart Borders", 0}, {1, "Water", "Chart Borders", 0},
                                 {1, "Roads", "Main", 0}}));
         rig.Scan();
-        EXPECT_EQ(rig.database.CategoryOutput(0, 0), 2);
-        EXPECT_EQ(rig.database.CategoryOutput(0, 1), 2);
-        EXPECT_EQ(rig.database.CategoryOutput(0, 2), 3);
+        EXPECT_EQ(rig.database.CategoryOutput(0, kFirst + 0), 2);
+        EXPECT_EQ(rig.database.CategoryOutput(0, kFirst + 1), 2);
+        EXPECT_EQ(rig.database.CategoryOutput(0, kFirst + 2), 3);
         EXPECT_EQ(rig.SubcategoryShown("Roads", "Chart Borders"), 0);
         tDataStorageClient().SetSubcategoryFlag1(tString("Roads"), tString("Chart Borders"), 1);
         rig.Scan();
-        EXPECT_EQ(rig.database.CategoryOutput(0, 0), 3);
-        EXPECT_EQ(rig.database.CategoryOutput(0, 1), 2);
+        EXPECT_EQ(rig.database.CategoryOutput(0, kFirst + 0), 3);
+        EXPECT_EQ(rig.database.CategoryOutput(0, kFirst + 1), 2);
     });
 }
 
@@ -163,7 +168,7 @@ TEST(MapCategories, DemoCategoriesOfABuiltInMapShowOnlyInDemoMode) {
             rig.files.AddFile(tMapFileRig::kBuiltInSlot, "rom.qv7",
                               _Map({{1, "Airports", "", 0}}));
             rig.Scan();
-            EXPECT_EQ(rig.database.CategoryOutput(0, 0), demo ? 3 : 2) << demo;
+            EXPECT_EQ(rig.database.CategoryOutput(0, kFirst + 0), demo ? 3 : 2) << demo;
             EXPECT_EQ(rig.CategoryShown("Airports"), demo ? 1 : 255) << demo;
         });
     }
@@ -174,16 +179,16 @@ TEST(MapCategories, AviationShowsOnlyInVariantTwoAndWhenTheUserShowsIt) {
         tCategoryRig rig;
         rig.files.AddFile(tMapFileRig::kCardSlot, "m.qv7", _Map({{1, "Aviation", "", 0}}));
         rig.Scan();
-        EXPECT_EQ(rig.database.CategoryOutput(0, 0), 2);
+        EXPECT_EQ(rig.database.CategoryOutput(0, kFirst + 0), 2);
         EXPECT_EQ(rig.CategoryShown("Aviation"), 0);
         tDataStorageClient().SetCategoryFlag1(tString("Aviation"), 1);
         rig.Scan();
-        EXPECT_EQ(rig.database.CategoryOutput(0, 0), 2);
+        EXPECT_EQ(rig.database.CategoryOutput(0, kFirst + 0), 2);
         EXPECT_EQ(rig.CategoryShown("Aviation"), 0);
         _SetVariant(2);
         tDataStorageClient().SetCategoryFlag1(tString("Aviation"), 1);
         rig.Scan();
-        EXPECT_EQ(rig.database.CategoryOutput(0, 0), 3);
+        EXPECT_EQ(rig.database.CategoryOutput(0, kFirst + 0), 3);
     });
 }
 

@@ -296,11 +296,9 @@ TEST(MapScan, ABuiltInMapWithFewDefinitionsBesideANewDatedMapLosesOnlyItsOwn) {
     RunInTask([] {
         tScanRig rig;
         tMapFileSpec builtIn = _Spec("Built in");
-        builtIn.definitions.clear();
-        builtIn.categories.clear();
-        for (int i = 0; i < 20; ++i)
+        for (int i = 4; i < 20; ++i)
             builtIn.definitions.push_back(
-                DefinitionResource(NamedDefinition(1, "Def" + std::to_string(i)), 6));
+                DefinitionResource(NamedDefinition(4, "Def" + std::to_string(i)), 6));
         rig.files.AddFile(tMapFileRig::kBuiltInSlot, "rom.qv7", WriteMapFile(builtIn));
         rig.files.AddFile(tMapFileRig::kCardSlot, "dated.qv7",
                           WriteMapFile(_Dated("Dated", "1002~1~1~2005")));
@@ -322,16 +320,14 @@ TEST(MapScan, AfterARescanThatReordersMapIndexZeroGivesTheNewMapsDefinition) {
     RunInTask([] {
         tScanRig rig;
         tMapFileSpec first = _Spec("First", {{10, 1}}, 2000);
-        first.definitions = {DefinitionResource(NamedDefinition(1, "FirstDef"), 6)};
-        first.categories.clear();
+        first.definitions[0] = DefinitionResource(NamedDefinition(4, "FirstDef"), 6);
         rig.files.AddFile(tMapFileRig::kCardSlot, "first.qv7", WriteMapFile(first));
         rig.Scan();
         ASSERT_TRUE(rig.database.MapAt(0));
         EXPECT_EQ(_Text(rig.database.MapAt(0)->GetFeatureDefinition(0)->mName),
                   "FirstDef");
         tMapFileSpec second = _Spec("Second", {{10, 1}}, 3000);
-        second.definitions = {DefinitionResource(NamedDefinition(1, "SecondDef"), 6)};
-        second.categories.clear();
+        second.definitions[0] = DefinitionResource(NamedDefinition(4, "SecondDef"), 6);
         rig.files.AddFile(tMapFileRig::kCardSlot, "second.qv7", WriteMapFile(second));
         rig.Scan();
         ASSERT_TRUE(rig.database.MapAt(0));
