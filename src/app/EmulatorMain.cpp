@@ -6,6 +6,7 @@
 #include "app/EmulatorWiring.h"
 #include "app/GpsWiring.h"
 #include "app/GroupManagerWiring.h"
+#include "app/MapWiring.h"
 #include "app/StartUp.h"
 #include "app/StaticConstruction.h"
 #include "charts/host/ChartHost.h"
@@ -37,6 +38,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     InstallEmulatorWiring();
     InstallGroupManagerWiring();
     InstallGpsWiring();
+    InstallMapWiring();
     RegisterMapStationPredictor();
     InstallDataSearchWiring();
     StartEmulator(argv[0]);

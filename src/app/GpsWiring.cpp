@@ -15,6 +15,7 @@
 #include "search/client/DataSearchClient.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/actions/MenuActionLinksServices.h"
+#include "map/client/MapDatabaseClient.h"
 #include "windows/actions/MenuActions.h"
 #include "windows/groups/GroupManager.h"
 
@@ -125,6 +126,12 @@ public:
 
 class tAppMenuActionLinksServices : public tMenuActionLinksServices {
 public:
+    void PostRescanMaps() override { tMapDatabaseClient().PostRescanMaps(); }
+    bool HasFlaggedFeatureMap() override {
+        bool flagged = false;
+        tMapDatabaseClient().HasFlaggedFeatureMap(&flagged);
+        return flagged;
+    }
     bool GetGpsSwitch(tGpsSwitch which) override {
         tGpsClient gps;
         bool on = false;

@@ -1,6 +1,5 @@
 #include "app/TaskTable.h"
 
-#include "app/StandIns.h"
 #include "app/StartUp.h"
 #include "base/KeyServer.h"
 #include "base/TestsServer.h"
@@ -10,7 +9,10 @@
 #include "gps/navigation/NavigationServer.h"
 #include "gps/serial/SerialServer.h"
 #include "gps/server/GpsServer.h"
+#include "graphics/engine/Graphics.h"
 #include "kernel/ComponentServer.h"
+#include "map/server/DatabaseDrawingTask.h"
+#include "map/server/DatabaseTask.h"
 #include "plotter/server/PlotterDrawing.h"
 #include "plotter/server/PlotterTask.h"
 #include "search/server/DataSearchTask.h"
@@ -25,9 +27,6 @@
 
 namespace {
 
-using standin::UnbuiltServerEntry;
-using standin::UnbuiltTask;
-
 // clang-format off
 // priority  task entry                   stackless entry     stack  name
 constexpr tTaskRow kTaskTable[] = {
@@ -36,7 +35,7 @@ constexpr tTaskRow kTaskTable[] = {
     {210, AudioTask,                  nullptr,            8192,  "Audio"},
     {200, nullptr,                    KeyServerEntry,     0,     "KeyServer"},
     {70,  nullptr,                    TestsEntry,         0,     "Tests"},
-    {180, nullptr,                    UnbuiltServerEntry, 0,     "Graphics"},
+    {180, nullptr,                    GraphicsServerEntry, 0,    "Graphics"},
     {160, DataStorageTask,            nullptr,            4608,  "DataStorage"},
     {150, nullptr,                    MenuServerEntry,    0,     "MenuServer"},
     {150, nullptr,                    ModeServerEntry,    0,     "ModeServer"},
@@ -51,9 +50,9 @@ constexpr tTaskRow kTaskTable[] = {
     {90,  FlashProgrammerMain,        nullptr,            2048,  "FlashProgrammer"},
     {62,  WindowCalculationTask,      nullptr,            10240, "WindowCalculation"},
     {60,  nullptr,                    SunMoonEntry,       0,     "SunMoon"},
-    {55,  UnbuiltTask,                nullptr,            20240, "Database"},
+    {55,  DatabaseTask,               nullptr,            20240, "Database"},
     {30,  PlotterDrawingTask,         nullptr,            10240, "PlotterDrawing"},
-    {30,  UnbuiltTask,                nullptr,            33000, "DatabaseDrawing"},
+    {30,  DatabaseDrawingTask,        nullptr,            33000, "DatabaseDrawing"},
     {30,  Compaction,                 nullptr,            4096,  "Compaction"},
     {20,  DataSearchTask,             nullptr,            40000, "DataSearch"},
 };

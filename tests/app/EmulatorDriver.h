@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -18,6 +19,7 @@
 
 #include "app/EmulatorMain.h"
 #include "app/StartUp.h"
+#include "events/alarms/Alarms.h"
 #include "host/EmulatorHooks.h"
 #include "host/EmulatorWindow.h"
 #include "host/LcdDisplay.h"
@@ -70,9 +72,25 @@ inline void RunAsTask(tTaskEntry body, const char* name) {
     for (;;) never.Wait();
 }
 
-// Waits for the first composed frame (asking for one as Screen Copy does, since it may come
-// before the window made the LCD) and returns it; exits with kNoFirstFrame when none shows.
-inline QImage WaitForFirstFrame() {
+// The start-up raises the disclaimer (alarm 32) once the map database has registered; the
+// scenarios start from the screen behind it, so a task of the unit clears it when it shows.
+inline std::atomic<bool> gDisclaimerCleared{false};
+constexpr int32_t kDisclaimerAlarm = 32;
+
+inline void ClearDisclaimerTask(int32_t) {
+    for (int32_t tries = 0; tries < 100; ++tries) {
+        if (Alarms().Count() > 0 && Alarms().IdAt(0) == kDisclaimerAlarm) {
+            Alarms().Clear(kDisclaimerAlarm);
+            break;
+        }
+        TaskDelay(100);
+    }
+    gDisclaimerCleared = true;
+    tKernelEventFlags never(1);
+    for (;;) never.Wait();
+}
+
+inline QImage _ComposedFrame() {
     if (!WaitFor([] {
             if (LcdFrameBuffer() == nullptr) return false;
             IrqEnter();
@@ -83,6 +101,19 @@ inline QImage WaitForFirstFrame() {
         }))
         _exit(kNoFirstFrame);
     return LcdImage();
+}
+
+// Waits for the first composed frame (asking for one as Screen Copy does, since it may come
+// before the window made the LCD) with the disclaimer cleared, and returns it; exits with
+// kNoFirstFrame when none shows.
+inline QImage WaitForFirstFrame() {
+    _ComposedFrame();
+    IrqEnter();
+    MakeTaskReady(CreateTask(60, ClearDisclaimerTask, nullptr, 8192, "ClearDisclaimer"));
+    IrqLeave();
+    if (!WaitFor([] { return gDisclaimerCleared.load(); })) _exit(kNoFirstFrame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return _ComposedFrame();
 }
 
 // The window's Exit: GroupManager switches off and the window loop ends the process.

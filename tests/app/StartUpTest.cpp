@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/StandIns.h"
 #include "app/StartUp.h"
 #include "app/TaskTable.h"
 #include "events/alarms/Alarms.h"

@@ -164,6 +164,8 @@ int32_t GraphicsSelectColorMap(int32_t index);
 void GraphicsGetColorMap(int32_t* index);
 void GraphicsSetDisplayHost(const tDisplayHost& host);
 
-// The Graphics server's task-table entry: registers server id 10, which takes no messages.
-// Defined with the kernel's server registry.
-void GraphicsServerEntry();
+// The Graphics server's task-table entry: registers server id 10, which takes no messages
+// (its operations run in the callers' tasks); the map database builds its icons when it hears
+// that the server is there.
+struct tStacklessServerRecord;
+void GraphicsServerEntry(tStacklessServerRecord* record);

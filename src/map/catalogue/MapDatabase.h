@@ -20,8 +20,10 @@
 #include "map/catalogue/MapObjectInfo.h"
 #include "map/catalogue/MapRegion.h"
 #include "map/catalogue/PlacedLabel.h"
+#include "map/charts/StationInfo.h"
 #include "map/file/MapIndexEntry.h"
 #include "map/file/QV7Library.h"
+#include "map/view/MapView.h"
 #include "map/settings/MapDataChoice.h"
 
 class tMapDatabase {
@@ -90,7 +92,80 @@ public:
 
     tKernelMutex& Mutex() { return mMutex; }
 
+    // ---- The rebuild (Database task, inside tMapExclusiveSection) ---------------------
+    // Finds, checks, orders and opens the map files of the storage catalogue and shows their
+    // notices once per run.
+    void ScanMaps();
+    // Merges the layer numbers of the open maps into the layer table and registers the fixed
+    // layers and the table's layers with the Plotter under the drawer address.
+    void ScanLayers();
+    // Computes the category output of every definition and the store's present flags.
+    void ScanCategories();
+
+    // ---- The Database task's handlers ---------------------------------------------------
+    // Map rescan: notices, cancels, exclusive section, scans, chart start, redraw requests.
+    void Rescan();
+    // The user's category choices changed.
+    void CategoriesChanged();
+    // A server was located: Graphics builds the map icons, the storage manager is asked for
+    // its status notices.
+    void OnServerLocated(int32_t serverId);
+    // Asks to be told about the Plotter, the storage manager and Graphics, in that order.
+    void WatchServers();
+    // The chart requests; they pass their arguments to the chart host.
+    int32_t QueryChartAt(intptr_t callback, intptr_t context, double x, double y, int32_t kind,
+                         uint8_t* found, double* value);
+    int32_t GetChartStationInfo(const tCountedHandle& item, tStationInfo* info);
+    int32_t GetChartPointObjects(const tCountedHandle& item, tObjectInfo* info);
+
+    // ---- Draw jobs (database mutex) -----------------------------------------------------
+    void QueueDrawJob(int16_t requestId, int16_t layer, const tMailboxAddress& replyAddress,
+                      int16_t viewIndex, const tSurfaceHandle& surface, const tMapView& view,
+                      const tMailboxAddress& plotterAddress, uint8_t drawFlag, int32_t colour);
+    // Marks the first queued job of that request and layer cancelled; a job being drawn is
+    // not affected.
+    void CancelDrawJob(int16_t requestId, int16_t layer);
+    void CancelQueuedJobs();
+    // The DatabaseDrawing task: waits for jobs and draws them for ever.
+    void DrawingLoop();
+    // Draws every queued job; false when there was none.
+    bool DrawQueuedJobs();
+    // Draws one job under its view's mutex.
+    void DrawJob(tMapDrawJob& job);
+    // Answers the Plotter with 17/11 and ends the job.
+    void FinishDrawJob(tMapDrawJob& job);
+    // Draws one map item into a surface in the caller's task, inside a read section. 0.
+    int32_t DrawItem(const tMailboxAddress& replyAddress, int16_t viewIndex,
+                     const tSurfaceHandle& surface, tPoint16 offset, const tMapView& view,
+                     const tCountedHandle& item, uint8_t halo);
+
+    // ---- What the scans left (read by the renderers and the tests) ----------------------
+    int16_t LayerCount() const { return mLayerCount; }
+    tLayerRow LayerAt(int16_t row) const { return mLayers[row]; }
+    // The category output byte of a definition; 0 outside the tables.
+    uint8_t CategoryOutput(int16_t mapIndex, int16_t definition) const;
+    int32_t NewestDatedMapDate() const { return mNewestDatedMapDate; }
+    int32_t HighestDatedSequence() const { return mHighestDatedSequence; }
+    uint8_t FirstIndexFlag() const { return mFirstIndexFlag; }
+    uint8_t DemoMode() const { return mDemoMode; }
+    uint8_t ViewReset(int16_t view) const { return mViewReset[view]; }
+    int16_t PendingJobs();
+    int16_t QueuedJobs();
+    // The notices joined at the last scan that showed them; they are shown once per run.
+    static tString ShownNotices();
+    static bool NoticesShown();
+    static void ForgetNoticesShownForTests();
+
+    // The fixed layers of the map renderer, in the order they are registered.
+    static constexpr int16_t kFixedLayers[] = {0, 279, 399, 1400, 400, 278, 398, 900, 901, 902};
+
 private:
+    void _Append(const tRefPtr<tMapDrawJob>& job);
+    tRefPtr<tMapDrawJob> _PopFront();
+    void _DrawLayer(tMapDrawJob& job, uint8_t chartKind);
+    void _ShowNotices();
+    void _DropDatedMaps();
+
     bool _ValidMap(int16_t mapIndex) const { return mapIndex >= 0 && mapIndex < mMapCount; }
 
     int32_t mNewestDatedMapDate = -1;  // seconds since 2000; -1: no dated map

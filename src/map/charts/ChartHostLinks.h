@@ -1,10 +1,28 @@
 // What the map database needs of the chart host, which lies above it: the chart host registers
-// its implementation when the unit starts. The default one does nothing, so a map rescan
-// without the chart host leaves charts off.
+// its implementation when the unit starts. The default one does nothing: charts stay off,
+// no view is prepared for charts, the chart passes draw nothing, the position query finds
+// nothing and the station and object requests fail.
 #pragma once
+
+#include <cstdint>
+#include <cstddef>
+
+#include "map/charts/StationInfo.h"
+
+class tCountedHandle;
+class tMapDrawJob;
 
 class tChartHostLinks {
 public:
+    // The chart passes of the map renderer's chart layers.
+    enum tChartPass : int32_t {
+        kFullChart = 0,  // layer 278 with the chart-format flag set
+        kAreas = 1,      // layer 278
+        kLines = 2,      // layer 398
+        kSymbols = 3,    // layer 900
+        kInfo = 4,       // layer 901
+        kObjects = 5,    // layer 902
+    };
     virtual ~tChartHostLinks() = default;
 
     // Called at the end of every map rescan, in the Database task, while the rescan holds the
@@ -12,6 +30,26 @@ public:
     // the map data choice of view 0 names, or frees the engine's memory when view 0 shows no
     // charts.
     virtual void Start() {}
+    // Layer 0 of a view: true when charts are drawn for the job's view.
+    virtual bool PrepareView(tMapDrawJob& /*job*/) { return false; }
+    // The chart-format flag of a context (0 to 2): set, the engine draws the whole chart in
+    // one pass.
+    virtual uint32_t ChartFormatFlag(int16_t /*context*/) { return 0; }
+    // Draws one chart pass of the job's view; stops early when the job is cancelled.
+    virtual void DrawChartPass(tChartPass /*pass*/, tMapDrawJob& /*job*/) {}
+    // The engine's search around a map position; the arguments and results pass through.
+    virtual void QueryAt(intptr_t /*callback*/, intptr_t /*context*/, double /*x*/,
+                         double /*y*/, int32_t /*kind*/, uint8_t* found, double* value) {
+        *found = 0;
+        *value = 0.0;
+    }
+    // The information list of a chart station or chart object item; true on success.
+    virtual bool GetStationInfo(const tCountedHandle& /*item*/, tStationInfo* /*info*/) {
+        return false;
+    }
+    virtual bool GetPointObjects(const tCountedHandle& /*item*/, tObjectInfo* /*info*/) {
+        return false;
+    }
 };
 
 tChartHostLinks& ChartHostLinks();

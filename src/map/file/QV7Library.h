@@ -93,6 +93,20 @@ public:
     // Drops the raw bytes of a definition (GetFeatureDefinition then gives null for it).
     void DropDefinitionBytes(int16_t index);
 
+    // The map scan's changes to a library it has opened.
+    // Leaves the map with no definitions (a dated map older than the newest one).
+    void DiscardDefinitions() { _ReleaseDefinitions(); }
+    void ClearThirdText() { mMapHeader.mThirdText = tString(); }
+    void ClearTextRecords() {
+        mTextRecordCount = 0;
+        mTextRecordOffsets = 0;
+    }
+    // Once every map is open: drops the share table (only later maps' opens read it), the map
+    // name and the second identity text.
+    void ReleaseOpenTables();
+    // Empties the system's one-entry definition cache (a rescan hands map indexes to other maps).
+    static void ForgetCachedDefinitions();
+
     // The catalogue sets the map index before it opens the library.
     void SetMapIndex(int16_t mapIndex) { mMapIndex = mapIndex; }
     int16_t MapIndex() const { return mMapIndex; }

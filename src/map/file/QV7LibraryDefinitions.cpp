@@ -41,6 +41,21 @@ void tQV7Library::_ForgetCachedDefinition(int16_t index) {
     }
 }
 
+void tQV7Library::ForgetCachedDefinitions() {
+    tKernelLock lock;
+    tDefinitionCache& cache = _Cache();
+    cache.mDefinition = nullptr;
+    cache.mSerial = 0;
+    cache.mIndex = -1;
+    cache.mMapIndex = -1;
+}
+
+void tQV7Library::ReleaseOpenTables() {
+    mShareTable = tRefArray<tShareRow>();
+    mMapHeader.mName = tString();
+    mMapHeader.mSecondText = tString();
+}
+
 void tQV7Library::_ReleaseDefinitions() {
     _ForgetCachedDefinition(-1);
     mDefinitionCount = 0;

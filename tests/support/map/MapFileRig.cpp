@@ -8,6 +8,7 @@
 #include "map/file/MapProductKind.h"
 #include "map/file/MapSymbolStore.h"
 #include "map/search/MapSearchHooks.h"
+#include "storage/devices/CardFileKind.h"
 #include "storage/flash/FileStream.h"
 
 namespace {
@@ -57,6 +58,12 @@ int32_t tMemoryFileDevice::GetFileSize(int16_t index) {
     return ValidIndex(index) ? static_cast<int32_t>(mFiles[index].bytes.size()) : 0;
 }
 
+int32_t tMemoryFileDevice::GetFileKind(int16_t index) {
+    if (!ValidIndex(index)) return 0;
+    const int32_t kind = GetFileKindOfName(tString(mFiles[index].name.c_str()));
+    return kind != 0 ? kind : kCardFileMap;
+}
+
 tString& tMemoryFileDevice::GetFileName(tString& name, int16_t index) {
     name = ValidIndex(index) ? tString(mFiles[index].name.c_str()) : tString();
     return name;
@@ -93,9 +100,11 @@ const uint8_t* tMemoryFileDevice::ReadBlock(int16_t index, int32_t offset) {
 
 tMapFileRig::tMapFileRig()
     : mManager([this](int16_t slot) -> tRefPtr<tStorageDevice> {
-          if (slot < 0 || slot > 1) return nullptr;
-          const int32_t kind =
-              slot == kBuiltInSlot ? tStorageDevice::kKindDemoRom : tStorageDevice::kKindCardImage;
+          constexpr int32_t kKinds[kSlots] = {
+              tStorageDevice::kKindDemoRom, tStorageDevice::kKindCardImage,
+              tStorageDevice::kKindInternalFlash, tStorageDevice::kKindHostDrive};
+          if (slot < 0 || slot >= kSlots) return nullptr;
+          const int32_t kind = kKinds[slot];
           mDevices[slot] = MakeRef<tMemoryFileDevice>(slot, kind, &mFiles[slot]);
           return tRefPtr<tStorageDevice>(mDevices[slot]);
       }) {

@@ -1,5 +1,6 @@
-// A storage set-up for map tests, fuzz targets and benchmarks: a storage manager with two
-// devices of in-memory files (slot 0 the built-in ROM device, device type 0; slot 1 a card),
+// A storage set-up for map tests, fuzz targets and benchmarks: a storage manager with four
+// devices of in-memory files (slot 0 the built-in ROM device, device type 0; slot 1 a card;
+// slot 2 the internal flash; slot 3 a host folder),
 // files added by the test, and a list of opened maps that the map library's lookup serves (the
 // catalogue's part, for tests that open maps without it). The destructor removes the manager,
 // gives the lookup back to the catalogue and empties the map symbol store.
@@ -36,7 +37,8 @@ public:
     bool IsFileListed(int16_t index) override;
     int32_t GetFileSize(int16_t index) override;
     int16_t GetFileAttributes(int16_t) override { return 0; }
-    int32_t GetFileKind(int16_t) override { return 10; }
+    // The kind of the file's extension; a map file (10) for an unknown one.
+    int32_t GetFileKind(int16_t index) override;
     tString& GetFileName(tString& name, int16_t index) override;
     int32_t GetFileDate(int16_t) override { return 0; }
     tString& GetVolumeName(tString& name) override;
@@ -74,6 +76,9 @@ class tMapFileRig {
 public:
     static constexpr int16_t kBuiltInSlot = 0;
     static constexpr int16_t kCardSlot = 1;
+    static constexpr int16_t kFlashSlot = 2;
+    static constexpr int16_t kHostFolderSlot = 3;
+    static constexpr int16_t kSlots = 4;
 
     tMapFileRig();
     ~tMapFileRig();
@@ -95,8 +100,8 @@ public:
     std::vector<tRefPtr<tQV7Library>> mLibraries;
 
 private:
-    std::vector<tMemoryFile> mFiles[2];
-    tRefPtr<tMemoryFileDevice> mDevices[2];
+    std::vector<tMemoryFile> mFiles[kSlots];
+    tRefPtr<tMemoryFileDevice> mDevices[kSlots];
     tStorageManager mManager;
     int32_t mFileNumber = 0;
     int16_t mScratchIndex = -1;

@@ -1,0 +1,64 @@
+// The messages of the Database server (family 4) that its client sends and receives: the two
+// posted commands (12 rescan, 14 categories changed), the chart query 10008 with its reply 9,
+// and the chart station and object requests 10009 and 10010 with their replies 10 and 11.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/CountedHandle.h"
+#include "kernel/Message.h"
+#include "kernel/ServerIds.h"
+#include "map/charts/StationInfo.h"
+
+enum tDatabaseMessageId : int16_t {
+    kRescanMapsMessage = 12,
+    kCategoriesChangedMessage = 14,
+    kChartQueryRequest = 10008,
+    kChartStationRequest = 10009,
+    kChartObjectsRequest = 10010,
+    kChartQueryReply = 9,
+    kChartStationReply = 10,
+    kChartObjectsReply = 11,
+};
+
+class tDatabaseCommand : public tMessage {
+public:
+    explicit tDatabaseCommand(int16_t id) : tMessage(kDatabaseId, id) {}
+};
+
+class tChartQueryMessage : public tRequestMessage {
+public:
+    tChartQueryMessage() : tRequestMessage(kDatabaseId, kChartQueryRequest) {}
+
+    intptr_t mCallback = 0;  // the callback pair, passed through
+    intptr_t mContext = 0;
+    double mX = 0.0;
+    double mY = 0.0;
+    int32_t mKind = 0;
+};
+
+class tChartQueryReplyMessage : public tMessage {
+public:
+    tChartQueryReplyMessage() : tMessage(kDatabaseId, kChartQueryReply) {}
+
+    uint8_t mFound = 0;
+    double mValue = 0.0;
+    int32_t mResult = 0;
+};
+
+// 10009 (station) or 10010 (objects).
+class tChartInfoMessage : public tRequestMessage {
+public:
+    explicit tChartInfoMessage(int16_t id) : tRequestMessage(kDatabaseId, id) {}
+
+    tCountedHandle mItem;
+};
+
+// 10 (station) or 11 (objects); owns its record.
+class tChartInfoReplyMessage : public tMessage {
+public:
+    explicit tChartInfoReplyMessage(int16_t id) : tMessage(kDatabaseId, id) {}
+
+    tStationInfo mInfo;
+    int32_t mResult = 0;
+};
