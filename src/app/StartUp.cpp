@@ -8,7 +8,6 @@
 #include <string>
 #include <thread>
 
-#include "app/StandIns.h"
 #include "app/StaticConstruction.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitorHooks.h"
