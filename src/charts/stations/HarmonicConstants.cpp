@@ -173,25 +173,41 @@ tChartStatus _LoadRecord(const tChartStationDb& db, int32_t itemId, uint32_t off
     return _ReadBlob(db, itemId, header.mReference, harmonic);
 }
 
+// Starts a load: empties the results, reads the station's record (and its reference's for a
+// subordinate station), and takes the six subordinate values as stored. False with the status
+// when the record cannot serve.
+bool _StartLoad(const tChartStationDb& db, int32_t itemId, uint32_t offset, tHarmonicSet& set,
+                tSubordinatePart& subordinate, std::vector<uint8_t>& own,
+                std::vector<uint8_t>& data, uint32_t* ownFlags, uint32_t* flags,
+                tChartStatus* status) {
+    set = tHarmonicSet{};
+    subordinate = tSubordinatePart{};
+    bool isSubordinate = false;
+    *status = _LoadRecord(db, itemId, offset, own, data, ownFlags, flags, &isSubordinate);
+    if (*status != kChartSuccess) return false;
+    if (!isSubordinate) return true;
+    if (own.size() < kSubordinateBytes) {
+        *status = kStationValueMissing;
+        return false;
+    }
+    subordinate.mPresent = true;
+    for (int32_t i = 0; i < 6; ++i) subordinate.mValues[i] = StationReadF32(own, 4 + 4 * i);
+    return true;
+}
+
 }  // namespace
 
 tChartStatus LoadHarmonicTide(const tChartStationDb& db, int32_t itemId, uint32_t offset,
                               int32_t year, tHarmonicSet& set, tSubordinatePart& subordinate) {
-    set = tHarmonicSet{};
-    subordinate = tSubordinatePart{};
     std::vector<uint8_t> own;
     std::vector<uint8_t> data;
     uint32_t ownFlags = 0;
     uint32_t flags = 0;
-    bool isSubordinate = false;
-    tChartStatus status =
-        _LoadRecord(db, itemId, offset, own, data, &ownFlags, &flags, &isSubordinate);
-    if (status != kChartSuccess) return status;
-    if (isSubordinate) {
-        if (own.size() < kSubordinateBytes) return kStationValueMissing;
+    tChartStatus status = kChartSuccess;
+    if (!_StartLoad(db, itemId, offset, set, subordinate, own, data, &ownFlags, &flags, &status))
+        return status;
+    if (subordinate.mPresent) {
         const double unit = (ownFlags & 3) == kUnitFeet ? kFeet : 1.0;
-        subordinate.mPresent = true;
-        for (int32_t i = 0; i < 6; ++i) subordinate.mValues[i] = StationReadF32(own, 4 + 4 * i);
         for (int32_t i : {0, 3})
             if (!_Missing(subordinate.mValues[i])) subordinate.mValues[i] *= 60;
         for (int32_t i : {2, 5})
@@ -217,20 +233,14 @@ tChartStatus LoadHarmonicTide(const tChartStationDb& db, int32_t itemId, uint32_
 
 tChartStatus LoadHarmonicCurrent(const tChartStationDb& db, int32_t itemId, uint32_t offset,
                                  int32_t year, tHarmonicSet& set, tSubordinatePart& subordinate) {
-    set = tHarmonicSet{};
-    subordinate = tSubordinatePart{};
     std::vector<uint8_t> own;
     std::vector<uint8_t> data;
     uint32_t ownFlags = 0;
     uint32_t flags = 0;
-    bool isSubordinate = false;
-    tChartStatus status =
-        _LoadRecord(db, itemId, offset, own, data, &ownFlags, &flags, &isSubordinate);
-    if (status != kChartSuccess) return status;
-    if (isSubordinate) {
-        if (own.size() < kSubordinateBytes) return kStationValueMissing;
-        subordinate.mPresent = true;
-        for (int32_t i = 0; i < 6; ++i) subordinate.mValues[i] = StationReadF32(own, 4 + 4 * i);
+    tChartStatus status = kChartSuccess;
+    if (!_StartLoad(db, itemId, offset, set, subordinate, own, data, &ownFlags, &flags, &status))
+        return status;
+    if (subordinate.mPresent) {
         for (int32_t i = 0; i < 4; ++i)
             if (!_Missing(subordinate.mValues[i])) subordinate.mValues[i] *= 60;
         const bool directions = own.size() > kSubordinateBytes;

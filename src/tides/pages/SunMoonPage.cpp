@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "base/Languages.h"
-#include "base/MonthName.h"
 #include "base/NumericHelpers.h"
 #include "base/Position.h"
 #include "events/generator/EventGenerator.h"
@@ -11,7 +10,7 @@
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "gps/coords/CoordinateSettings.h"
-#include "graphics/controls/DropDownControl.h"
+#include "tides/pages/DateDropDowns.h"
 #include "windows/base/MessageBox.h"
 #include "windows/registry/PageRegistry.h"
 #include "windows/registry/WindowManagerClient.h"
@@ -66,8 +65,6 @@ constexpr int32_t kSunMoonEvent = 20;
 constexpr int32_t kNavigationEvent = 8;
 constexpr int32_t kEvents[] = {kSunMoonEvent, kNavigationEvent};
 constexpr int32_t kInfoSymbol = 70;
-constexpr int32_t kFirstYear = 2000;
-constexpr int32_t kLastYear = 2064;
 constexpr int16_t kSunAlwaysDown = 0x23;
 constexpr int16_t kSunAlwaysUp = 0x13;
 
@@ -75,10 +72,6 @@ void _OnPointChosen(tRefPtr<tWindow> requester, tMercatorPoint position, tString
     if (!requester) return;
     tWindowLock lock(requester->Mutex());
     static_cast<tSunMoonPage&>(*requester).SetChosenPosition(position);
-}
-
-tDropDownControl* _DropDown(const std::unique_ptr<tControl>& control) {
-    return dynamic_cast<tDropDownControl*>(control.get());
 }
 
 }  // namespace
@@ -120,30 +113,8 @@ void tSunMoonPage::InitControls() {
         if (mFocus == kChoose) mFocus = kFind;
     }
 
-    if (tDropDownControl* month = _DropDown(mSlots[kMonth])) {
-        month->Clear();
-        for (int32_t m = 1; m <= 12; ++m) month->AddItem(tString(MonthName(mLanguage, m)));
-        month->SetSelection(static_cast<int16_t>(mDate.mMonth - 1));
-    }
-    if (tDropDownControl* year = _DropDown(mSlots[kYear])) {
-        year->Clear();
-        for (int32_t y = kFirstYear; y <= kLastYear; ++y) {
-            tString text;
-            text.AppendInt(y);
-            year->AddItem(text);
-        }
-        year->SetSelection(
-            static_cast<int16_t>(mDate.mYear > kLastYear ? 0 : mDate.mYear - kFirstYear));
-    }
-    if (tDropDownControl* day = _DropDown(mSlots[kDay])) {
-        day->Clear();
-        for (int32_t d = 1; d <= 31; ++d) {
-            tString text;
-            text.AppendInt(d);
-            day->AddItem(text);
-        }
-        day->SetSelection(static_cast<int16_t>(mDate.mDay - 1));
-    }
+    FillDateDropDowns(AsDropDown(mSlots[kMonth]), AsDropDown(mSlots[kYear]),
+                      AsDropDown(mSlots[kDay]), mDate, mLanguage);
 
     bool cursor = false;
     tMercatorPoint atCursor;
@@ -191,7 +162,7 @@ void tSunMoonPage::SetChosenPosition(const tMercatorPoint& position) {
 }
 
 void tSunMoonPage::OnControlChanged(int16_t slot) {
-    tDropDownControl* list = slot >= 0 && slot < kSlotCount ? _DropDown(mSlots[slot]) : nullptr;
+    tDropDownControl* list = slot >= 0 && slot < kSlotCount ? AsDropDown(mSlots[slot]) : nullptr;
     if (!list) return;
     const int16_t selection = list->GetSelection();
     switch (slot) {
@@ -202,7 +173,7 @@ void tSunMoonPage::OnControlChanged(int16_t slot) {
             mDate.mDay = static_cast<int16_t>(selection + 1);
             return;
         case kYear:
-            mDate.mYear = static_cast<int16_t>(selection + kFirstYear);
+            mDate.mYear = static_cast<int16_t>(selection + kDateListFirstYear);
             return;
         default:
             return;

@@ -4,15 +4,14 @@
 #include <limits>
 
 #include "base/Languages.h"
-#include "base/MonthName.h"
 #include "base/StringFormat.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "events/requests/TideStation.h"
 #include "events/startup/StartupSequenceHooks.h"
-#include "graphics/controls/DropDownControl.h"
 #include "graphics/text/Font.h"
+#include "tides/pages/DateDropDowns.h"
 #include "windows/registry/WindowManagerTexts.h"
 
 namespace {
@@ -78,17 +77,11 @@ constexpr const char* kKindTexts[] = {"", "High:", "Low:", "Up:", "Down:", "Rise
 constexpr int32_t kSunMoonEvent = 20;
 constexpr int32_t kTideEvent = 37;
 constexpr int32_t kEvents[] = {kSunMoonEvent, kTideEvent};
-constexpr int32_t kFirstYear = 2000;
-constexpr int32_t kLastYear = 2064;
 constexpr int32_t kShownEvents = 4;
 // Colours of the graph.
 constexpr int32_t kPen = 0, kText = 1, kFill = 5, kLineGap = 17;
 constexpr int32_t kRisingColour = 97, kFallingColour = 98;
 constexpr int32_t kDottedStyle = 4;
-
-tDropDownControl* _DropDown(const std::unique_ptr<tControl>& control) {
-    return dynamic_cast<tDropDownControl*>(control.get());
-}
 
 // Display unit of the depth setting: factor and 1/256 factor.
 double _UnitFactor(int32_t unit) { return unit == 0 ? 3.2808 : unit == 1 ? 0.5468 : 1.0; }
@@ -122,30 +115,8 @@ void tTidePage::InitControls() {
         tMutexLock lock(NavigationMonitor().Mutex());
         mDate = NavigationMonitor().mLocalTime;
     }
-    if (tDropDownControl* month = _DropDown(mSlots[kMonth])) {
-        month->Clear();
-        for (int32_t m = 1; m <= 12; ++m) month->AddItem(tString(MonthName(mLanguage, m)));
-        month->SetSelection(static_cast<int16_t>(mDate.mMonth - 1));
-    }
-    if (tDropDownControl* year = _DropDown(mSlots[kYear])) {
-        year->Clear();
-        for (int32_t y = kFirstYear; y <= kLastYear; ++y) {
-            tString text;
-            text.AppendInt(y);
-            year->AddItem(text);
-        }
-        year->SetSelection(
-            static_cast<int16_t>(mDate.mYear > kLastYear ? 0 : mDate.mYear - kFirstYear));
-    }
-    if (tDropDownControl* day = _DropDown(mSlots[kDay])) {
-        day->Clear();
-        for (int32_t d = 1; d <= 31; ++d) {
-            tString text;
-            text.AppendInt(d);
-            day->AddItem(text);
-        }
-        day->SetSelection(static_cast<int16_t>(mDate.mDay - 1));
-    }
+    FillDateDropDowns(AsDropDown(mSlots[kMonth]), AsDropDown(mSlots[kYear]),
+                      AsDropDown(mSlots[kDay]), mDate, mLanguage);
 }
 
 void tTidePage::ReloadSettings() {
@@ -187,14 +158,14 @@ void tTidePage::RequestTideData() {
 
 void tTidePage::OnControlChanged(int16_t slot) {
     if (slot != kDay && slot != kMonth && slot != kYear) return;
-    const tDropDownControl* day = _DropDown(mSlots[kDay]);
-    const tDropDownControl* month = _DropDown(mSlots[kMonth]);
-    const tDropDownControl* year = _DropDown(mSlots[kYear]);
+    const tDropDownControl* day = AsDropDown(mSlots[kDay]);
+    const tDropDownControl* month = AsDropDown(mSlots[kMonth]);
+    const tDropDownControl* year = AsDropDown(mSlots[kYear]);
     if (!day || !month || !year) return;
     // The day is not checked against the month: 31 February is the day its seconds name.
     mDate.mDay = static_cast<int16_t>(day->GetSelection() + 1);
     mDate.mMonth = static_cast<int16_t>(month->GetSelection() + 1);
-    mDate.mYear = static_cast<int16_t>(year->GetSelection() + kFirstYear);
+    mDate.mYear = static_cast<int16_t>(year->GetSelection() + kDateListFirstYear);
     RequestTideData();
 }
 
