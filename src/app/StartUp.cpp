@@ -12,6 +12,7 @@
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "events/startup/StartupSequenceHooks.h"
+#include "host/CardReaderPort.h"
 #include "host/HostFileNames.h"
 #include "host/ProductModel.h"
 #include "kernel/EventServices.h"
@@ -76,6 +77,8 @@ std::string ExecutablePath(const char* argv0) {
 void StartEmulator(const char* argv0) {
     SetKernelLockActive(true);
     SetHostFileNames(DeriveHostFileNames(ExecutablePath(argv0)));
+    // Before the card reader's port is first opened by the storage manager.
+    LoadCardReaderImageSetting();
     TheFlashLog().SetPath(HostFileNames().dataFile.c_str());
     tTask* first = CreateTask(kInitializationPriority, InitializationTask, nullptr,
                               kInitializationStack, "Initialization");

@@ -4,8 +4,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+#include "host/HostFileNames.h"
+#include "host/IniFile.h"
 
 namespace {
 
@@ -27,6 +31,24 @@ std::string _LockPath(int16_t port) {
 void SetCardReaderImage(const std::string& path) {
     std::lock_guard<std::mutex> lock(_configMutex);
     _image = path;
+}
+
+void LoadCardReaderImageSetting() {
+    const std::string& ini = HostFileNames().settingsFile;
+    std::string image =
+        ini.empty() ? std::string() : tIniFile::GetString(ini, "CARD READER", "Image", "");
+    if (!image.empty()) {
+        // Opened without O_CREAT: a wrong path must not leave a new file behind.
+        const int file = open(image.c_str(), O_RDWR | O_CLOEXEC);
+        if (file < 0) {
+            std::fprintf(stderr, "Card reader: cannot open the card image %s; no card.\n",
+                         image.c_str());
+            image.clear();
+        } else {
+            close(file);
+        }
+    }
+    SetCardReaderImage(image);
 }
 
 std::string CardReaderImage() {

@@ -11,6 +11,10 @@
 // The card image placed in the reader (empty: no card), and the lock file of each port
 // ("" uses the default in the temporary folder). Set before the reader opens its port.
 void SetCardReaderImage(const std::string& path);
+// Takes the card image from the settings file (<exe>.ini, section CARD READER, key Image): an
+// empty or missing key means no card; a file that cannot be opened for reading and writing is
+// reported once on standard error and means no card. The image is never created or resized.
+void LoadCardReaderImageSetting();
 std::string CardReaderImage();
 void SetCardReaderLockFile(const std::string& path);
 
