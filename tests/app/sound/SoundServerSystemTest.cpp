@@ -335,6 +335,8 @@ void _PressAndRelease(int32_t key, std::chrono::milliseconds hold, std::vector<t
 // beeps.
 void _KeysScenario() {
     WaitForFirstFrame();
+    // The start-up's disclaimer alarm is cleared by now: from here on only keys make sounds.
+    std::ofstream(Folder() + "/cleared.txt") << Nanoseconds(tClock::now()) << '\n';
     std::vector<tPress> log;
     const auto start = tClock::now() + std::chrono::seconds(1);
     int32_t slot = 0;
@@ -408,6 +410,8 @@ TEST(SoundServerSystem, EveryKeyClickAndTheErrorBeepPlayWholeAndOnTime) {
         while (keys >> press.mKey >> press.mPressedAt >> press.mReleasedAt)
             presses.push_back(press);
     }
+    int64_t cleared = 0;
+    ASSERT_TRUE(std::ifstream(folder + "/cleared.txt") >> cleared);
     ASSERT_EQ(presses.size(), size_t(kPresses + 1));
     ASSERT_FALSE(recording.mArrivals.empty());
 
@@ -420,9 +424,14 @@ TEST(SoundServerSystem, EveryKeyClickAndTheErrorBeepPlayWholeAndOnTime) {
         int64_t key = -1;
         for (size_t k = 0; k < presses.size(); ++k)
             if (presses[k].mPressedAt <= at + kMonitorLeadMs * 1e6) key = int64_t(k);
-        // Before the first key only the start-up's disclaimer alarm sounds (it is cleared
-        // before the keys start); the keys' sounds are checked below.
-        if (key < 0) continue;
+        // Before the first key only the start-up's disclaimer alarm may sound, and only
+        // until the scenario has cleared it.
+        if (key < 0) {
+            if (at > static_cast<double>(cleared))
+                ADD_FAILURE() << "a sound after the disclaimer and before the first key: "
+                              << Describe(sound, recording, presses[0].mPressedAt);
+            continue;
+        }
         heard[key].push_back(&sound);
     }
 
