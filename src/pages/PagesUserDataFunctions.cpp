@@ -1,6 +1,7 @@
 #include "pages/PagesUserDataFunctions.h"
 
 #include "pages/routes/RouteWaypointNames.h"
+#include "pages/storage/StoragePages.h"
 #include "pages/symbols/DeleteIconsPage.h"
 #include "pages/symbols/SelectSymbolPage.h"
 #include "pages/waypoints/CreateWaypointRecord.h"
@@ -33,6 +34,7 @@ void RegisterPages() {
     static tPagesUserDataFunctions functions;
     RegisterUserDataFunctions(&functions);
     PageRegistry().RegisterPage(tDeleteIconsPage::kKey, &tDeleteIconsPage::Make);
+    RegisterStoragePages();
     tPageRegistry::tMakers makers = PageRegistry().Makers();
     makers.waypointInfo = &tWaypointInfoPage::Make;
     PageRegistry().SetMakers(makers);
