@@ -43,9 +43,7 @@ protected:
         mPage->HandleEvent(kEventOpen);
     }
     tCardInfoPage& Info() { return static_cast<tCardInfoPage&>(*mPage); }
-    std::string Label() {
-        return Shell("mlabel -s -i '" + mImage + "' ::");
-    }
+    std::string Label() { return Shell("mlabel -s -i '" + Partition() + "' ::"); }
     static void StoreCounter(int32_t n) {
         tByteStream stream;
         stream.WriteInt32(n);
@@ -174,7 +172,7 @@ TEST_F(CardInfoPageTest, ThePopupFormatsABlankCardWithTheNextNumberedLabel) {
     mPage = nullptr;
     EjectCard();
     EXPECT_NE(Label().find("CARD 1"), std::string::npos) << Label();
-    EXPECT_EQ(Shell("fsck.fat -n '" + mImage + "' >/dev/null; echo $?"), "0\n");
+    EXPECT_EQ(Shell("fsck.fat -n '" + Partition() + "' >/dev/null; echo $?"), "0\n");
 }
 
 TEST_F(CardInfoPageTest, ThePopupLabelsCountModuloAThousand) {

@@ -188,6 +188,26 @@ protected:
         const int16_t index = IndexOf(name);
         return index >= 0 && StorageManager().GetFileInfo(index, info) == 0 ? info.fileId : -1;
     }
+    // The first partition of a card formatted by the unit, copied out for the tools; the
+    // whole image when it has no partition table.
+    std::string Partition() {
+        std::string mbr(512, '\0');
+        FILE* in = fopen(mImage.c_str(), "rb");
+        if (!in) return mImage;
+        const size_t got = fread(mbr.data(), 1, mbr.size(), in);
+        fclose(in);
+        if (got != mbr.size() || uint8_t(mbr[510]) != 0x55 || uint8_t(mbr[511]) != 0xAA ||
+            uint8_t(mbr[0]) == 0xEB || uint8_t(mbr[0]) == 0xE9)
+            return mImage;
+        const auto u32 = [&](size_t at) {
+            return uint32_t(uint8_t(mbr[at])) | uint32_t(uint8_t(mbr[at + 1])) << 8 |
+                   uint32_t(uint8_t(mbr[at + 2])) << 16 | uint32_t(uint8_t(mbr[at + 3])) << 24;
+        };
+        const std::string part = mDir + "/part.img";
+        Shell("dd if='" + mImage + "' of='" + part + "' bs=512 skip=" +
+              std::to_string(u32(446 + 8)) + " count=" + std::to_string(u32(446 + 12)));
+        return part;
+    }
     // Lets go of the card so that the tools read what it wrote.
     void EjectCard() {
         InstallStorageManager(nullptr);

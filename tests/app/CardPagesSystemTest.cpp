@@ -1,0 +1,228 @@
+// The card pages in the running unit, with a card image named in the settings file: MENU,
+// "Browse MMC Files" lists the files mcopy put on an mkfs.fat image; a zero-filled image brings
+// the "Unrecognized MMC card format" notice at start-up, and "MMC Card Info", "Yes" formats it
+// so that fsck.fat finds it clean and mlabel reads "CARD 1".
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+#include "FrameDriver.h"
+#include "host/CardReaderPort.h"
+#include "pages/storage/BrowseFilesPage.h"
+#include "pages/storage/IconNoticePopup.h"
+#include "kernel/KernelLock.h"
+#include "windows/groups/ScreenGroupEntry.h"
+
+namespace {
+
+using namespace emulator_driver;
+
+enum : int {
+    kPageNotShown = 60,
+    kWrongRows = 61,
+    kNoNotice = 62,
+    kNoQuestion = 63,
+    kNotFormatted = 64,
+};
+
+const QRect kWholeScreen(QPoint(0, 0), QPoint(179, 239));
+constexpr const char* kToAdvancedMode = "M D10 N L N";
+
+// A task of the unit reads the topmost popup when asked: its key and, for the Browse Files
+// page, its rows.
+std::mutex gReadMutex;
+std::string gRows;
+int32_t gTopKey = -1;
+std::atomic<bool> gAsk{false};
+std::atomic<bool> gRead{false};
+std::atomic<bool> gReaderStarted{false};
+
+std::string _Text(const tString& s) {
+    std::string text;
+    tRefPtr<char> markup;
+    if (s.ToMarkupText(&markup) > 0 && markup) text = markup.Get();
+    return text;
+}
+
+void _ReadTopTask(int32_t) {
+    for (;;) {
+        if (!gAsk.exchange(false)) {
+            TaskDelay(10);
+            continue;
+        }
+        std::string rows;
+        int32_t key = -1;
+        tRefPtr<tWindow> window;
+        {
+            tKernelLock lock;
+            if (const tGroupEntry* top = GroupManager().Popups().Top()) {
+                key = top->mKey.mCategory * 10000 + top->mKey.mWindowId;
+                window = WindowOfHandle(top->mWindow);
+            }
+        }
+        if (window) {
+            tWindowLock lock(window->Mutex());
+            if (auto* page = dynamic_cast<tBrowseFilesPage*>(window.Get()))
+                for (const tString& row : page->RowTexts()) rows += _Text(row) + "|";
+        }
+        {
+            std::lock_guard<std::mutex> lock(gReadMutex);
+            gRows = rows;
+            gTopKey = key;
+        }
+        gRead = true;
+    }
+}
+
+// The rows of the Browse Files page on top and the top popup's key (category * 10000 + id).
+std::pair<std::string, int32_t> _Top() {
+    if (!gReaderStarted.exchange(true)) RunAsTask(_ReadTopTask, "ReadTop");
+    gRead = false;
+    gAsk = true;
+    if (!WaitFor([] { return gRead.load(); })) _exit(kPageNotShown);
+    std::lock_guard<std::mutex> lock(gReadMutex);
+    return {gRows, gTopKey};
+}
+
+void _BrowseScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    Keys(kToAdvancedMode);
+    const QImage before = Frame();
+    // The main menu's last row.
+    Keys("M U N");
+    if (TopPopup() != kWholeScreen || Frame() == before) _exit(kPageNotShown);
+    Settle();
+    const auto [rows, key] = _Top();
+    if (key != 10008) _exit(kPageNotShown);
+    if (rows != "Notes.txt\t500 bytes|Chart.bin\t1.5KB|") {
+        std::fprintf(stderr, "rows: %s\n", rows.c_str());
+        _exit(kWrongRows);
+    }
+    // ENT, ENT: the first file's details, full screen over the list.
+    const QImage list = Frame();
+    Keys("N N");
+    Settle();
+    if (_Top().second != 10009 || Frame() == list) _exit(kPageNotShown);
+    Keys("E");
+    if (Frame() != list) _exit(kPageNotShown);
+    SwitchOff();
+}
+
+void _FormatScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    // Alarm 27 (the card changed) may stand over the notice: EXIT dismisses it.
+    bool noticed = false;
+    for (int tries = 0; tries < 100 && !noticed; ++tries) {
+        Settle();
+        const int32_t top = _Top().second;
+        noticed = top == 10020;
+        if (top / 10000 == kCategoryAlarm) Keys("E");
+        if (!noticed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!noticed) _exit(kNoNotice);
+    const QRect notice = TopPopup();
+    if (notice.isEmpty() || notice == kWholeScreen || !notice.contains(QPoint(90, 126)))
+        _exit(kNoNotice);
+    Keys("E");
+    Keys(kToAdvancedMode);
+    Keys("M U N");
+    Settle();
+    if (_Top().second != 10008) _exit(kPageNotShown);
+    // DOWN to "MMC Card Info", ENT: the question; LEFT to "Yes", ENT.
+    Keys("D N");
+    Settle();
+    if (_Top().second != 10002) _exit(kNoQuestion);
+    Keys("L N");
+    Settle();
+    const auto [rows, key] = _Top();
+    if (key != 10008 || rows != "(No files)|") {
+        std::fprintf(stderr, "top %d rows: %s\n", key, rows.c_str());
+        _exit(kNotFormatted);
+    }
+    SwitchOff();
+}
+
+bool _Shell(const std::string& command) {
+    return std::system(("MTOOLS_SKIP_CHECK=1 " + command).c_str()) == 0;
+}
+
+std::string _Output(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(("MTOOLS_SKIP_CHECK=1 " + command + " 2>&1").c_str(), "r");
+    if (!pipe) return output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    pclose(pipe);
+    return output;
+}
+
+// Runs the scenario on a card image that prepare makes in the scenario's folder; check reads
+// the image after the unit has ended.
+void _RunOnCard(const char* scenario, void (*driver)(), bool (*prepare)(const std::string&),
+                void (*check)(const std::string& folder, const std::string& image)) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (!_Shell("command -v mkfs.fat mcopy mlabel fsck.fat >/dev/null"))
+        GTEST_SKIP() << "dosfstools and mtools are not installed";
+    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
+    const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);
+    const std::string exe = folder + "/WayfellTrek60";
+    const std::string image = folder + "/card.img";
+    if (!testing::internal::InDeathTestChild()) {
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        ASSERT_TRUE(prepare(folder));
+        std::ofstream(exe + ".ini") << "[CARD READER]\nImage=" << image << "\n";
+    }
+    SetCardReaderLockFile(folder + "/lpt.lock");
+    EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
+    check(folder, image);
+    _Shell("rm -rf '" + folder + "'");
+}
+
+TEST(CardPagesSystemTest, BrowseMmcFilesListsTheFilesOfTheCard) {
+    _RunOnCard(
+        "card_browse", _BrowseScenario,
+        [](const std::string& folder) {
+            const std::string image = folder + "/card.img";
+            std::ofstream(folder + "/notes.txt") << std::string(500, 'n');
+            std::ofstream(folder + "/chart.bin") << std::string(1536, 'c');
+            return _Shell("mkfs.fat -C '" + image + "' 16384 >/dev/null") &&
+                   _Shell("mcopy -i '" + image + "' '" + folder + "/notes.txt' ::NOTES.TXT") &&
+                   _Shell("mcopy -i '" + image + "' '" + folder + "/chart.bin' ::CHART.BIN");
+        },
+        [](const std::string&, const std::string&) {});
+}
+
+TEST(CardPagesSystemTest, AZeroFilledCardIsNoticedAndFormattedFromCardInfo) {
+    _RunOnCard(
+        "card_format", _FormatScenario,
+        [](const std::string& folder) {
+            return _Shell("truncate -s 16M '" + folder + "/card.img'");
+        },
+        [](const std::string& folder, const std::string& image) {
+            // The unit puts one partition on a blank card: check that partition.
+            std::ifstream in(image, std::ios::binary);
+            std::string mbr(512, '\0');
+            in.read(mbr.data(), 512);
+            const auto u32 = [&](size_t at) {
+                return uint32_t(uint8_t(mbr[at])) | uint32_t(uint8_t(mbr[at + 1])) << 8 |
+                       uint32_t(uint8_t(mbr[at + 2])) << 16 | uint32_t(uint8_t(mbr[at + 3])) << 24;
+            };
+            const std::string part = folder + "/part.img";
+            ASSERT_TRUE(_Shell("dd if='" + image + "' of='" + part + "' bs=512 skip=" +
+                               std::to_string(u32(446 + 8)) + " count=" +
+                               std::to_string(u32(446 + 12)) + " 2>/dev/null"));
+            EXPECT_TRUE(_Shell("fsck.fat -n '" + part + "' >/dev/null"));
+            const std::string label = _Output("mlabel -s -i '" + part + "' ::");
+            EXPECT_NE(label.find("CARD 1"), std::string::npos) << label;
+        });
+}
+
+}  // namespace
