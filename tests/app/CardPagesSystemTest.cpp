@@ -39,9 +39,8 @@ constexpr const char* kToAdvancedMode = "M D10 N L N";
 std::mutex gReadMutex;
 std::string gRows;
 int32_t gTopKey = -1;
-std::atomic<bool> gAsk{false};
+tKernelEventFlags* gAsk = nullptr;
 std::atomic<bool> gRead{false};
-std::atomic<bool> gReaderStarted{false};
 
 std::string _Text(const tString& s) {
     std::string text;
@@ -52,10 +51,7 @@ std::string _Text(const tString& s) {
 
 void _ReadTopTask(int32_t) {
     for (;;) {
-        if (!gAsk.exchange(false)) {
-            TaskDelay(10);
-            continue;
-        }
+        gAsk->Wait();
         std::string rows;
         int32_t key = -1;
         tRefPtr<tWindow> window;
@@ -82,9 +78,15 @@ void _ReadTopTask(int32_t) {
 
 // The rows of the Browse Files page on top and the top popup's key (category * 10000 + id).
 std::pair<std::string, int32_t> _Top() {
-    if (!gReaderStarted.exchange(true)) RunAsTask(_ReadTopTask, "ReadTop");
+    if (!gAsk) {
+        static tKernelEventFlags ask(1);
+        gAsk = &ask;
+        RunAsTask(_ReadTopTask, "ReadTop");
+    }
     gRead = false;
-    gAsk = true;
+    IrqEnter();
+    gAsk->Set(1);
+    IrqLeave();
     if (!WaitFor([] { return gRead.load(); })) _exit(kPageNotShown);
     std::lock_guard<std::mutex> lock(gReadMutex);
     return {gRows, gTopKey};
@@ -151,12 +153,12 @@ void _FormatScenario() {
 }
 
 bool _Shell(const std::string& command) {
-    return std::system(("MTOOLS_SKIP_CHECK=1 " + command).c_str()) == 0;
+    return std::system(("export MTOOLS_SKIP_CHECK=1; " + command).c_str()) == 0;
 }
 
 std::string _Output(const std::string& command) {
     std::string output;
-    FILE* pipe = popen(("MTOOLS_SKIP_CHECK=1 " + command + " 2>&1").c_str(), "r");
+    FILE* pipe = popen(("export MTOOLS_SKIP_CHECK=1; " + command + " 2>&1").c_str(), "r");
     if (!pipe) return output;
     char buffer[256];
     while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
@@ -169,7 +171,8 @@ std::string _Output(const std::string& command) {
 void _RunOnCard(const char* scenario, void (*driver)(), bool (*prepare)(const std::string&),
                 void (*check)(const std::string& folder, const std::string& image)) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    if (!_Shell("command -v mkfs.fat mcopy mlabel fsck.fat >/dev/null"))
+    if (!_Shell("for t in mkfs.fat mcopy mlabel fsck.fat; do command -v $t >/dev/null || exit 1; "
+                "done"))
         GTEST_SKIP() << "dosfstools and mtools are not installed";
     const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
     const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);

@@ -102,6 +102,8 @@ void tBrowseFilesPage::_Fill() {
         list->AddTextCell(0, UiText(mCardDevice >= 0 ? kNoFiles : kNoCards, mLanguage), true);
     }
     if (mSlots[kCardInfo]) mSlots[kCardInfo]->mEnabled = mCardDevice >= 0;
+    // ENT on the list acts only on file rows.
+    list->mEditOnEnter = !mRowFiles.empty();
     if (previous >= 0 && !mRowFiles.empty())
         list->SetSelection(std::min<int32_t>(previous, list->mRowCount - 1), false);
     else

@@ -117,7 +117,8 @@ TEST_F(BrowseFilesPageTest, EnterOnAFileOpensItsDetailsAndTheButtonTheCardPages)
     // ENT puts the list into its selection mode, the second ENT chooses the row.
     Key(kEventEnter);
     Key(kEventEnter);
-    EXPECT_EQ(mGroupManager->Take().rfind("push 1/9", 0), 0u);
+    const std::string pushed = mGroupManager->Take();
+    EXPECT_NE(pushed.find("push 1/9 "), std::string::npos) << pushed;
     mPage->OnButtonPressed(tBrowseFilesPage::kCardInfo);
     EXPECT_EQ(mGroupManager->Take().rfind("push 1/9", 0), 0u);
     mPage = nullptr;

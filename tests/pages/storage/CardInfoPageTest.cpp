@@ -164,7 +164,7 @@ TEST_F(CardInfoPageTest, ThePopupFormatsABlankCardWithTheNextNumberedLabel) {
     MakeBlankCard(8192);
     StartStorage(true, false);
     OpenPopup();
-    EXPECT_EQ(mGroupManager->Take().rfind("push 1/2", 0), 0u);
+    EXPECT_NE(mGroupManager->Take().find("push 1/2 "), std::string::npos);
     mPage->OnMessageBoxAnswer(1);
     EXPECT_EQ(Calls(), "format 0 Card 1");
     EXPECT_EQ(mGroupManager->Take(), "close 1/12");

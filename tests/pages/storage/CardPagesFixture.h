@@ -37,7 +37,7 @@ inline std::string Text(const tString& s) {
 // Runs a shell command (mtools told not to check image geometry); its output.
 inline std::string Shell(const std::string& command, int* status = nullptr) {
     std::string output;
-    FILE* pipe = popen(("MTOOLS_SKIP_CHECK=1 " + command + " 2>&1").c_str(), "r");
+    FILE* pipe = popen(("export MTOOLS_SKIP_CHECK=1; " + command + " 2>&1").c_str(), "r");
     if (!pipe) return output;
     char buffer[512];
     while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
@@ -47,8 +47,8 @@ inline std::string Shell(const std::string& command, int* status = nullptr) {
 }
 
 inline bool ToolsPresent() {
-    return Shell("command -v mkfs.fat mcopy mlabel fsck.fat mdir").find("mlabel") !=
-           std::string::npos;
+    return Shell("for t in mkfs.fat mcopy mlabel fsck.fat mdir; do command -v $t >/dev/null || "
+                 "echo missing; done") == "";
 }
 
 // The reader without the power-up wait, so that tests run outside a kernel task.
@@ -121,6 +121,7 @@ protected:
         SetCardStorage(&mStorage);
     }
     void TearDown() override {
+        mPage = nullptr;
         SetCardStorage(nullptr);
         InstallStorageManager(nullptr);
         mManager.reset();
@@ -149,6 +150,7 @@ protected:
         ASSERT_EQ(status, 0) << said;
     }
     void MakeBlankCard(int kib) {
+        std::filesystem::remove(mImage);
         ASSERT_EQ(Shell("truncate -s " + std::to_string(kib) + "K '" + mImage + "'"), "");
     }
     // Maps0 with one file, for the host folder of slot 1.
@@ -173,14 +175,19 @@ protected:
         InstallStorageManager(mManager.get());
         mManager->Start();
     }
-    // The catalogue index of a card file by its shown name; -1 when absent.
+    // The catalogue index of a card file by its shown name; -1 (naming the files there are)
+    // when absent.
     int16_t IndexOf(const std::string& name) {
         int16_t count = 0;
         StorageManager().GetFileCount(count);
+        std::string names;
         for (int16_t n = 0; n < count; ++n) {
             tFileInfo info;
-            if (StorageManager().GetFileInfo(n, info) == 0 && Text(info.name) == name) return n;
+            if (StorageManager().GetFileInfo(n, info) != 0) continue;
+            if (Text(info.name) == name) return n;
+            names += " " + Text(info.name);
         }
+        ADD_FAILURE() << name << " is not among" << names;
         return -1;
     }
     int32_t IdOf(const std::string& name) {

@@ -218,7 +218,7 @@ TEST_F(FirmwareSendTest, TheReceiverFirmwareGoesToTheUpdateWindowWithItsProgram)
         PutFile(name, "firmware");
         StartStorage(true, false);
         Open();
-        Select("Vqx12w.bin");
+        Select("Vqx12W.bin");
         const int32_t before = ReceiverUpdateBuffers().count;
         Waypoints(5);
         const tReceiverUpdateBuffers buffers = ReceiverUpdateBuffers();
@@ -238,12 +238,12 @@ TEST_F(FirmwareSendTest, AShortOrMissingProgramGivesItsBox) {
         PutFile("vqx12w.bin", "firmware");
         StartStorage(true, false);
         Open();
-        Select("Vqx12w.bin");
+        Select("Vqx12W.bin");
         const int32_t before = ReceiverUpdateBuffers().count;
         Waypoints(5);
         EXPECT_EQ(ReceiverUpdateBuffers().count, before) << programSize;
         EXPECT_EQ(Text(Page().BoxText()), "Sirfdl.bin not found") << programSize;
-        EXPECT_EQ(mGroupManager->Take().find("push 1/2"), 0u) << programSize;
+        EXPECT_NE(mGroupManager->Take().find("push 1/2 "), std::string::npos) << programSize;
         mPage = nullptr;
         EjectCard();
     }

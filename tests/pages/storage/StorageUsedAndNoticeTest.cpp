@@ -64,7 +64,11 @@ TEST_F(StorageUsedTest, TheNoticeIsCentredAroundItsWrappedText) {
     mPage = Make(tIconNoticePopup::kKey, &tIconNoticePopup::Make);
     auto& notice = static_cast<tIconNoticePopup&>(*mPage);
     EXPECT_EQ(Text(mPage->mTitle), "Error");
-    EXPECT_EQ(Text(notice.Text()).find("Unrecognized"), 0u);
+    // The text wrapped to the notice's width, cut inside a word that is wider than it.
+    std::string letters;
+    for (char ch : Text(notice.Text()))
+        if (ch != ' ' && ch != '\n') letters += ch;
+    EXPECT_EQ(letters, "UnrecognizedMMCcardformat") << Text(notice.Text());
     const int oneTop = mPage->mY, oneBottom = mPage->mBottom;
     const int oneHeight = oneBottom - oneTop;
     notice.SetNoticeText(tString("Short"));
