@@ -34,12 +34,14 @@ std::string _Hex(const std::vector<uint8_t>& bytes) {
     return text;
 }
 
-// The CRC of the bytes as crcmod's predefined algorithm computes it; -1 without crcmod.
+// The CRC of the bytes as crcmod's predefined algorithm computes it ("crc-16" is its name for
+// CRC-16/ARC); -1 without crcmod.
 long _CrcmodValue(const char* algorithm, const std::vector<uint8_t>& bytes) {
-    const std::string said = Shell("python3 -c \"import crcmod.predefined,binascii;"
-                                   "print(crcmod.predefined.mkCrcFun('" +
+    // The system's Python carries python3-crcmod; a Python of its own on the path may not.
+    const std::string said = Shell("for p in /usr/bin/python3 python3; do $p -c \"import "
+                                   "crcmod.predefined,binascii;print(crcmod.predefined.mkCrcFun('" +
                                    std::string(algorithm) + "')(binascii.unhexlify('" +
-                                   _Hex(bytes) + "')))\"");
+                                   _Hex(bytes) + "')))\" 2>/dev/null && break; done");
     if (said.empty() || said[0] < '0' || said[0] > '9') return -1;
     return std::stol(said);
 }
@@ -54,13 +56,13 @@ TEST(FirmwarePacket, HeaderImageAndChecksumsAsCrcmodComputesThem) {
     const long crc8 = _CrcmodValue("crc-8-maxim", {packet.begin(), packet.begin() + 8});
     if (crc8 < 0) GTEST_SKIP() << "python3-crcmod is not installed";
     EXPECT_EQ(packet[8], crc8);
-    EXPECT_EQ(crc16, _CrcmodValue("arc", image));
+    EXPECT_EQ(crc16, _CrcmodValue("crc-16", image));
     // The check values of both algorithms.
     const std::vector<uint8_t> check = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
     EXPECT_EQ(Crc8(check.data(), 9), 0xA1);
     EXPECT_EQ(_CrcmodValue("crc-8-maxim", check), 0xA1);
     EXPECT_EQ(Crc16(check.data(), 9), 0xBB3D);
-    EXPECT_EQ(_CrcmodValue("arc", check), 0xBB3D);
+    EXPECT_EQ(_CrcmodValue("crc-16", check), 0xBB3D);
 }
 
 TEST(FirmwarePacket, TheSizeFieldKeepsTwentyFourBitsAndTheDataStaysWhole) {
