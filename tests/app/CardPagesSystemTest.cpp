@@ -14,9 +14,9 @@
 
 #include "FrameDriver.h"
 #include "host/CardReaderPort.h"
+#include "kernel/KernelLock.h"
 #include "pages/storage/BrowseFilesPage.h"
 #include "pages/storage/IconNoticePopup.h"
-#include "kernel/KernelLock.h"
 #include "windows/groups/ScreenGroupEntry.h"
 
 namespace {
@@ -209,9 +209,9 @@ TEST(CardPagesSystemTest, AZeroFilledCardIsFormattedFromCardInfo) {
                        uint32_t(uint8_t(mbr[at + 2])) << 16 | uint32_t(uint8_t(mbr[at + 3])) << 24;
             };
             const std::string part = folder + "/part.img";
-            ASSERT_TRUE(_Shell("dd if='" + image + "' of='" + part + "' bs=512 skip=" +
-                               std::to_string(u32(446 + 8)) + " count=" +
-                               std::to_string(u32(446 + 12)) + " 2>/dev/null"));
+            ASSERT_TRUE(_Shell("dd if='" + image + "' of='" + part +
+                               "' bs=512 skip=" + std::to_string(u32(446 + 8)) +
+                               " count=" + std::to_string(u32(446 + 12)) + " 2>/dev/null"));
             EXPECT_TRUE(_Shell("fsck.fat -n '" + part + "' >/dev/null"));
             const std::string label = _Output("mlabel -s -i '" + part + "' ::");
             EXPECT_NE(label.find("CARD 1"), std::string::npos) << label;

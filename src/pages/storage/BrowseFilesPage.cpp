@@ -119,7 +119,8 @@ std::vector<tString> tBrowseFilesPage::RowTexts() const {
         for (size_t column = 0; column < list->mColumns.size(); ++column) {
             const auto& cells = list->mColumns[column].textCells;
             if (column > 0) text.AppendChar('\t');
-            if (static_cast<size_t>(row) < cells.size()) text += cells[static_cast<size_t>(row)].text;
+            if (static_cast<size_t>(row) < cells.size())
+                text += cells[static_cast<size_t>(row)].text;
         }
         rows.push_back(text);
     }
@@ -169,8 +170,7 @@ void tBrowseFilesPage::_SendSelectedFile() {
     const int32_t row = list->mSelection;
     if (row < 0 || row >= static_cast<int32_t>(mRowFiles.size())) return;
     const tFileInfo file = CardStorage().FileInfo(mRowFiles[static_cast<size_t>(row)]);
-    if (SendFirmwareFile(tRefPtr<tWindow>(this), file) != tFirmwareOutcome::kProgramMissing)
-        return;
+    if (SendFirmwareFile(tRefPtr<tWindow>(this), file) != tFirmwareOutcome::kProgramMissing) return;
     mBoxText = tString(kProgramNotFound);
     ShowMessageBox(tRefPtr<tWindow>(this), UiText(storagetexts::kError, mLanguage), mBoxText,
                    storagetexts::kErrorIcon, 0, 1, 0, tString());

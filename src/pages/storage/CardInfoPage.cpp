@@ -40,8 +40,7 @@ constexpr tUiText kFormatQuestion =
     EnglishText("This will erase all data on the MMC card. Are you sure you wish to continue?");
 constexpr tUiText kIllegalLabel = EnglishText(
     "The device name you entered is not legal.\nCertain punctuation marks are not allowed.");
-constexpr tUiText kWriteProtected =
-    EnglishText("Card is write protected. Format cannot continue.");
+constexpr tUiText kWriteProtected = EnglishText("Card is write protected. Format cannot continue.");
 constexpr tUiText kFormatFailed = EnglishText("Error formatting card");
 
 constexpr int32_t kLabelRefused = 3;
@@ -114,8 +113,7 @@ void tCardInfoPage::_ShowError(const tString& text) {
 
 void tCardInfoPage::OnControlChanged(int16_t slot) {
     if (slot != kLabel || mEditing) return;
-    if (CardStorage().SetVolumeName(static_cast<int16_t>(mDevice), EnteredLabel()) ==
-        kLabelRefused)
+    if (CardStorage().SetVolumeName(static_cast<int16_t>(mDevice), EnteredLabel()) == kLabelRefused)
         _ShowError(UiText(kIllegalLabel, mLanguage));
 }
 
@@ -133,7 +131,8 @@ void tCardInfoPage::OnMessageBoxAnswer(int16_t answer) {
     if (!mAsking) return;
     mAsking = false;
     if (answer != storagetexts::kAnswerYes) return;
-    const int32_t result = CardStorage().FormatVolume(static_cast<int16_t>(mDevice), EnteredLabel());
+    const int32_t result =
+        CardStorage().FormatVolume(static_cast<int16_t>(mDevice), EnteredLabel());
     if (result == 0) return;
     if (result == kFormatWriteProtected)
         _ShowError(UiText(kWriteProtected, mLanguage));

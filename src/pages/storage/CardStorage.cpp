@@ -46,7 +46,9 @@ int32_t tCardStorage::RenameFile(int32_t fileId, const tString& name) {
     return tFlashClient().RequestRenameFile(fileId, name);
 }
 
-int32_t tCardStorage::DeleteFile(int32_t fileId) { return tFlashClient().RequestDeleteFile(fileId); }
+int32_t tCardStorage::DeleteFile(int32_t fileId) {
+    return tFlashClient().RequestDeleteFile(fileId);
+}
 
 int32_t tCardStorage::FormatVolume(int16_t slot, const tString& label) {
     return tFlashClient().RequestFormatVolume(slot, label);
@@ -90,7 +92,8 @@ int16_t FindCardDevice() {
     for (int16_t slot = 0; slot < count; ++slot) {
         tDeviceInfo info;
         if (storage.DeviceInfo(slot, info) != 0 || !info.present) continue;
-        if (info.kind == tStorageDevice::kKindCardImage || info.kind == tStorageDevice::kKindSpiCard)
+        if (info.kind == tStorageDevice::kKindCardImage ||
+            info.kind == tStorageDevice::kKindSpiCard)
             return slot;
     }
     return -1;

@@ -1,6 +1,6 @@
-// What the card and storage pages ask of the storage manager and the record store, behind one seam: the device and file
-// queries and the synchronous volume and file requests of the Flash server. The default goes
-// through tFlashClient; tests put a recording stand-in in its place.
+// What the card and storage pages ask of the storage manager and the record store, behind one seam:
+// the device and file queries and the synchronous volume and file requests of the Flash server. The
+// default goes through tFlashClient; tests put a recording stand-in in its place.
 #pragma once
 
 #include <cstdint>

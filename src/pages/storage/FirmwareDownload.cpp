@@ -52,7 +52,8 @@ std::string _LowerName(const tString& name) {
     lower.ToLower();
     tRefPtr<char> text;
     const int32_t length = lower.ToMarkupText(&text);
-    return text && length > 0 ? std::string(text.Get(), static_cast<size_t>(length)) : std::string();
+    return text && length > 0 ? std::string(text.Get(), static_cast<size_t>(length))
+                              : std::string();
 }
 
 }  // namespace

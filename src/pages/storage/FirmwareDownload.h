@@ -53,11 +53,11 @@ struct tReceiverUpdateBuffers {
 tReceiverUpdateBuffers ReceiverUpdateBuffers();
 
 enum class tFirmwareOutcome : int8_t {
-    kIgnored,          // the name matched nothing
-    kPacketSent,       // the packet was queued on port 1
-    kUpdateWindow,     // the update window took the receiver firmware
-    kProgramMissing,   // the download program is missing or too short
-    kFailed,           // the file could not be read or the port not written
+    kIgnored,         // the name matched nothing
+    kPacketSent,      // the packet was queued on port 1
+    kUpdateWindow,    // the update window took the receiver firmware
+    kProgramMissing,  // the download program is missing or too short
+    kFailed,          // the file could not be read or the port not written
 };
 
 // Sends the card file as firmware (the page shows the "not found" box for kProgramMissing).

@@ -1,10 +1,9 @@
 // The Browse Files page over a card image in the reader: names and sizes, the empty and absent
 // card, the choice of the card device beside the host folder, the selection across refreshes,
 // and the row limit of the device's file count.
-#include "pages/storage/BrowseFilesPage.h"
-
 #include "CardPagesFixture.h"
 #include "graphics/controls/ColumnList.h"
+#include "pages/storage/BrowseFilesPage.h"
 
 using namespace cardpages;
 

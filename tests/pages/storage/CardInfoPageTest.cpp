@@ -1,13 +1,12 @@
 // The card information page and the unformatted-card question over card images: the label,
 // size and free space, the hidden values of an unready card, the label written to the card,
 // the numbered labels of the question's format (read back by mlabel) and every format result.
-#include "pages/storage/CardInfoPage.h"
-
 #include "CardPagesFixture.h"
 #include "base/ByteStream.h"
 #include "base/StringFormat.h"
 #include "graphics/controls/TextEntryControl.h"
 #include "pages/storage/BrowseFilesPage.h"
+#include "pages/storage/CardInfoPage.h"
 #include "pages/storage/CardPopup.h"
 #include "storage/store/DataStorageClient.h"
 
@@ -66,7 +65,8 @@ TEST_F(CardInfoPageTest, AFormattedCardShowsItsLabelSizeAndFreeSpace) {
     tDeviceInfo device;
     ASSERT_EQ(StorageManager().GetDeviceInfoRecord(0, device), 0);
     tString total, free;
-    FormatByteSize(&total, int64_t(device.capacity), tString("MB"), tString("KB"), tString(" bytes"));
+    FormatByteSize(&total, int64_t(device.capacity), tString("MB"), tString("KB"),
+                   tString(" bytes"));
     FormatByteSize(&free, int64_t(device.capacity - device.usedBytes), tString("MB"), tString("KB"),
                    tString(" bytes"));
     EXPECT_EQ(Text(Info().LabelText(tCardInfoPage::kTotal)), Text(total));
@@ -129,8 +129,9 @@ TEST_F(CardInfoPageTest, FormatAsksAndReportsItsResult) {
     } cases[] = {
         {0, nullptr},
         {3, "Card is write protected. Format cannot continue."},
-        {5, "The device name you entered is not legal.\nCertain punctuation marks are not "
-            "allowed."},
+        {5,
+         "The device name you entered is not legal.\nCertain punctuation marks are not "
+         "allowed."},
         {1, "Error formatting card"},
         {6, "Error formatting card"},
     };

@@ -47,8 +47,9 @@ inline std::string Shell(const std::string& command, int* status = nullptr) {
 }
 
 inline bool ToolsPresent() {
-    return Shell("for t in mkfs.fat mcopy mlabel fsck.fat mdir; do command -v $t >/dev/null || "
-                 "echo missing; done") == "";
+    return Shell(
+               "for t in mkfs.fat mcopy mlabel fsck.fat mdir; do command -v $t >/dev/null || "
+               "echo missing; done") == "";
 }
 
 // The reader without the power-up wait, so that tests run outside a kernel task.
@@ -134,8 +135,7 @@ protected:
 
     // A FAT image of the size in KiB holding files of the given names and sizes.
     void MakeCard(int kib, const std::vector<std::pair<std::string, size_t>>& files) {
-        ASSERT_EQ(Shell("mkfs.fat -C '" + mImage + "' " + std::to_string(kib) + " >/dev/null"),
-                  "");
+        ASSERT_EQ(Shell("mkfs.fat -C '" + mImage + "' " + std::to_string(kib) + " >/dev/null"), "");
         for (const auto& [name, size] : files) PutFile(name, std::string(size, 'x'));
     }
     void PutFile(const std::string& name, const std::string& bytes) {
@@ -166,12 +166,13 @@ protected:
     void StartStorage(bool withCard, bool withMaps) {
         SetCardReaderImage(withCard ? mImage : "");
         const bool maps = withMaps;
-        mManager = std::make_unique<tStorageManager>([maps](int16_t slot) -> tRefPtr<tStorageDevice> {
-            if (slot == 0)
-                return tRefPtr<tStorageDevice>(MemNew<tTestCardReader>(int16_t(0), int16_t(0)));
-            if (slot == 1 && maps) return MakeRef<tHostDriveDevice>(int16_t(0), int16_t(1));
-            return nullptr;
-        });
+        mManager =
+            std::make_unique<tStorageManager>([maps](int16_t slot) -> tRefPtr<tStorageDevice> {
+                if (slot == 0)
+                    return tRefPtr<tStorageDevice>(MemNew<tTestCardReader>(int16_t(0), int16_t(0)));
+                if (slot == 1 && maps) return MakeRef<tHostDriveDevice>(int16_t(0), int16_t(1));
+                return nullptr;
+            });
         InstallStorageManager(mManager.get());
         mManager->Start();
     }

@@ -1,11 +1,10 @@
 // The file details page over a card image: the name before the first full stop, renames that
 // keep the extension (read back by mtools), the rename and delete failures, the delete
 // question, the empty date and the page closing when its file has gone.
-#include "pages/storage/FileDetailsPage.h"
-
 #include "CardPagesFixture.h"
 #include "graphics/controls/TextEntryControl.h"
 #include "pages/storage/BrowseFilesPage.h"
+#include "pages/storage/FileDetailsPage.h"
 
 using namespace cardpages;
 
@@ -32,7 +31,8 @@ protected:
     tFileDetailsPage& Page() { return static_cast<tFileDetailsPage&>(*mPage); }
     // Types a name into the entry and ends its editing, as ENT does.
     void EnterName(const char* name) {
-        auto* entry = dynamic_cast<tTextEntryControl*>(mPage->mControls[tFileDetailsPage::kName].get());
+        auto* entry =
+            dynamic_cast<tTextEntryControl*>(mPage->mControls[tFileDetailsPage::kName].get());
         ASSERT_NE(entry, nullptr);
         entry->SetText(tString(name));
         mPage->mEditing = 0;
@@ -79,8 +79,9 @@ TEST_F(FileDetailsPageTest, RenameFailuresShowTheirBoxes) {
         int32_t result;
         const char* text;
     } cases[] = {
-        {4, "The file name you entered is not legal.\nThe file name must not contain spaces and "
-            "certain punctuation marks are not allowed."},
+        {4,
+         "The file name you entered is not legal.\nThe file name must not contain spaces and "
+         "certain punctuation marks are not allowed."},
         {6, "The file name you entered is already used by another file."},
         {5, ""},
     };
@@ -173,8 +174,9 @@ TEST_F(FileDetailsPageTest, TheKindNamesComeFromTheTable) {
     const struct {
         int32_t kind;
         const char* name;
-    } cases[] = {{0, "Unknown file type"}, {10, "Qv7 map"},     {12, "SeaChart map"},
-                 {25, "Tessaril Update file"}, {26, "Unknown file type"}, {-1, "Unknown file type"}};
+    } cases[] = {{0, "Unknown file type"},  {10, "Qv7 map"},
+                 {12, "SeaChart map"},      {25, "Tessaril Update file"},
+                 {26, "Unknown file type"}, {-1, "Unknown file type"}};
     for (const auto& c : cases)
         for (int32_t language : {0, 7})
             EXPECT_EQ(Text(tFileDetailsPage::KindName(c.kind, language)), c.name) << c.kind;

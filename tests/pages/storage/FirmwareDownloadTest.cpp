@@ -2,8 +2,6 @@
 // model table, and the hidden WAYPOINT sequence of the Browse Files page sending a card file
 // over serial port 1 (a pseudo-terminal named in the settings file) or handing the receiver
 // firmware to the update window.
-#include "pages/storage/FirmwareDownload.h"
-
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -19,6 +17,7 @@
 #include "host/ProductModel.h"
 #include "kernel/Scheduler.h"
 #include "pages/storage/BrowseFilesPage.h"
+#include "pages/storage/FirmwareDownload.h"
 
 using namespace cardpages;
 
@@ -38,10 +37,11 @@ std::string _Hex(const std::vector<uint8_t>& bytes) {
 // CRC-16/ARC); -1 without crcmod.
 long _CrcmodValue(const char* algorithm, const std::vector<uint8_t>& bytes) {
     // The system's Python carries python3-crcmod; a Python of its own on the path may not.
-    const std::string said = Shell("for p in /usr/bin/python3 python3; do $p -c \"import "
-                                   "crcmod.predefined,binascii;print(crcmod.predefined.mkCrcFun('" +
-                                   std::string(algorithm) + "')(binascii.unhexlify('" +
-                                   _Hex(bytes) + "')))\" 2>/dev/null && break; done");
+    const std::string said = Shell(
+        "for p in /usr/bin/python3 python3; do $p -c \"import "
+        "crcmod.predefined,binascii;print(crcmod.predefined.mkCrcFun('" +
+        std::string(algorithm) + "')(binascii.unhexlify('" + _Hex(bytes) +
+        "')))\" 2>/dev/null && break; done");
     if (said.empty() || said[0] < '0' || said[0] > '9') return -1;
     return std::stol(said);
 }
@@ -85,12 +85,9 @@ TEST(FirmwareModels, SixtySixRowsFromTheProductTableAndTheFurtherPrefix) {
         int32_t row;  // the model row whose code is expected, -1 for code 0
     };
     const tCase cases[] = {
-        {"wayfelltrek10.bin", true, 2, 0},
-        {"wayfellbase.img", true, 2, FirmwareModelCount() - 1},
-        {"wfx_update.bin", true, 1, -1},
-        {"wf.bin", false, 0, -1},
-        {"map.qv7", false, 0, -1},
-        {"", false, 0, -1},
+        {"wayfelltrek10.bin", true, 2, 0}, {"wayfellbase.img", true, 2, FirmwareModelCount() - 1},
+        {"wfx_update.bin", true, 1, -1},   {"wf.bin", false, 0, -1},
+        {"map.qv7", false, 0, -1},         {"", false, 0, -1},
     };
     for (const tCase& c : cases) {
         uint8_t imageClass = 0, code = 0xFF;
@@ -101,7 +98,8 @@ TEST(FirmwareModels, SixtySixRowsFromTheProductTableAndTheFurtherPrefix) {
     }
     for (int32_t row = 0; row + 1 < FirmwareModelCount(); ++row) {
         std::string prefix = ProductRow(row).namePrefix;
-        for (char& ch : prefix) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (char& ch : prefix)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         EXPECT_EQ(prefix, FirmwareModel(row).prefix) << row;
     }
 }
