@@ -166,11 +166,12 @@ TEST_F(TimerPagesTest, TheReadOutFollowsTheCountUnlessBeingEdited) {
         EXPECT_NE(mGroupManager->Take().find("redraw"), std::string::npos);
         mPage->Paint();
         EXPECT_EQ(EntryText(P::kCount), " 1:06:40") << twin.name;
+        // In edit mode the entry keeps what is being typed (its first cell now a digit).
         mPage->mFocus = P::kCount;
         Keys({kEventEnter});
         SetCount(twin.up, 5);
         mPage->Paint();
-        EXPECT_EQ(EntryText(P::kCount), " 1:06:40") << twin.name;
+        EXPECT_EQ(EntryText(P::kCount), "01:06:40") << twin.name;
     }
 }
 

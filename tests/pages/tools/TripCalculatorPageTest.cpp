@@ -100,9 +100,9 @@ TEST_F(TripCalculatorPageTest, FiveLinesInTheUsersUnits) {
         int32_t unit;
         std::vector<std::string> lines;
     } const cases[] = {
-        {1, {"Speed: 6.50 kn", "Avg: 8.25 kn", "Max: 20.0 kn", "Dist: 12.5 nm",
+        {1, {"Speed: 6.50 kn", "Avg: 8.25 kn", "Max: 20.00 kn", "Dist: 12.50 nm",
              "Trip Time: 26:03:04"}},
-        {2, {"Speed: 12.0 kph", "Avg: 15.3 kph", "Max: 37.0 kph", "Dist: 23.2 km",
+        {2, {"Speed: 12.04 kph", "Avg: 15.28 kph", "Max: 37.04 kph", "Dist: 23.15 km",
              "Trip Time: 26:03:04"}},
     };
     for (const auto& c : cases) {
@@ -141,7 +141,7 @@ TEST_F(TripCalculatorPageTest, BelowTheThresholdNothingCountsButTheSpeedShows) {
         const char* time;
     } const cases[] = {
         {3.0, "Speed: 3.00 kn", "Trip Time: 0:00:00"},
-        {12.0, "Speed: 12.0 kn", "Trip Time: 0:00:30"},
+        {12.0, "Speed: 12.00 kn", "Trip Time: 0:00:30"},
     };
     for (const auto& c : cases) {
         SetMonitor(c.knots, tTripComputer());
