@@ -23,6 +23,8 @@ enum : int {
 };
 
 const QRect kWholeScreen(QPoint(0, 0), QPoint(179, 239));
+// The running count's entry on the page.
+const QRect kCountEntry(3, 105, 170, 39);
 constexpr int32_t kDownTimerAlarm = 23;
 
 std::atomic<int> gFixes{-1};
@@ -30,19 +32,29 @@ std::atomic<int32_t> gStart{-1};
 std::atomic<int32_t> gRemaining{-1};
 std::atomic<bool> gAlarm{false};
 
+// Starts the simulator, then for fifteen seconds takes away every alarm but the timer's (the
+// simulator's own notice would cover the page) and notes when the timer's shows.
 void _StartSimulator(int32_t) {
     tGpsSimulatorSettings simulator;
     simulator.mLatitude = 0.7;
     simulator.mLongitude = -1.8;
     simulator.mOn = true;
     tGpsClient().SetSimulatorSettings(simulator);
-    int fixes = 0;
-    for (int32_t i = 0; i < 200 && fixes == 0; ++i) {
+    for (int32_t i = 0; i < 150; ++i) {
+        {
+            tMutexLock lock(NavigationMonitor().Mutex());
+            if (NavigationMonitor().mValues.mSimulated && NavigationMonitor().mValues.mValid)
+                gFixes.store(1);
+        }
+        for (int16_t at = Alarms().Count() - 1; at >= 0; --at) {
+            const int32_t id = Alarms().IdAt(at);
+            if (id == kDownTimerAlarm)
+                gAlarm.store(true);
+            else
+                Alarms().Clear(id);
+        }
         TaskDelay(100);
-        tMutexLock lock(NavigationMonitor().Mutex());
-        if (NavigationMonitor().mValues.mSimulated && NavigationMonitor().mValues.mValid) fixes = 1;
     }
-    gFixes.store(fixes);
     ParkTask();
 }
 
@@ -55,22 +67,9 @@ void _ReadTimer(int32_t) {
     ParkTask();
 }
 
-void _WatchForAlarm(int32_t) {
-    for (int32_t i = 0; i < 150; ++i) {
-        for (int16_t at = 0; at < Alarms().Count(); ++at)
-            if (Alarms().IdAt(at) == kDownTimerAlarm) gAlarm.store(true);
-        if (gAlarm.load()) break;
-        TaskDelay(100);
-    }
-    ParkTask();
-}
-
 void _DownTimerScenario() {
     WaitForFirstFrame();
     StartProbe();
-    RunAsTask(_StartSimulator, "StartSimulator");
-    if (!WaitFor([] { return gFixes.load() >= 0; }) || gFixes.load() != 1) _exit(kNoFixes);
-
     // Advanced mode; the Utilities menu's last row is "Down Timer".
     Keys("M D10 N L N");
     Keys("M D8 N D4 N");
@@ -80,15 +79,20 @@ void _DownTimerScenario() {
     Keys("N");
     Keys("U N R3 D R2 U3 N");
     Keys("U2 N");
-    RunAsTask(_WatchForAlarm, "WatchForAlarm");
     RunAsTask(_ReadTimer, "ReadTimer");
-    if (!WaitFor([] { return gStart.load() >= 0; }) || gStart.load() != 3) _exit(kNotSetByKeys);
+    if (!WaitFor([] { return gStart.load() >= 0; }) || gStart.load() != 3 ||
+        gRemaining.load() != 3)
+        _exit(kNotSetByKeys);
 
-    // The read-out changes with each second while the page is still on top.
     const QImage reset = Frame();
-    if (!WaitFor([&] { return TopPopup() == kWholeScreen && LcdImage() != reset; }))
+    RunAsTask(_StartSimulator, "StartSimulator");
+    // The read-out changes with a second while the page is on top, before the alarm.
+    if (!WaitFor([&] {
+            return TopPopup() == kWholeScreen &&
+                   LcdImage().copy(kCountEntry) != reset.copy(kCountEntry) && !gAlarm.load();
+        }))
         _exit(kCountNotShown);
-    if (!WaitFor([] { return gAlarm.load(); })) _exit(kNoAlarm);
+    if (!WaitFor([] { return gAlarm.load(); })) _exit(gFixes.load() == 1 ? kNoAlarm : kNoFixes);
     if (!WaitFor([] {
             const QRect top = TopPopup();
             return !top.isEmpty() && top != kWholeScreen;
