@@ -80,8 +80,7 @@ void _DownTimerScenario() {
     Keys("U N R3 D R2 U3 N");
     Keys("U2 N");
     RunAsTask(_ReadTimer, "ReadTimer");
-    if (!WaitFor([] { return gStart.load() >= 0; }) || gStart.load() != 3 ||
-        gRemaining.load() != 3)
+    if (!WaitFor([] { return gStart.load() >= 0; }) || gStart.load() != 3 || gRemaining.load() != 3)
         _exit(kNotSetByKeys);
 
     const QImage reset = Frame();

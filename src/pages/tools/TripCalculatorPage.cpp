@@ -153,17 +153,14 @@ void tTripCalculatorPage::ShowStatistics() {
     const tString distanceText = tString(" ") + UiText(unit.distance, mLanguage);
     tString time;
     tDateTime(trip.mMovingTime).FormatTime(&time, kElapsedFormat, 0, true);
+    const auto line = [&](const tUiText& label, double value, const tString& unitText) {
+        view->AddText(UiText(label, mLanguage) + _Fitted(value * unit.factor) + unitText, true, 0);
+    };
     view->Clear();
-    view->AddText(UiText(kSpeed, mLanguage) + _Fitted(speed * unit.factor) + speedText, true, 0);
-    view->AddText(UiText(kAverage, mLanguage) + _Fitted(trip.mAverageSpeed * unit.factor) +
-                      speedText,
-                  true, 0);
-    view->AddText(UiText(kMaximum, mLanguage) + _Fitted(trip.mMaximumSpeed * unit.factor) +
-                      speedText,
-                  true, 0);
-    view->AddText(UiText(kDistance, mLanguage) + _Fitted(trip.mTripDistance * unit.factor) +
-                      distanceText,
-                  true, 0);
+    line(kSpeed, speed, speedText);
+    line(kAverage, trip.mAverageSpeed, speedText);
+    line(kMaximum, trip.mMaximumSpeed, speedText);
+    line(kDistance, trip.mTripDistance, distanceText);
     view->AddText(UiText(kTripTime, mLanguage) + time, true, 0);
 }
 

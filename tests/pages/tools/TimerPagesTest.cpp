@@ -18,7 +18,6 @@ namespace {
 
 using P = tTimerPage;
 
-
 class TimerPagesTest : public tToolsPageTest {
 protected:
     void OpenTwin(bool up) {

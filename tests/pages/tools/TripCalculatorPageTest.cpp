@@ -100,10 +100,12 @@ TEST_F(TripCalculatorPageTest, FiveLinesInTheUsersUnits) {
         int32_t unit;
         std::vector<std::string> lines;
     } const cases[] = {
-        {1, {"Speed: 6.50 kn", "Avg: 8.25 kn", "Max: 20.00 kn", "Dist: 12.50 nm",
-             "Trip Time: 26:03:04"}},
-        {2, {"Speed: 12.04 kph", "Avg: 15.28 kph", "Max: 37.04 kph", "Dist: 23.15 km",
-             "Trip Time: 26:03:04"}},
+        {1,
+         {"Speed: 6.50 kn", "Avg: 8.25 kn", "Max: 20.00 kn", "Dist: 12.50 nm",
+          "Trip Time: 26:03:04"}},
+        {2,
+         {"Speed: 12.04 kph", "Avg: 15.28 kph", "Max: 37.04 kph", "Dist: 23.15 km",
+          "Trip Time: 26:03:04"}},
     };
     for (const auto& c : cases) {
         UseUnit(c.unit);
