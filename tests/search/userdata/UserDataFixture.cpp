@@ -221,15 +221,20 @@ std::string DumpStore(tDataStorageClient& store) {
         store.GetTrailMaxPoints(t, &maximum);
         out << "T" << trail << " [" << Text(name) << "] " << int{visible} << " " << n << "/"
             << maximum << ":";
+        // The points as a hash, with the breaks listed.
+        uint64_t hash = 14695981039346656037ull;
+        auto mix = [&hash](int64_t value) { hash = (hash ^ static_cast<uint64_t>(value)) * 1099511628211ull; };
         for (int32_t first = 0; first < n; first += 200) {
             const auto c = static_cast<int16_t>(std::min<int32_t>(200, n - first));
             tTrailPoints points;
             store.ReadTrailPoints(t, static_cast<int16_t>(first), c, &points);
-            for (int16_t i = 0; i < points.Count(); ++i)
-                out << " " << points.Points()[i].mY << "," << points.Points()[i].mX
-                    << (points.GetPointFlag(i) ? "+" : "");
+            for (int16_t i = 0; i < points.Count(); ++i) {
+                mix(points.Points()[i].mY);
+                mix(points.Points()[i].mX);
+                if (!points.GetPointFlag(i)) out << " break@" << first + i;
+            }
         }
-        out << "\n";
+        out << " hash " << std::hex << hash << std::dec << "\n";
     }
     return out.str();
 }
@@ -255,8 +260,12 @@ int32_t Load(const std::vector<uint8_t>& bytes, bool block, uint16_t sections) {
 void OnStore(const std::function<void(tDataStorageClient&)>& body) {
     storedtest::tFakeSettings settings;
     storedtest::OnStore(settings, [&](tDataStorageClient& store) {
+        // Deleted records leave the log only by compaction, which no task runs here.
         storedtest::EmptyStore(store);
+        store.CompactNow();
         body(store);
+        storedtest::EmptyStore(store);
+        store.CompactNow();
     });
 }
 
