@@ -87,18 +87,19 @@ TEST(UserDataBlockRequests, AStoreThatDoesNotFitABlockAnswers1AndSendsNothing) {
     tRecordingPeers peers;
     tPeersRegistration registration(&peers);
     OnStore([&](tDataStorageClient& store) {
-        // 40 routes of 100 points over waypoints with long notes: far more than a block holds.
+        // Three routes of 100 points over waypoints with texts of 1000 cells: some 600 000
+        // bytes in the block form, in fewer progress messages than a mailbox holds.
         std::vector<int16_t> points;
-        const std::string note(120, 'x');
-        for (int32_t i = 0; i < 100; ++i) {
+        const std::string text(1000, 'x');
+        for (int32_t i = 0; i < 4; ++i) {
             tWaypoint w;
-            w.mName = tString(("W" + std::to_string(i)).c_str());
-            w.mComment = tString(note.c_str());
+            w.mName = tString((std::to_string(i) + text).c_str());
+            w.mComment = tString(text.c_str());
             uint16_t slot = 0;
             ASSERT_EQ(store.CreateWaypoint(w, &slot), 0);
-            points.push_back(static_cast<int16_t>(slot));
+            for (int32_t k = 0; k < 25; ++k) points.push_back(static_cast<int16_t>(slot));
         }
-        for (int32_t r = 0; r < 40; ++r) storedtest::Route(store, points);
+        for (int32_t r = 0; r < 3; ++r) storedtest::Route(store, points);
         tMailbox replies;
         SendUserDataBlock(tByteBlock(), replies.Address());
         EXPECT_EQ(FinalResult(replies, kUserDataSavedReplyId), 1);

@@ -68,12 +68,17 @@ TEST_F(UserDataCardTest, SaveWritesTheFixtureBytesAndFlagsZeroWriteEmptySections
     });
 }
 
-TEST_F(UserDataCardTest, LoadMergesAFilePutOnTheCard) {
+TEST_F(UserDataCardTest, LoadMergesAFilePutOnTheCardUnderItsCatalogueName) {
     PutHostFile(mCardA + "/Trip.usr", SmallStoreBytes(false));
     Remount();
+    ASSERT_EQ(IdsOf(kCardSlot).size(), 1u);
+    // A host folder's catalogue names its files by their host paths.
+    tFileInfo info;
+    ASSERT_EQ(mManager->GetFileInfo(0, info), 0);
+    const tString name = info.name;
     OnStore([&](tDataStorageClient& store) {
         tMailbox replies;
-        LoadUserData(15, kCardSlot, tString("Trip.usr"), replies.Address());
+        LoadUserData(15, kCardSlot, name, replies.Address());
         EXPECT_EQ(FinalResult(replies, kUserDataLoadedReplyId), 0);
         const std::string loaded = DumpStore(store);
         storedtest::EmptyStore(store);
