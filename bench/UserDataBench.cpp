@@ -111,8 +111,8 @@ void BM_LoadFullStoreIntoItself(benchmark::State& state) {
     const std::vector<uint8_t> file = stream.Written();
     for (auto _ : state) {
         const int32_t result =
-            ReadUserDataBytes(full.UserData(), false, kUserDataWaypoints | kUserDataIcons, file.data(),
-                              static_cast<int32_t>(file.size()), kNoMailbox);
+            ReadUserDataBytes(full.UserData(), false, kUserDataWaypoints | kUserDataIcons,
+                              file.data(), static_cast<int32_t>(file.size()), kNoMailbox);
         if (result != kUserDataOk) state.SkipWithError("the load failed");
     }
 }

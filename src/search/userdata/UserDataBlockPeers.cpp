@@ -45,6 +45,4 @@ void tUserDataBlockPeers::PostRestartInterface() { tGroupManagerClient().PostRes
 
 tUserDataBlockPeers& UserDataBlockPeers() { return *gPeers.load(); }
 
-void RegisterUserDataBlockPeers(tUserDataBlockPeers* peers) {
-    gPeers = peers ? peers : &gDefault;
-}
+void RegisterUserDataBlockPeers(tUserDataBlockPeers* peers) { gPeers = peers ? peers : &gDefault; }

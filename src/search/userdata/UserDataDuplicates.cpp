@@ -74,8 +74,7 @@ bool FindIdenticalWaypoint(tUserDataStore& store, const tWaypoint& waypoint, uin
         PreemptionPoint();
         uint16_t at = 0;
         tWaypoint stored;
-        if (w.GetWaypointIndexAt(_S(i), &at) != 0 || w.ReadWaypoint(_S(at), &stored) != 0)
-            continue;
+        if (w.GetWaypointIndexAt(_S(i), &at) != 0 || w.ReadWaypoint(_S(at), &stored) != 0) continue;
         if (stored == waypoint) {
             *slot = at;
             return true;

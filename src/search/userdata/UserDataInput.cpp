@@ -63,9 +63,7 @@ bool tUserDataDecoder::Text(tString* out) {
     return true;
 }
 
-bool tUserDataDecoder::Point(tMercatorPoint* out) {
-    return Int32(&out->mY) && Int32(&out->mX);
-}
+bool tUserDataDecoder::Point(tMercatorPoint* out) { return Int32(&out->mY) && Int32(&out->mX); }
 
 bool tUserDataDecoder::Waypoint(tWaypoint* out) {
     uint16_t kind = 0;

@@ -8,8 +8,7 @@
 namespace {
 
 template <class tReply>
-void _Post(int16_t sectionCount, int16_t section, int16_t percent,
-           const tMailboxAddress& replyTo) {
+void _Post(int16_t sectionCount, int16_t section, int16_t percent, const tMailboxAddress& replyTo) {
     if (sectionCount <= 0) return;
     tRefPtr<tReply> reply = MakeRef<tReply>();
     if (!reply) return;

@@ -48,8 +48,8 @@ bool tUserDataReader::_StoreWaypoint(const tWaypoint& waypoint, uint16_t* slot) 
 int32_t tUserDataReader::_Waypoints() {
     const bool merge = mMerge && (mSections & kUserDataWaypoints);
     uint16_t count = 0;
-    if (!mDecoder.UInt16(&count) || int64_t{count} * (2 + kMinWaypointBytes) >
-                                        mDecoder.Input().BytesLeft())
+    if (!mDecoder.UInt16(&count) ||
+        int64_t{count} * (2 + kMinWaypointBytes) > mDecoder.Input().BytesLeft())
         return kUserDataDamaged;
     if (merge) mProgress.NextSection();
     for (int32_t i = 0; i < count; ++i) {
@@ -68,8 +68,7 @@ int32_t tUserDataReader::_Routes() {
     const bool merge = mMerge && (mSections & kUserDataRoutes);
     tWaypointStore& w = mStore.waypoints;
     uint16_t count = 0;
-    if (!mDecoder.UInt16(&count) ||
-        int64_t{count} * kMinRouteBytes > mDecoder.Input().BytesLeft())
+    if (!mDecoder.UInt16(&count) || int64_t{count} * kMinRouteBytes > mDecoder.Input().BytesLeft())
         return kUserDataDamaged;
     if (merge) mProgress.NextSection();
     for (int32_t j = 0; j < count; ++j) {
@@ -126,8 +125,7 @@ int32_t tUserDataReader::_Trails() {
     const bool merge = mMerge && (mSections & kUserDataTrails);
     tTrailStore& t = mStore.trails;
     uint16_t count = 0;
-    if (!mDecoder.UInt16(&count) ||
-        int64_t{count} * kMinTrailBytes > mDecoder.Input().BytesLeft())
+    if (!mDecoder.UInt16(&count) || int64_t{count} * kMinTrailBytes > mDecoder.Input().BytesLeft())
         return kUserDataDamaged;
     if (merge) mProgress.NextSection();
     for (int32_t j = 0; j < count; ++j) {

@@ -23,8 +23,7 @@ int32_t ReadUserDataFile(tUserDataStore store, uint16_t sections, tFileStream& s
 // Gives the block a new buffer of kUserDataBlockBytes holding all four sections, flags 15
 // and the length written. kUserDataNotDone (length 0) when the store does not fit the buffer
 // or no buffer could be had.
-int32_t WriteUserDataBlock(tUserDataStore store, tByteBlock* block,
-                           const tMailboxAddress& replyTo);
+int32_t WriteUserDataBlock(tUserDataStore store, tByteBlock* block, const tMailboxAddress& replyTo);
 // Merges the block's selected sections (its flags) from the start of its buffer; results as
 // ReadUserDataFile. A length beyond the buffer is damaged data. The block's reference to the
 // buffer ends with the call.

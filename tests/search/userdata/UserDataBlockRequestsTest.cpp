@@ -132,9 +132,9 @@ TEST(UserDataBlockRequests, LoadMergesAndRestartsTheInterfaceInSevenStepsWhateve
             LoadUserDataBlock(BlockOf(bytes), replies.Address());
             EXPECT_EQ(FinalResult(replies, kUserDataLoadedReplyId), c.result);
             const std::string group = std::to_string(c.group);
-            EXPECT_EQ(peers.steps, (std::vector<std::string>{
-                                       "mode 0", "alarms 1", "burnin 0", "commit 97 0",
-                                       "group " + group, "window " + group + " 0", "restart"}));
+            EXPECT_EQ(peers.steps, (std::vector<std::string>{"mode 0", "alarms 1", "burnin 0",
+                                                             "commit 97 0", "group " + group,
+                                                             "window " + group + " 0", "restart"}));
             uint16_t count = 0;
             store.GetWaypointCount(&count);
             EXPECT_EQ(count, c.result == 0 ? 2 : 0);

@@ -27,7 +27,8 @@ std::vector<uint8_t> HostFile(const std::string& path) {
 
 void PutHostFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // The final reply of the id in the mailbox; -1 when none came.

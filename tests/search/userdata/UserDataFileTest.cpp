@@ -63,8 +63,8 @@ TEST(UserDataForms, ClearFlagsWriteEmptySectionsAndTheBlockAlwaysHoldsAll) {
         const std::vector<uint8_t> empty = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
         EXPECT_EQ(FileOf(0), empty);
         // Icons alone: the three other sections are empty.
-        const std::vector<uint8_t> icons = {2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 42, 0, 0, 0,
-                                            0xD6, 0xFF, 0xFF, 0xFF, 0x07, 0x20, 0, 0, 0, 0};
+        const std::vector<uint8_t> icons = {2, 0, 0,    0,    0,    0,    0,    0,    1, 0, 42, 0,
+                                            0, 0, 0xD6, 0xFF, 0xFF, 0xFF, 0x07, 0x20, 0, 0, 0,  0};
         EXPECT_EQ(FileOf(4), icons);
     });
 }
@@ -198,8 +198,8 @@ TEST(UserDataDamage, DamagedDataIsRefusedAndTheStoreIsUnchanged) {
     // The small store with its trail count raised: the data ends in the second trail.
     std::vector<uint8_t> moreTrails = file;
     const std::vector<uint8_t> trailSection = {1, 0, 5, 0, 0, 0, 'T', 'r', 'a', 'c', 'k'};
-    const auto at = std::search(moreTrails.begin(), moreTrails.end(), trailSection.begin(),
-                                trailSection.end());
+    const auto at =
+        std::search(moreTrails.begin(), moreTrails.end(), trailSection.begin(), trailSection.end());
     ++*at;
     // Counts one above what follows them, in data where nothing else follows.
     auto waypoints = [&](uint32_t count) {

@@ -83,8 +83,8 @@ std::vector<tPointSpec> TrailSpec() {
     return points;
 }
 
-tWaypoint MakeWaypoint(int32_t y, int32_t x, int32_t altitude, const char* name,
-                       const char* note, int32_t time, int32_t symbol, int32_t kind) {
+tWaypoint MakeWaypoint(int32_t y, int32_t x, int32_t altitude, const char* name, const char* note,
+                       int32_t time, int32_t symbol, int32_t kind) {
     tWaypoint w;
     w.mPosition = tMercatorPoint(y, x);
     w.mAltitude = altitude;
@@ -106,8 +106,8 @@ void BuildSmallStore(tDataStorageClient& store) {
                   MakeWaypoint(123456, -654321, -10000, "Alpha", "Note~two", 7200, 18, 0), &slot),
               0);
     ASSERT_EQ(slot, 0);
-    ASSERT_EQ(store.CreateWaypoint(
-                  MakeWaypoint(-5000, 70000, 350, kSecondName, "", 86400, 8246, 1), &slot),
+    ASSERT_EQ(store.CreateWaypoint(MakeWaypoint(-5000, 70000, 350, kSecondName, "", 86400, 8246, 1),
+                                   &slot),
               0);
     ASSERT_EQ(slot, 1);
     uint16_t route = 0;
@@ -181,9 +181,9 @@ std::string DumpStore(tDataStorageClient& store) {
         tWaypoint w;
         store.GetWaypointIndexAt(i, &slot);
         store.ReadWaypoint(static_cast<int16_t>(slot), &w);
-        out << "W" << slot << " " << w.mPosition.mY << "," << w.mPosition.mX << " "
-            << w.mAltitude << " [" << Text(w.mName) << "] [" << Text(w.mComment) << "] "
-            << w.mTime << " " << w.mSymbol << " " << w.mKind << "\n";
+        out << "W" << slot << " " << w.mPosition.mY << "," << w.mPosition.mX << " " << w.mAltitude
+            << " [" << Text(w.mName) << "] [" << Text(w.mComment) << "] " << w.mTime << " "
+            << w.mSymbol << " " << w.mKind << "\n";
     }
     store.GetRouteCount(&count);
     for (int16_t j = 0; j < static_cast<int16_t>(count); ++j) {
@@ -223,7 +223,9 @@ std::string DumpStore(tDataStorageClient& store) {
             << maximum << ":";
         // The points as a hash, with the breaks listed.
         uint64_t hash = 14695981039346656037ull;
-        auto mix = [&hash](int64_t value) { hash = (hash ^ static_cast<uint64_t>(value)) * 1099511628211ull; };
+        auto mix = [&hash](int64_t value) {
+            hash = (hash ^ static_cast<uint64_t>(value)) * 1099511628211ull;
+        };
         for (int32_t first = 0; first < n; first += 200) {
             const auto c = static_cast<int16_t>(std::min<int32_t>(200, n - first));
             tTrailPoints points;
