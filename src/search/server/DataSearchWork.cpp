@@ -8,6 +8,7 @@
 #include "search/stored/TrailRoute.h"
 #include "search/stored/WaypointHits.h"
 #include "search/userdata/RouteWaypointCount.h"
+#include "search/userdata/UserDataRequests.h"
 
 namespace {
 
@@ -28,10 +29,10 @@ constexpr tDataSearchWork kBuiltWork = {
     .findTrailAtPoint = FindTrailAtPoint,
     .computeRouteLength = ComputeRouteLength,
     .computeLegLength = ComputeLegLength,
-    .saveUserData = _Unbuilt,
-    .loadUserData = _Unbuilt,
-    .sendUserDataBlock = _Unbuilt,
-    .loadUserDataBlock = _Unbuilt,
+    .saveUserData = SaveUserData,
+    .loadUserData = LoadUserData,
+    .sendUserDataBlock = SendUserDataBlock,
+    .loadUserDataBlock = LoadUserDataBlock,
     .makeRouteFromTrail = MakeRouteFromTrail,
     .findNearestWaypoints = FindNearestWaypoints,
     .searchNearest = _Unbuilt,
