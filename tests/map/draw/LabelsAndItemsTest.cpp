@@ -291,7 +291,6 @@ TEST(MarkedItems, OnlyItemsInTheWideBoundsAreSelectedAndExcluded) {
         style.mLabel = tString(f.label);
         EXPECT_EQ(job.IsMarkedPoint(f.at, style), f.marked) << f.label;
     }
-    for (int i = 0; i < 3; ++i) HandlePool().ReleaseHandle(items[i]);
 }
 
 TEST(RegionOutlines, ARepeatedPointBreaksTheOutline) {
