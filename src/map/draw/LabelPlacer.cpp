@@ -1,4 +1,5 @@
 // The draw job's label settings, label placer and in-view tests.
+#include "base/Char16.h"
 #include "base/NumericHelpers.h"
 #include "graphics/engine/Graphics.h"
 #include "map/catalogue/MapDatabase.h"
@@ -96,7 +97,7 @@ void tMapDrawJob::PlaceLabel(const tString& text, const tLabelStyle& style, tPoi
         if (upright) angle = FoldLabelAngle(angle);
     }
     tString shown = text;
-    shown.ReplaceCell('\r', '\n');
+    shown.ReplaceCell(tChar16::Make('\r'), tChar16::Make('\n'));
     if (mPerspective) {
         if (!shown.IsEmpty()) {
             tMapDatabase& database = MapDatabase();

@@ -12,7 +12,7 @@ namespace {
 constexpr int32_t kOutlineColour = 69;
 constexpr int32_t kLandColour = 48;
 constexpr int32_t kLandGreyColour = 49;
-constexpr int32_t kFillRegister = 5;
+constexpr int32_t kLandRegister = 5;
 constexpr int64_t kHalfWorld = 39940650;
 
 int32_t _Clamp32(int64_t v) {
@@ -64,7 +64,7 @@ void tMapDrawJob::DrawRegionBackground() {
     tMapDatabase& database = MapDatabase();
     if (mViewIndex < 0 || mViewIndex >= tMapDatabase::kViews) return;
     if (database.ChartPrepared(mViewIndex)) return;
-    mContext.SetPaletteColor(kFillRegister, database.DataChoice(mViewIndex).landGray
+    mContext.SetPaletteColor(kLandRegister, database.DataChoice(mViewIndex).landGray
                                                 ? kLandGreyColour
                                                 : kLandColour);
     tRefArray<tMapRegion> regions;

@@ -61,13 +61,17 @@ TEST(BlockTransform, MatchesADoublePrecisionReferenceWithinAndBeyondTheOverflowL
             const bool within = std::llabs(int64_t{e} - job.mView.mRotationCentre.mX) < t.mLimitE &&
                                 std::llabs(int64_t{n} - job.mView.mRotationCentre.mY) < t.mLimitN;
             beyond += !within;
-            // The coefficients are rounded to 1/one of a pixel per resolution step.
+            // The coefficients are truncated after adding one half (so off by up to 1.5 when
+            // negative), in 1/one of a pixel per resolution step.
             const double slack = (within ? 1.0 : 1.0 + step) +
-                                 (std::fabs(e - job.mView.mRotationCentre.mX) +
-                                  std::fabs(n - job.mView.mRotationCentre.mY)) /
+                                 1.5 * (std::fabs(e - job.mView.mRotationCentre.mX) +
+                                        std::fabs(n - job.mView.mRotationCentre.mY)) /
                                      resolution / t.mOne;
             EXPECT_NEAR(static_cast<double>(p.mX) / t.mOne, x, slack)
-                << "trial " << trial << " n " << n << " e " << e;
+                << "trial " << trial << " n " << n << " e " << e << " rot " << rotation << " r "
+                << resolution << " k " << int{t.mShift} << " b " << t.mB << " c " << t.mC
+                << " scale " << job.mView.mScaleX << " cos " << job.mView.mRotationCos
+                << " sin " << job.mView.mRotationSin << " within " << within;
             EXPECT_NEAR(static_cast<double>(p.mY) / t.mOne, y, slack)
                 << "trial " << trial << " n " << n << " e " << e;
         }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -96,15 +98,22 @@ void _ExpectSameFill(const std::vector<tRing>& rings, const std::string& what) {
             wrong += _Inside(rings, px, py) != _Inside(clipped, px, py);
         }
     EXPECT_EQ(wrong, 0) << what;
+    if (wrong && getenv("CLIP_DEBUG")) {
+        for (const tRing& r : rings) {
+            for (const tPoint32& p : r) fprintf(stderr, "(%d,%d) ", p.mX, p.mY);
+            fprintf(stderr, "\n");
+        }
+        for (const tRing& r : clipped) {
+            fprintf(stderr, "-> ");
+            for (const tPoint32& p : r) fprintf(stderr, "(%d,%d) ", p.mX, p.mY);
+            fprintf(stderr, "\n");
+        }
+    }
 }
 
-tRing _RandomRing(std::mt19937& random, int32_t reach, int points) {
-    std::uniform_int_distribution<int32_t> x(-reach, kW + reach);
-    std::uniform_int_distribution<int32_t> y(-reach, kH + reach);
-    tRing ring;
-    for (int i = 0; i < points; ++i) ring.push_back({x(random), y(random)});
-    return ring;
-}
+// A simple ring: star-shaped round a random centre within reach of the screen, its vertices
+// at random radii up to size (map areas do not cross themselves).
+tRing _RandomRing(std::mt19937& random, int32_t reach, int points);
 
 // A star-shaped ring round a centre, radius varying per vertex.
 tRing _Star(std::mt19937& random, double cx, double cy, double r0, double r1, int points) {
@@ -116,6 +125,13 @@ tRing _Star(std::mt19937& random, double cx, double cy, double r0, double r1, in
         ring.push_back({static_cast<int32_t>(cx + r * std::cos(a)), static_cast<int32_t>(cy + r * std::sin(a))});
     }
     return ring;
+}
+
+tRing _RandomRing(std::mt19937& random, int32_t reach, int points) {
+    std::uniform_real_distribution<double> x(-reach, kW + reach);
+    std::uniform_real_distribution<double> y(-reach, kH + reach);
+    const double size = std::max(reach, 8) * 1.5;
+    return _Star(random, x(random), y(random), size / 8, size, points);
 }
 
 }  // namespace

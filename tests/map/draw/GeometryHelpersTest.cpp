@@ -87,7 +87,9 @@ TEST(PlainGeometry, HeaderReadsWhatTheFormatWordAsksFor) {
         ReadPlainGeometryHeader(*bytes, &geometry);
         EXPECT_EQ((*bytes).BytesLeft(), 0) << std::hex << c.format;
         EXPECT_EQ(geometry.mValueCount, c.valueCount);
-        if (c.valueCount) EXPECT_EQ(geometry.mValues[0], c.value);
+        if (c.valueCount) {
+            EXPECT_EQ(geometry.mValues[0], c.value);
+        }
     }
 }
 

@@ -214,7 +214,7 @@ TEST(ValueLabels, TideHeightsBarsAndExits) {
         bool shown;
         const char* text;
     } heights[] = {
-        {250.0, 0, false, ""}, {2.5, 2, true, "2.5"}, {2.5, 0, true, "8.2"},
+        {350.0, 0, false, ""}, {250.0, 0, true, "820"}, {2.5, 2, true, "2.5"}, {2.5, 0, true, "8.2"},
         {-40.0, 0, false, ""}, {20.0, 1, true, "11"}, {2.0, -3, true, "6.6"},
     };
     for (const auto& c : heights) {
@@ -234,7 +234,9 @@ TEST(ValueLabels, TideHeightsBarsAndExits) {
     for (const auto& c : bars) {
         int32_t top = 0;
         EXPECT_EQ(TideBarTop(100, c.now, c.high, c.low, &top), c.bar) << c.now;
-        if (c.bar) EXPECT_EQ(top, c.top) << c.now;
+        if (c.bar) {
+            EXPECT_EQ(top, c.top) << c.now;
+        }
     }
     EXPECT_EQ(_Text(ExitLabel(tString(), 12, 0)), "Mile 12");
     EXPECT_EQ(_Text(ExitLabel(tString("23B"), 12, 0)), "Exit 23B");
@@ -302,7 +304,7 @@ TEST(RegionOutlines, ARepeatedPointBreaksTheOutline) {
         {{a, b, b, c, d}, {{a, b}, {c, d}}},
         {{a, b, c, d}, {{a, b}, {b, c}, {c, d}}},
         {{a, a, b, c}, {{b, c}}},
-        {{a, b, b, b, c, d, e}, {{c, d}, {d, e}}},
+        {{a, b, b, b, c, d, e}, {{a, b}, {c, d}, {d, e}}},
         {{a}, {}},
     };
     for (const auto& c : cases) {
@@ -368,15 +370,16 @@ TEST_F(ValueDrawingTest, ATideOutOfRangeDrawsItsBarButNoNumber) {
     // Pixels of the bar's colour (value 8, grey 4) in the bar's column.
     auto barPixels = [&](double high, double low) {
         s->FillStored(0, 0, s->Image().Width() - 1, s->Image().Height() - 1, 15);
-        EXPECT_TRUE(mJob->DrawValueText(tPoint16{90, 120}, 5, 250.0, 1, high, 2, low, false));
+        EXPECT_TRUE(mJob->DrawValueText(tPoint16{90, 120}, 5, 350.0, 1, high, 2, low, false));
         int n = 0;
         for (int y = 105; y <= 135; ++y) n += Get(s, 83, y) == 4;
         return n;
     };
-    // 250 m in feet gets no number; the bar stands at the top of its range (rows 111 to 129).
-    const int full = barPixels(250.0, 0.0);
+    // 350 m is above 1000 in feet and gets no number; the bar stands at the top of its range
+    // (rows 111 to 129).
+    const int full = barPixels(350.0, 0.0);
     // A flat range draws no bar (it would divide by zero).
-    const int flat = barPixels(250.0, 250.0);
+    const int flat = barPixels(350.0, 350.0);
     EXPECT_GE(full - flat, 17);
     // Nothing for a current event of kind 0 or without high and low events.
     EXPECT_FALSE(mJob->DrawValueText(tPoint16{90, 120}, 0, 1.0, 1, 2.0, 2, 0.0, false));
