@@ -172,6 +172,11 @@ TEST(ContourClipper, ARingRoundTheScreenFillsItAndOneBesideItAddsNothing) {
         {"round, clockwise", {{-50, -50}, {200, -60}, {220, 200}, {-40, 180}}, true},
         {"round, anticlockwise", {{-50, -50}, {-40, 180}, {220, 200}, {200, -60}}, true},
         {"far round", {{-90000000, -90000000}, {90000000, -90000000}, {90000000, 90000000}, {-90000000, 90000000}}, true},
+        // One edge runs from corner to opposite corner past the screen: which way round it went
+        // needs 64-bit products at these distances.
+        {"far, past the top right", {{-90000000, -90000000}, {90000000, 80000000}, {-90000000, 90000000}}, true},
+        {"far, past the bottom left", {{-90000000, -90000000}, {80000000, 90000000}, {90000000, -90000000}}, true},
+        {"far, past and back", {{-90000000, -90000000}, {90000000, 80000000}, {90000000, -90000000}}, false},
         {"beside, right", {{100, -50}, {200, -50}, {200, 200}, {100, 200}}, false},
         {"beside, above and left", {{-200, -100}, {300, -100}, {300, -5}, {-5, -5}, {-5, 300}, {-200, 300}}, false},
     };
