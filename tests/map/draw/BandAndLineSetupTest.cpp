@@ -38,6 +38,7 @@ TEST(PointBands, ALaterPassKeepsTheUpperLimitOfTheBandBeforeIt) {
             style.mBands[i].mPass = c.bands[i].pass;
         }
         tMapDrawJob job;
+        job.mViewIndex = -1;  // no view's detail level scales the limits
         job.mView.mGroundPerPixel = c.scale;
         job.mPassCounter = c.pass;
         const tPointBand* band = job.SelectPointBand(style, 0);
