@@ -81,7 +81,7 @@ TEST(LineSetup, WidthModesKindsAndPatternsGiveTheLineStyle) {
         record.mMinimumWidth = c.minimum;
         record.mReduction = c.reduction;
         record.mLineKind = c.kind;
-        record.mFlags = c.pattern ? tLineDrawing::kPatternBits : 0;
+        record.mFlags = c.pattern ? uint32_t{tLineDrawing::kPatternBits} : 0u;
         tMapDrawJob job;
         job.mView.mGroundPerPixel = c.groundPerPixel;
         int32_t style = -1;
