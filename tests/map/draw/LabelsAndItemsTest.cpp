@@ -385,3 +385,41 @@ TEST_F(ValueDrawingTest, ATideOutOfRangeDrawsItsBarButNoNumber) {
     EXPECT_FALSE(mJob->DrawValueText(tPoint16{90, 120}, 0, 1.0, 1, 2.0, 2, 0.0, false));
     EXPECT_FALSE(mJob->DrawValueText(tPoint16{90, 120}, 5, 1.0, 0, 2.0, 0, 0.0, false));
 }
+
+TEST(MarkedItems, ThePickTakesTheNearestVisibleItemAndTheLaterOnATie) {
+    tMapDrawJob job;
+    job.mView = _View();
+    auto make = [](const char* name, int32_t kind, tMercatorPoint at) {
+        auto item = MakeRef<tMapDetailItem>(kind);
+        item->mName = tString(name);
+        item->mSecondText = tString("second");
+        item->mPosition = at;
+        item->mValue = 40;
+        return item;
+    };
+    auto items = tRefArray<tCountedHandle>::Make(4);
+    items[0] = _Handle(make("Far", tMapItem::kPoint, tMercatorPoint(2000, 2000)));
+    items[1] = _Handle(make("First", tMapItem::kPoint, tMercatorPoint(12000, 9000)));
+    items[2] = _Handle(make("Exit", tMapItem::kExit, tMercatorPoint(12000, 9000)));
+    items[3] = _Handle(make("Near", tMapItem::kDetail, tMercatorPoint(12300, 9000)));
+    job.SelectMarkedItems(4, items);
+    ASSERT_EQ(job.mMarkedCount, 4);
+    job.mPickPoint = job.mView.WorldToScreen(tMercatorPoint(12000, 9000));
+    tCountedHandle handle;
+    tString name, second;
+    int32_t kind = 0, value = 0;
+    ASSERT_TRUE(job.PickMarkedItem(&handle, &name, &second, &kind, &value));
+    EXPECT_EQ(handle, items[2]);
+    EXPECT_EQ(_Text(name), "Exit");
+    EXPECT_TRUE(second.IsEmpty());  // only kinds 1 and 9 give their second text
+    EXPECT_EQ(kind, tMapItem::kExit);
+    EXPECT_EQ(value, 40);
+    EXPECT_EQ(job.mBestPointDistance, 0);
+    // Nothing nearer than the best distance so far.
+    job.mPickPoint = job.mView.WorldToScreen(tMercatorPoint(12300, 9000));
+    EXPECT_FALSE(job.PickMarkedItem(&handle, &name, &second, &kind, &value));
+    job.mBestPointDistance = 0x7FFFFFFF;
+    ASSERT_TRUE(job.PickMarkedItem(&handle, &name, &second, &kind, &value));
+    EXPECT_EQ(_Text(name), "Near");
+    EXPECT_EQ(_Text(second), "second");
+}
