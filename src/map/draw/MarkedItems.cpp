@@ -70,8 +70,10 @@ bool tMapDrawJob::PickMarkedItem(tCountedHandle* handle, tString* name, tString*
         found = true;
         *handle = mMarkedItems[i];
         *name = detail->mName;
-        if (detail->mKind == tMapItem::kPoint || detail->mKind == tMapItem::kDetail)
-            *second = detail->mSecondText;
+        // An earlier candidate's second text must not stay with this answer.
+        *second = detail->mKind == tMapItem::kPoint || detail->mKind == tMapItem::kDetail
+                      ? detail->mSecondText
+                      : tString();
         *kind = detail->mKind;
         *value = detail->mValue;
     }

@@ -416,8 +416,9 @@ TEST(MarkedItems, ThePickTakesTheNearestVisibleItemAndTheLaterOnATie) {
     EXPECT_EQ(value, 40);
     EXPECT_EQ(job.mBestPointDistance, 0);
     // Nothing nearer than the best distance so far.
-    job.mPickPoint = job.mView.WorldToScreen(tMercatorPoint(12300, 9000));
+    job.mPickPoint = job.mView.WorldToScreen(tMercatorPoint(12150, 9000));
     EXPECT_FALSE(job.PickMarkedItem(&handle, &name, &second, &kind, &value));
+    job.mPickPoint = job.mView.WorldToScreen(tMercatorPoint(12300, 9000));
     job.mBestPointDistance = 0x7FFFFFFF;
     ASSERT_TRUE(job.PickMarkedItem(&handle, &name, &second, &kind, &value));
     EXPECT_EQ(_Text(name), "Near");
