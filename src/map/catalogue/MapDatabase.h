@@ -92,6 +92,23 @@ public:
 
     tKernelMutex& Mutex() { return mMutex; }
 
+    // ---- The label settings and the label list (database mutex) -------------------------
+    void SetLabelFont(int32_t font);
+    void SetLabelColours(uint8_t text, uint8_t background);
+    int32_t LabelFont();
+    void LabelColours(uint8_t* text, uint8_t* background);
+    // Appends a label; with attach the text, font, offset, colours and text flags replace those
+    // of the last entry instead (a label placed for the symbol queued before it), or the label
+    // is appended when the list is empty.
+    void AddPlacedLabel(const tPlacedLabel& label, bool attach);
+    // The labels as they stand (a counted copy of the array) and their count.
+    int32_t PlacedLabels(tRefArray<tPlacedLabel>* labels);
+    void ClearPlacedLabels();
+    // The selected map regions of a view (count and a counted copy of the array).
+    int16_t Regions(int16_t view, tRefArray<tMapRegion>* regions);
+    void SetRegions(int16_t view, int16_t count, const tRefArray<tMapRegion>& regions);
+    uint8_t ChartPrepared(int16_t view) const;
+
     // ---- The rebuild (Database task, inside tMapExclusiveSection) ---------------------
     // Finds, checks, orders and opens the map files of the storage catalogue and shows their
     // notices once per run.

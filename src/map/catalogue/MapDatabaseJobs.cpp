@@ -174,7 +174,7 @@ void tMapDatabase::_DrawLayer(tMapDrawJob& job, uint8_t chartKind) {
             return;
         case kOutlinesLayer:
         case kSecondOutlinesLayer:
-            // Region outlines: drawn by the outline renderer once it exists.
+            job.DrawRegionOutlines();
             return;
         case kChartLinesLayer:
             if (chartKind && !format) charts.DrawChartPass(tChartHostLinks::kLines, job);
@@ -210,9 +210,9 @@ void tMapDatabase::FinishDrawJob(tMapDrawJob& job) {
 }
 
 int32_t tMapDatabase::DrawItem(const tMailboxAddress& replyAddress, int16_t viewIndex,
-                               const tSurfaceHandle& surface, tPoint16 /*offset*/,
+                               const tSurfaceHandle& surface, tPoint16 offset,
                                const tMapView& view, const tCountedHandle& item,
-                               uint8_t /*halo*/) {
+                               uint8_t halo) {
     // A read section keeps a rebuild from freeing the maps and symbols the item is drawn from.
     tMapListReadGuard read;
     tMapDrawJob job;
@@ -222,9 +222,6 @@ int32_t tMapDatabase::DrawItem(const tMailboxAddress& replyAddress, int16_t view
     job.mView = view;
     job.mContext.AttachSurface(surface);
     tGroupManagerClient(replyAddress).GetLanguage(&job.mLanguage);
-    // The item renderer draws the item here once it exists; until then the item is only
-    // looked up.
-    int32_t kind = 0;
-    GetItemKind(item, &kind);
+    job.DrawItemAt(offset, item, halo != 0);
     return kOk;
 }

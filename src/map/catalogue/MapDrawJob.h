@@ -14,7 +14,24 @@
 #include "kernel/Object.h"
 #include "kernel/RefArray.h"
 #include "kernel/RefPtr.h"
+#include "map/draw/BlockTransform.h"
+#include "map/draw/ContourClipper.h"
+#include "map/draw/RangeState.h"
 #include "map/view/MapView.h"
+
+class tFileStream;
+class tQV7Library;
+class tPointStyle;
+class tLineStyle;
+class tAreaStyle;
+class tLabelStyle;
+class tLineDrawing;
+class tAreaDrawing;
+class tString;
+struct tMapIndexEntry;
+struct tBlockNode;
+template <class tRecord>
+class tStyleBand;
 
 class tMapDrawJob : public tObject {
 public:
@@ -45,4 +62,77 @@ public:
     uint8_t mAreaColourMap[kAreaColours] = {};
     int16_t mMarkedCount = 0;
     tRefArray<tCountedHandle> mMarkedItems;
+
+    // ---- Drawing geometry (src/map/draw) ---------------------------------------------------
+    int16_t mPassCounter = 0;     // 255: every pass
+    tBlockTransform mTransform;   // block coordinates to screen pixels, k-bit fixed point
+    tContourClipper mClip;        // the state of one clipped polygon contour
+    tMercatorPoint mSearchPoint;  // world point of line picks and line positions
+    int32_t mBestDistance = 0x7FFFFFFF;       // of the line pick, world units
+    int32_t mBestPointDistance = 0x7FFFFFFF;  // of the marked-item pick, squared pixels
+    tPoint16 mPickPoint;                      // screen point of the marked-item pick
+    tPoint16 mSymbolOffset;                   // moves marked items before the pick
+    uint8_t mFound = 0;
+    int16_t mPickedIndex = -1;  // map index of the picked line
+    int32_t mPickedCount = 0;   // the picked line's values
+    tRefArray<int32_t> mPickedValues;
+    uint8_t mUnitsLoaded = 0;
+    int32_t mUnits[6] = {};  // settings record 4, loaded on first use by the value labels
+
+    // Block transform: false (nothing changed) for a resolution of 0 or an extent of 0 or
+    // less, which the callers skip.
+    bool SetBlockTransform(int32_t extent, uint16_t resolution);
+    bool SetBlockTransformForEntry(const tMapIndexEntry& entry);
+    // A view offset (northing, easting) to screen pixels times mTransform.mOne.
+    void TransformOffset(int32_t northing, int32_t easting, tPoint32* out) const;
+    void TransformWorldPoint(const tMercatorPoint& world, tPoint32* out) const;
+
+    // The band of a point style chosen for the view's scale and the pass counter, or null.
+    const tStyleBand<tLabelStyle>* SelectPointBand(const tPointStyle& style, uint8_t unused) const;
+    // Loads the pen and line style for a band's drawing record; false when nothing is drawn.
+    bool SetupLineDrawing(const tLineDrawing& record, int32_t* lineStyle, int32_t* width);
+
+    // Clipped polygon contours in screen points, drawn into the job's context.
+    int32_t ZoneOf(const tPoint32& p) const;
+    int32_t SideOf(const tPoint32& p) const;
+    void StartClippedContour(const tPoint32& first, bool pattern);
+    void AddClippedVertex(const tPoint32& p);
+    void CloseClippedContour(bool pattern);
+
+    // Area borders and the line pick read feature records from the stream up to dataEnd.
+    void DrawAreaBorders(const tAreaStyle& style, const tStyleBand<tAreaDrawing>& band,
+                         tFileStream& stream, int32_t dataEnd);
+    void PickLine(const tQV7Library& library, const tLineStyle& style, tFileStream& stream,
+                  int32_t dataEnd);
+    // The address number of the job's search point along a line whose compact geometry
+    // follows in the stream at dataPosition.
+    void GetLinePosition(tString* out, int32_t dataPosition, tFileStream& stream,
+                         const tLineStyle& style, int32_t resolution, int32_t startIndex,
+                         const tMercatorPoint& search);
+
+    // Marked items, region outlines, background and walk state.
+    void SelectMarkedItems(int16_t count, const tRefArray<tCountedHandle>& items);
+    bool IsMarkedPoint(const tMercatorPoint& position, tPointStyle& style) const;
+    bool PickMarkedItem(tCountedHandle* handle, tString* name, tString* second, int32_t* kind,
+                        int32_t* value);
+    void DrawItemAt(tPoint16 offset, const tCountedHandle& item, bool halo);
+    void DrawRegionOutlines();
+    void DrawRegionBackground();
+    void ResetWalkState();
+    static void ResetNodeWalkState(int16_t count, const tRefArray<tBlockNode>& nodes);
+
+    // Labels.
+    void GetLabelSettings(const tQV7Library* library, int16_t sourceKey, const tLabelStyle& style,
+                          uint8_t* textWanted, int32_t* textFlags, uint8_t* namePresent,
+                          int32_t* nameIndex);
+    void PlaceLabel(const tString& text, const tLabelStyle& style, tPoint16 point,
+                    int32_t textFlags, bool rotate, int32_t angle, uint8_t colour,
+                    uint16_t colourWord);
+    // A current arrow with its speed; a tide symbol with its height and level bar.
+    void DrawValueLabel(tPoint16 point, double value, double direction, bool halo);
+    bool DrawValueText(tPoint16 point, int32_t nowKind, double now, int32_t highKind, double high,
+                       int32_t lowKind, double low, bool halo);
+    bool InViewWide(tPoint16 p) const;
+    bool InViewNarrow(tPoint16 p) const;
+    void LoadDisplaySettings();
 };

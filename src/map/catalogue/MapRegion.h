@@ -4,8 +4,12 @@
 
 #include <cstdint>
 
+#include "kernel/RefArray.h"
+#include "map/catalogue/BlockNode.h"
+
 struct tMapRegion {
     int16_t nodeCount = 0;
+    tRefArray<tBlockNode> nodes;
     int16_t mapIndex = 0;    // position of the map in the catalogue
     int32_t entryIndex = 0;  // its map-index entry
 };

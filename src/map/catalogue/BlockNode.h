@@ -1,0 +1,20 @@
+// A cell of a map region's block grid, as the layer passes read it: where its feature entries
+// lie, a nested grid of children, and the walk state that lets the job of one layer go on
+// where the job of the layer before stopped.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/RefArray.h"
+
+struct tBlockNode {
+    int16_t childCount = 0;
+    tRefArray<tBlockNode> children;
+    int32_t dataStart = -1;  // first feature entry, or -1 for an empty cell
+    int32_t dataEnd = 0;     // feature data offsets are relative to it
+    int32_t resumePosition = -1;
+    int16_t deferredLevel = 0;
+    int16_t currentLevel = -1;
+    uint8_t skipCount = 1;  // a count precedes the entries at the data start
+    int32_t startPosition = -1;
+};

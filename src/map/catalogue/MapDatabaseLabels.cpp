@@ -1,0 +1,82 @@
+// The label settings, the label list and the region selections of tMapDatabase.
+#include "kernel/KernelMutex.h"
+#include "map/catalogue/MapDatabase.h"
+
+namespace {
+
+bool _ValidViewIndex(int16_t view) { return view >= 0 && view < tMapDatabase::kViews; }
+
+}  // namespace
+
+void tMapDatabase::SetLabelFont(int32_t font) {
+    tMutexLock lock(mMutex);
+    mLabelFont = font;
+}
+
+void tMapDatabase::SetLabelColours(uint8_t text, uint8_t background) {
+    tMutexLock lock(mMutex);
+    mLabelTextColour = text;
+    mLabelBackgroundColour = background;
+}
+
+int32_t tMapDatabase::LabelFont() {
+    tMutexLock lock(mMutex);
+    return mLabelFont;
+}
+
+void tMapDatabase::LabelColours(uint8_t* text, uint8_t* background) {
+    tMutexLock lock(mMutex);
+    *text = mLabelTextColour;
+    *background = mLabelBackgroundColour;
+}
+
+void tMapDatabase::AddPlacedLabel(const tPlacedLabel& label, bool attach) {
+    tMutexLock lock(mMutex);
+    if (attach && mPlacedLabelCount > 0) {
+        tPlacedLabel& last = mPlacedLabels[mPlacedLabelCount - 1];
+        last.font = label.font;
+        last.dx = label.dx;
+        last.dy = label.dy;
+        last.text = label.text;
+        last.textColour = label.textColour;
+        last.backgroundColour = label.backgroundColour;
+        last.textFlags = label.textFlags;
+        return;
+    }
+    if (mPlacedLabelCount >= mPlacedLabelCapacity || !mPlacedLabels) {
+        const int32_t capacity = mPlacedLabelCapacity ? mPlacedLabelCapacity * 2 : 16;
+        tRefArray<tPlacedLabel> grown = tRefArray<tPlacedLabel>::Make(capacity);
+        if (!grown) return;
+        for (int32_t i = 0; i < mPlacedLabelCount; ++i) grown[i] = mPlacedLabels[i];
+        mPlacedLabels = grown;
+        mPlacedLabelCapacity = capacity;
+    }
+    mPlacedLabels[mPlacedLabelCount++] = label;
+}
+
+int32_t tMapDatabase::PlacedLabels(tRefArray<tPlacedLabel>* labels) {
+    tMutexLock lock(mMutex);
+    *labels = mPlacedLabels;
+    return mPlacedLabelCount;
+}
+
+void tMapDatabase::ClearPlacedLabels() {
+    tMutexLock lock(mMutex);
+    mPlacedLabelCount = 0;
+}
+
+int16_t tMapDatabase::Regions(int16_t view, tRefArray<tMapRegion>* regions) {
+    if (!_ValidViewIndex(view)) return 0;
+    *regions = mRegions[view];
+    return mRegionCounts[view];
+}
+
+void tMapDatabase::SetRegions(int16_t view, int16_t count, const tRefArray<tMapRegion>& regions) {
+    if (!_ValidViewIndex(view)) return;
+    mRegions[view] = regions;
+    mRegionCounts[view] = count < 0 ? 0 : (count > regions.Count() ? regions.Count() : count);
+}
+
+uint8_t tMapDatabase::ChartPrepared(int16_t view) const {
+    return _ValidViewIndex(view) ? mChartPrepared[view] : 0;
+}
