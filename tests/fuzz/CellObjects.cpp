@@ -133,7 +133,7 @@ void FuzzWriteSeeds(const std::string& folder) {
         soundings.U16(0x4123).U16(1).U16(1).U16(0x2000).U16(2).U16(2);
         AppendObjectRecord(b, 45, soundings);
         AppendObjectRecord(b, 54, tObjectRecordBuilder(1).U8(208).Attributes({1, 2, 3}));
-        AppendSiblingEnd(b);
+        AppendObjectListEnd(b);
         const auto stream = static_cast<uint32_t>(b.Size());
         b.Bytes(CoordStream(20, 20, CoordDeltas({{1, 1}, {3, -2}, {100, 5}, {-7, 7}})));
         b.PatchU32(4, static_cast<uint32_t>(b.Size()));

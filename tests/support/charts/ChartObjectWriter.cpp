@@ -55,6 +55,11 @@ size_t AppendObjectRecord(tChartBytes& out, int32_t type, const tObjectRecordBui
     return head;
 }
 
+void AppendObjectListEnd(tChartBytes& out) {
+    out.U16(ChartTag(0, 1, true));
+    out.U8(0);
+}
+
 std::vector<uint8_t> AttributeScalar(char type, uint32_t value) {
     tChartBytes b;
     switch (type) {

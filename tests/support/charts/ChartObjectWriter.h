@@ -2,9 +2,9 @@
 // walk knows, attribute values of every type letter, segment tables and coordinate streams.
 //
 // Placements the format leaves open, decided here and followed by the readers:
-// - An object list is a run of sibling records ending with a code-0 record; the layer record's
-//   list start is the first record's head and its list end the position after the code-0
-//   record.
+// - An object list is a run of records ending with a code-0 record with the key flag (the walk
+//   passes over records without it); the layer record's list start is the first record's head
+//   and its list end the position after the code-0 record.
 // - The segment streams of a list's objects follow the list.
 #pragma once
 
@@ -44,6 +44,9 @@ private:
 // group's long box). Returns the head's position.
 size_t AppendObjectRecord(tChartBytes& out, int32_t type, const tObjectRecordBuilder& record,
                           uint16_t tagBits = 0);
+
+// The code-0 record (key flag set) that ends an object list.
+void AppendObjectListEnd(tChartBytes& out);
 
 // Attribute values as a cell stores them, by type letter.
 std::vector<uint8_t> AttributeScalar(char type, uint32_t value);  // B E G H I J K M N O P T

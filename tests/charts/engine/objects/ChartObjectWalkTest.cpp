@@ -34,7 +34,7 @@ protected:
     }
 
     void End(bool withListEnd = true) {
-        AppendSiblingEnd(mBytes);
+        AppendObjectListEnd(mBytes);
         mLayer->mListStart = 16;
         mLayer->mListEnd = withListEnd ? static_cast<uint32_t>(mBytes.Size()) : 0;
         mBytes.PadTo(mBytes.Size() + 32);
@@ -264,6 +264,18 @@ TEST_F(ObjectWalk, CountsThatDoNotFitTheirRecordEndTheWalk) {
         EXPECT_TRUE(Walk(0, &end).empty());
         EXPECT_EQ(end, kObjectCountTooLarge);
     }
+}
+
+TEST_F(ObjectWalk, TheListEndsAtItsKeyedEndRecord) {
+    AppendObjectRecord(mBytes, 40, Point(1050, 1050, 1));
+    AppendSiblingEnd(mBytes);  // no key flag: passed over
+    AppendObjectRecord(mBytes, 40, Point(1050, 1050, 2));
+    AppendObjectListEnd(mBytes);
+    AppendObjectRecord(mBytes, 40, Point(1050, 1050, 3));
+    End(false);
+    tChartStatus end = 0;
+    EXPECT_EQ(Walk(0, &end), (std::vector<std::pair<int32_t, int32_t>>{{40, 1}, {40, 2}}));
+    EXPECT_EQ(end, kObjectListEnd);
 }
 
 TEST(ObjectWalkState, AWalkNeverStartedReadsNothing) {
