@@ -63,3 +63,66 @@ char* EngIntToText(int32_t value, char* buffer, int32_t base) {
     buffer[n] = '\0';
     return buffer;
 }
+
+char* EngStrCopy(char* destination, const char* source) {
+    char* d = destination;
+    while ((*d++ = *source++) != '\0') {
+    }
+    return destination;
+}
+
+char* EngStrCat(char* destination, const char* source) {
+    EngStrCopy(destination + EngStrLen(destination), source);
+    return destination;
+}
+
+int32_t EngStrCmp(const char* a, const char* b) {
+    for (; *a != '\0' && *a == *b; ++a, ++b) {
+    }
+    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
+
+int32_t EngStrICmp(const char* a, const char* b) {
+    const auto fold = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+    };
+    for (; *a != '\0' && fold(*a) == fold(*b); ++a, ++b) {
+    }
+    return fold(*a) - fold(*b);
+}
+
+int32_t EngFormatReal(char* out, const char* format, double value) {
+    out[0] = '\0';
+    int32_t percent = 0;
+    while (format[percent] != '\0' && format[percent] != '%') ++percent;
+    if (format[percent] != '%' || format[percent + 1] == '\0' || format[percent + 2] == '\0' ||
+        format[percent + 3] != '.' || !_Digit(format[percent + 4])) {
+        return 0;
+    }
+    const char fill = format[percent + 1];
+    const int32_t width = _Digit(format[percent + 2]) ? format[percent + 2] - '0' : 0;
+    const int32_t precision = format[percent + 4] - '0';
+
+    // The digits, lowest first: at least precision + 1 of them, the point before the last
+    // precision ones.
+    double magnitude = std::isfinite(value) ? std::fabs(value) * std::pow(10.0, precision) : 0;
+    magnitude = std::floor(magnitude + 0.5);
+    if (magnitude > 1e19) magnitude = 1e19;
+    uint64_t whole = static_cast<uint64_t>(magnitude);
+    char reversed[32];
+    int32_t n = 0;
+    for (int32_t digit = 0; whole != 0 || digit <= precision; ++digit) {
+        if (precision > 0 && digit == precision) reversed[n++] = '.';
+        reversed[n++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    }
+    if (value < 0 && std::isfinite(value)) reversed[n++] = '-';
+
+    int32_t at = 0;
+    for (; at < percent; ++at) out[at] = format[at];
+    for (int32_t pad = n; pad < width; ++pad) out[at++] = fill;
+    while (n > 0) out[at++] = reversed[--n];
+    out[at] = '\0';
+    return at;
+}

@@ -1,12 +1,8 @@
 #include "charts/engine/S57StatusText.h"
 
-namespace {
-
-constexpr const char* kTexts[] = {"ERROR TEXT (ENGLISH)", "Data not available", "Unknown"};
-
-}  // namespace
+#include "charts/engine/s57/S57Catalogue.h"
 
 const char* S57StatusText(int32_t key) {
-    if (key < 0 || key >= static_cast<int32_t>(sizeof(kTexts) / sizeof(kTexts[0]))) return "";
-    return kTexts[key];
+    const char* text = ChartText(key + 1);
+    return text ? text : "";
 }

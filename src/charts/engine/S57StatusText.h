@@ -3,6 +3,5 @@
 
 #include <cstdint>
 
-// Never null. Keys 3 to 8 name the first enumeration texts of the S-57 catalogue, which
-// comes with the catalogue tables; until then they are empty.
+// Entry key + 1 of the engine's text table; never null (an empty entry gives "").
 const char* S57StatusText(int32_t key);

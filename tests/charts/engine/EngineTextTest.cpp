@@ -54,4 +54,55 @@ TEST(EngineText, CopyAndLength) {
     EXPECT_EQ(EngStrLen(""), 0);
 }
 
+TEST(EngineText, FormatRealRoundsHalfUpAndFills) {
+    struct {
+        const char* format;
+        double value;
+        const char* text;
+    } const cases[] = {
+        {"% 4.2f", 1.5, "1.50"},
+        {"% 4.2f", -1.5, "-1.50"},
+        {"% 4.2f", 0.004, "0.00"},
+        {"% 4.2f", 0.005, "0.01"},
+        {"% 4.2f", 12345.678, "12345.68"},
+        {"%02.0f", 5, "05"},
+        {"% 1.0f", 4294967295.0, "4294967295"},
+        {"% 6.1f", 2.25, "   2.3"},
+        {"%x5.0f", -3, "xxx-3"},
+        {"% 1.2f", 0.5, "0.50"},
+        {"% 1.0f", 7, "7"},
+        {"Depth %02.1fm", 3.04, "Depth 3.0"},
+        // Rejected formats write nothing.
+        {"no percent", 1, ""},
+        {"% 4,2f", 1, ""},
+        {"% 4.xf", 1, ""},
+        {"%", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.format << " " << c.value);
+        char out[64] = "junk";
+        const int32_t n = EngFormatReal(out, c.format, c.value);
+        EXPECT_STREQ(out, c.text);
+        EXPECT_EQ(n, static_cast<int32_t>(std::strlen(c.text)));
+    }
+}
+
+TEST(EngineText, CopyConcatenateAndCompare) {
+    char buffer[32];
+    EXPECT_STREQ(EngStrCat(EngStrCopy(buffer, "Light"), "s"), "Lights");
+    struct {
+        const char* a;
+        const char* b;
+        int32_t exact;
+        int32_t folded;
+    } const cases[] = {
+        {"abc", "abc", 0, 0},  {"ABC", "abc", 'A' - 'a', 0}, {"abd", "ABC", 'a' - 'A', 1},
+        {"ab", "abc", -'c', -'c'}, {"[", "{", '[' - '{', '[' - '{'}, {"", "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EngStrCmp(c.a, c.b), c.exact) << c.a << " " << c.b;
+        EXPECT_EQ(EngStrICmp(c.a, c.b), c.folded) << c.a << " " << c.b;
+    }
+}
+
 }  // namespace
