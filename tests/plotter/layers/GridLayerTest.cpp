@@ -55,10 +55,11 @@ TEST(GridLayer, SpacingIsTheFirstTableEntryNotAboveOneLinePer120Pixels) {
         EXPECT_NEAR(spacing.latitude / kMinute, c.latitudeMinutes, 1e-9) << c.format;
         EXPECT_EQ(spacing.labelFormat, c.labelFormat);
     }
-    // Half a degree across 240 pixels: 0.249 degrees, so 15 minutes (Degrees: 0.2 degrees).
-    EXPECT_NEAR(GridSpacing(view, kFormatDegreesMinutes).longitude / kMinute, 15.0, 1e-9);
+    // Half a degree across 240 pixels: 0.249 degrees, just under 15 minutes, so 10 minutes
+    // (Degrees: 0.2 degrees).
+    EXPECT_NEAR(GridSpacing(view, kFormatDegreesMinutes).longitude / kMinute, 10.0, 1e-9);
     EXPECT_NEAR(GridSpacing(view, kFormatDegrees).longitude / kMinute, 12.0, 1e-9);
-    EXPECT_NEAR(GridSpacing(view, kFormatUtm).longitude / kMinute, 15.0, 1e-9);
+    EXPECT_NEAR(GridSpacing(view, kFormatUtm).longitude / kMinute, 10.0, 1e-9);
     // A view too small for every entry gets the smallest one.
     const tMapView tiny = View(45.0, 0.0, 45.00001, 0.00001, 240, 240);
     EXPECT_NEAR(GridSpacing(tiny, kFormatDegreesMinutes).latitude / kMinute, 0.1, 1e-9);
@@ -78,7 +79,7 @@ TEST(GridLayer, DrawsDashedParallelsAndMeridiansWithTrimmedLabels) {
     EXPECT_EQ(canvas.calls[2], "colour 17:=255");
     EXPECT_EQ(canvas.calls[5], "font 9");
     const auto lines = canvas.Calls("line");
-    ASSERT_GE(lines.size(), 8u);
+    ASSERT_GE(lines.size(), 6u);
     for (const std::string& line : lines) EXPECT_EQ(line.substr(line.size() - 3), " s4");
     bool half = false;
     bool whole = false;

@@ -131,7 +131,7 @@ TEST(PlotterLayers, ACancelledJobStopsTheIconAndWaypointLoops) {
             job.options = Options();
             job.cancelled = &cancelled;
             DrawPlotterLayerOf(job, key, Plotter());
-            EXPECT_EQ(canvas.Count("symbol"), 1) << key;
+            EXPECT_EQ(canvas.Count("symbol "), 1) << key;
         });
     }
 }
@@ -150,7 +150,7 @@ TEST(PlotterLayers, IconsAreDrawnAtTheirHotSpotsWhenVisible) {
         tLayerJob job(view, canvas);
         DrawIcons(job);
         const tPoint16 at = view.WorldToScreen(At(45.0, 1.0));
-        EXPECT_EQ(canvas.Calls("symbol"),
+        EXPECT_EQ(canvas.Calls("symbol "),
                   (std::vector<std::string>{"symbol " + std::to_string(at.mX) + "," +
                                             std::to_string(at.mY) + " 33"}));
     });
@@ -274,7 +274,7 @@ TEST(PlotterLayers, TheRouteLayerFollowsTheViewModeOfItsMapWindow) {
                 EXPECT_EQ(canvas.Calls("pattern"), std::vector<std::string>{"pattern 33333333/32"});
                 EXPECT_EQ(canvas.Calls("palette 0"), std::vector<std::string>{"palette 0=43"});
                 // Symbol 120 at the leg start, the target's symbol at the destination.
-                const auto symbols = canvas.Calls("symbol");
+                const auto symbols = canvas.Calls("symbol ");
                 ASSERT_EQ(symbols.size(), 2u);
                 EXPECT_EQ(symbols[0].substr(symbols[0].size() - 4), " 120");
                 EXPECT_EQ(symbols[1].substr(symbols[1].size() - 4), " 121");
