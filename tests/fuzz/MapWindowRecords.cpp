@@ -78,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mode != state.mode) std::abort();
     _RoundTrip<tMapViewState>(
         records, [&](tMapViewState* s) { LoadMapViewState(nullptr, window, s); },
-        [&](const tMapViewState& s) { SaveMapViewState(nullptr, window, s, (data[0] & 0x20) != 0); });
+        [&](const tMapViewState& s) {
+            SaveMapViewState(nullptr, window, s, (data[0] & 0x20) != 0);
+        });
     return 0;
 }

@@ -18,24 +18,24 @@ constexpr double kSecond = kMinute / 60.0;
 constexpr double kPixelsPerLine = 120.0;
 
 constexpr double kDegreesTable[] = {
-    60 * kDegree,    30 * kDegree,    15 * kDegree,    10 * kDegree,   5 * kDegree,
-    2 * kDegree,     1 * kDegree,     0.5 * kDegree,   0.2 * kDegree,  0.1 * kDegree,
-    0.05 * kDegree,  0.02 * kDegree,  0.01 * kDegree,  0.005 * kDegree, 0.002 * kDegree,
-    0.001 * kDegree,
+    60 * kDegree,   30 * kDegree,    15 * kDegree,    10 * kDegree,
+    5 * kDegree,    2 * kDegree,     1 * kDegree,     0.5 * kDegree,
+    0.2 * kDegree,  0.1 * kDegree,   0.05 * kDegree,  0.02 * kDegree,
+    0.01 * kDegree, 0.005 * kDegree, 0.002 * kDegree, 0.001 * kDegree,
 };
 constexpr double kDegreesMinutesTable[] = {
-    60 * kDegree, 30 * kDegree, 15 * kDegree, 10 * kDegree,  5 * kDegree,   2 * kDegree,
-    1 * kDegree,  30 * kMinute, 15 * kMinute, 10 * kMinute,  5 * kMinute,   2 * kMinute,
+    60 * kDegree, 30 * kDegree,  15 * kDegree,  10 * kDegree,  5 * kDegree, 2 * kDegree,
+    1 * kDegree,  30 * kMinute,  15 * kMinute,  10 * kMinute,  5 * kMinute, 2 * kMinute,
     1 * kMinute,  0.5 * kMinute, 0.2 * kMinute, 0.1 * kMinute,
 };
 constexpr double kDegreesMinutesSecondsTable[] = {
-    60 * kDegree, 30 * kDegree, 15 * kDegree, 10 * kDegree, 5 * kDegree,  2 * kDegree,
-    1 * kDegree,  30 * kMinute, 15 * kMinute, 10 * kMinute, 5 * kMinute,  2 * kMinute,
+    60 * kDegree, 30 * kDegree, 15 * kDegree, 10 * kDegree, 5 * kDegree, 2 * kDegree,
+    1 * kDegree,  30 * kMinute, 15 * kMinute, 10 * kMinute, 5 * kMinute, 2 * kMinute,
     1 * kMinute,  30 * kSecond, 15 * kSecond, 10 * kSecond, 5 * kSecond,
 };
 constexpr double kUtmTable[] = {
-    60 * kDegree, 30 * kDegree, 12 * kDegree, 6 * kDegree,  3 * kDegree,  1 * kDegree,
-    30 * kMinute, 15 * kMinute, 10 * kMinute, 5 * kMinute,  2 * kMinute,  1 * kMinute,
+    60 * kDegree, 30 * kDegree, 12 * kDegree, 6 * kDegree, 3 * kDegree, 1 * kDegree,
+    30 * kMinute, 15 * kMinute, 10 * kMinute, 5 * kMinute, 2 * kMinute, 1 * kMinute,
     30 * kSecond, 15 * kSecond, 10 * kSecond, 5 * kSecond,
 };
 
@@ -107,13 +107,12 @@ tGridArea _Area(const tMapView& view, const tGridSpacing& spacing, int32_t datum
     const tPosition south = _Corner(view, box.mMinY, box.mMinX, datum);
     const tPosition north = _Corner(view, box.mMaxY, box.mMaxX, datum);
     tGridArea a;
-    a.latStart = std::max(-kPi / 2, std::floor(south.mLatitude / spacing.latitude) *
-                                        spacing.latitude);
-    a.lonStart =
-        _Wrap(std::floor(south.mLongitude / spacing.longitude) * spacing.longitude);
-    a.latEnd = std::min(kPi / 2, a.latStart + std::ceil((north.mLatitude - a.latStart) /
-                                                        spacing.latitude) *
-                                                  spacing.latitude);
+    a.latStart =
+        std::max(-kPi / 2, std::floor(south.mLatitude / spacing.latitude) * spacing.latitude);
+    a.lonStart = _Wrap(std::floor(south.mLongitude / spacing.longitude) * spacing.longitude);
+    a.latEnd = std::min(kPi / 2,
+                        a.latStart + std::ceil((north.mLatitude - a.latStart) / spacing.latitude) *
+                                         spacing.latitude);
     const double lonEnd =
         _Wrap(a.lonStart + std::ceil(_Wrap(north.mLongitude - a.lonStart) / spacing.longitude) *
                                spacing.longitude);

@@ -10,8 +10,8 @@
 inline constexpr int32_t kWidestGridView = 4992581;
 
 struct tGridSpacing {
-    double latitude = 0.0;   // radians
-    double longitude = 0.0;  // radians
+    double latitude = 0.0;    // radians
+    double longitude = 0.0;   // radians
     int32_t labelFormat = 0;  // the coordinate format the labels are written in (0, 1 or 2)
 };
 

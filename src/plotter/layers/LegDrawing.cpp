@@ -40,8 +40,8 @@ tLegPieces LegPieces(const tPosition& from, const tPosition& to) {
     leg.ComputeReverseBearing();
     out.distanceNm = leg.mDistance;
     if (out.distanceNm < kStraightBelowNm) return out;
-    out.pieces = std::max(kFewestPieces,
-                          1 + 2 * static_cast<int32_t>(std::trunc(out.distanceNm * 0.01)));
+    out.pieces =
+        std::max(kFewestPieces, 1 + 2 * static_cast<int32_t>(std::trunc(out.distanceNm * 0.01)));
     const double step = out.distanceNm / out.pieces;
     const int32_t k = out.pieces >> 1;
     for (int32_t i = 1; i <= k; ++i) {

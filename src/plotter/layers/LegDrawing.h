@@ -11,7 +11,7 @@
 
 struct tLegPieces {
     double distanceNm = 0.0;
-    int32_t pieces = 1;                  // 1: one straight segment
+    int32_t pieces = 1;               // 1: one straight segment
     std::vector<tPosition> fromSide;  // p1..pk, from the start along the start's bearing
     std::vector<tPosition> toSide;    // q1..qk, from the end back towards the start
 };

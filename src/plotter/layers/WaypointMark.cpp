@@ -14,8 +14,7 @@ constexpr int32_t kHiddenKind = 2;
 }  // namespace
 
 void DrawWaypointMark(const tMapView& view, const tMapObjectOptions& options, int32_t /*language*/,
-                      tLayerCanvas& canvas, tPoint16 offset, const tWaypoint& waypoint,
-                      bool halo) {
+                      tLayerCanvas& canvas, tPoint16 offset, const tWaypoint& waypoint, bool halo) {
     tPoint16 point;
     if (!view.WorldToScreenIfVisible(waypoint.mPosition, &point)) return;
     point.mX = static_cast<int16_t>(point.mX + offset.mX);

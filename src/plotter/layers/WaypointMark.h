@@ -15,8 +15,7 @@ class tDrawingContext;
 // Nothing when the waypoint is not visible in the view; offset moves the screen point before
 // the perspective mapping.
 void DrawWaypointMark(const tMapView& view, const tMapObjectOptions& options, int32_t language,
-                      tLayerCanvas& canvas, tPoint16 offset, const tWaypoint& waypoint,
-                      bool halo);
+                      tLayerCanvas& canvas, tPoint16 offset, const tWaypoint& waypoint, bool halo);
 void DrawWaypointMark(const tMapView& view, const tMapObjectOptions& options, int32_t language,
                       tDrawingContext& context, tPoint16 offset, const tWaypoint& waypoint,
                       bool halo);

@@ -58,6 +58,4 @@ void tPlotterLinks::ResetMapViewState(int32_t window, bool clearFlag) {
     ::ResetMapViewState(window, clearFlag);
 }
 
-void tPlotterLinks::SetMapViewMode(int32_t window, int32_t mode) {
-    ::SetMapViewMode(window, mode);
-}
+void tPlotterLinks::SetMapViewMode(int32_t window, int32_t mode) { ::SetMapViewMode(window, mode); }

@@ -28,7 +28,7 @@ enum tMapPageMode : int32_t {
 };
 
 struct tMapViewState {
-    static constexpr double kDefaultRange = 6437376.0;      // metres
+    static constexpr double kDefaultRange = 6437376.0;       // metres
     static constexpr double kDefaultRangeKind3 = 3218688.0;  // product kind 3
 
     double range = kDefaultRange;

@@ -43,7 +43,8 @@ void ReadMapViewMode(int32_t window, int32_t* mode, int32_t* routeIndex) {
     tMapViewState state;
     LoadMapViewState(nullptr, window, &state);
     *mode = state.mode;
-    const bool routeMode = state.mode == kMapModePlanningRoute || state.mode == kMapModeViewingRoute;
+    const bool routeMode =
+        state.mode == kMapModePlanningRoute || state.mode == kMapModeViewingRoute;
     *routeIndex = routeMode ? state.routeIndex : -1;
 }
 

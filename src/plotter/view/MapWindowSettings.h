@@ -20,8 +20,8 @@ enum tMapOrientation : int32_t {
 struct tMapWindowSettings {
     int32_t orientation = kNorthUp;
     bool rangeRings = false;
-    bool autoZoom = false;         // keep the destination in view
-    bool viewDestination = false;  // centre on the destination (on by default for window 1)
+    bool autoZoom = false;           // keep the destination in view
+    bool viewDestination = false;    // centre on the destination (on by default for window 1)
     float headingLineLength = 0.0f;  // user distance units; 0 = no line
     bool headingLineTicks = true;
     bool headingLineTimes = true;

@@ -16,8 +16,8 @@ namespace {
 constexpr double kMinute = M_PI / 180.0 / 60.0;
 
 tMapView WideView(int32_t eastingSpan) {
-    return tMapView({0, 0}, {1000000, eastingSpan}, tPoint16{240, 240}, 0, {500000, 0}, 1.0f,
-                    false, tPoint16{0, 0});
+    return tMapView({0, 0}, {1000000, eastingSpan}, tPoint16{240, 240}, 0, {500000, 0}, 1.0f, false,
+                    tPoint16{0, 0});
 }
 
 }  // namespace
@@ -63,8 +63,7 @@ TEST(GridLayer, SpacingIsTheFirstTableEntryNotAboveOneLinePer120Pixels) {
     // A view too small for every entry gets the smallest one.
     const tMapView tiny = View(45.0, 0.0, 45.00001, 0.00001, 240, 240);
     EXPECT_NEAR(GridSpacing(tiny, kFormatDegreesMinutes).latitude / kMinute, 0.1, 1e-9);
-    EXPECT_NEAR(GridSpacing(tiny, kFormatDegreesMinutesSeconds).latitude / kMinute, 5.0 / 60,
-                1e-9);
+    EXPECT_NEAR(GridSpacing(tiny, kFormatDegreesMinutesSeconds).latitude / kMinute, 5.0 / 60, 1e-9);
 }
 
 TEST(GridLayer, DrawsDashedParallelsAndMeridiansWithTrimmedLabels) {

@@ -163,8 +163,7 @@ int16_t Trail(tDataStorageClient& store, const std::vector<tMercatorPoint>& poin
     return trail;
 }
 
-tMapView View(double south, double west, double north, double east, int16_t width,
-              int16_t height) {
+tMapView View(double south, double west, double north, double east, int16_t width, int16_t height) {
     const tMercatorPoint sw = At(south, west);
     const tMercatorPoint ne = At(north, east);
     const tMercatorPoint centre((sw.mY + ne.mY) / 2, (sw.mX + ne.mX) / 2);

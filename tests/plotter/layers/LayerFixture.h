@@ -53,8 +53,7 @@ int16_t Trail(tDataStorageClient& store, const std::vector<tMercatorPoint>& poin
               bool visible = true);
 
 // A north-up view whose south-west and north-east corners are the given places.
-tMapView View(double south, double west, double north, double east, int16_t width,
-              int16_t height);
+tMapView View(double south, double west, double north, double east, int16_t width, int16_t height);
 
 // Every option on but the grid, the second picture and the spare.
 tMapObjectOptions Options();

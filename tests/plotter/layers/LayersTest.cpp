@@ -57,9 +57,10 @@ TEST(PlotterLayers, EachLayerFollowsItsObjectOption) {
         tMapObjectOption option;
     };
     const tMapView view = TestView();
-    for (const tCase& c : {tCase{kIconLayerKey, kShowIcons}, tCase{kWaypointLayerKey, kShowWaypoints},
-                           tCase{kRouteLayerKey, kShowRoutes}, tCase{kTrailLayerKey, kShowTrails},
-                           tCase{kGridLayerKey, kShowGrid}}) {
+    for (const tCase& c :
+         {tCase{kIconLayerKey, kShowIcons}, tCase{kWaypointLayerKey, kShowWaypoints},
+          tCase{kRouteLayerKey, kShowRoutes}, tCase{kTrailLayerKey, kShowTrails},
+          tCase{kGridLayerKey, kShowGrid}}) {
         tRecordingCanvas canvas;
         tLayerJob job(view, canvas);
         for (bool& option : job.options.options) option = true;
@@ -163,8 +164,8 @@ TEST(PlotterLayers, ATrailIsJoinedAcrossTheBlockBoundaryUnlessBothEndsMeet) {
         int lines;
         int circles;
     };
-    for (const tCase& c : {tCase{false, false, 1499, 2}, tCase{true, false, 1498, 2},
-                           tCase{false, true, 1499, 1}}) {
+    for (const tCase& c :
+         {tCase{false, false, 1499, 2}, tCase{true, false, 1498, 2}, tCase{false, true, 1499, 1}}) {
         OnStore([&](tDataStorageClient& store) {
             // A zigzag between two places, so that every segment has two screen ends; one
             // repeated point inside the first block is still joined.
@@ -189,7 +190,8 @@ TEST(PlotterLayers, ATrailPatternOfAllOnesIsDrawnSolid) {
         const char* patternCall;
         const char* style;
     };
-    for (const tCase& c : {tCase{0xFFFF, nullptr, " s2"}, tCase{0x00FF, "pattern 000000FF/16", " s6"}}) {
+    for (const tCase& c :
+         {tCase{0xFFFF, nullptr, " s2"}, tCase{0x00FF, "pattern 000000FF/16", " s6"}}) {
         OnStore([&](tDataStorageClient& store) {
             const int16_t trail = Trail(store, {At(44.5, 1.0), At(45.5, 1.0)}, {}, c.pattern);
             const tMapView view = TestView();
@@ -315,7 +317,8 @@ TEST(PlotterLayers, ShownWaypointsInTheWideViewAreDrawnWhateverTheirKind) {
     OnStore([&](tDataStorageClient& store) {
         const int16_t near = Waypoint(store, At(45.0, 1.0), 2, "NEAR");
         const int16_t far = Waypoint(store, At(10.0, 50.0), 0, "FAR");
-        const int16_t edge = Waypoint(store, At(46.5, 1.0), 1, "EDGE");  // off screen, in the wide view
+        const int16_t edge =
+            Waypoint(store, At(46.5, 1.0), 1, "EDGE");  // off screen, in the wide view
         tRefArray<int16_t> list = tRefArray<int16_t>::Make(3);
         list[0] = near;
         list[1] = far;

@@ -28,8 +28,8 @@ TEST(LegDrawing, ShortLegsAreStraightAndLongOnesAreCutIntoOddPieces) {
         double nm;
         int32_t pieces;
     };
-    for (const tCase& c : {tCase{24.9, 1}, tCase{25.5, 3}, tCase{250.0, 5}, tCase{399.0, 7},
-                           tCase{1270.0, 25}}) {
+    for (const tCase& c :
+         {tCase{24.9, 1}, tCase{25.5, 3}, tCase{250.0, 5}, tCase{399.0, 7}, tCase{1270.0, 25}}) {
         tPosition to = Degrees(40, 20);
         to.Project(c.nm, 1.0);
         const tLegPieces pieces = LegPieces(Degrees(40, 20), to);
@@ -44,8 +44,8 @@ TEST(LegDrawing, ThePiecesOfALongLegLieOnTheGreatCircle) {
     size_t row = 0;
     for (int leg = 0; leg < 2; ++leg) {
         const tLegPointRow& first = kLegPointRows[row];
-        const tLegPieces pieces = LegPieces(Degrees(first.fromLat, first.fromLon),
-                                            Degrees(first.toLat, first.toLon));
+        const tLegPieces pieces =
+            LegPieces(Degrees(first.fromLat, first.fromLon), Degrees(first.toLat, first.toLon));
         ASSERT_EQ(pieces.pieces, kLegPieces[leg]);
         for (int j = 1; j <= kLegPieces[leg] / 2; ++j, ++row) {
             const tLegPointRow& r = kLegPointRows[row];
@@ -79,9 +79,8 @@ TEST(LegDrawing, AShortLegIsOneSegmentAndALongOneItsPiecesJoinedInTheMiddle) {
         if (c.lines == 1) {
             // Drawn from the end back to the start.
             tPoint16 end = view.WorldToScreen(tMercatorPoint(to));
-            EXPECT_EQ(lines[0].rfind("line " + std::to_string(end.mX) + "," +
-                                         std::to_string(end.mY) + " ",
-                                     0),
+            EXPECT_EQ(lines[0].rfind(
+                          "line " + std::to_string(end.mX) + "," + std::to_string(end.mY) + " ", 0),
                       0u)
                 << lines[0];
         }

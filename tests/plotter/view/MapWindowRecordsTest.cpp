@@ -131,8 +131,8 @@ TEST(MapWindowRecords, SavingWithAutoZoomKeepsTheStoredRangeOnlyWhileTheCursorIs
         bool cursorShown;
         double stored;
     };
-    for (const tCase& c : {tCase{true, false, 5000.0}, tCase{true, true, 800.0},
-                           tCase{false, false, 800.0}}) {
+    for (const tCase& c :
+         {tCase{true, false, 5000.0}, tCase{true, true, 800.0}, tCase{false, false, 800.0}}) {
         tConnectedMemorySettings store;
         tMapViewState state;
         state.range = 5000.0;
