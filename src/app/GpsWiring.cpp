@@ -16,6 +16,8 @@
 #include "storage/store/DataStorageClient.h"
 #include "windows/actions/MenuActionLinksServices.h"
 #include "map/client/MapDatabaseClient.h"
+#include "map/settings/MapSettingsRecords.h"
+#include "plotter/view/MapWindowLinks.h"
 #include "windows/actions/MenuActions.h"
 #include "windows/groups/GroupManager.h"
 
@@ -67,6 +69,10 @@ public:
         gps.SetSimulatorSettings(settings);
     }
     void ResetAllOptions() override { ::ResetAllOptions(EventGenerator().MailboxAddress()); }
+    void SetMapView(const tPosition& centre, double range) override {
+        SetMapWindowView(centre, range);
+    }
+    void PrepareDemoSettings() override { PrepareDemoMapSettings(); }
 
     // DataSearch: the place goes to the front of the recent finds (settings record 102).
     void AddRecentFind(const tPosition& position, const tString& name) override {
@@ -172,6 +178,26 @@ public:
         }
     }
     void GpsAutoSearch() override { tGpsClient().AutoSearch(); }
+
+    // Map windows: records 28 to 31.
+    bool GetMapFlag(int16_t window, tMapFlag flag) override {
+        return GetMapWindowFlag(window, flag);
+    }
+    void SetMapFlag(int16_t window, tMapFlag flag, bool on) override {
+        SetMapWindowFlag(window, flag, on);
+    }
+    bool LoadMapsLinked() override {
+        bool linked = false;
+        ::LoadMapsLinked(nullptr, &linked);
+        return linked;
+    }
+    void SaveMapsLinked(bool on) override { ::SaveMapsLinked(nullptr, on); }
+    int32_t ViewMode(int16_t window) override {
+        int32_t mode = 0;
+        int32_t route = -1;
+        ReadMapViewMode(window, &mode, &route);
+        return mode;
+    }
     bool GetGpsPowerMode(int32_t* mode, int32_t* periodMs) override {
         tGpsPowerSettings settings;
         tGpsClient().GetPowerSettings(&settings);

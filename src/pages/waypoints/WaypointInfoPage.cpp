@@ -556,9 +556,9 @@ void tWaypointInfoPage::FindOnMap() {
     tWaypointInfoServices& services = WaypointInfoServices();
     tMapViewState state;
     if (services.LoadMapViewState(0, &state)) {
-        state.cursorShown = 1;
+        state.cursorShown = true;
         state.centre = position;
-        state.cursor = position;
+        state.cursorPosition = position;
         state.mode = kFindOnMapViewMode;
         if (state.range > kMaxFindRange) state.range = kMaxFindRange;
         services.SaveMapViewState(0, state);

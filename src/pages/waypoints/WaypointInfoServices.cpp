@@ -26,9 +26,14 @@ int32_t tWaypointInfoServices::ItemDetails(int32_t item, tMapObjectInfo* info) {
     return result;
 }
 
-bool tWaypointInfoServices::LoadMapViewState(int32_t, tMapViewState*) { return false; }
+bool tWaypointInfoServices::LoadMapViewState(int32_t window, tMapViewState* state) {
+    ::LoadMapViewState(nullptr, window, state);
+    return true;
+}
 
-void tWaypointInfoServices::SaveMapViewState(int32_t, const tMapViewState&) {}
+void tWaypointInfoServices::SaveMapViewState(int32_t window, const tMapViewState& state) {
+    ::SaveMapViewState(nullptr, window, state, false);
+}
 
 bool tWaypointInfoServices::ExternalPower() {
     int32_t level = 0;

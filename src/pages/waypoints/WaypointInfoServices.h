@@ -1,7 +1,7 @@
 // What the waypoint information page needs of the map data, the map page's view state, the
 // power supply and the host clock, reached through one registered object so that the page runs
 // on fakes in tests. The default reads map items through the map database (items are numbered
-// by the search links), keeps no map view state (the map page registers its own), and asks the
+// by the search links), reads and writes record 29 of the map windows, and asks the
 // Tests server and the host clock.
 #pragma once
 
@@ -9,18 +9,7 @@
 
 #include "base/MercatorPoint.h"
 #include "map/catalogue/MapObjectInfo.h"
-
-// The map view state of a map window (settings record 29) as far as the page changes it.
-struct tMapViewState {
-    double range = 0.0;
-    uint8_t cursorShown = 0;
-    tMercatorPoint centre;
-    tMercatorPoint cursor;
-    uint8_t centreSet = 0;
-    int32_t mode = 0;  // 6: none of the navigation targets shown
-    int32_t routeIndex = -1;
-    int32_t routePosition = 0;
-};
+#include "plotter/view/MapViewState.h"
 
 class tWaypointInfoServices {
 public:
@@ -31,7 +20,8 @@ public:
     virtual int32_t ItemKind(int32_t item, int32_t* kind);
     // The item's details; a nonzero result leaves the record as given.
     virtual int32_t ItemDetails(int32_t item, tMapObjectInfo* info);
-    // Record 29 of a map window; false when there is none to change.
+    // Record 29 of a map window (saved without keeping the stored range); false when there
+    // is none to change.
     virtual bool LoadMapViewState(int32_t window, tMapViewState* state);
     virtual void SaveMapViewState(int32_t window, const tMapViewState& state);
     // Set while the unit runs on external power.

@@ -4,6 +4,8 @@
 #include "kernel/ServerIds.h"
 #include "map/plot/LayerDoneMessage.h"
 #include "map/plot/PlotLayerKeys.h"
+#include "plotter/layers/ContextCanvas.h"
+#include "plotter/layers/PlotterLayers.h"
 #include "plotter/server/Plotter.h"
 #include "windows/groups/GroupManagerClient.h"
 #include "windows/registry/WindowManagerClient.h"
@@ -30,18 +32,14 @@ void _Answer(tPlotterJob& job) {
 }  // namespace
 
 void DrawPlotterLayer(tPlotter& plotter, tPlotterJob& job) {
-    switch (job.layerKey) {
-        case kShownWaypointLayerKey: {
-            int16_t count = 0;
-            tRefArray<int16_t> waypoints;
-            plotter.GetShownWaypoints(&count, &waypoints);
-            // The shown-waypoint renderer draws this copy outside the plotter mutex.
-            break;
-        }
-        default:
-            // Grid, icons, waypoints, route and trails: their renderers are not built yet.
-            break;
-    }
+    tContextCanvas canvas(job.context, job.workB);
+    tLayerJob layer{job.view, canvas};
+    layer.options = job.options;
+    layer.language = job.language;
+    layer.easyMode = job.interfaceMode != 0;
+    layer.mapIndex = job.mapIndex;
+    layer.cancelled = &job.cancelled;
+    DrawPlotterLayerOf(layer, job.layerKey, plotter);
 }
 
 void DrawQueuedPlotterJobs(tPlotter& plotter) {

@@ -11,6 +11,5 @@ class tPlotter;
 void PlotterDrawingTask(int32_t argument);
 // Takes and draws every queued job of the plotter; returns when none is left.
 void DrawQueuedPlotterJobs(tPlotter& plotter);
-// Draws one job's layer into its work surface (the layers that are not built yet draw
-// nothing).
+// Draws one job's layer into its work surface, as the job's map object options say.
 void DrawPlotterLayer(tPlotter& plotter, tPlotterJob& job);

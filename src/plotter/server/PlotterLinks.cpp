@@ -3,6 +3,7 @@
 #include "map/settings/MapSettingsRecords.h"
 #include "map/view/CountedMapView.h"
 #include "plotter/server/Plotter.h"
+#include "plotter/view/MapWindowLinks.h"
 
 namespace {
 
@@ -48,3 +49,13 @@ void tPlotterLinks::LoadMapObjectOptions(int32_t slot, uint8_t flags[9]) {
     ::LoadMapObjectOptions(nullptr, slot, &options);
     for (int32_t i = 0; i < kMapObjectOptionCount; ++i) flags[i] = options.options[i] ? 1 : 0;
 }
+
+void tPlotterLinks::ReadMapViewMode(int32_t window, int32_t* mode, int32_t* routeIndex) {
+    ::ReadMapViewMode(window, mode, routeIndex);
+}
+
+void tPlotterLinks::ResetMapViewState(int32_t window, bool clearFlag) {
+    ::ResetMapViewState(window, clearFlag);
+}
+
+void tPlotterLinks::SetMapViewMode(int32_t window, int32_t mode) { ::SetMapViewMode(window, mode); }

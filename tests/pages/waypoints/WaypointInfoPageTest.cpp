@@ -479,9 +479,9 @@ TEST_F(WaypointInfoPageTest, FindOnMapCentresTheCursorAndMarksTheItem) {
     Run("Find On Map");
     EXPECT_EQ(mServices.state.range, 2000.0);
     EXPECT_EQ(mServices.state.mode, 6);
-    EXPECT_EQ(mServices.state.cursorShown, 1);
+    EXPECT_TRUE(mServices.state.cursorShown);
     EXPECT_EQ(mServices.state.centre, tMercatorPoint(1200, 3400));
-    EXPECT_EQ(mServices.state.cursor, tMercatorPoint(1200, 3400));
+    EXPECT_EQ(mServices.state.cursorPosition, tMercatorPoint(1200, 3400));
     EXPECT_EQ(Join(mServices.notes), "load 0, save 0");
     EXPECT_EQ(mGroupManager->Take(), "select 1/0, key input all 0");
     EXPECT_EQ(Join(mMap.notes), "shown " + std::to_string(slot) + ", marked");
