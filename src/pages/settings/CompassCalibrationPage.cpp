@@ -24,7 +24,7 @@ constexpr tLanguageTexts kNeedsText = ENGLISH_ONLY("Needs Calibration");
 
 constexpr tTextArray kDone = EnglishText("Calibration is Done");
 constexpr tTextArray kNeeds = EnglishText("Needs Calibration");
-constexpr tTextArray kInstructions = EnglishText(
+constexpr tTextArray kInstructionsText = EnglishText(
     "To Calibrate:  Hold the unit level, press Enter and rotate the unit trying to keep the line "
     "pointed in the same direction.");
 // The read-out prefixes are the same in every language.
@@ -56,7 +56,6 @@ constexpr int32_t kNavigationEvent = 8;
 constexpr int32_t kEvents[] = {kBlinkEvent, kNavigationEvent};
 constexpr int16_t kBoxSide = 120;
 constexpr int32_t kCircleColour = 7;
-constexpr int32_t kPenRegister = 0;
 constexpr int32_t kRedrawNow = 2;
 constexpr int32_t kPressureWidthClass = 4;
 
@@ -113,7 +112,7 @@ void tCompassCalibrationPage::InitControls() {
         if (mStartupForm)
             instructions->mVisible = false;
         else
-            instructions->SetText(tString(kInstructions[mLanguage]));
+            instructions->SetText(tString(kInstructionsText[mLanguage]));
     }
 
     mBoxWidth = kBoxSide;

@@ -34,8 +34,6 @@ constexpr int16_t kFirstTrimStep = 10;
 constexpr int16_t kRestartTrimStep = 3;
 constexpr int16_t kLargestTrimStep = 10;  // the step grows while below this
 
-constexpr int32_t kFillRegister = 5;
-constexpr int32_t kPenRegister = 0;
 // Pattern 2: four full-height bands of colour values {left, right, value}.
 constexpr int32_t kGreyBands[][3] = {{0, 44, 0}, {45, 89, 8}, {90, 134, 7}, {135, 179, 15}};
 constexpr uint8_t kBlack = 0;
@@ -251,6 +249,7 @@ void tContrastPopup::_DrawMovingImage() {
                 (column + shift) % kTestImageSide < kBandWidth ? kBlack : kWhite;
     }
     GraphicsSetSymbolImage(kTestImageSet, kTestImageItem, mTestImage, {0, 0});
+    mContext.SelectSymbolSet(kTestImageSet);
     mContext.SelectPattern(kTestImageItem);
     mContext.DrawBox(mX, mY, mRight, mBottom, 13, 0);
 }

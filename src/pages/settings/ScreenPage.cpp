@@ -52,7 +52,6 @@ constexpr tWindowLayoutRecord kLayout[S::kSlotCount] = {
 };
 // clang-format on
 
-constexpr int32_t kFillRegister = 5;
 // The three grey samples in the title bar: left, right, colour value.
 constexpr int32_t kGreySamples[][3] = {{75, 107, 8}, {109, 141, 7}, {143, 175, 15}};
 

@@ -4,6 +4,7 @@
 #include "events/generator/CompassCalibrationState.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"
+#include "graphics/engine/DisplaySettings.h"
 #include "graphics/engine/Graphics.h"
 #include "pages/settings/CompassCalibrationPage.h"
 #include "pages/settings/StartupWindow.h"
@@ -19,12 +20,22 @@ protected:
         tSettingsPageTest::SetUp();
         mSaved = EventGenerator().SensorCalibration();
         SetSensors(false);
+        // A user palette in which each logical colour is its own grey, so that they differ.
+        uint8_t values[kPaletteColors];
+        for (int32_t i = 0; i < kPaletteColors; ++i) values[i] = static_cast<uint8_t>(i % 16);
+        Graphics().SetUserPaletteColors(values, kPaletteColors);
+        tDisplaySettings display;
+        LoadDisplaySettings(&display);
+        display.displayMode = kUserPalette;
+        SaveDisplaySettings(display);
     }
     void TearDown() override {
         EventGenerator().ApplySensorCalibration(mSaved);
         CompassCalibrationState() = {};
         mParent = nullptr;
         GraphicsSetBacklight(true);
+        SaveDisplaySettings(tDisplaySettings());
+        mStore.DeleteSettingsRecord(kDisplaySettingsRecord);
         tSettingsPageTest::TearDown();
     }
     void SetSensors(bool calibrated) {
@@ -52,7 +63,11 @@ protected:
     }
     tCompassCalibrationPage& Page() { return static_cast<tCompassCalibrationPage&>(*mPage); }
     // A pixel of the circle's top differs from the page background.
-    bool CircleDrawn() { return Pixel(90, 74) != Pixel(40, 100); }
+    // The circle's leftmost and topmost pixels differ from the page's background.
+    bool CircleDrawn() {
+        const int background = Pixel(40, 100);
+        return Pixel(30, 134) != background && Pixel(90, 74) != background;
+    }
 
     tSensorCalibration mSaved;
     tRefPtr<tWindow> mParent;

@@ -221,8 +221,8 @@ TEST_F(StartupSequenceTest, FactoryFormExitOnlyCloses) {
 TEST_F(StartupSequenceTest, PatternsDrawTheirPictures) {
     OpenPopup();
     Paint();
-    // Pattern 2: four grey bands of colour values 0, 8, 7 and 15.
-    const int bands[][2] = {{20, 0}, {60, 8}, {100, 7}, {160, 15}};
+    // Pattern 2: four grey bands of colour values 0, 8, 7 and 15, stored as greys 0, 4, 11, 15.
+    const int bands[][2] = {{20, 0}, {60, 4}, {100, 11}, {160, 15}};
     for (const auto& band : bands) {
         for (int y : {0, 120, 239}) EXPECT_EQ(Pixel(band[0], y), band[1]) << band[0];
     }
