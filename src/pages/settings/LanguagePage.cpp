@@ -13,12 +13,12 @@ constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Language");
 #undef ENGLISH_ONLY
 
 // Each language under its own name; language 7's name is in glyph set 1.
-#define OWN_NAMES                                                                             \
-    {                                                                                         \
-        "English", "Fran\xE7" "ais", "Deutsch", "Espa\xF1" "ol", "Italiano", "Dansk",         \
-            "Svenska", "|1|\xD0\xF3\xF1\xF1\xEA\xE8\xE9|0|", "|2|C|0|esk\xFD", "Nederlands",  \
-            "Suomi"                                                                           \
-    }
+// clang-format off
+#define OWN_NAMES                                                                  \
+    {"English", "Fran\xE7" "ais", "Deutsch", "Espa\xF1" "ol", "Italiano", "Dansk", \
+     "Svenska", "|1|\xD0\xF3\xF1\xF1\xEA\xE8\xE9|0|", "|2|C|0|esk\xFD",         \
+     "Nederlands", "Suomi"}
+// clang-format on
 // [interface language][language]: every row shows the names as the English row does.
 constexpr tTextArray kNames[kLanguageCount] = {
     OWN_NAMES, OWN_NAMES, OWN_NAMES, OWN_NAMES, OWN_NAMES, OWN_NAMES,

@@ -114,7 +114,8 @@ void tScreenPage::InitControls() {
 }
 
 void tScreenPage::_SliderKey(bool left, bool pressed) {
-    tSliderControl* slider = mFocus == kContrast || mFocus == kBrightness ? _Slider(mFocus) : nullptr;
+    tSliderControl* slider =
+        mFocus == kContrast || mFocus == kBrightness ? _Slider(mFocus) : nullptr;
     if (!slider) {
         if (left)
             tWindow::OnLeftKey(pressed);
@@ -139,7 +140,7 @@ void tScreenPage::OnRightKey(bool pressed) { _SliderKey(false, pressed); }
 
 void tScreenPage::OnEnterKey(bool pressed) {
     if (mFocus == kContrast || mFocus == kBrightness) {
-        if (!pressed) BeepOnce();
+        if (!pressed) Beep();
         return;
     }
     tWindow::OnEnterKey(pressed);
@@ -148,7 +149,8 @@ void tScreenPage::OnEnterKey(bool pressed) {
 void tScreenPage::OnControlChanged(int16_t slot) {
     switch (slot) {
         case kContrast:
-            if (tSliderControl* slider = _Slider(kContrast)) mSettings.contrast = slider->GetValue();
+            if (tSliderControl* slider = _Slider(kContrast))
+                mSettings.contrast = slider->GetValue();
             SaveDisplaySettings(mSettings);
             return;
         case kBrightness:

@@ -127,7 +127,7 @@ void tSoundsPage::OnRightKey(bool pressed) { _SliderKey(false, pressed); }
 
 void tSoundsPage::OnEnterKey(bool pressed) {
     if (_FocusedSlider()) {
-        if (!pressed) BeepOnce();
+        if (!pressed) Beep();
         return;
     }
     tWindow::OnEnterKey(pressed);

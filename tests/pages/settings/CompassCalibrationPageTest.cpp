@@ -1,6 +1,7 @@
 // The Compass Calibration page in both forms: the status and instructions, the sweep drawn only
 // while calibrating or at start-up, its 12-degree steps, the read-out of the sensor values and
 // EXIT ending a calibration.
+#include "SettingsPageFixture.h"
 #include "events/generator/CompassCalibrationState.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"
@@ -8,7 +9,6 @@
 #include "graphics/engine/Graphics.h"
 #include "pages/settings/CompassCalibrationPage.h"
 #include "pages/settings/StartupWindow.h"
-#include "SettingsPageFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The Language page: the names in every interface language, the selection of the window's
 // language, and the language stored and the interface restarted only on a change.
+#include "SettingsPageFixture.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "pages/settings/LanguagePage.h"
-#include "SettingsPageFixture.h"
 #include "windows/groups/GroupManagerClient.h"
 
 namespace {

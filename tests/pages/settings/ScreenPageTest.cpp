@@ -1,9 +1,9 @@
 // The Screen page: slider keys and their beeps, the display mode applied only when its list
 // closes, the light delay and user palette lists, and the brightness read back at each paint.
+#include "SettingsPageFixture.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/SliderControl.h"
 #include "pages/settings/ScreenPage.h"
-#include "SettingsPageFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The Sounds page: stored values out of range, volume steps and beeps, the alarm style applied
 // when its list closes, and the hidden controls that never take the focus.
+#include "SettingsPageFixture.h"
 #include "events/audio/AudioClient.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/SliderControl.h"
 #include "pages/settings/SoundsPage.h"
-#include "SettingsPageFixture.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // backlight and the moving image of pattern 4.
 #include <vector>
 
+#include "SettingsPageFixture.h"
 #include "base/BaseSettings.h"
 #include "events/audio/AudioClient.h"
 #include "graphics/engine/DisplaySettings.h"
@@ -10,7 +11,6 @@
 #include "host/LcdDisplay.h"
 #include "pages/settings/ContrastPopup.h"
 #include "pages/settings/StartupWindow.h"
-#include "SettingsPageFixture.h"
 
 namespace {
 
@@ -52,14 +52,29 @@ protected:
     void Keys(const char* script) {
         for (const char* c = script; *c; ++c) {
             switch (*c) {
-                case 'U': Tap(kEventUp); break;
-                case 'D': Tap(kEventDown); break;
-                case 'M': Tap(kEventMenu); break;
-                case 'L': Tap(kEventLeft); break;
-                case 'R': Tap(kEventRight); break;
-                case 'N': Tap(kEventEnter); break;
-                case 'E': Tap(kEventExit); break;
-                default: break;
+                case 'U':
+                    Tap(kEventUp);
+                    break;
+                case 'D':
+                    Tap(kEventDown);
+                    break;
+                case 'M':
+                    Tap(kEventMenu);
+                    break;
+                case 'L':
+                    Tap(kEventLeft);
+                    break;
+                case 'R':
+                    Tap(kEventRight);
+                    break;
+                case 'N':
+                    Tap(kEventEnter);
+                    break;
+                case 'E':
+                    Tap(kEventExit);
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -163,9 +178,9 @@ TEST_F(StartupSequenceTest, TrimStepsGrowWhileHeldAndRestartOnReversal) {
     const tStep steps[] = {
         {kEventLeft, true, -10},   // the first press of the run: 10
         {kEventLeft, false, -10},  // a release sets the step to 0
-        {kEventLeft, true, -13},   {kEventLeft, true, -19}, {kEventLeft, true, -28},
-        {kEventLeft, true, -40},   {kEventLeft, true, -52},  // stays at 12
-        {kEventRight, true, -49},  // reversing restarts at 3
+        {kEventLeft, true, -13},  {kEventLeft, true, -19}, {kEventLeft, true, -28},
+        {kEventLeft, true, -40},  {kEventLeft, true, -52},  // stays at 12
+        {kEventRight, true, -49},                           // reversing restarts at 3
         {kEventRight, true, -43},
     };
     for (const tStep& step : steps) {

@@ -1,8 +1,8 @@
 // The Internal System Info. page: its counters' labels, the bar heights of the sample graph,
 // the empty graph, and the accounting switched by either control.
+#include "SettingsPageFixture.h"
 #include "kernel/CpuTime.h"
 #include "pages/settings/SystemInfoPage.h"
-#include "SettingsPageFixture.h"
 
 namespace {
 
@@ -38,12 +38,12 @@ TEST_F(SystemInfoPageTest, BarHeightsTruncateTowardZero) {
     };
     // The graph frame's usable height is 67 - 1 - 11 = 55.
     const tCase cases[] = {
-        {15, 200, 55, 0},     // sample / 16 is 0
-        {16, 200, 55, 4},     // 1 * 55 / 12
-        {200, 200, 55, 55},   // full scale
-        {300, 200, 55, 0},    // above the graph: no bar
-        {100, 15, 55, 0},     // a scale under 16 draws nothing
-        {50, 100, 55, 27},    // 3 * 55 / 6
+        {15, 200, 55, 0},    // sample / 16 is 0
+        {16, 200, 55, 4},    // 1 * 55 / 12
+        {200, 200, 55, 55},  // full scale
+        {300, 200, 55, 0},   // above the graph: no bar
+        {100, 15, 55, 0},    // a scale under 16 draws nothing
+        {50, 100, 55, 27},   // 3 * 55 / 6
     };
     for (const tCase& c : cases)
         EXPECT_EQ(tSystemInfoPage::BarHeight(c.sample, c.scale, c.height), c.bar) << c.sample;

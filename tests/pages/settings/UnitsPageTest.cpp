@@ -1,9 +1,9 @@
 // The Units of Measure page: every choice stored when the page closes, the LCD refreshed, and
 // the pressure value of products that hide its list.
+#include "SettingsPageFixture.h"
 #include "base/BaseSettings.h"
 #include "graphics/controls/DropDownControl.h"
 #include "pages/settings/UnitsPage.h"
-#include "SettingsPageFixture.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST_F(UnitsPageTest, EveryChoiceIsStoredOnClosingAndTheLcdRefreshed) {
         int16_t choice;
     };
     const tCase choices[] = {
-        {tUnitsPage::kSpeedDistance, 1}, {tUnitsPage::kDepth, 2},   {tUnitsPage::kAltitude, 1},
+        {tUnitsPage::kSpeedDistance, 1}, {tUnitsPage::kDepth, 2},    {tUnitsPage::kAltitude, 1},
         {tUnitsPage::kHeading, 1},       {tUnitsPage::kPressure, 0}, {tUnitsPage::kTime, 1},
         {tUnitsPage::kDate, 2},
     };
