@@ -7,6 +7,7 @@
 #include "base/BaseSettings.h"
 #include "events/audio/AudioClient.h"
 #include "graphics/engine/DisplaySettings.h"
+#include "graphics/engine/Graphics.h"
 #include "graphics/pictures/SymbolSet.h"
 #include "host/LcdDisplay.h"
 #include "pages/settings/ContrastPopup.h"
@@ -246,6 +247,26 @@ TEST_F(StartupSequenceTest, PatternsDrawTheirPictures) {
     const int fill = Pixel(0, 0);
     for (int x : {0, 90, 179})
         for (int y : {0, 120, 239}) EXPECT_EQ(Pixel(x, y), fill);
+}
+
+TEST_F(StartupSequenceTest, PatternOneCrossesTheScreenInTheMiddle) {
+    // A user palette in which each logical colour is its own grey, so that they differ.
+    uint8_t values[kPaletteColors];
+    for (int32_t i = 0; i < kPaletteColors; ++i) values[i] = static_cast<uint8_t>(i % 16);
+    Graphics().SetUserPaletteColors(values, kPaletteColors);
+    tDisplaySettings display;
+    display.displayMode = kUserPalette;
+    SaveDisplaySettings(display);
+    OpenPopup();
+    Keys("M");
+    Paint();
+    const int fill = Pixel(40, 60);
+    const int line = Pixel(40, 120);
+    EXPECT_NE(fill, line);
+    for (int x : {1, 40, 140, 178}) EXPECT_EQ(Pixel(x, 120), line) << x;
+    for (int y : {1, 60, 200, 238}) EXPECT_EQ(Pixel(90, y), line) << y;
+    for (int y : {60, 200}) EXPECT_EQ(Pixel(140, y), fill) << y;
+    SaveDisplaySettings(tDisplaySettings());
 }
 
 TEST_F(StartupSequenceTest, PatternFourMovesOneColumnPerFrameEvent) {
