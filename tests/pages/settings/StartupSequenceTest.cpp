@@ -250,9 +250,10 @@ TEST_F(StartupSequenceTest, PatternsDrawTheirPictures) {
 }
 
 TEST_F(StartupSequenceTest, PatternOneCrossesTheScreenInTheMiddle) {
-    // A user palette in which each logical colour is its own grey, so that they differ.
-    uint8_t values[kPaletteColors];
-    for (int32_t i = 0; i < kPaletteColors; ++i) values[i] = static_cast<uint8_t>(i % 16);
+    // A user palette with the fill (logical colour 1) white and the pen (2) black.
+    uint8_t values[kPaletteColors] = {};
+    values[1] = 15;
+    values[2] = 0;
     Graphics().SetUserPaletteColors(values, kPaletteColors);
     tDisplaySettings display;
     display.displayMode = kUserPalette;
