@@ -17,6 +17,7 @@
 #include "map/catalogue/MapDatabase.h"
 #include "pages/PagesUserDataFunctions.h"
 #include "pages/tools/ToolsPages.h"
+#include "pages/settings/SettingsPages.h"
 #include "plotter/pages/SatellitePage.h"
 #include "tides/pages/TidesPages.h"
 #include "tides/prediction/MapStationPredictor.h"
@@ -34,6 +35,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterChartHost();
     RegisterPages();
     RegisterToolsPages();
+    RegisterSettingsPages();
     tSatellitePage::Register();
     RegisterTidesPages();
     ApplyTestWords(argc, argv);

@@ -123,6 +123,11 @@ void tTestsServer::SetSampleSource(int32_t source) {
     mSampleSource = source;
 }
 
+int32_t tTestsServer::SampleSource() {
+    tMutexLock lock(mMutex);
+    return mSampleSource;
+}
+
 int32_t tTestsServer::Sample(int16_t index) {
     tMutexLock lock(mMutex);
     return index >= 0 && index < kSampleCount ? mSamples[index] : 0;

@@ -43,6 +43,7 @@ public:
     // The dispatcher's handler for the server's messages.
     void Handle(const tMessage& message);
     void SetSampleSource(int32_t source);
+    int32_t SampleSource();
     // The ring, read under the object's mutex by the system information window.
     int32_t Sample(int16_t index);
     int16_t NewestIndex();

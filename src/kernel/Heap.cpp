@@ -1,6 +1,7 @@
 #include "kernel/Heap.h"
 
 #include "kernel/BlockAllocator.h"
+#include "kernel/HeapExtent.h"
 #include "kernel/KernelLock.h"
 
 namespace {
@@ -60,6 +61,11 @@ int32_t MemBytesInUse() {
 int32_t MemPeakBytes() {
     tKernelLock lock;
     return gPeakBytes;
+}
+
+int32_t MemHeapExtent() {
+    tKernelLock lock;
+    return gAllocator.Committed();
 }
 
 int32_t MemCanAllocate(int32_t size) {

@@ -1,0 +1,6 @@
+#include "events/generator/CompassCalibrationState.h"
+
+tCompassCalibrationState& CompassCalibrationState() {
+    static tCompassCalibrationState state;
+    return state;
+}

@@ -1,0 +1,165 @@
+#include "pages/settings/SoundsPage.h"
+
+#include <iterator>
+
+#include "events/audio/AudioClient.h"
+#include "graphics/controls/CheckBoxControl.h"
+#include "graphics/controls/DropDownControl.h"
+#include "graphics/controls/SliderControl.h"
+#include "storage/store/DataStorageClient.h"
+#include "windows/groups/GroupManagerClient.h"
+
+namespace {
+
+// Layout captions are plain arrays; given in English only, every language shows that text.
+#define ENGLISH_ONLY(text) \
+    { text, text, text, text, text, text, text, text, text, text, text }
+constexpr tLanguageTexts kKeySoundsText = ENGLISH_ONLY("Key Press Sounds");
+constexpr tLanguageTexts kAlarmSoundsText = ENGLISH_ONLY("Alarm Sounds");
+constexpr tLanguageTexts kPiezoText = ENGLISH_ONLY("Piezo Volume");
+constexpr tLanguageTexts kStyleText = ENGLISH_ONLY("Alarm Style");
+constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Sounds");
+constexpr tLanguageTexts kLineOutText = ENGLISH_ONLY("LineOut Volume");
+constexpr tLanguageTexts kRepeatText = ENGLISH_ONLY("Repeat");
+constexpr tLanguageTexts kShuffleText = ENGLISH_ONLY("Shuffle");
+#undef ENGLISH_ONLY
+
+constexpr tTextArray kStyleTexts[] = {
+    EnglishText("Beeps"),
+    EnglishText("Sound Effects"),
+    EnglishText("Songs"),
+};
+
+using S = tSoundsPage;
+// clang-format off
+constexpr tWindowLayoutRecord kLayout[S::kSlotCount] = {
+    //type            slot               up                 down             left right param font pct x    y    w    h  caption            help
+    {kLayoutCheckBox, S::kKeySounds,     S::kLineOutVolume, S::kAlarmSounds, -1,  -1,  0,   11,  0,  8,  62, 166, 16, &kKeySoundsText,   nullptr},
+    {kLayoutCheckBox, S::kAlarmSounds,   S::kKeySounds,     S::kPiezoVolume, -1,  -1,  0,   11,  0,  8,  82, 166, 16, &kAlarmSoundsText, nullptr},
+    {kLayoutSlider,   S::kPiezoVolume,   S::kAlarmSounds,   S::kAlarmStyle,  -1,  -1,  0,   11,  0, 10, 106, 159, 32, &kPiezoText,       nullptr},
+    {kLayoutDropDown, S::kAlarmStyle,    S::kPiezoVolume,   S::kRepeat,      -1,  -1,  0,   11,  0,  8, 146, 166, 39, &kStyleText,       nullptr},
+    {kLayoutTitle,    S::kTitle,         -1,                -1,              -1,  -1,  0,   11,  0,  0,   0,   0,  0, &kTitleText,       nullptr},
+    {kLayoutSlider,   S::kLineOutVolume, S::kAlarmStyle,    S::kKeySounds,   -1,  -1,  0,   11,  0,  8,  22, 165, 33, &kLineOutText,     nullptr},
+    {kLayoutCheckBox, S::kRepeat,        S::kAlarmStyle,    S::kShuffle,     -1,  -1,  0,   11,  0,  8, 192, 163, 19, &kRepeatText,      nullptr},
+    {kLayoutCheckBox, S::kShuffle,       S::kLineOutVolume, S::kShuffle,     -1,  -1,  0,   11,  0,  8, 214, 163, 19, &kShuffleText,     nullptr},
+};
+// clang-format on
+
+constexpr int16_t kFirstShownTop = 62;
+constexpr int16_t kLineOutTop = 22;
+
+}  // namespace
+
+tSoundsPage::tSoundsPage(const tWindowArgs& args)
+    : tWindow(args.key, tWindowRect{0, 0, 180, 240}, 0, args.owner, args.mutex, args.context,
+              args.manager, args.language) {}
+
+tRefPtr<tWindow> tSoundsPage::Make(const tWindowArgs& args) { return MakeRef<tSoundsPage>(args); }
+
+std::span<const tWindowLayoutRecord> tSoundsPage::LayoutTable() { return kLayout; }
+
+void tSoundsPage::CreateControls() {
+    mControls = mSlots;
+    mNeighbours = mRows;
+    mControlCount = kSlotCount;
+    BuildControls(kLayout);
+}
+
+void tSoundsPage::InitControls() {
+    tAudioClient().GetAudioSettings(&mSettings);
+    if (mSettings.volume > kMaxVolume) mSettings.volume = kMaxVolume;
+
+    if (tControl* lineOut = ControlAt(kLineOutVolume)) lineOut->mVisible = false;
+    // The frame begins just above "Key Press Sounds"; the controls keep their places.
+    const int16_t shift = kFirstShownTop - kLineOutTop;
+    mY = static_cast<int16_t>(mY + shift);
+    mH = static_cast<int16_t>(mH - shift);
+
+    if (auto* keys = dynamic_cast<tCheckBoxControl*>(ControlAt(kKeySounds)))
+        keys->mChecked = mSettings.keySounds != 0;
+    if (auto* alarms = dynamic_cast<tCheckBoxControl*>(ControlAt(kAlarmSounds)))
+        alarms->mChecked = mSettings.alarmSounds != 0;
+    mFocus = kKeySounds;
+
+    if (auto* volume = dynamic_cast<tSliderControl*>(ControlAt(kPiezoVolume))) {
+        volume->SetRange(0, kMaxVolume);
+        volume->SetStep(kVolumeStep);
+        volume->SetValue(static_cast<int16_t>(mSettings.volume));
+    }
+    if (auto* styles = dynamic_cast<tDropDownControl*>(ControlAt(kAlarmStyle))) {
+        for (const tTextArray& text : kStyleTexts) styles->AddItem(tString(text[mLanguage]));
+        if (mSettings.soundStyle < 0 || mSettings.soundStyle >= std::ssize(kStyleTexts))
+            mSettings.soundStyle = 0;
+        styles->SetSelection(static_cast<int16_t>(mSettings.soundStyle));
+    }
+    for (int16_t slot : {kRepeat, kShuffle})
+        if (tControl* control = ControlAt(slot)) control->mVisible = false;
+}
+
+tSliderControl* tSoundsPage::_FocusedSlider() const {
+    if (mFocus != kPiezoVolume && mFocus != kLineOutVolume) return nullptr;
+    return dynamic_cast<tSliderControl*>(ControlAt(mFocus));
+}
+
+void tSoundsPage::_SliderKey(bool left, bool pressed) {
+    tSliderControl* slider = _FocusedSlider();
+    if (!slider) {
+        if (left)
+            tWindow::OnLeftKey(pressed);
+        else
+            tWindow::OnRightKey(pressed);
+        return;
+    }
+    const uint8_t refused = left ? slider->OnLeftKey(pressed) : slider->OnRightKey(pressed);
+    if (refused) {
+        BeepOnce();
+        return;
+    }
+    mRepeatBeep = 0;
+    if (pressed) {
+        OnControlChanged(mFocus);
+        Invalidate();
+    }
+}
+
+void tSoundsPage::OnLeftKey(bool pressed) { _SliderKey(true, pressed); }
+void tSoundsPage::OnRightKey(bool pressed) { _SliderKey(false, pressed); }
+
+void tSoundsPage::OnEnterKey(bool pressed) {
+    if (_FocusedSlider()) {
+        if (!pressed) Beep();
+        return;
+    }
+    tWindow::OnEnterKey(pressed);
+}
+
+void tSoundsPage::OnControlChanged(int16_t slot) {
+    switch (slot) {
+        case kKeySounds:
+            if (auto* box = dynamic_cast<tCheckBoxControl*>(ControlAt(slot)))
+                mSettings.keySounds = box->mChecked ? 1 : 0;
+            break;
+        case kAlarmSounds:
+            if (auto* box = dynamic_cast<tCheckBoxControl*>(ControlAt(slot)))
+                mSettings.alarmSounds = box->mChecked ? 1 : 0;
+            break;
+        case kPiezoVolume:
+            if (auto* slider = dynamic_cast<tSliderControl*>(ControlAt(slot)))
+                mSettings.volume = slider->GetValue();
+            break;
+        case kAlarmStyle:
+            if (auto* styles = dynamic_cast<tDropDownControl*>(ControlAt(slot)))
+                mSettings.soundStyle = styles->GetSelection();
+            break;
+        default:
+            break;
+    }
+    // Moving through the open style list stores nothing yet.
+    if (!(slot == kAlarmStyle && mEditing)) tAudioClient().SetAudioSettings(mSettings);
+    tGroupManagerClient(mOwner).PostRefreshDisplay();
+}
+
+void tSoundsPage::Close() {
+    tWindow::Close();
+    tDataStorageClient(&mOwner).CommitSettingsRecord(kAudioSettingsRecord, 0);
+}
