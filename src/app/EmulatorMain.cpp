@@ -16,6 +16,7 @@
 #include "host/EmulatorWindow.h"
 #include "map/catalogue/MapDatabase.h"
 #include "pages/PagesUserDataFunctions.h"
+#include "pages/setup/SetupPages.h"
 #include "plotter/pages/SatellitePage.h"
 #include "tides/pages/TidesPages.h"
 #include "tides/prediction/MapStationPredictor.h"
@@ -32,6 +33,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterMenuActionLinksEvents();
     RegisterChartHost();
     RegisterPages();
+    RegisterSetupPages();
     tSatellitePage::Register();
     RegisterTidesPages();
     ApplyTestWords(argc, argv);
