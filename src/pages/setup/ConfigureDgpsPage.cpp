@@ -27,12 +27,12 @@ using P = tConfigureDgpsPage;
 constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
     //type               slot            up               down             left right param font pct  x    y    w    h  caption           help
     {kLayoutNumberEntry, P::kFrequency,  P::kFrequency,   P::kBitRate,     -1, -1, 0, 11, 0,   8,  24, 131, 39, &kFrequencyText,  nullptr},
+    {kLayoutLabel,       P::kKhz,        -1,              -1,              -1, -1, 0, 11, 0, 144,  48,  30, 16, &kKhzText,        nullptr},
     {kLayoutDropDown,    P::kBitRate,    P::kFrequency,   P::kAutoTuning,  -1, -1, 0, 11, 0,   8,  72, 133, 39, &kBitRateText,    nullptr},
+    {kLayoutLabel,       P::kBps,        -1,              -1,              -1, -1, 0, 11, 0, 144,  96,  34, 16, &kBpsText,        nullptr},
     {kLayoutCheckBox,    P::kAutoTuning, P::kBitRate,     P::kStatus,      -1, -1, 0, 11, 0,   8, 128, 166, 16, &kAutoTuningText, nullptr},
     {kLayoutButton,      P::kStatus,     P::kAutoTuning,  P::kStatus,      -1, -1, 0, 11, 0,   8, 156, 163, 25, &kStatusText,     nullptr},
     {kLayoutTitle,       P::kTitle,      -1,              -1,              -1, -1, 0, 11, 0,   0,   0,   0,  0, &kTitleText,      nullptr},
-    {kLayoutLabel,       P::kKhz,        -1,              -1,              -1, -1, 0, 11, 0, 144,  48,  30, 16, &kKhzText,        nullptr},
-    {kLayoutLabel,       P::kBps,        -1,              -1,              -1, -1, 0, 11, 0, 144,  96,  34, 16, &kBpsText,        nullptr},
 };
 // clang-format on
 

@@ -28,12 +28,12 @@ using P = tConfigureMapFixPage;
 constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
     //type               slot              up                down              left right param                     font pct  x    y    w    h  caption        help
     {kLayoutNumberEntry, P::kScale,        P::kSelectOrigin, P::kSelectOrigin, -1, -1, 0,                         11, 0, 24,  21, 147, 39, &kScaleText,  nullptr},
-    {kLayoutButton,      P::kSelectOrigin, P::kScale,        P::kScale,        -1, -1, 0,                         11, 0,  8,  69, 164, 25, &kSelectText, nullptr},
-    {kLayoutTitle,       P::kTitle,        -1,               -1,               -1, -1, 0,                         11, 0,  0,   0,   0,  0, &kTitleText,  nullptr},
     {kLayoutLabel,       P::kScalePrefix,  -1,               -1,               -1, -1, tLabelControl::kAlignRight, 11, 0,  8,  41,  12, 16, &kPrefixText, nullptr},
+    {kLayoutButton,      P::kSelectOrigin, P::kScale,        P::kScale,        -1, -1, 0,                         11, 0,  8,  69, 164, 25, &kSelectText, nullptr},
     {kLayoutFrame,       P::kOriginFrame,  -1,               -1,               -1, -1, 0,                         11, 0,  6, 102, 166, 63, &kOriginText, nullptr},
     {kLayoutLabel,       P::kLine1,        -1,               -1,               -1, -1, 0,                         11, 0, 12, 125, 154, 16, &kLine1Text,  nullptr},
     {kLayoutLabel,       P::kLine2,        -1,               -1,               -1, -1, 0,                         11, 0, 12, 145, 150, 16, &kLine2Text,  nullptr},
+    {kLayoutTitle,       P::kTitle,        -1,               -1,               -1, -1, 0,                         11, 0,  0,   0,   0,  0, &kTitleText,  nullptr},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 
 #include "base/BaseSettings.h"
 #include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "gps/coords/GridDefinition.h"
 #include "pages/setup/ConfigureLoranPage.h"
@@ -32,11 +33,11 @@ using P = tCoordSystemPage;
 constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
     //type            slot        up         down       left       right      param font pct x    y    w    h  caption       help
     {kLayoutListBox,  P::kList,   P::kLoran, P::kMapFix, P::kList,  P::kList,   0, 11, 0,  3,   4, 174, 121, &kListText,   nullptr},
+    {kLayoutLabel,    P::kLine1,  -1,        -1,         -1,        -1,         0, 11, 0,  5, 137, 172,  20, &kLine1Text,  nullptr},
+    {kLayoutLabel,    P::kLine2,  -1,        -1,         -1,        -1,         0, 11, 0,  5, 157, 172,  20, &kLine2Text,  nullptr},
     {kLayoutButton,   P::kMapFix, P::kList,  P::kLoran,  P::kMapFix, P::kMapFix, 0, 11, 0,  5, 181, 172,  25, &kMapFixText, nullptr},
     {kLayoutButton,   P::kLoran,  P::kMapFix, P::kList,  P::kLoran, P::kLoran,  0, 11, 0,  5, 209, 172,  25, &kLoranText,  nullptr},
     {kLayoutTitle,    P::kTitle,  -1,        -1,         -1,        -1,         0, 11, 0,  0,   0,   0,   0, &kTitleText,  nullptr},
-    {kLayoutLabel,    P::kLine1,  -1,        -1,         -1,        -1,         0, 11, 0,  5, 137, 172,  20, &kLine1Text,  nullptr},
-    {kLayoutLabel,    P::kLine2,  -1,        -1,         -1,        -1,         0, 11, 0,  5, 157, 172,  20, &kLine2Text,  nullptr},
 };
 // clang-format on
 

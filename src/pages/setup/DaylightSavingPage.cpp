@@ -21,9 +21,9 @@ using P = tDaylightSavingPage;
 constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
     //type            slot          up           down         left right param font pct x   y    w    h  caption        help
     {kLayoutDropDown, P::kCountry,  P::kCountry, P::kCountry, -1, -1, 0, 11, 0, 4,  20, 173, 39, &kCountryText, nullptr},
-    {kLayoutTitle,    P::kTitle,    -1,          -1,          -1, -1, 0, 11, 0, 0,   0,   0,  0, &kTitleText,   nullptr},
     {kLayoutLabel,    P::kBegins,   -1,          -1,          -1, -1, 0, 11, 0, 4,  72, 173, 73, &kNoText,      nullptr},
     {kLayoutLabel,    P::kEnds,     -1,          -1,          -1, -1, 0, 11, 0, 4, 148, 173, 73, &kNoText,      nullptr},
+    {kLayoutTitle,    P::kTitle,    -1,          -1,          -1, -1, 0, 11, 0, 0,   0,   0,  0, &kTitleText,   nullptr},
 };
 // clang-format on
 

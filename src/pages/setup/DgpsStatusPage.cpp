@@ -2,7 +2,9 @@
 
 #include "base/StringFormat.h"
 #include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/NumberEntryControl.h"
+#include "windows/registry/WindowManagerTexts.h"
 
 namespace {
 
@@ -25,17 +27,17 @@ using P = tDgpsStatusPage;
 // clang-format off
 constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
     //type               slot           up  down left right param font pct  x    y    w    h  caption          help
-    {kLayoutTitle,       P::kTitle,     -1, -1, -1, -1, 0, 11, 0,   0,   0,   0,  0, &kTitleText,     nullptr},
     {kLayoutNumberEntry, P::kFrequency, -1, -1, -1, -1, 0, 11, 0,   6,  19, 134, 39, &kFrequencyText, nullptr},
-    {kLayoutNumberEntry, P::kSnr,       -1, -1, -1, -1, 0, 11, 0,   6, 112,  46, 39, &kSnrText,       nullptr},
-    {kLayoutNumberEntry, P::kStrength,  -1, -1, -1, -1, 0, 11, 0,   6, 160, 138, 39, &kStrengthText,  nullptr},
     {kLayoutLabel,       P::kKhz,       -1, -1, -1, -1, 0, 11, 0, 141,  44,  30, 16, &kKhzText,       nullptr},
+    {kLayoutNumberEntry, P::kId,        -1, -1, -1, -1, 0, 11, 0,   6,  64,  61, 39, &kIdText,        nullptr},
     {kLayoutNumberEntry, P::kBitRate,   -1, -1, -1, -1, 0, 11, 0,  73,  64,  70, 39, &kBitRateText,   nullptr},
     {kLayoutLabel,       P::kBps,       -1, -1, -1, -1, 0, 11, 0, 145,  88,  30, 16, &kBpsText,       nullptr},
+    {kLayoutNumberEntry, P::kSnr,       -1, -1, -1, -1, 0, 11, 0,   6, 112,  46, 39, &kSnrText,       nullptr},
     {kLayoutLabel,       P::kDb,        -1, -1, -1, -1, 0, 11, 0,  53, 136,  26, 16, &kDbText,        nullptr},
     {kLayoutNumberEntry, P::kAge,       -1, -1, -1, -1, 0, 11, 0,  81, 112,  61, 39, &kAgeText,       nullptr},
     {kLayoutLabel,       P::kSec,       -1, -1, -1, -1, 0, 11, 0, 145, 136,  30, 16, &kSecText,       nullptr},
-    {kLayoutNumberEntry, P::kId,        -1, -1, -1, -1, 0, 11, 0,   6,  64,  61, 39, &kIdText,        nullptr},
+    {kLayoutNumberEntry, P::kStrength,  -1, -1, -1, -1, 0, 11, 0,   6, 160, 138, 39, &kStrengthText,  nullptr},
+    {kLayoutTitle,       P::kTitle,     -1, -1, -1, -1, 0, 11, 0,   0,   0,   0,  0, &kTitleText,     nullptr},
 };
 // clang-format on
 

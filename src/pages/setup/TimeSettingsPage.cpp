@@ -5,6 +5,7 @@
 
 #include "base/MonthName.h"
 #include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/TimeEntryControl.h"
 #include "pages/setup/DaylightSavingPage.h"
@@ -36,10 +37,10 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
     {kLayoutDropDown,  P::kMonth,         P::kTime,      P::kDay,       P::kMonth, P::kMonth, 0, 11, 0,   4,  65, 170, 39, &kMonthText,      nullptr},
     {kLayoutDropDown,  P::kDay,           P::kMonth,     P::kConfigDst, P::kDay,   P::kYear,  0, 11, 0,   4, 109,  74, 39, &kDayText,        nullptr},
     {kLayoutDropDown,  P::kYear,          P::kMonth,     P::kConfigDst, P::kDay,   P::kYear,  0, 11, 0,  85, 109,  88, 39, &kYearText,       nullptr},
-    {kLayoutTitle,     P::kTitle,         -1,            -1,            -1,        -1,        0, 11, 0,   0,   0,   0,  0, &kTitleText,      nullptr},
     {kLayoutButton,    P::kConfigDst,     P::kDay,       P::kTime,      P::kConfigDst, P::kConfigDst, 0, 11, 0, 5, 157, 169, 25, &kConfigDstText, nullptr},
-    {kLayoutLabel,     P::kStatus,        -1,            -1,            -1,        -1,        0, 11, 0,  53, 197, 121, 24, &kStatusText,     nullptr},
     {kLayoutLabel,     P::kStatusCaption, -1,            -1,            -1,        -1,        0, 11, 0,   9, 197,  41, 16, &kDstCaptionText, nullptr},
+    {kLayoutLabel,     P::kStatus,        -1,            -1,            -1,        -1,        0, 11, 0,  53, 197, 121, 24, &kStatusText,     nullptr},
+    {kLayoutTitle,     P::kTitle,         -1,            -1,            -1,        -1,        0, 11, 0,   0,   0,   0,  0, &kTitleText,      nullptr},
 };
 // clang-format on
 

@@ -9,6 +9,7 @@
 
 #include "base/BaseSettings.h"
 #include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "pages/setup/SetupServices.h"
 #include "storage/store/DataStorageClient.h"
