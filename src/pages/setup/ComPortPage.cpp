@@ -65,9 +65,11 @@ constexpr int16_t kShortHeight = 173;
 
 }  // namespace
 
+// Built as short as it is shown, so that GroupManager composes the screen below it: the DGPS
+// rows it would need the full height for are hidden on this unit.
 tComPortPage::tComPortPage(const tWindowArgs& args)
-    : tWindow(args.key, tWindowRect{0, 0, 180, 240}, 0, args.owner, args.mutex, args.context,
-              args.manager, args.language) {}
+    : tWindow(args.key, tWindowRect{0, 0, 180, kShortHeight}, 0, args.owner, args.mutex,
+              args.context, args.manager, args.language) {}
 
 tRefPtr<tWindow> tComPortPage::Make(const tWindowArgs& args) { return MakeRef<tComPortPage>(args); }
 

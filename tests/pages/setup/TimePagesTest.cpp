@@ -24,7 +24,7 @@ tDateTime Utc(int16_t year, int16_t month, int16_t day, int16_t hour) {
     return time;
 }
 
-TEST(TimeZoneTest, WholeHoursFromTheLongitude) {
+TEST(TimeSettingsZoneTest, WholeHoursFromTheLongitude) {
     const std::pair<double, int32_t> cases[] = {
         {7.4, 0}, {7.6, 3600}, {-7.6, -3600}, {-7.4, 0}, {0.0, 0},
         {22.6, 7200}, {179.9, 43200}, {-179.9, -43200},
@@ -33,7 +33,7 @@ TEST(TimeZoneTest, WholeHoursFromTheLongitude) {
         EXPECT_EQ(ZoneOffsetOfLongitude(degrees * kDegree), offset) << degrees;
 }
 
-TEST(TimeZoneTest, RegionsGiveTheirRules) {
+TEST(TimeSettingsZoneTest, RegionsGiveTheirRules) {
     struct tCase {
         double latitude, longitude;
         int32_t choice;
@@ -56,7 +56,7 @@ TEST(TimeZoneTest, RegionsGiveTheirRules) {
             << c.latitude << " " << c.longitude;
 }
 
-TEST(DstTextTest, RulesAreWrittenOut) {
+TEST(DaylightSavingTextTest, RulesAreWrittenOut) {
     struct tCase {
         int row;
         const char* begins;
@@ -79,7 +79,7 @@ TEST(DstTextTest, RulesAreWrittenOut) {
     }
 }
 
-TEST(DstTextTest, DaySuffixes) {
+TEST(DaylightSavingTextTest, DaySuffixes) {
     const std::pair<int16_t, const char*> cases[] = {
         {1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"},
         {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"}, {31, "31st"},
