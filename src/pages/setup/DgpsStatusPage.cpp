@@ -1,6 +1,5 @@
 #include "pages/setup/DgpsStatusPage.h"
 
-#include "base/StringFormat.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/NumberEntryControl.h"
@@ -129,7 +128,7 @@ void tDgpsStatusPage::OnEvent(int32_t event) {
 tString tDgpsStatusPage::Shown(int16_t slot) const {
     tString text;
     if (auto* entry = dynamic_cast<tCharacterEntryControl*>(mSlots[slot].get()))
-        entry->GetText(&text);
+        entry->GetDisplayText(&text);
     return text;
 }
 
@@ -161,9 +160,7 @@ void tDgpsStatusPage::ShowStatus() {
     show(kStrength, tString(status.mBeaconStrength, false));
     const int16_t rate = status.mBeaconBitRate;
     show(kBitRate, rate >= 0 && rate < 4 ? tString(kBitRates[rate], false) : tString("---"));
-    tString frequency;
-    FormatFixedPadded(&frequency, status.mBeaconFrequency, 1, 1, '0');
-    show(kFrequency, frequency);
+    show(kFrequency, tString(status.mBeaconFrequency, int16_t{1}));
 }
 
 void tDgpsStatusPage::Paint() {

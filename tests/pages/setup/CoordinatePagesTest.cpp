@@ -107,7 +107,7 @@ TEST_F(CoordinatePagesTest, PositionLinesFollowTheListCursor) {
     StoreCoordinates(tCoordinateSettings());
     tRefPtr<tWindow> page = OpenCoordSystem(tCoordSystemPage::kMainKey);
     const std::string minutes = Line(page, tCoordSystemPage::kLine1);
-    EXPECT_EQ(minutes.substr(0, 5), "N 51\xB0");
+    EXPECT_EQ(minutes.rfind("N  51\xB0", 0), 0u) << minutes;
     Choose(page, kFormatUtm);
     const std::string utm = Line(page, tCoordSystemPage::kLine1);
     EXPECT_NE(utm, minutes);
@@ -152,6 +152,10 @@ protected:
         Open(page);
         mGroupManager->Take();
         return page;
+    }
+    void TearDown() override {
+        mParent = nullptr;
+        CoordinatePagesTest::TearDown();
     }
     tRefPtr<tWindow> mParent;
 };
@@ -236,6 +240,10 @@ protected:
         dynamic_cast<tNumberEntryControl*>(page->mControls[tConfigureMapFixPage::kScale].get())
             ->SetIntValue(scale);
     }
+    void TearDown() override {
+        mParent = nullptr;
+        CoordinatePagesTest::TearDown();
+    }
     tRefPtr<tWindow> mParent;
 };
 
@@ -274,7 +282,7 @@ TEST_F(MapFixPageTest, AChosenOriginReplacesTheLinesAndIsStoredOnClosing) {
     }
     const std::string after = Text(mapFix.Line(tConfigureMapFixPage::kLine1));
     EXPECT_NE(after, before);
-    EXPECT_EQ(after.substr(0, 5), "N 45\xB0");
+    EXPECT_EQ(after.rfind("N  45\xB0", 0), 0u) << after;
     EXPECT_FALSE(StoredCoordinates().mMapFixOrigin == origin);
     {
         tWindowLock lock(page->Mutex());

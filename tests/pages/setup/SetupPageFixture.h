@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/BaseSettings.h"
+#include "base/Char16.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/coords/CoordinateSettings.h"
@@ -100,10 +101,11 @@ protected:
     tMailboxAddress mOwner = kNoMailbox;
 };
 
-// The text as UTF-8-free plain bytes, for comparisons.
+// The text's character codes as 8-bit text, for comparisons.
 inline std::string Text(const tString& text) {
     std::string out;
-    for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(text.At(i) & 0xff);
+    for (int32_t i = 0; i < text.Length(); ++i)
+        out += static_cast<char>(tChar16::Code(text.At(i)));
     return out;
 }
 
