@@ -59,6 +59,11 @@ int32_t _Read(tTaskEntry reader, const char* name) {
     return gValue.load();
 }
 
+// EXIT until no popup is left: the menus a page was opened from may still be open below it.
+void _CloseAll() {
+    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
+}
+
 void _PortPagesScenario() {
     WaitForFirstFrame();
     StartProbe();
@@ -77,7 +82,7 @@ void _PortPagesScenario() {
     Keys("N E");
     if (_Read(_ReadSentenceMask, "ReadMask") != 0x7e) _exit(kMaskNotStored);
     if (TopPopup() != kShortComPort) _exit(kNotBackToComPort);
-    Keys("E");
+    _CloseAll();
 
     // GPS Setup, second row: "Coordinate System".
     Keys("M D6 R D N");
@@ -86,12 +91,12 @@ void _PortPagesScenario() {
     Keys("N D");
     if (_Read(_ReadMainFormat, "ReadFormat") != 2) _exit(kFormatNotStored);
     if (Frame() == minutes) _exit(kLinesDidNotChange);
-    Keys("E E");
+    _CloseAll();
 
     // GPS Setup, twelfth row: "DGPS Status".
     Keys("M D6 R D11 N");
     if (TopPopup() != kWholeScreen) _exit(kDgpsStatusNotShown);
-    Keys("E");
+    _CloseAll();
     SwitchOff();
 }
 
