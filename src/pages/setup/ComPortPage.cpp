@@ -27,14 +27,14 @@ constexpr tLanguageTexts kInputHelp =
     ENGLISH_ONLY("Accept input data in the NMEA 0183 v2.0 standard format.");
 constexpr tLanguageTexts kOutputHelp =
     ENGLISH_ONLY("Output data in the NMEA 0183 v2.0 standard format.");
-constexpr tLanguageTexts kConfigureNmeaHelp = ENGLISH_ONLY(
-    "Set the NMEA 0183 messages which are output when NMEA Output is enabled.");
-constexpr tLanguageTexts kMagnavoxHelp =
-    ENGLISH_ONLY("Use a DGPS receiver accepting Magnavox (binary) DGPS commands on this "
-                 "communications port.");
-constexpr tLanguageTexts kStarlinkHelp =
-    ENGLISH_ONLY("Use a DGPS receiver accepting Starlink (NMEA) DGPS commands on this "
-                 "communications port.");
+constexpr tLanguageTexts kConfigureNmeaHelp =
+    ENGLISH_ONLY("Set the NMEA 0183 messages which are output when NMEA Output is enabled.");
+constexpr tLanguageTexts kMagnavoxHelp = ENGLISH_ONLY(
+    "Use a DGPS receiver accepting Magnavox (binary) DGPS commands on this "
+    "communications port.");
+constexpr tLanguageTexts kStarlinkHelp = ENGLISH_ONLY(
+    "Use a DGPS receiver accepting Starlink (NMEA) DGPS commands on this "
+    "communications port.");
 constexpr tLanguageTexts kConfigureDgpsHelp =
     ENGLISH_ONLY("Set the tuning frequency and bit rate for a connected DGPS receiver.");
 #undef ENGLISH_ONLY

@@ -100,7 +100,9 @@ void tConfigureDgpsPage::OnControlChanged(int16_t slot) {
     SetupServices().SetBeaconSettings(mSettings);
 }
 
-void tConfigureDgpsPage::OnButtonPressed(int16_t) { MakeRef<tDgpsStatusPage>(tRefPtr<tWindow>(this)); }
+void tConfigureDgpsPage::OnButtonPressed(int16_t) {
+    MakeRef<tDgpsStatusPage>(tRefPtr<tWindow>(this));
+}
 
 void tConfigureDgpsPage::Close() {
     if (mCloseRequested) return;

@@ -1,7 +1,7 @@
 #include "pages/setup/ConfigureLoranPage.h"
 
-#include "graphics/controls/DropDownControl.h"
 #include "gps/coords/LoranChain.h"
+#include "graphics/controls/DropDownControl.h"
 #include "windows/base/MessageBox.h"
 #include "windows/groups/GroupManagerClient.h"
 #include "windows/registry/WindowManagerTexts.h"
@@ -121,9 +121,8 @@ void tConfigureLoranPage::Close() {
         }
     }
     if (!mError.IsEmpty()) {
-        ShowMessageBox(tRefPtr<tWindow>(this), UiText(kErrorTitle, mLanguage), mError,
-                       kErrorSymbol, 0, 0, 1, UiText(kChange, mLanguage),
-                       UiText(kCancel, mLanguage));
+        ShowMessageBox(tRefPtr<tWindow>(this), UiText(kErrorTitle, mLanguage), mError, kErrorSymbol,
+                       0, 0, 1, UiText(kChange, mLanguage), UiText(kCancel, mLanguage));
         return;
     }
     SaveCoordinateFormat(&mOwner, mSettings);

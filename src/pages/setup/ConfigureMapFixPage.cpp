@@ -38,7 +38,8 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 // clang-format on
 
 constexpr tUiText kSetAsOrigin = EnglishText("Set As Origin");
-constexpr tUiText kSetAsOriginHelp = EnglishText("Sets the selected waypoint as the map fix origin.");
+constexpr tUiText kSetAsOriginHelp =
+    EnglishText("Sets the selected waypoint as the map fix origin.");
 constexpr int32_t kLargestScale = 999999;
 constexpr int16_t kCancelAnswer = 2;
 

@@ -35,8 +35,8 @@ struct tSentenceBox {
     int32_t bits;
 };
 constexpr tSentenceBox kBoxes[] = {
-    {P::kGll, 0x01}, {P::kRmcRmb, 0x02 | 0x04}, {P::kApb, 0x08}, {P::kGga, 0x10},
-    {P::kGsaGsv, 0x20 | 0x40},
+    {P::kGll, 0x01}, {P::kRmcRmb, 0x02 | 0x04}, {P::kApb, 0x08},
+    {P::kGga, 0x10}, {P::kGsaGsv, 0x20 | 0x40},
 };
 
 }  // namespace

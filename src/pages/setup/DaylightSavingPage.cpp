@@ -67,9 +67,8 @@ tString DstTransitionText(const tDstTransitionRule& transition, int16_t hour, bo
         text = tString(begins ? "Begins " : "Ends ") + month + tString(" ") +
                _DayText(transition.mFromDay);
     } else {
-        const int32_t weekday = transition.mWeekday >= 0 && transition.mWeekday < 7
-                                    ? transition.mWeekday
-                                    : 0;
+        const int32_t weekday =
+            transition.mWeekday >= 0 && transition.mWeekday < 7 ? transition.mWeekday : 0;
         text = tString(begins ? "Begins the " : "Ends the ") +
                tString(kOrdinals[transition.mOccurrence]) + tString(" ") +
                tString(kWeekdays[weekday]) + tString(" in ") + month;

@@ -1,7 +1,7 @@
 #include "pages/setup/MapDatumPage.h"
 
-#include "graphics/controls/ListBoxControl.h"
 #include "gps/coords/Datum.h"
+#include "graphics/controls/ListBoxControl.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/groups/GroupManagerClient.h"
 
@@ -30,7 +30,9 @@ tMapDatumPage::tMapDatumPage(const tWindowArgs& args)
     : tWindow(args.key, tWindowRect{0, 0, 180, 240}, 0, args.owner, args.mutex, args.context,
               args.manager, args.language) {}
 
-tRefPtr<tWindow> tMapDatumPage::Make(const tWindowArgs& args) { return MakeRef<tMapDatumPage>(args); }
+tRefPtr<tWindow> tMapDatumPage::Make(const tWindowArgs& args) {
+    return MakeRef<tMapDatumPage>(args);
+}
 
 std::span<const tWindowLayoutRecord> tMapDatumPage::LayoutTable() { return kLayout; }
 
@@ -48,7 +50,8 @@ void tMapDatumPage::InitControls() {
     LoadCoordinateFormat(&mOwner, &mSettings);
     list->Clear();
     // The datum names are the same in every language.
-    for (int32_t row = 0; row < kDatumCount; ++row) list->AddItem(tString(DatumRow(row).mName), true);
+    for (int32_t row = 0; row < kDatumCount; ++row)
+        list->AddItem(tString(DatumRow(row).mName), true);
     list->SetSelection(static_cast<int16_t>(mSettings.mDatum), true);
 }
 

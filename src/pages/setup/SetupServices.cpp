@@ -12,7 +12,9 @@ std::atomic<tSetupServices*> gServices{nullptr};
 
 }  // namespace
 
-void tSetupServices::GetPortSettings(tSerialPortSettings* out) { tSerialClient().GetPortSettings(out); }
+void tSetupServices::GetPortSettings(tSerialPortSettings* out) {
+    tSerialClient().GetPortSettings(out);
+}
 
 void tSetupServices::SetPortSettings(const tSerialPortSettings& settings) {
     tSerialClient().SetPortSettings(settings);

@@ -97,8 +97,8 @@ tDropDownControl* _DropDown(const std::unique_ptr<tControl>& control) {
 
 int32_t ZoneOffsetOfLongitude(double longitude) {
     const double exact = longitude * 43200.0 / std::numbers::pi;
-    const int32_t seconds = static_cast<int32_t>(exact < 0 ? -std::floor(-exact + 0.5)
-                                                           : std::floor(exact + 0.5));
+    const int32_t seconds =
+        static_cast<int32_t>(exact < 0 ? -std::floor(-exact + 0.5) : std::floor(exact + 0.5));
     const int32_t hours = seconds > 0 ? (seconds + 1800) / 3600 : (seconds - 1800) / 3600;
     return hours * 3600;
 }
@@ -251,8 +251,8 @@ void tTimeSettingsPage::OnExitKey(bool pressed) {
 
 void tTimeSettingsPage::_ShowError(const tString& text, tPending pending) {
     mPending = pending;
-    ShowMessageBox(tRefPtr<tWindow>(this), UiText(kErrorTitle, mLanguage), text, kErrorSymbol, 0,
-                   0, 1, UiText(kChange, mLanguage), UiText(kCancel, mLanguage));
+    ShowMessageBox(tRefPtr<tWindow>(this), UiText(kErrorTitle, mLanguage), text, kErrorSymbol, 0, 0,
+                   1, UiText(kChange, mLanguage), UiText(kCancel, mLanguage));
 }
 
 void tTimeSettingsPage::OnMessageBoxAnswer(int16_t answer) {

@@ -4,15 +4,15 @@
 
 #include <numbers>
 
+#include "SetupPageFixture.h"
+#include "gps/coords/Datum.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "graphics/controls/NumberEntryControl.h"
-#include "gps/coords/Datum.h"
 #include "pages/setup/ConfigureLoranPage.h"
 #include "pages/setup/ConfigureMapFixPage.h"
 #include "pages/setup/CoordSystemPage.h"
 #include "pages/setup/MapDatumPage.h"
-#include "SetupPageFixture.h"
 
 using namespace setuptest;
 
@@ -198,7 +198,7 @@ TEST_F(LoranPageTest, ChangeStaysAndCancelClosesWithoutStoring) {
     tRefPtr<tWindow> page = OpenLoran(9610, 'X', 'Y');
     {
         tWindowLock lock(page->Mutex());
-        DropDown(page, tConfigureLoranPage::kChain).SetSelection(0);  // 5543 Calcutta
+        DropDown(page, tConfigureLoranPage::kChain).SetSelection(0);       // 5543 Calcutta
         DropDown(page, tConfigureLoranPage::kSecondary2).SetSelection(3);  // Yankee
         page->Close();
         page->OnMessageBoxAnswer(1);

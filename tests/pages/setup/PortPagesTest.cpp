@@ -2,6 +2,7 @@
 // sentence mask, the DGPS beacon tuning and the DGPS status fields.
 #include <gtest/gtest.h>
 
+#include "SetupPageFixture.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/NumberEntryControl.h"
@@ -9,7 +10,6 @@
 #include "pages/setup/ConfigureDgpsPage.h"
 #include "pages/setup/ConfigureNmeaPage.h"
 #include "pages/setup/DgpsStatusPage.h"
-#include "SetupPageFixture.h"
 
 using namespace setuptest;
 
@@ -76,7 +76,8 @@ TEST_F(PortPagesTest, ABaudChangeIsStoredAtOnce) {
     tRefPtr<tWindow> page = OpenComPort();
     {
         tWindowLock lock(page->Mutex());
-        auto* baud = dynamic_cast<tDropDownControl*>(page->mControls[tComPortPage::kBaudRate].get());
+        auto* baud =
+            dynamic_cast<tDropDownControl*>(page->mControls[tComPortPage::kBaudRate].get());
         ASSERT_NE(baud, nullptr);
         EXPECT_EQ(baud->GetSelection(), 2);
         baud->SetSelection(5);
@@ -130,10 +131,11 @@ TEST_F(PortPagesTest, NmeaBoxesFollowTheMaskAndClosingRebuildsIt) {
 
 TEST(BeaconFrequencyTest, RoundsToHalfKilohertzWithinTheBand) {
     const std::pair<float, float> cases[] = {
-        {280.2f, 283.5f}, {330.0f, 325.0f}, {300.3f, 300.5f}, {300.2f, 300.0f},
+        {280.2f, 283.5f}, {330.0f, 325.0f}, {300.3f, 300.5f},  {300.2f, 300.0f},
         {283.2f, 283.5f}, {325.2f, 325.0f}, {299.75f, 300.0f}, {200.0f, 283.5f},
     };
-    for (const auto& [entered, kept] : cases) EXPECT_FLOAT_EQ(RoundBeaconFrequency(entered), kept) << entered;
+    for (const auto& [entered, kept] : cases)
+        EXPECT_FLOAT_EQ(RoundBeaconFrequency(entered), kept) << entered;
 }
 
 TEST_F(PortPagesTest, DgpsFrequencyIsKeptOnlyWhenItsEditingEnds) {

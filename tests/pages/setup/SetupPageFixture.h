@@ -104,8 +104,7 @@ protected:
 // The text's character codes as 8-bit text, for comparisons.
 inline std::string Text(const tString& text) {
     std::string out;
-    for (int32_t i = 0; i < text.Length(); ++i)
-        out += static_cast<char>(tChar16::Code(text.At(i)));
+    for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(tChar16::Code(text.At(i)));
     return out;
 }
 

@@ -4,10 +4,10 @@
 
 #include <numbers>
 
+#include "SetupPageFixture.h"
 #include "graphics/controls/DropDownControl.h"
 #include "pages/setup/DaylightSavingPage.h"
 #include "pages/setup/TimeSettingsPage.h"
-#include "SetupPageFixture.h"
 
 using namespace setuptest;
 
@@ -26,8 +26,8 @@ tDateTime Utc(int16_t year, int16_t month, int16_t day, int16_t hour) {
 
 TEST(TimeSettingsZoneTest, WholeHoursFromTheLongitude) {
     const std::pair<double, int32_t> cases[] = {
-        {7.4, 0}, {7.6, 3600}, {-7.6, -3600}, {-7.4, 0}, {0.0, 0},
-        {22.6, 7200}, {179.9, 43200}, {-179.9, -43200},
+        {7.4, 0}, {7.6, 3600},  {-7.6, -3600},  {-7.4, 0},
+        {0.0, 0}, {22.6, 7200}, {179.9, 43200}, {-179.9, -43200},
     };
     for (const auto& [degrees, offset] : cases)
         EXPECT_EQ(ZoneOffsetOfLongitude(degrees * kDegree), offset) << degrees;
@@ -52,7 +52,8 @@ TEST(TimeSettingsZoneTest, RegionsGiveTheirRules) {
         {0.0, 0.0, -2},
     };
     for (const tCase& c : cases)
-        EXPECT_EQ(RegionRuleChoice(tPosition(c.latitude * kDegree, c.longitude * kDegree)), c.choice)
+        EXPECT_EQ(RegionRuleChoice(tPosition(c.latitude * kDegree, c.longitude * kDegree)),
+                  c.choice)
             << c.latitude << " " << c.longitude;
 }
 
@@ -81,7 +82,7 @@ TEST(DaylightSavingTextTest, RulesAreWrittenOut) {
 
 TEST(DaylightSavingTextTest, DaySuffixes) {
     const std::pair<int16_t, const char*> cases[] = {
-        {1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"},
+        {1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},   {11, "11th"},
         {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"}, {31, "31st"},
     };
     for (const auto& [day, text] : cases) {
