@@ -18,6 +18,7 @@
 #include "pages/PagesUserDataFunctions.h"
 #include "pages/tools/ToolsPages.h"
 #include "pages/settings/SettingsPages.h"
+#include "pages/setup/SetupPages.h"
 #include "plotter/pages/SatellitePage.h"
 #include "tides/pages/TidesPages.h"
 #include "tides/prediction/MapStationPredictor.h"
@@ -36,6 +37,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterPages();
     RegisterToolsPages();
     RegisterSettingsPages();
+    RegisterSetupPages();
     tSatellitePage::Register();
     RegisterTidesPages();
     ApplyTestWords(argc, argv);

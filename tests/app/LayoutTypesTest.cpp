@@ -11,6 +11,7 @@
 
 #include "graphics/controls/LayoutTables.h"
 #include "pages/PagesUserDataFunctions.h"
+#include "pages/setup/SetupPages.h"
 #include "tides/pages/TidesPages.h"
 
 namespace {
@@ -20,12 +21,14 @@ const std::vector<std::pair<std::string, int>> kIntendedFrames = {
     {"tCreateWaypointPage", 8},
     {"tTidePage", 7},
     {"tTidePage", 24},
+    {"tConfigureMapFixPage", 4},
 };
 
 constexpr int L = kLayoutLabel, P = kLayoutProgress, B = kLayoutButton, C = kLayoutCheckBox,
               R = kLayoutRadioButton, D = kLayoutDropDown, CL = kLayoutColumnList,
               A = kLayoutSelector, V = kLayoutTextView, N = kLayoutNumberEntry,
-              E = kLayoutTextEntry, F = kLayoutFrame, T = kLayoutTitle;
+              E = kLayoutTextEntry, F = kLayoutFrame, T = kLayoutTitle, LB = kLayoutListBox,
+              TE = kLayoutTimeEntry;
 
 // Each page's rows in table order: {slot, type}.
 using tRows = std::vector<std::pair<int, int>>;
@@ -56,12 +59,25 @@ const std::map<std::string, tRows> kExpected = {
     {"tTrailOptionsPage", {{7, L}, {0, C}, {2, D}, {1, C}, {6, L}, {4, N}, {3, N}, {5, T}}},
     {"tTrailsPage", {{0, A}, {1, CL}, {2, T}}},
     {"tWaypointInfoPage", {{0, A}, {1, V}, {2, T}}},
+    {"tComPortPage",
+     {{0, D}, {1, C}, {2, C}, {3, C}, {4, B}, {5, C}, {6, C}, {7, C}, {8, B}, {9, T}}},
+    {"tConfigureNmeaPage", {{0, C}, {1, C}, {2, C}, {3, C}, {4, C}, {5, T}}},
+    {"tConfigureDgpsPage", {{0, N}, {5, L}, {1, D}, {6, L}, {2, C}, {3, B}, {4, T}}},
+    {"tDgpsStatusPage",
+     {{1, N}, {4, L}, {10, N}, {5, N}, {6, L}, {2, N}, {7, L}, {8, N}, {9, L}, {3, N}, {0, T}}},
+    {"tCoordSystemPage", {{0, LB}, {4, L}, {5, L}, {1, B}, {2, B}, {3, T}}},
+    {"tMapDatumPage", {{0, LB}, {1, T}}},
+    {"tConfigureLoranPage", {{0, D}, {1, D}, {2, D}, {3, T}}},
+    {"tConfigureMapFixPage", {{0, N}, {3, L}, {1, B}, {4, F}, {5, L}, {6, L}, {2, T}}},
+    {"tTimeSettingsPage", {{0, TE}, {1, D}, {2, D}, {3, D}, {5, B}, {7, L}, {6, L}, {4, T}}},
+    {"tDaylightSavingPage", {{0, D}, {2, L}, {3, L}, {1, T}}},
 };
 
 class LayoutTypesTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         RegisterPages();
+        RegisterSetupPages();
         RegisterTidesPages();
     }
 };
