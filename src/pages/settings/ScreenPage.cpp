@@ -57,9 +57,7 @@ constexpr int32_t kGreySamples[][3] = {{75, 107, 8}, {109, 141, 7}, {143, 175, 1
 
 }  // namespace
 
-tScreenPage::tScreenPage(const tWindowArgs& args)
-    : tWindow(args.key, tWindowRect{0, 0, 180, 240}, 0, args.owner, args.mutex, args.context,
-              args.manager, args.language) {}
+tScreenPage::tScreenPage(const tWindowArgs& args) : tSliderPage(args) {}
 
 tRefPtr<tWindow> tScreenPage::Make(const tWindowArgs& args) { return MakeRef<tScreenPage>(args); }
 
@@ -74,6 +72,10 @@ void tScreenPage::CreateControls() {
 
 tSliderControl* tScreenPage::_Slider(int16_t slot) const {
     return dynamic_cast<tSliderControl*>(ControlAt(slot));
+}
+
+tSliderControl* tScreenPage::FocusedSlider() const {
+    return mFocus == kContrast || mFocus == kBrightness ? _Slider(mFocus) : nullptr;
 }
 
 void tScreenPage::InitControls() {
@@ -111,39 +113,6 @@ void tScreenPage::InitControls() {
         else
             delays->mPopup.mSelection = -1;
     }
-}
-
-void tScreenPage::_SliderKey(bool left, bool pressed) {
-    tSliderControl* slider =
-        mFocus == kContrast || mFocus == kBrightness ? _Slider(mFocus) : nullptr;
-    if (!slider) {
-        if (left)
-            tWindow::OnLeftKey(pressed);
-        else
-            tWindow::OnRightKey(pressed);
-        return;
-    }
-    const uint8_t refused = left ? slider->OnLeftKey(pressed) : slider->OnRightKey(pressed);
-    if (refused) {
-        BeepOnce();
-        return;
-    }
-    mRepeatBeep = 0;
-    if (pressed) {
-        OnControlChanged(mFocus);
-        Invalidate();
-    }
-}
-
-void tScreenPage::OnLeftKey(bool pressed) { _SliderKey(true, pressed); }
-void tScreenPage::OnRightKey(bool pressed) { _SliderKey(false, pressed); }
-
-void tScreenPage::OnEnterKey(bool pressed) {
-    if (mFocus == kContrast || mFocus == kBrightness) {
-        if (!pressed) Beep();
-        return;
-    }
-    tWindow::OnEnterKey(pressed);
 }
 
 void tScreenPage::OnControlChanged(int16_t slot) {

@@ -9,12 +9,13 @@
 
 #include "graphics/engine/DisplaySettings.h"
 #include "kernel/RefPtr.h"
+#include "pages/settings/SliderPage.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"
 
 class tSliderControl;
 
-class tScreenPage : public tWindow {
+class tScreenPage : public tSliderPage {
 public:
     static constexpr tWindowKey kKey{kCategoryPage, 4};
     enum tSlot : int16_t {
@@ -37,9 +38,6 @@ public:
     static tRefPtr<tWindow> Make(const tWindowArgs& args);
 
     void Close() override;
-    void OnLeftKey(bool pressed) override;
-    void OnRightKey(bool pressed) override;
-    void OnEnterKey(bool pressed) override;
     void OnControlChanged(int16_t slot) override;
     void OnButtonPressed(int16_t slot) override;
     void CreateControls() override;
@@ -48,9 +46,11 @@ public:
 
     const tDisplaySettings& Settings() const { return mSettings; }
 
+protected:
+    tSliderControl* FocusedSlider() const override;
+
 private:
     tSliderControl* _Slider(int16_t slot) const;
-    void _SliderKey(bool left, bool pressed);
 
     std::unique_ptr<tControl> mSlots[kSlotCount];
     tFocusNeighbours mRows[kSlotCount];

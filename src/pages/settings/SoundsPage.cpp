@@ -50,9 +50,7 @@ constexpr int16_t kLineOutTop = 22;
 
 }  // namespace
 
-tSoundsPage::tSoundsPage(const tWindowArgs& args)
-    : tWindow(args.key, tWindowRect{0, 0, 180, 240}, 0, args.owner, args.mutex, args.context,
-              args.manager, args.language) {}
+tSoundsPage::tSoundsPage(const tWindowArgs& args) : tSliderPage(args) {}
 
 tRefPtr<tWindow> tSoundsPage::Make(const tWindowArgs& args) { return MakeRef<tSoundsPage>(args); }
 
@@ -96,41 +94,9 @@ void tSoundsPage::InitControls() {
         if (tControl* control = ControlAt(slot)) control->mVisible = false;
 }
 
-tSliderControl* tSoundsPage::_FocusedSlider() const {
+tSliderControl* tSoundsPage::FocusedSlider() const {
     if (mFocus != kPiezoVolume && mFocus != kLineOutVolume) return nullptr;
     return dynamic_cast<tSliderControl*>(ControlAt(mFocus));
-}
-
-void tSoundsPage::_SliderKey(bool left, bool pressed) {
-    tSliderControl* slider = _FocusedSlider();
-    if (!slider) {
-        if (left)
-            tWindow::OnLeftKey(pressed);
-        else
-            tWindow::OnRightKey(pressed);
-        return;
-    }
-    const uint8_t refused = left ? slider->OnLeftKey(pressed) : slider->OnRightKey(pressed);
-    if (refused) {
-        BeepOnce();
-        return;
-    }
-    mRepeatBeep = 0;
-    if (pressed) {
-        OnControlChanged(mFocus);
-        Invalidate();
-    }
-}
-
-void tSoundsPage::OnLeftKey(bool pressed) { _SliderKey(true, pressed); }
-void tSoundsPage::OnRightKey(bool pressed) { _SliderKey(false, pressed); }
-
-void tSoundsPage::OnEnterKey(bool pressed) {
-    if (_FocusedSlider()) {
-        if (!pressed) Beep();
-        return;
-    }
-    tWindow::OnEnterKey(pressed);
 }
 
 void tSoundsPage::OnControlChanged(int16_t slot) {

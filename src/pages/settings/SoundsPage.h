@@ -10,12 +10,13 @@
 
 #include "events/audio/AudioSettings.h"
 #include "kernel/RefPtr.h"
+#include "pages/settings/SliderPage.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"
 
 class tSliderControl;
 
-class tSoundsPage : public tWindow {
+class tSoundsPage : public tSliderPage {
 public:
     static constexpr tWindowKey kKey{kCategoryPage, 5};
     enum tSlot : int16_t {
@@ -37,18 +38,16 @@ public:
     static tRefPtr<tWindow> Make(const tWindowArgs& args);
 
     void Close() override;
-    void OnLeftKey(bool pressed) override;
-    void OnRightKey(bool pressed) override;
-    void OnEnterKey(bool pressed) override;
     void OnControlChanged(int16_t slot) override;
     void CreateControls() override;
     void InitControls() override;
 
     const tAudioSettings& Settings() const { return mSettings; }
 
+protected:
+    tSliderControl* FocusedSlider() const override;
+
 private:
-    tSliderControl* _FocusedSlider() const;
-    void _SliderKey(bool left, bool pressed);
 
     std::unique_ptr<tControl> mSlots[kSlotCount];
     tFocusNeighbours mRows[kSlotCount];

@@ -1,43 +1,20 @@
 #include "LayerFixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 
 #include "base/Char16.h"
 #include "base/Position.h"
-#include "storage/store/DataStorage.h"
-#include "storage/store/DataStore.h"
-#include "storage/store/FlashLog.h"
 #include "support/KernelHarness.h"
+#include "support/store/ScratchStore.h"
 
 namespace layertest {
 
 namespace {
 
 std::string _Point(tPoint16 p) { return std::to_string(p.mX) + "," + std::to_string(p.mY); }
-
-void _StartStoreOnce() {
-    static std::string dir = [] {
-        char path[] = "/tmp/plotlayersXXXXXX";
-        return std::string(mkdtemp(path));
-    }();
-    static bool started = false;
-    if (started) return;
-    TheFlashLog().SetPath((dir + "/unit.dat").c_str());
-    AttachStoreParts();
-    TheDataStore().StartUp();
-    started = true;
-}
-
-void _EmptyStore(tDataStorageClient& store) {
-    store.DeleteAllRoutes();
-    store.DeleteAllWaypoints();
-    store.DeleteAllIcons();
-    store.DeleteAllTrails();
-}
 
 }  // namespace
 
@@ -104,11 +81,11 @@ std::string Ascii(const tString& text) {
 void OnStore(const std::function<void(tDataStorageClient&)>& body) {
     tKernelHarness harness;
     harness.Start(100, "Layers", [&] {
-        _StartStoreOnce();
+        storetest::StartStoreOnce();
         tDataStorageClient store;
-        _EmptyStore(store);
+        storetest::EmptyStore(store);
         body(store);
-        _EmptyStore(store);
+        storetest::EmptyStore(store);
     });
     harness.Finish();
 }

@@ -1,16 +1,11 @@
 #include "search/stored/StoredQueryFixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <string>
 
 #include "map/search/MapSearchHooks.h"
 #include "search/stored/ScreenHit.h"
-#include "storage/store/DataStorage.h"
-#include "storage/store/DataStore.h"
-#include "storage/store/FlashLog.h"
 #include "support/KernelHarness.h"
 
 namespace storedtest {
@@ -18,26 +13,6 @@ namespace storedtest {
 void tFakeSettings::ShownWaypoints(std::vector<uint16_t>* slots) {
     *slots = mShown;
     if (mCancelWhenShownRead) MapQueryCancelled() = 1;
-}
-
-void StartStoreOnce() {
-    static std::string dir = [] {
-        char path[] = "/tmp/storedqXXXXXX";
-        return std::string(mkdtemp(path));
-    }();
-    static bool started = false;
-    if (started) return;
-    TheFlashLog().SetPath((dir + "/unit.dat").c_str());
-    AttachStoreParts();
-    TheDataStore().StartUp();
-    started = true;
-}
-
-void EmptyStore(tDataStorageClient& store) {
-    store.DeleteAllRoutes();
-    store.DeleteAllWaypoints();
-    store.DeleteAllIcons();
-    store.DeleteAllTrails();
 }
 
 void OnStore(tFakeSettings& settings, const std::function<void(tDataStorageClient&)>& body) {

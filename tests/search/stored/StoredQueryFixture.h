@@ -13,6 +13,7 @@
 #include "search/messages/DataSearchReplies.h"
 #include "search/stored/StoredQuerySettings.h"
 #include "storage/store/DataStorageClient.h"
+#include "support/store/ScratchStore.h"
 
 namespace storedtest {
 
@@ -41,10 +42,8 @@ public:
     bool mCancelWhenShownRead = false;
 };
 
-// Starts the store in the calling task on the first call of the program.
-void StartStoreOnce();
-// Deletes every route, waypoint, icon and trail.
-void EmptyStore(tDataStorageClient& store);
+using storetest::EmptyStore;
+using storetest::StartStoreOnce;
 
 // Runs body in a kernel task on the store, with the fake settings registered, and empties the
 // store afterwards.
