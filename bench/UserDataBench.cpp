@@ -15,6 +15,7 @@
 #include "storage/store/DataStore.h"
 #include "storage/userdata/TrailStore.h"
 #include "storage/userdata/WaypointStore.h"
+#include "support/store/VectorStream.h"
 
 namespace {
 
@@ -72,23 +73,6 @@ struct tFullStore {
     tTrailStore trails{store};
 };
 
-class tMemoryStream : public tStream {
-public:
-    tMemoryStream() : mBytes(1 << 20) { SetBuffer(mBytes.data(), 1 << 20); }
-    bool Refill() override { return false; }
-    bool Flush() override {
-        mBytes.resize(mBytes.size() * 2);
-        ReplaceBuffer(mBytes.data(), static_cast<int32_t>(mBytes.size()));
-        return true;
-    }
-    std::vector<uint8_t> Written() const {
-        return {mBytes.begin(), mBytes.begin() + WritePosition()};
-    }
-
-private:
-    std::vector<uint8_t> mBytes;
-};
-
 tFullStore& Full() {
     static tFullStore* full = new tFullStore;
     return *full;
@@ -97,7 +81,7 @@ tFullStore& Full() {
 void BM_SaveFullStore(benchmark::State& state) {
     tFullStore& full = Full();
     for (auto _ : state) {
-        tMemoryStream stream;
+        tVectorStream stream{1 << 20};
         WriteUserDataFile(full.UserData(), kUserDataAllSections, stream, kNoMailbox);
         benchmark::DoNotOptimize(stream.WritePosition());
     }
@@ -106,7 +90,7 @@ BENCHMARK(BM_SaveFullStore)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFullStoreIntoItself(benchmark::State& state) {
     tFullStore& full = Full();
-    tMemoryStream stream;
+    tVectorStream stream{1 << 20};
     WriteUserDataFile(full.UserData(), kUserDataAllSections, stream, kNoMailbox);
     const std::vector<uint8_t> file = stream.Written();
     for (auto _ : state) {

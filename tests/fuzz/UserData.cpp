@@ -15,6 +15,7 @@
 #include "storage/store/DataStore.h"
 #include "storage/userdata/TrailStore.h"
 #include "storage/userdata/WaypointStore.h"
+#include "support/store/VectorStream.h"
 
 namespace {
 
@@ -24,24 +25,6 @@ struct tStoreParts {
     tWaypointStore waypoints{store};
     tTrailStore trails{store};
     tUserDataStore UserData() { return {waypoints, trails}; }
-};
-
-// A growing memory stream for the file form.
-class tMemoryStream : public tStream {
-public:
-    tMemoryStream() : mBytes(256) { SetBuffer(mBytes.data(), 256); }
-    bool Refill() override { return false; }
-    bool Flush() override {
-        mBytes.resize(mBytes.size() * 2);
-        ReplaceBuffer(mBytes.data(), static_cast<int32_t>(mBytes.size()));
-        return true;
-    }
-    std::vector<uint8_t> Written() const {
-        return {mBytes.begin(), mBytes.begin() + WritePosition()};
-    }
-
-private:
-    std::vector<uint8_t> mBytes;
 };
 
 void _Fill(tStoreParts& parts) {
@@ -84,7 +67,7 @@ std::vector<uint8_t> _Block(tStoreParts& parts) {
 }
 
 std::vector<uint8_t> _File(tStoreParts& parts, uint16_t sections) {
-    tMemoryStream stream;
+    tVectorStream stream{256};
     WriteUserDataFile(parts.UserData(), sections, stream, kNoMailbox);
     return stream.Written();
 }

@@ -119,24 +119,8 @@ int16_t Route(tDataStorageClient& store, const std::vector<int16_t>& points) {
 
 int16_t Trail(tDataStorageClient& store, const std::vector<tMercatorPoint>& points,
               const std::vector<size_t>& breaks, uint16_t pattern, bool visible) {
-    uint16_t slot = 0;
-    EXPECT_EQ(store.CreateTrail(&slot), 0);
-    const int16_t trail = static_cast<int16_t>(slot);
-    EXPECT_EQ(store.SetTrailMaxPoints(trail, 10000), 0);
-    for (size_t first = 0; first < points.size(); first += 500) {
-        const size_t n = std::min<size_t>(500, points.size() - first);
-        tTrailPoints part;
-        part.SetCount(static_cast<int16_t>(n));
-        for (size_t i = 0; i < n; ++i) {
-            part.Points()[i] = points[first + i];
-            bool joined = first + i > 0;
-            for (size_t b : breaks) joined &= b != first + i;
-            part.SetPointFlag(static_cast<int16_t>(i), joined);
-        }
-        EXPECT_EQ(store.AppendTrailPoint(trail, part), 0);
-    }
+    const int16_t trail = storetest::MakeTrail(store, points, breaks, visible);
     EXPECT_EQ(store.SetTrailStyle(trail, pattern, 7), 0);
-    store.SetTrailVisible(trail, visible ? 1 : 0);
     return trail;
 }
 

@@ -56,18 +56,6 @@ tFormBytes& tFormBytes::Waypoint(int32_t y, int32_t x, int32_t altitude, const s
     return I32(y).I32(x).I32(altitude).Text(name).Text(note).I32(time).I32(symbol).U16(kind);
 }
 
-tVectorStream::tVectorStream() : mStorage(64) { SetBuffer(mStorage.data(), 64); }
-
-bool tVectorStream::Flush() {
-    mStorage.resize(mStorage.size() * 2);
-    ReplaceBuffer(mStorage.data(), static_cast<int32_t>(mStorage.size()));
-    return true;
-}
-
-std::vector<uint8_t> tVectorStream::Written() const {
-    return std::vector<uint8_t>(mStorage.begin(), mStorage.begin() + WritePosition());
-}
-
 namespace {
 
 struct tPointSpec {

@@ -11,6 +11,7 @@
 #include "base/Stream.h"
 #include "search/stored/StoredQueryFixture.h"
 #include "storage/store/DataStorageClient.h"
+#include "support/store/VectorStream.h"
 
 namespace userdatatest {
 
@@ -32,18 +33,6 @@ public:
 
 private:
     bool mBlock;
-};
-
-// A tStream that grows in memory.
-class tVectorStream : public tStream {
-public:
-    tVectorStream();
-    bool Refill() override { return false; }
-    bool Flush() override;
-    std::vector<uint8_t> Written() const;
-
-private:
-    std::vector<uint8_t> mStorage;
 };
 
 // The small store: waypoints "Alpha" (slot 0) and a name with glyph-set-1 cells (slot 1), a

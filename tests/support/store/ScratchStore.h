@@ -2,6 +2,11 @@
 // waypoints, routes, icons and trails.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/MercatorPoint.h"
 #include "storage/store/DataStorageClient.h"
 
 namespace storetest {
@@ -11,5 +16,9 @@ namespace storetest {
 void StartStoreOnce();
 // Deletes every route, waypoint, icon and trail.
 void EmptyStore(tDataStorageClient& store);
+// A new trail of the points, written in parts of 500; a point whose index is in breaks starts
+// a new segment. Returns the trail's slot.
+int16_t MakeTrail(tDataStorageClient& store, const std::vector<tMercatorPoint>& points,
+                  const std::vector<size_t>& breaks, bool visible);
 
 }  // namespace storetest
