@@ -114,8 +114,9 @@ void FuzzWriteSeeds(const std::string& folder) {
     parts.store.StartUp();
     _Fill(parts);
     auto seed = [&](const std::string& name, uint8_t first, const std::vector<uint8_t>& bytes) {
-        std::vector<uint8_t> input{first};
-        input.insert(input.end(), bytes.begin(), bytes.end());
+        std::vector<uint8_t> input(bytes.size() + 1);
+        input[0] = first;
+        std::copy(bytes.begin(), bytes.end(), input.begin() + 1);
         FuzzWriteSeed(folder, name, input);
     };
     seed("file-all", 0x0F, _File(parts, kUserDataAllSections));
