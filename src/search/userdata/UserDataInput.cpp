@@ -7,7 +7,7 @@
 
 bool tBufferInput::Read(uint8_t* out, int32_t count) {
     if (count < 0 || count > mLength - mPosition) return false;
-    std::memcpy(out, mData + mPosition, static_cast<size_t>(count));
+    if (count > 0) std::memcpy(out, mData + mPosition, static_cast<size_t>(count));
     mPosition += count;
     return true;
 }

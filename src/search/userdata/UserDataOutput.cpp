@@ -14,7 +14,7 @@ void tBufferOutput::Put(const uint8_t* bytes, int32_t count) {
         mOverflowed = true;
         return;
     }
-    std::memcpy(mBuffer + mLength, bytes, static_cast<size_t>(count));
+    if (count > 0) std::memcpy(mBuffer + mLength, bytes, static_cast<size_t>(count));
     mLength += count;
 }
 
