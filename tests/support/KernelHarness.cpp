@@ -49,7 +49,9 @@ void tKernelHarness::Tick() {
 }
 
 void tKernelHarness::WaitQuiet() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Only a hang should trip this: a long task body under a sanitizer on a loaded machine runs
+    // many times slower than in the plain build.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!KernelQuiet()) {
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "the tasks did not settle; trace so far: " << Trace();
