@@ -3,39 +3,22 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "charts/engine/ChartReader.h"
 #include "charts/engine/objects/ChartObjectWalk.h"
 #include "charts/engine/objects/CoordDecoder.h"
+#include "support/charts/ChartBytesSource.h"
 
 namespace {
-
-std::vector<uint8_t>& Bytes() {
-    static std::vector<uint8_t> bytes;
-    return bytes;
-}
-
-uint32_t Read(tChartCursor* cursor, int32_t count, bool) {
-    uint32_t value = 0;
-    const std::vector<uint8_t>& bytes = Bytes();
-    for (int32_t i = 0; i < count; ++i) {
-        const size_t at = static_cast<size_t>(cursor->mPosition) + static_cast<size_t>(i);
-        if (at < bytes.size()) value |= uint32_t{bytes[at]} << (8 * i);
-    }
-    cursor->mPosition += count;
-    return value;
-}
-
-int32_t Size(int32_t) { return static_cast<int32_t>(Bytes().size()); }
 
 constexpr size_t kStreamBytes = 1000000;
 constexpr int32_t kSegmentBytes = 1000;
 
 // A segment table at position 8 (u32 count) and its streams after it: random nibble pairs
 // with an escaped byte now and then.
-tChartObjectRecord MakeObject() {
-    std::vector<uint8_t>& out = Bytes();
+tChartObjectRecord MakeObject(std::vector<uint8_t>& out) {
     const uint32_t segments = kStreamBytes / kSegmentBytes;
     out.assign(8, 0);
     for (int32_t i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(segments >> (8 * i)));
@@ -64,9 +47,9 @@ tChartObjectRecord MakeObject() {
 }
 
 void DecodeGeometry(benchmark::State& state) {
-    const tChartObjectRecord object = MakeObject();
-    static const tChartReadCallbacks callbacks{&Read, &Size};
-    SetChartReadCallbacks(&callbacks);
+    std::vector<uint8_t> bytes;
+    const tChartObjectRecord object = MakeObject(bytes);
+    const tChartBytesSource source(std::move(bytes));
     tChartIndexedViewRecord cell;
     cell.mResolution.mShift = static_cast<int32_t>(state.range(0));
     int64_t points = 0;
@@ -82,7 +65,6 @@ void DecodeGeometry(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kStreamBytes);
     state.counters["points"] = benchmark::Counter(static_cast<double>(points) /
                                                   static_cast<double>(state.iterations()));
-    SetChartReadCallbacks(nullptr);
 }
 
 }  // namespace

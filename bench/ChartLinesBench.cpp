@@ -6,32 +6,14 @@
 
 #include "charts/engine/ChartReader.h"
 #include "charts/engine/sections/PlainLines.h"
+#include "support/charts/ChartBytesSource.h"
 
 namespace {
 
-std::vector<uint8_t>& Bytes() {
-    static std::vector<uint8_t> bytes;
-    return bytes;
-}
-
-uint32_t Read(tChartCursor* cursor, int32_t count, bool) {
-    uint32_t value = 0;
-    const std::vector<uint8_t>& bytes = Bytes();
-    for (int32_t i = 0; i < count; ++i) {
-        const size_t at = static_cast<size_t>(cursor->mPosition) + static_cast<size_t>(i);
-        if (at < bytes.size()) value |= uint32_t{bytes[at]} << (8 * i);
-    }
-    cursor->mPosition += count;
-    return value;
-}
-
-int32_t Size(int32_t) { return static_cast<int32_t>(Bytes().size()); }
-
 // Lines of 200 coordinate bytes each (nibble steps, a wide step now and then, a new segment
 // every 50 bytes) up to 1 MB.
-void MakeSection() {
-    std::vector<uint8_t>& out = Bytes();
-    out.clear();
+std::vector<uint8_t> MakeSection() {
+    std::vector<uint8_t> out;
     std::mt19937 random(68);
     std::uniform_int_distribution<int32_t> byte(0, 255);
     while (out.size() < (1u << 20)) {
@@ -53,12 +35,11 @@ void MakeSection() {
         out[start + 1] = static_cast<uint8_t>(link >> 8);
     }
     out.insert(out.end(), {0, 0, 136, 0, 0, 0, 0, 137});  // the last line
+    return out;
 }
 
 void BM_DecodeLineSections(benchmark::State& state) {
-    MakeSection();
-    static const tChartReadCallbacks callbacks{&Read, &Size};
-    SetChartReadCallbacks(&callbacks);
+    const tChartBytesSource source(MakeSection());
     const tCellGeometry geometry{static_cast<int32_t>(state.range(0)), 0, 0, 65535, 65535};
     std::vector<int32_t> buffer(1024);
     for (auto _ : state) {
@@ -75,8 +56,7 @@ void BM_DecodeLineSections(benchmark::State& state) {
         if (status != kChartSuccess) state.SkipWithError("the section did not decode");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(Bytes().size()));
-    SetChartReadCallbacks(nullptr);
+                            static_cast<int64_t>(tChartBytesSource::Bytes().size()));
 }
 BENCHMARK(BM_DecodeLineSections)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -6,7 +6,7 @@
 #include "charts/engine/layers/ChartLayerWalk.h"
 #include "charts/engine/raster/ChartRaster.h"
 #include "charts/engine/raster/RasterReader.h"
-#include "charts/engine/view/ChartBytesSource.h"
+#include "support/charts/ChartBytesSource.h"
 #include "support/charts/ChartFileWriter.h"
 #include "support/charts/ChartSectionWriter.h"
 

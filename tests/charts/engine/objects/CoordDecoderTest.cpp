@@ -6,7 +6,7 @@
 
 #include "charts/engine/objects/ChartObjectWalk.h"
 #include "charts/engine/objects/CoordDecoder.h"
-#include "charts/engine/view/ChartBytesSource.h"
+#include "support/charts/ChartBytesSource.h"
 #include "support/charts/ChartObjectWriter.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "charts/engine/objects/ChartObjectWalk.h"
 #include "charts/engine/s57/S57Attributes.h"
 #include "charts/engine/s57/S57Catalogue.h"
-#include "charts/engine/view/ChartBytesSource.h"
+#include "support/charts/ChartBytesSource.h"
 #include "support/charts/ChartObjectWriter.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "charts/engine/sections/LabelSections.h"
-#include "charts/engine/view/ChartBytesSource.h"
+#include "support/charts/ChartBytesSource.h"
 #include "charts/engine/view/ChartRotation.h"
 #include "support/charts/ChartFileWriter.h"
 #include "support/charts/ChartSectionWriter.h"

@@ -5,7 +5,7 @@
 #include "charts/engine/ChartCellDirectory.h"
 #include "charts/engine/ChartStatus.h"
 #include "charts/engine/sections/PlainLines.h"
-#include "charts/engine/view/ChartBytesSource.h"
+#include "support/charts/ChartBytesSource.h"
 #include "support/charts/ChartFileWriter.h"
 #include "support/charts/ChartSectionWriter.h"
 

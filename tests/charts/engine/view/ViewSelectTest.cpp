@@ -6,7 +6,7 @@
 
 #include "charts/engine/ChartCellDirectory.h"
 #include "charts/engine/ChartEngineStart.h"
-#include "charts/engine/view/ChartBytesSource.h"
+#include "support/charts/ChartBytesSource.h"
 #include "charts/engine/view/ChartViewSelect.h"
 #include "support/charts/ChartFileWriter.h"
 
