@@ -1,6 +1,6 @@
 // The card pages in the running unit, with a card image named in the settings file: MENU,
-// "Browse MMC Files" lists the files mcopy put on an mkfs.fat image; on a zero-filled image
-// "MMC Card Info", "Yes" formats the card so that fsck.fat finds it clean and mlabel reads
+// "Browse MMC Files" lists the files mcopy put on an mkfs.fat image; a zero-filled image brings
+// the "Unrecognized MMC card format" notice at start-up, and "MMC Card Info", "Yes" formats the card so that fsck.fat finds it clean and mlabel reads
 // "CARD 1".
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +28,7 @@ enum : int {
     kWrongRows = 61,
     kNoQuestion = 63,
     kNotFormatted = 64,
+    kNoNotice = 65,
 };
 
 const QRect kWholeScreen(QPoint(0, 0), QPoint(179, 239));
@@ -119,11 +120,16 @@ void _BrowseScenario() {
 void _FormatScenario() {
     WaitForFirstFrame();
     StartProbe();
-    // The card was in the reader before the unit's notices had a listener, so no notice or
-    // card alarm stands over the first screen; dismiss one should it show.
+    // The blank card was in the reader at start-up: its notice stands over the first screen,
+    // under the card alarm; EXIT takes each away.
     Settle();
-    const int32_t top = _Top().second;
-    if (top == 10020 || top / 10000 == kCategoryAlarm) Keys("E");
+    for (int i = 0; i < 3 && _Top().second / 10000 == kCategoryAlarm; ++i) Keys("E");
+    if (_Top().second != 10020) {
+        std::fprintf(stderr, "top %d\n", _Top().second);
+        _exit(kNoNotice);
+    }
+    Keys("E");
+    if (!TopPopup().isEmpty()) _exit(kNoNotice);
     Keys(kToAdvancedMode);
     Keys("M U N");
     Settle();

@@ -5,8 +5,7 @@
 
 namespace {
 
-// The notice text exists in English only.
-constexpr const char* kNotice = "Unrecognized MMC card format";
+constexpr tUiText kNotice = EnglishText("Unrecognized MMC card format");
 
 }  // namespace
 
@@ -20,7 +19,7 @@ tRefPtr<tWindow> tIconNoticePopup::Make(const tWindowArgs& args) {
 
 void tIconNoticePopup::InitControls() {
     mTitle = UiText(storagetexts::kError, mLanguage);
-    SetNoticeText(tString(kNotice));
+    SetNoticeText(UiText(kNotice, mLanguage));
 }
 
 void tIconNoticePopup::SetNoticeText(const tString& text) {

@@ -170,6 +170,8 @@ void tGroupManager::RestartInterface() {
     _EnsureScreen();
     mServices->LoadModes();
     while (mPopups.Count() > 0) CloseWindow(mPopups.Top()->mKey);
+    const bool firstScreen = !mFirstScreenShown;
+    mFirstScreenShown = true;
     switch (StartupMode()) {
         case kStartupNormal:
             if (mServices->GpsBurnInTest()) mServices->ApplyBurnInPortSettings();
@@ -209,6 +211,10 @@ void tGroupManager::RestartInterface() {
         }
         default:
             break;
+    }
+    if (firstScreen) {
+        for (int16_t i = 0; i < mEarlyWindowCount; ++i) OpenWindow(mEarlyWindows[i]);
+        mEarlyWindowCount = 0;
     }
 }
 
@@ -373,6 +379,11 @@ void tGroupManager::OpenWindow(const tWindowKey& key) {
     if (mCurrentMode == kStartupScreenMode && key.mCategory == 1 &&
         (key.mWindowId == 12 || key.mWindowId == 2013))
         return;
+    // Alarm windows are not kept: the first screen re-evaluates the alarms itself.
+    if (!mFirstScreenShown && key.mCategory != kCategoryAlarm) {
+        if (mEarlyWindowCount < tPopupStack::kMaxPopups) mEarlyWindows[mEarlyWindowCount++] = key;
+        return;
+    }
     if (!mPopups.Full()) {
         const int16_t slot = _PlacePopup(key);
         tGroupEntry& entry = mPopups.Entry(slot);

@@ -146,6 +146,11 @@ private:
     tGroupManagerSoundParameters mSound;
     uint8_t mPowerOffRequested = 0;
     uint8_t mStorageNoticeReceived = 0;
+    // Windows asked for before the first screen showed, opened once it has (the restart that
+    // shows it closes every popup).
+    bool mFirstScreenShown = false;
+    tWindowKey mEarlyWindows[tPopupStack::kMaxPopups];
+    int16_t mEarlyWindowCount = 0;
     tKeyRouter mKeys;
     tComposer mComposer;
 
