@@ -23,7 +23,7 @@ constexpr tTextArray kExternalPowerRemoved =
 // The servers the task waits for, in the order it asks for them.
 constexpr int32_t kLookedUpServers[] = {
     kDataStorageId, kAudioId,        kEventGeneratorId, kGraphicsId, kDatabaseId,
-    kDataSearchId,  kSerialServerId, kNavigationId,     kFlashId,    kGpsId};
+    kDataSearchId,  kSerialServerId, kNavigationId,     kFlashId,    kGpsId, kGroupManagerId};
 
 // Blink phases: phase 0 lasts 5 ticks, phase 1 lasts 9.
 constexpr int32_t kBlinkOffCountdown = 4;

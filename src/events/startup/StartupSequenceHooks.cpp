@@ -53,6 +53,7 @@ void tStartupSequenceHooks::OwnAddressSet(const tMailboxAddress& address) {
 }
 
 void tStartupSequenceHooks::ServerLocated(int32_t serverId, const tMailboxAddress&) {
+    if (serverId == kGroupManagerId) StartupSequenceWindowLinks().GroupManagerLocated();
     mStartup.Startup(serverId);
 }
 

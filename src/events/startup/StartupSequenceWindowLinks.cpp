@@ -19,7 +19,18 @@ void tStartupSequenceWindowLinks::PostRefreshDisplay() {
 }
 
 void tStartupSequenceWindowLinks::OpenWindow(int32_t category, int32_t id) {
-    tGroupManagerClient().PostOpenWindow(tWindowKey{category, id});
+    tGroupManagerClient client;
+    if (client.ServerMailbox() == kNoMailbox) {
+        if (mHeldCount < kMaxHeldWindows) mHeld[mHeldCount++] = tWindowKey{category, id};
+        return;
+    }
+    client.PostOpenWindow(tWindowKey{category, id});
+}
+
+void tStartupSequenceWindowLinks::GroupManagerLocated() {
+    tGroupManagerClient client;
+    for (int32_t i = 0; i < mHeldCount; ++i) client.PostOpenWindow(mHeld[i]);
+    mHeldCount = 0;
 }
 
 void tStartupSequenceWindowLinks::SelectScreen(int32_t mode, int32_t group) {
