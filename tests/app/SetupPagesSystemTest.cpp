@@ -1,12 +1,17 @@
 // The port and coordinate set-up pages in the running unit, driven by keys from the advanced
 // menus: the Communication Port page is shortened to its five controls, a check box is stored
 // at once, the Configure NMEA page opens centred over it and stores its mask on EXIT, and the
-// Coord System page stores the system under the list cursor.
+// Coord System page stores the system under the list cursor; with a simulated fix, "Set Local
+// Time" opens the Time page over the whole screen and EXIT leaves the screen it covered.
 #include <atomic>
 
 #include "FrameDriver.h"
+#include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "gps/serial/SerialClient.h"
+#include "gps/server/GpsClient.h"
+#include "gps/server/GpsSettings.h"
 
 namespace {
 
@@ -22,6 +27,9 @@ enum : int {
     kFormatNotStored = 56,
     kLinesDidNotChange = 57,
     kDgpsStatusNotShown = 58,
+    kNoSimulatedFix = 59,
+    kTimePageNotShown = 60,
+    kScreenNotRestored = 61,
 };
 
 const QRect kWholeScreen(QPoint(0, 0), QPoint(179, 239));
@@ -57,6 +65,27 @@ int32_t _Read(tTaskEntry reader, const char* name) {
     RunAsTask(reader, name);
     if (!WaitFor([] { return gValue.load() != -1; })) return -1;
     return gValue.load();
+}
+
+// The simulator standing still at 40.1 N, 103.1 W; 1 once its fix is valid, 0 if it never is.
+void _StartSimulator(int32_t) {
+    tGpsSimulatorSettings simulator;
+    simulator.mLatitude = 0.7;
+    simulator.mLongitude = -1.8;
+    simulator.mSpeed = 0.0;
+    simulator.mOn = true;
+    tGpsClient().SetSimulatorSettings(simulator);
+    int32_t valid = 0;
+    for (int i = 0; i < 100 && !valid; ++i) {
+        {
+            tNavigationMonitor& monitor = NavigationMonitor();
+            tMutexLock lock(monitor.Mutex());
+            valid = monitor.mValues.mSimulated && monitor.mValues.mValid ? 1 : 0;
+        }
+        if (!valid) TaskDelay(100);
+    }
+    gValue.store(valid);
+    ParkTask();
 }
 
 // EXIT until no popup is left: the menus a page was opened from may still be open below it.
@@ -98,6 +127,29 @@ void _PortPagesScenario() {
     if (TopPopup() != kWholeScreen) _exit(kDgpsStatusNotShown);
     _CloseAll();
     SwitchOff();
+}
+
+void _TimePageScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    if (_Read(_StartSimulator, "Simulator") != 1) _exit(kNoSimulatedFix);
+    // The "Simulator Mode" alarm, once it shows.
+    if (!WaitFor([] { return !TopPopup().isEmpty(); })) _exit(kNoSimulatedFix);
+    _CloseAll();
+    Keys(kToAdvancedMode);
+    // System Setup, second row: "Set Local Time".
+    Keys("M D7 R D");
+    const QImage menu = Frame();
+    Keys("N");
+    if (TopPopup() != kWholeScreen || Frame() == menu) _exit(kTimePageNotShown);
+    Keys("E");
+    if (Frame() != menu) _exit(kScreenNotRestored);
+    _CloseAll();
+    SwitchOff();
+}
+
+TEST(SetupPagesSystemTest, TimePageOpensWithAFixAndLeavesTheMenuItCovered) {
+    ExpectScenarioPasses("time_page", _TimePageScenario);
 }
 
 TEST(SetupPagesSystemTest, PortAndCoordinatePagesByKeys) {
