@@ -76,6 +76,8 @@ private:
     tChartHost& mHost;
 };
 
+tChartHost::tChartHost() = default;
+
 tChartHost::~tChartHost() {
     // The engine must not keep pointers into blocks this host frees.
     tChartEngineMemory& memory = ChartEngineMemory();

@@ -68,7 +68,7 @@ public:
     static constexpr int32_t kAreaHeight = 768;
     static constexpr int32_t kIndexedAreaWidth = 1024;
 
-    tChartHost() = default;
+    tChartHost();
     ~tChartHost();
     tChartHost(const tChartHost&) = delete;
     tChartHost& operator=(const tChartHost&) = delete;

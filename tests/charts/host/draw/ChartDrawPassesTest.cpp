@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ namespace {
 constexpr int32_t kWidth = 180;
 constexpr int32_t kHeight = 240;
 constexpr uint8_t kEnd = 137;
+constexpr uint8_t kBlank = 5;  // a grey no pass draws
 // One pixel of the view at zoom 12 of the fixture's cell (200 km over 512 pixels), in chart
 // metres, and the map Mercator metres of one chart metre.
 constexpr double kPixelMetres = 200000.0 / 512;
@@ -48,7 +50,7 @@ std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& parts) {
 // contour of each list 17 to 19, point items and navigation-aid texts.
 std::vector<uint8_t> PlainFixture(const std::vector<tLabelBlockSpec>& navAids) {
     const std::vector<uint8_t> ring = Join({Repeat(0x70, 14), Repeat(0x07, 14),
-                                            Repeat(0x90, 14), Repeat(0x09, 14), {kEnd}});
+                                            Repeat(0xF0, 14), Repeat(0x0F, 14), {kEnd}});
     std::vector<uint8_t> contour = Join({Repeat(0x70, 10), {kEnd}});
     tLabelBlockSpec points{0, 0, {}};
     const char* soundings[] = {"12.5", "-0.3", "40", "6 FM"};
@@ -80,17 +82,23 @@ int32_t SurfacePixel(const tDrawingSurface& surface, int32_t c, int32_t r) {
     return p % 2 == 0 ? byte >> 4 : byte & 0xF;
 }
 
-class ChartDrawPasses : public testing::Test {
-protected:
-    ChartDrawPasses() {
+// The data store of the map categories, started before the chart rig connects the settings
+// records in memory.
+struct tCategoryStore {
+    tCategoryStore() {
         char path[] = "/tmp/chartpassesXXXXXX";
         mDirectory = mkdtemp(path);
         TheFlashLog().SetPath((mDirectory + "/unit.dat").c_str());
         AttachStoreParts();
         TheDataStore().StartUp();
-        SetCategories(true);
     }
-    ~ChartDrawPasses() override { std::system(("rm -rf " + mDirectory).c_str()); }
+    ~tCategoryStore() { std::system(("rm -rf " + mDirectory).c_str()); }
+    std::string mDirectory;
+};
+
+class ChartDrawPasses : public testing::Test {
+protected:
+    ChartDrawPasses() { SetCategories(true); }
 
     void SetCategories(bool on, const char* except = nullptr) {
         tDataStorageClient store;
@@ -128,6 +136,9 @@ protected:
         job->mView = tMapView(origin, far, tPoint16{kWidth, kHeight}, rotation, world, 1.0f, false,
                               tPoint16{});
         job->mContext.AttachSurface(job->mSurface);
+        tDrawingSurface* surface = job->mSurface.Get();
+        surface->FillStored(0, 0, surface->Image().Width() - 1, surface->Image().Height() - 1,
+                            kBlank);
         job->mChartContext = tMapDrawJob::kPlotterChartContext;
         job->mUnitsLoaded = 1;
         job->mUnits[1] = 2;  // metres
@@ -150,7 +161,7 @@ protected:
         return n;
     }
 
-    std::string mDirectory;
+    tCategoryStore mStore;
     tGraphics mGraphics;
     tChartRig mRig;
 };
@@ -182,6 +193,13 @@ TEST_F(ChartDrawPasses, PlainChartDrawsCoverageCoastLandContoursAndSoundings) {
     EXPECT_EQ(state.mCategories[tChartViewState::kTidesCurrents], 0);
     EXPECT_EQ(state.mCategories[tChartViewState::kCoastline], 1);
     DrawAll(*job);
+    if (std::getenv("DUMP")) {
+        for (int32_t r = 0; r < kHeight; r += 2) {
+            std::string row;
+            for (int32_t c = 0; c < kWidth; ++c) row += "0123456789ABCDEF"[SurfacePixel(Surface(*job), c, r)];
+            std::printf("%s\n", row.c_str());
+        }
+    }
     // The centre (cell pixel 256, 256) lies at screen (90, 119); the island's ring runs from
     // cell pixel 200 to 298.
     const tDrawingSurface& surface = Surface(*job);
@@ -224,7 +242,7 @@ TEST_F(ChartDrawPasses, ContoursOffStillCopyWithDirectOutput) {
         EXPECT_EQ(Host().ViewState(0).mCategories[tChartViewState::kDepthContours], 0);
         Host().DrawChartPass(tChartHostLinks::kLines, *job);
         // Only a copy puts the coverage's water on the surface.
-        EXPECT_EQ(SurfacePixel(Surface(*job), 5, 5), direct ? 11 : 0) << int{direct};
+        EXPECT_EQ(SurfacePixel(Surface(*job), 5, 5), direct ? 11 : kBlank) << int{direct};
         EXPECT_EQ(Count(*job, 4), 0);
     }
 }
@@ -239,9 +257,11 @@ TEST_F(ChartDrawPasses, CellBoundariesOnlyWhenAsked) {
         // A view showing the cell's west edge.
         tRefPtr<tMapDrawJob> job = Job({-100000 + 40 * 390, 0});
         ASSERT_TRUE(Host().PrepareView(*job));
-        const int32_t before = Count(*job, 0);
+        EXPECT_EQ(Count(*job, kBlank), kWidth * kHeight);
         Host().DrawChartPass(tChartHostLinks::kInfo, *job);
-        EXPECT_EQ(Count(*job, 0) < before, boundaries) << boundaries;
+        // The cell's west edge crosses the view from top to bottom.
+        EXPECT_EQ(kWidth * kHeight - Count(*job, kBlank), boundaries ? kHeight : 0)
+            << boundaries;
     }
 }
 
@@ -250,7 +270,7 @@ TEST_F(ChartDrawPasses, NavigationAidsAreCollectedNearTheView) {
     // right column cell x 345.
     Load({{0, 0, {{0x7F, 40, 240, 0, 0, "BY"},   // cell (40, 240): far left of the view
                   {0x7F, 0, 96, 0, 0, "R"}}},    // cell (0, 96)
-          {1, 0, {{0x7F, 16, 240, 0, 0, "BY"},   // cell (272, 240): in the view
+          {1, 0, {{0x7F, 16, 150, 0, 0, "BY"},   // cell (272, 150): in the view, water
                   {0x7F, 0, 96, 0, 0, "R"},      // cell (256, 96): 40 below the view
                   {0x7F, 109, 0, 0, 0, "YBY"}}}});  // cell (365, 0)
     tRefPtr<tMapDrawJob> job = Job();
@@ -260,7 +280,7 @@ TEST_F(ChartDrawPasses, NavigationAidsAreCollectedNearTheView) {
     ASSERT_EQ(table.mCount, 1);
     EXPECT_EQ(table.mEntries[0].mSymbol, 8);
     EXPECT_EQ(table.mEntries[0].mX, 90 + 16);
-    EXPECT_EQ(table.mEntries[0].mY, 119 + 16);
+    EXPECT_EQ(table.mEntries[0].mY, 119 + 106);
 }
 
 TEST_F(ChartDrawPasses, ALabelTwentyPixelsRightOfTheViewIsStored) {
