@@ -290,8 +290,6 @@ void tChartHost::DrawCoverage() {
     int64_t lx = 0, ly = 0, ux = 0, uy = 0;
     ChartRasterUnits(view, {cell.mXMin, cell.mYMin}, &lx, &ly);
     ChartRasterUnits(view, {cell.mXMax, cell.mYMax}, &ux, &uy);
-    // The upper corner of the whole cell lies at its full raster size.
-    if (cell.mXMax < cell.mXMin || ux == 0) ux = view.mRasterWidth + int64_t{view.mOriginX};
     int32_t x0 = std::max(_Pixel(lx, view.mZoom), 0);
     int32_t y0 = std::max(_Pixel(ly, view.mZoom), 0);
     int32_t x1 = _Pixel(ux, view.mZoom);

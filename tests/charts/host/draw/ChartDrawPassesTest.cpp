@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -193,13 +192,6 @@ TEST_F(ChartDrawPasses, PlainChartDrawsCoverageCoastLandContoursAndSoundings) {
     EXPECT_EQ(state.mCategories[tChartViewState::kTidesCurrents], 0);
     EXPECT_EQ(state.mCategories[tChartViewState::kCoastline], 1);
     DrawAll(*job);
-    if (std::getenv("DUMP")) {
-        for (int32_t r = 0; r < kHeight; r += 2) {
-            std::string row;
-            for (int32_t c = 0; c < kWidth; ++c) row += "0123456789ABCDEF"[SurfacePixel(Surface(*job), c, r)];
-            std::printf("%s\n", row.c_str());
-        }
-    }
     // The centre (cell pixel 256, 256) lies at screen (90, 119); the island's ring runs from
     // cell pixel 200 to 298.
     const tDrawingSurface& surface = Surface(*job);
@@ -208,6 +200,12 @@ TEST_F(ChartDrawPasses, PlainChartDrawsCoverageCoastLandContoursAndSoundings) {
     EXPECT_EQ(SurfacePixel(surface, 90 + 200 - 256, 119 - 250 + 256), 0);  // the coastline
     EXPECT_GT(Count(*job, 15), 90 * 90);
     EXPECT_GT(Count(*job, 4), 30);  // the contours
+    // The whole picture, as an FNV-1a hash of its pixels row by row.
+    uint32_t hash = 2166136261u;
+    for (int32_t r = 0; r < kHeight; ++r)
+        for (int32_t c = 0; c < kWidth; ++c)
+            hash = (hash ^ static_cast<uint32_t>(SurfacePixel(surface, c, r))) * 16777619u;
+    EXPECT_EQ(hash, 1414251975u);
 }
 
 TEST_F(ChartDrawPasses, LandColourFollowsTheColourSetting) {
