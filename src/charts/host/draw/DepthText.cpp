@@ -10,6 +10,7 @@ constexpr double kFeetToMetres = 0.3048;
 constexpr double kFathomsToMetres = 1.8281;
 constexpr double kMetresToFeet = 3.2808398544653277;
 constexpr double kMetresToFathoms = 0.5470160377285899;
+constexpr double kLargestWhole = 2147483647.0;
 constexpr double kTenthLimits[3] = {30, 98.42519563395983, 16.410481131857697};
 
 bool _Blank(char c) { return c == ' ' || c == '\t'; }
@@ -82,6 +83,8 @@ tChartStatus ParseDepthText(const char* text, int32_t unit, int32_t* whole, int3
         if (unit == kDepthFeet) value *= kMetresToFeet;
         if (unit == kDepthFathoms) value *= kMetresToFathoms;
     }
+    // The whole number is an int32: a longer one is no sounding.
+    if (!(value < kLargestWhole)) return kChartNotDepth;
     const int64_t v = static_cast<int64_t>(std::floor(value * 1000 + 0.5));
     *whole = static_cast<int32_t>(v / 1000);
     *tenth = static_cast<int32_t>((v % 1000) / 100);

@@ -40,6 +40,7 @@ TEST(DepthText, ParsesConvertsAndSplits) {
         {"", kDepthMetres, kChartNotDepth, 0, 0, 0},
         {"Wk", kDepthMetres, kChartNotDepth, 0, 0, 0},
         {"12 M x", kDepthMetres, kChartNotDepth, 0, 0, 0},
+        {"9999999999999999999", kDepthMetres, kChartNotDepth, 0, 0, 0},  // beyond an int32
     };
     for (const tDepthCase& c : cases) {
         int32_t whole = -1, tenth = -1, flags = -1;
