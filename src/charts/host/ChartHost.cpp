@@ -11,6 +11,8 @@
 #include "charts/engine/ChartTableTrig.h"
 #include "charts/engine/ChartTextSets.h"
 #include "charts/host/ChartMapChoice.h"
+#include "graphics/engine/DrawingSurface.h"
+#include "map/catalogue/MapDrawJob.h"
 #include "map/charts/ChartHostLinks.h"
 #include "storage/devices/CardFileKind.h"
 #include "storage/flash/FlashClient.h"
@@ -47,6 +49,13 @@ int32_t _ChartBytes(int32_t handle) { return ChartHost().ChartBytes(handle); }
 class tHostLinks : public tChartHostLinks {
 public:
     void Start() override { ChartHost().Start(); }
+    bool PrepareView(tMapDrawJob& job) override { return ChartHost().PrepareView(job); }
+    uint32_t ChartFormatFlag(int16_t context) override {
+        return ChartHost().ChartFormatFlag(context);
+    }
+    void DrawChartPass(tChartPass pass, tMapDrawJob& job) override {
+        ChartHost().DrawChartPass(pass, job);
+    }
 };
 
 }  // namespace
@@ -66,6 +75,8 @@ public:
 private:
     tChartHost& mHost;
 };
+
+tChartHost::tChartHost() = default;
 
 tChartHost::~tChartHost() {
     // The engine must not keep pointers into blocks this host frees.

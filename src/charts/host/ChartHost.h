@@ -13,27 +13,62 @@
 
 #include "charts/engine/ChartCellIndex.h"
 #include "charts/engine/ChartEngineContext.h"
+#include "charts/engine/ChartGeodesy.h"
 #include "charts/engine/ChartReader.h"
 #include "charts/host/ChartFileEntry.h"
 #include "charts/host/ChartReadSlot.h"
 #include "charts/host/EngineFonts.h"
+#include "charts/engine/raster/ChartRaster.h"
+#include "charts/host/draw/LightLabel.h"
 #include "kernel/KernelMutex.h"
 #include "kernel/RefPtr.h"
+#include "map/charts/ChartHostLinks.h"
+
+class tDrawingSurface;
+class tMapDrawJob;
+struct tMercatorPoint;
 
 // The three contexts of the engine, allocated as one block.
 struct tChartContextArea {
     tChartEngineContext mContexts[3];
 };
 
+// The chart state of one map view, written by the draw passes.
+struct tChartViewState {
+    enum tCategory : int32_t {
+        kCoastline = 0,
+        kText = 1,
+        kDepthContours = 2,
+        kNavAids = 3,
+        kPorts = 4,
+        kTidesCurrents = 5,
+        kTideDetails = 6,
+        kSpotSoundings = 7,
+    };
+    uint8_t mCategories[8] = {};
+    uint8_t mShown = 0;   // pass 0 found a cell: the chart replaces the map layers
+    uint8_t mCoarse = 0;  // the view's zoom is below the cell's resolution
+    tRefPtr<tLightLabelTable> mLabels;
+    // What the passes read of the view's map data choice.
+    int32_t mDetail = 0;
+    int32_t mMapKind = 0;
+    uint8_t mBoundaries = 0;
+    uint8_t mColour = 0;
+    uint8_t mPresentation = 0;
+};
+
 class tChartHost {
 public:
+    static constexpr int32_t kViews = 5;
+    static constexpr int16_t kDrawContext = 2;
+    static constexpr int32_t kRasterSide = 768;
     static constexpr int16_t kContextCount = 3;
     static constexpr int32_t kMinChartBytes = 512;  // a chart file must be larger
     static constexpr int32_t kAreaWidth = 768;
     static constexpr int32_t kAreaHeight = 768;
     static constexpr int32_t kIndexedAreaWidth = 1024;
 
-    tChartHost() = default;
+    tChartHost();
     ~tChartHost();
     tChartHost(const tChartHost&) = delete;
     tChartHost& operator=(const tChartHost&) = delete;
@@ -59,6 +94,49 @@ public:
     // The engine's read callbacks (see ChartReader.h).
     uint32_t Read(tChartCursor& cursor, int32_t bytes, bool fromFile);
     int32_t ChartBytes(int32_t handle);
+
+    // ---- Draw passes (the DatabaseDrawing task) --------------------------------------------
+    // Layer 0: chooses the view's cell and draws its coverage; true when the chart is shown.
+    bool PrepareView(tMapDrawJob& job);
+    // One chart pass of a later layer, in its frame (current job, rasters, read slot).
+    void DrawChartPass(tChartHostLinks::tChartPass pass, tMapDrawJob& job);
+    // Set when the context holds a cell-indexed chart.
+    uint32_t ChartFormatFlag(int16_t context);
+
+    const tChartViewState& ViewState(int16_t view) const { return mViews[view]; }
+    tChartViewState& MutableViewState(int16_t view) { return mViews[view]; }
+    const tChartRaster& OffScreen() const { return mOffScreen; }
+    int32_t RasterOriginX() const { return mRasterOriginX; }
+    int32_t RasterOriginY() const { return mRasterOriginY; }
+    // The view scale of a job's view: nautical miles per 256 rows, at least 0.125.
+    static double ViewScale(const tMapDrawJob& job);
+
+    // Pass bodies and their routines, run with the job current.
+    bool BindRasters(bool initialise);
+    void ReleaseSurface();
+    void CopyRasterToSurface();
+    void ResetRasterState();
+    void ReadChartSettings();
+    bool SelectViewCell();
+    void DrawCoverage();
+    void DrawChartLayers();
+    void DrawChartAreas();
+    void DrawChartLines();
+    void DrawChartSymbols();
+    void DrawInfoPass();
+    void DrawChartObjects();
+
+    // Item drawing of a plain chart.
+    void DrawMapLine(const tMercatorPoint& a, const tMercatorPoint& b);
+    void DrawLineList(int32_t list);
+    void DrawPath(const int32_t* buffer);
+    void DrawRotatedPath(const int32_t* buffer, int32_t list);
+    void FillLandAreas();
+    void CollectLightLabels();
+    void DrawLightLabels();
+    void DrawPointItems(int32_t list);
+    void DrawSounding(int32_t x, int32_t y, bool underline, int32_t whole, int32_t tenth);
+    void DrawChartStations();
 
     tKernelMutex& ContextMutex(int16_t index) { return mContextMutexes[index]; }
     int16_t ChartCount() const { return mChartCount; }
@@ -88,6 +166,31 @@ private:
     tRefPtr<tChartStartEntry> mStartTable;
     tChartRange mImageRange;  // the host holds no chart in memory: every read goes to the file
     tChartReadSlot mSlots[kContextCount];
+
+    // ---- Draw pass state --------------------------------------------------------------------
+    void _MakeCurrent(tMapDrawJob& job);
+    void _DropCurrent();
+    bool _Cancelled() const;
+    tChartEngineContext* _DrawContext();
+    tChartViewState& _View();
+    bool _Plain();
+    bool _Rotated();
+    uint8_t _WaterColour();
+    uint8_t _LandColour();
+    // The job view's rotation centre: in chart Mercator, in raster pixels and on the screen
+    // (y down).
+    bool _ViewCentre(tChartPoint* chart, int32_t* rasterX, int32_t* rasterY, int32_t* screenX,
+                     int32_t* screenY);
+    void _LoadChoice(int16_t view);
+
+    tRefPtr<tMapDrawJob> mJob;  // the job of the running pass
+    tRefPtr<tDrawingSurface> mSurface;  // the output surface while a pass runs
+    tRefPtr<uint32_t> mRasterWords;  // the off-screen raster's pixels
+    tChartRaster mOffScreen;
+    tChartRaster mOutput;
+    int32_t mRasterOriginX = 0;
+    int32_t mRasterOriginY = 0;
+    tChartViewState mViews[kViews];
 };
 
 // The host every caller and the engine's reads use: the installed one, else the global one.

@@ -253,6 +253,11 @@ tSelection _Select(const tChartEngineContext& context, const tChartCell* cells, 
 
 }  // namespace
 
+void ChartRasterUnits(const tChartViewRecord& view, const tChartPoint& point, int64_t* x,
+                      int64_t* y) {
+    _ToRaster(view, point, x, y);
+}
+
 double ChartGridStep(double viewScale) {
     const double level = viewScale > 0 ? std::floor(std::log2(viewScale)) : -3;
     const int32_t index = static_cast<int32_t>(std::clamp(level, -3.0, 16.0)) + 3;

@@ -60,5 +60,10 @@ tChartStatus ChartEngineSelectIndexedCell(tChartEngineContext& context, const tC
                                           int32_t count, double scale, int32_t mode, int32_t kind,
                                           tChartIndexedViewRecord** out);
 
+// A chart point in the view cell's raster units (y upwards from the cell's south edge); a
+// view pixel at the view's zoom z is 2^z units.
+void ChartRasterUnits(const tChartViewRecord& view, const tChartPoint& point, int64_t* x,
+                      int64_t* y);
+
 // The grid step in minutes of arc for a view scale.
 double ChartGridStep(double viewScale);

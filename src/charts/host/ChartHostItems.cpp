@@ -1,0 +1,413 @@
+// The item drawing of tChartHost for a plain chart: paths of line lists (the coastline
+// thickened in a rotated view), land seed fills, point items and soundings, the navigation-aid
+// texts turned into the view's light label table and drawn, and the chart's stations. Every
+// list is read in buffers of at most 128 values.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "charts/engine/ChartStatus.h"
+#include "charts/engine/sections/LabelSections.h"
+#include "charts/engine/sections/PlainLines.h"
+#include "charts/engine/view/ChartRotation.h"
+#include "charts/engine/view/ChartViewSelect.h"
+#include "charts/host/ChartHost.h"
+#include "charts/host/draw/ChartMercator.h"
+#include "charts/host/draw/DepthText.h"
+#include "charts/stations/ChartStationDb.h"
+#include "gps/server/GpsServer.h"
+#include "map/catalogue/MapDrawJob.h"
+
+namespace {
+
+constexpr int32_t kListValues = 128;
+constexpr int32_t kMoveValues = 5;
+constexpr int32_t kLabelMargin = 32;
+constexpr int32_t kMaxText = 64;
+constexpr int32_t kStationBatch = 512;
+constexpr tChartStatus kStationsMore = 0x10010010;
+constexpr int32_t kCoastlineList = 1;
+constexpr int32_t kPointItemKind = 2;
+constexpr int32_t kNavAidKind = 3;
+constexpr int32_t kLabelSymbolSet = 2;
+constexpr int32_t kPortSymbol = 0;
+constexpr int32_t kTideSymbol = 25;
+constexpr int32_t kCurrentSymbol = 26;
+constexpr int32_t kPortKind = 1;
+constexpr int32_t kTideSection = 13;
+constexpr int32_t kCurrentSection = 14;
+
+int32_t _Sign(int32_t v) { return (v > 0) - (v < 0); }
+
+// One label of a label list: its text (7-bit characters) and its five values.
+struct tListLabel {
+    char text[kMaxText + 1] = {};
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t flags = 0;
+    int32_t dx = 0;
+    int32_t dy = 0;
+};
+
+// Reads the label at word index *at of the list's count words; false at the list's end or
+// at a label cut short.
+bool _NextLabel(const int32_t* list, int32_t* at, tListLabel* label) {
+    const int32_t used = std::clamp(list[0], 0, kListValues);
+    const int32_t* words = list + 1;
+    int32_t i = *at;
+    if (i >= used) return false;
+    int32_t length = 0;
+    bool ended = false;
+    while (i < used && !ended) {
+        const uint32_t word = static_cast<uint32_t>(words[i++]);
+        for (int32_t b = 0; b < 4 && !ended; ++b) {
+            const uint8_t c = static_cast<uint8_t>(word >> (8 * b));
+            if (length < kMaxText) label->text[length++] = static_cast<char>(c & 0x7F);
+            ended = (c & 0x80) != 0;
+        }
+    }
+    label->text[length] = '\0';
+    if (!ended || i + kLabelValues > used) return false;
+    label->x = words[i];
+    label->y = words[i + 1];
+    label->flags = words[i + 2];
+    label->dx = words[i + 3];
+    label->dy = words[i + 4];
+    *at = i + kLabelValues;
+    return true;
+}
+
+// Seconds east of UTC as HHMMSS.
+int32_t _ZoneHhmmss(int32_t seconds) {
+    const int32_t sign = seconds < 0 ? -1 : 1;
+    const int32_t s = std::abs(seconds);
+    return sign * ((s / 3600) * 10000 + ((s / 60) % 60) * 100 + s % 60);
+}
+
+}  // namespace
+
+void tChartHost::DrawPath(const int32_t* buffer) {
+    const int32_t count = std::clamp(buffer[0], 0, kListValues);
+    const int32_t* v = buffer + 1;
+    int32_t x = mOffScreen.curX;
+    int32_t y = mOffScreen.height - 1 - mOffScreen.curRow;
+    bool first = true;
+    for (int32_t i = 0; i < count;) {
+        if (v[i] == 0 && i + 1 < count && v[i + 1] == 0) {
+            if (i + kMoveValues > count) break;
+            if (!first) RasterPlot(mOffScreen, x, y);
+            x = v[i + 3] - mRasterOriginX;
+            y = v[i + 4] - mRasterOriginY;
+            RasterMoveTo(mOffScreen, x, y);
+            i += kMoveValues;
+        } else {
+            if (i + 2 > count) break;
+            RasterSetPatternVariant(mOffScreen, 0);
+            x += v[i];
+            y += v[i + 1];
+            RasterLineBy(mOffScreen, v[i], v[i + 1]);
+            i += 2;
+        }
+        first = false;
+    }
+    if (!first) RasterPlot(mOffScreen, x, y);
+}
+
+void tChartHost::DrawRotatedPath(const int32_t* buffer, int32_t list) {
+    if (list != kCoastlineList) {
+        DrawPath(buffer);
+        return;
+    }
+    const int32_t count = std::clamp(buffer[0], 0, kListValues);
+    const int32_t* v = buffer + 1;
+    int32_t x = mOffScreen.curX;
+    int32_t y = mOffScreen.height - 1 - mOffScreen.curRow;
+    int32_t lastDx = 0, lastDy = 0;
+    bool first = true, atStart = false, stepped = false;
+    auto endPixels = [&]() {
+        RasterPlot(mOffScreen, x, y);
+        if (!stepped) return;
+        const int32_t sx = _Sign(lastDx), sy = _Sign(lastDy);
+        RasterPlot(mOffScreen, x + sx, y);
+        RasterPlot(mOffScreen, x, y + sy);
+        RasterPlot(mOffScreen, x + sx, y + sy);
+    };
+    for (int32_t i = 0; i < count;) {
+        if (v[i] == 0 && i + 1 < count && v[i + 1] == 0) {
+            if (i + kMoveValues > count) break;
+            if (!first) endPixels();
+            x = v[i + 3] - mRasterOriginX;
+            y = v[i + 4] - mRasterOriginY;
+            atStart = true;
+            stepped = false;
+            i += kMoveValues;
+        } else {
+            if (i + 2 > count) break;
+            const int32_t dx = v[i], dy = v[i + 1];
+            const int32_t sx = _Sign(dx), sy = _Sign(dy);
+            if (atStart) {
+                RasterPlot(mOffScreen, x - sx, y);
+                RasterPlot(mOffScreen, x, y - sy);
+                RasterPlot(mOffScreen, x - sx, y - sy);
+                atStart = false;
+            }
+            RasterSetPatternVariant(mOffScreen, 0);
+            RasterMoveTo(mOffScreen, x, y);
+            RasterLineTo(mOffScreen, x + dx, y + dy);
+            RasterMoveTo(mOffScreen, x + sx, y);
+            RasterLineTo(mOffScreen, x + sx + dx, y + dy);
+            RasterMoveTo(mOffScreen, x, y + sy);
+            RasterLineTo(mOffScreen, x + dx, y + sy + dy);
+            x += dx;
+            y += dy;
+            lastDx = dx;
+            lastDy = dy;
+            stepped = true;
+            RasterMoveTo(mOffScreen, x, y);
+            i += 2;
+        }
+        first = false;
+    }
+    if (!first) endPixels();
+}
+
+void tChartHost::DrawLineList(int32_t list) {
+    tChartEngineContext* context = _DrawContext();
+    if (context == nullptr) return;
+    int32_t buffer[kListValues + 1] = {};
+    tChartCursor cursor;
+    tChartLineState state;
+    const bool rotated = _Rotated();
+    for (bool first = true;; first = false) {
+        buffer[0] = 0;
+        const tChartStatus status = ChartEngineGetLines(context->mView, cursor, state, first,
+                                                        list, buffer, kListValues + 1);
+        if (ChartFailed(status)) return;
+        if (rotated) {
+            ChartEngineRotatePath(buffer, context->mRotation);
+            DrawRotatedPath(buffer, list);
+        } else {
+            DrawPath(buffer);
+        }
+        if (status != kChartListFull || _Cancelled()) return;
+    }
+}
+
+void tChartHost::FillLandAreas() {
+    tChartEngineContext* context = _DrawContext();
+    if (context == nullptr) return;
+    int32_t buffer[kListValues + 1] = {};
+    tChartCursor cursor;
+    tChartSectionState state;
+    const bool rotated = _Rotated();
+    for (bool first = true;; first = false) {
+        buffer[0] = 0;
+        const tChartStatus status =
+            ReadCellPoints(context->mView, cursor, state, first, buffer, kListValues + 1);
+        if (ChartFailed(status)) return;
+        if (rotated) RotatePointList(context->mRotation, buffer);
+        const int32_t values = std::clamp(buffer[0], 0, kListValues);
+        for (int32_t i = 0; i + 1 < values; i += 2) {
+            const int32_t x = buffer[1 + i] - mRasterOriginX;
+            const int32_t y = buffer[2 + i] - mRasterOriginY;
+            if (rotated) {
+                RasterSafeFill(mOffScreen, x, y);
+            } else {
+                RasterFloodFill(mOffScreen, x, y);
+            }
+        }
+        if (status != kChartListFull || _Cancelled()) return;
+    }
+}
+
+void tChartHost::DrawSounding(int32_t x, int32_t y, bool underline, int32_t whole,
+                              int32_t tenth) {
+    char digits[16];
+    const int32_t n = std::snprintf(digits, sizeof(digits), "%d", whole);
+    RasterSetFont(mOffScreen, 1);
+    RasterMoveTo(mOffScreen, x, y);
+    RasterDrawText(mOffScreen, digits);
+    if (underline) {
+        RasterMoveTo(mOffScreen, x, y - 1);
+        RasterDrawText(mOffScreen, "_");
+    }
+    if (tenth != -1) {
+        const char tenthText[2] = {static_cast<char>('0' + std::clamp(tenth, 0, 9)), '\0'};
+        RasterSetFont(mOffScreen, 0);
+        RasterMoveTo(mOffScreen, x + 6 * n, y - 2);
+        RasterDrawText(mOffScreen, tenthText);
+    }
+}
+
+void tChartHost::DrawPointItems(int32_t list) {
+    tChartEngineContext* context = _DrawContext();
+    if (context == nullptr || !mJob) return;
+    mJob->LoadDisplaySettings();
+    int32_t unit = -1;
+    switch (mJob->mUnits[1]) {
+        case 0: unit = kDepthFeet; break;
+        case 1: unit = kDepthFathoms; break;
+        case 2: unit = kDepthMetres; break;
+        default: break;
+    }
+    const bool soundings = _View().mCategories[tChartViewState::kSpotSoundings] != 0;
+    int32_t buffer[kListValues + 1] = {};
+    tChartCursor cursor;
+    tChartSectionState state;
+    for (bool first = true;; first = false) {
+        buffer[0] = 0;
+        const tChartStatus status = ReadCellLabels(context->mView, cursor, state, first, list,
+                                                   buffer, kListValues + 1);
+        if (ChartFailed(status)) return;
+        tListLabel label;
+        for (int32_t at = 0; _NextLabel(buffer, &at, &label) && !_Cancelled();) {
+            const int32_t x = label.x - mRasterOriginX;
+            const int32_t y = label.y - mRasterOriginY;
+            if ((label.flags & 1) == 0) {  // the reader's bit 0: the item has a symbol
+                RasterMoveTo(mOffScreen, x - 1, y);
+                RasterDrawSymbol(mOffScreen, 0);
+            }
+            int32_t whole = 0, tenth = 0, flags = 0;
+            if (unit >= 0 &&
+                ParseDepthText(label.text, unit, &whole, &tenth, &flags) == kChartSuccess) {
+                if (soundings)
+                    DrawSounding(x + label.dx, y + label.dy, (flags & kDepthNegative) != 0, whole,
+                                 (flags & kDepthNoTenth) != 0 ? -1 : tenth);
+                continue;
+            }
+            RasterSetFont(mOffScreen, (label.flags & 6) != 0 ? 2 : 1);
+            RasterMoveTo(mOffScreen, x + label.dx, y + label.dy);
+            RasterDrawText(mOffScreen, label.text);
+        }
+        if (status != kChartListFull || _Cancelled()) return;
+    }
+}
+
+void tChartHost::CollectLightLabels() {
+    tChartEngineContext* context = _DrawContext();
+    tChartViewState& view = _View();
+    if (context == nullptr || !mJob || !view.mLabels) return;
+    tChartPoint centre;
+    int32_t cx = 0, cy = 0, sx = 0, sy = 0;
+    if (!_ViewCentre(&centre, &cx, &cy, &sx, &sy)) return;
+    mJob->mContext.SelectSymbolSet(kLabelSymbolSet);
+    const int32_t width = mJob->mView.mScreenSize.mX;
+    const int32_t height = mJob->mView.mScreenSize.mY;
+    const bool rotated = _Rotated();
+    int32_t buffer[kListValues + 1] = {};
+    for (bool first = true;; first = false) {
+        buffer[0] = 0;
+        const tChartStatus status =
+            ReadContextLabels(*context, kNavAidKind, first, buffer, kListValues + 1);
+        if (ChartFailed(status)) return;
+        if (rotated) RotateLabelList(context->mRotation, buffer);
+        tListLabel label;
+        for (int32_t at = 0; _NextLabel(buffer, &at, &label) && !_Cancelled();) {
+            const int32_t screenX = label.x - cx + sx;
+            const int32_t screenY = sy - (label.y - cy);
+            if (screenX < -kLabelMargin || screenX > width - 1 + kLabelMargin ||
+                screenY < -kLabelMargin || screenY > height - 1 + kLabelMargin)
+                continue;
+            tLightLabelParse parse;
+            ParseLightLabel(mOffScreen, label.text, label.x - mRasterOriginX,
+                            label.y - mRasterOriginY, &parse, view.mColour);
+            tLightLabel entry;
+            entry.mSymbol = LightLabelSymbol(parse);
+            entry.mX = static_cast<int16_t>(screenX);
+            entry.mY = static_cast<int16_t>(screenY);
+            entry.mText = tString(label.text);
+            view.mLabels->Append(entry);
+        }
+        if (status != kChartListFull || _Cancelled()) return;
+    }
+}
+
+void tChartHost::DrawLightLabels() {
+    const tChartViewState& view = _View();
+    if (!mJob || !view.mLabels) return;
+    mJob->mContext.SelectSymbolSet(kLabelSymbolSet);
+    const tLightLabelTable& table = *view.mLabels;
+    for (int32_t i = 0; i < table.mCount && !_Cancelled(); ++i) {
+        const tLightLabel& label = table.mEntries[i];
+        mJob->mContext.DrawSymbol(label.mX, label.mY, label.mSymbol, true, false);
+    }
+}
+
+void tChartHost::DrawChartStations() {
+    tChartEngineContext* context = _DrawContext();
+    if (context == nullptr || !mJob) return;
+    const tChartViewState& view = _View();
+    const bool plain = _Plain();
+    if (plain && view.mCoarse) return;
+    tChartPoint centre;
+    int32_t cx = 0, cy = 0, sx = 0, sy = 0;
+    if (!_ViewCentre(&centre, &cx, &cy, &sx, &sy)) return;
+    mJob->mContext.SelectSymbolSet(kLabelSymbolSet);
+    const int32_t zone = GpsServer().GetUtcOffset();
+
+    const tChartViewRecord& record = plain ? context->mView : context->mIndexedView.mView;
+    const int32_t handle = record.mCell.mHandle;
+    tChartStationDb db;
+    StationDbInit(db);
+    if (plain) {
+        StationDbSetSource(db, kStationSourceCartridge, 0);
+    } else {
+        tStationDbList bases;
+        int32_t base = 0;
+        if (ChartFailed(StationDbListOpen(bases, handle)) ||
+            ChartFailed(StationDbListNext(bases, &base)))
+            return;
+        StationDbSetSource(db, kStationSourceOwnBase, base);
+    }
+    if (ChartFailed(StationDbOpen(db, handle))) return;
+    StationDbSetKind(db, kStationKindAny);
+    StationDbSetHostZone(db, _ZoneHhmmss(zone));
+
+    // The view's rectangle: the raster corners of the view record in chart Mercator.
+    tChartPoint low, high;
+    {
+        const tMapView& map = mJob->mView;
+        ChartMercatorFromMap(map.mOrigin, &low);
+        ChartMercatorFromMap(map.mFarCorner, &high);
+    }
+    const tStationRect rect{low.x, low.y, high.x, high.y};
+    tStationRange range;
+    int32_t numbers[kStationBatch];
+    const bool rotated = _Rotated();
+    for (bool first = true;; first = false) {
+        int32_t count = 0;
+        const tChartStatus status =
+            StationsInRect(db, rect, first, range, numbers, kStationBatch, &count);
+        if (ChartFailed(status)) return;
+        for (int32_t i = 0; i < std::clamp(count, 0, kStationBatch) && !_Cancelled(); ++i) {
+            int32_t kind = 0, x = 0, y = 0;
+            if (ChartFailed(StationKind(db, numbers[i], &kind)) ||
+                ChartFailed(StationPositionAdjusted(db, numbers[i], &x, &y)))
+                continue;
+            int64_t ux = 0, uy = 0;
+            ChartRasterUnits(record, {x, y}, &ux, &uy);
+            const int32_t zoom = std::clamp(record.mZoom, 0, 62);
+            const tRotatedPoint p = RotatePoint(
+                context->mRotation,
+                {static_cast<int32_t>(ux >> zoom), static_cast<int32_t>(uy >> zoom)}, rotated);
+            const int32_t px = p.x - cx + sx;
+            const int32_t py = sy - (p.y - cy);
+            uint32_t value = 0;
+            if (kind == kPortKind) {
+                if (view.mCategories[tChartViewState::kPorts])
+                    mJob->mContext.DrawSymbol(px + 12, py - 12, kPortSymbol, true, false);
+            } else if (kind == kStationTideKind || kind == kStationStreamKind) {
+                const int32_t section = kind == kStationTideKind ? kTideSection : kCurrentSection;
+                if (!view.mCategories[tChartViewState::kTidesCurrents] ||
+                    ChartFailed(StationItemValue(db, numbers[i], section, &value)) || value == 0)
+                    continue;
+                // The present values beside the point come with the station predictions on
+                // the map; until then a detailed view draws the symbol too.
+                mJob->mContext.DrawSymbol(px, py,
+                                          kind == kStationTideKind ? kTideSymbol : kCurrentSymbol,
+                                          true, false);
+            }
+        }
+        if (status != kStationsMore || _Cancelled()) return;
+    }
+}

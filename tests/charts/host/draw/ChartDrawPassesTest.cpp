@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/Position.h"
+#include "charts/host/ChartHost.h"
+#include "charts/host/draw/ChartMercator.h"
+#include "graphics/engine/DrawingSurface.h"
+#include "graphics/engine/Graphics.h"
+#include "map/catalogue/MapDrawJob.h"
+#include "map/settings/MapDataChoice.h"
+#include "map/settings/MapSettingsRecords.h"
+#include "storage/store/DataStorage.h"
+#include "storage/store/DataStorageClient.h"
+#include "storage/store/DataStore.h"
+#include "storage/store/FlashLog.h"
+#include "support/charts/ChartFileWriter.h"
+#include "support/charts/ChartRig.h"
+#include "support/charts/ChartSectionWriter.h"
+
+namespace {
+
+constexpr int32_t kWidth = 180;
+constexpr int32_t kHeight = 240;
+constexpr uint8_t kEnd = 137;
+constexpr uint8_t kBlank = 5;  // a grey no pass draws
+// One pixel of the view at zoom 12 of the fixture's cell (200 km over 512 pixels), in chart
+// metres, and the map Mercator metres of one chart metre.
+constexpr double kPixelMetres = 200000.0 / 512;
+constexpr double kMapPerChart = tMercatorPoint::kRadius / 6378388.0;
+
+const char* const kSubcategories[] = {"Coastline", "Text",           "Depth Contours",
+                                      "Nav Aids",  "Ports",          "Tides & Currents",
+                                      "Spot Soundings"};
+
+std::vector<uint8_t> Repeat(uint8_t byte, int32_t n) { return std::vector<uint8_t>(n, byte); }
+
+std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& parts) {
+    std::vector<uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// The plain chart of the tests: one cell of 200 km around (0, 0) whose stored units are the
+// pixels of zoom 12: an island ring from (200, 200) to (298, 298) with its land seed, a
+// contour of each list 17 to 19, point items and navigation-aid texts.
+std::vector<uint8_t> PlainFixture(const std::vector<tLabelBlockSpec>& navAids) {
+    const std::vector<uint8_t> ring = Join({Repeat(0x70, 14), Repeat(0x07, 14),
+                                            Repeat(0xF0, 14), Repeat(0x0F, 14), {kEnd}});
+    std::vector<uint8_t> contour = Join({Repeat(0x70, 10), {kEnd}});
+    tLabelBlockSpec points{0, 0, {}};
+    const char* soundings[] = {"12.5", "-0.3", "40", "6 FM"};
+    for (int32_t i = 0; i < 4; ++i)
+        points.labels.push_back({0x7F, static_cast<uint8_t>(170 + 12 * i), 160, 0x80, 0, soundings[i]});
+    points.labels.push_back({0x7F, 180, 180, 0x00, 0, "Wk"});
+    tPlainCellSpec cell;
+    cell.scaleUnit = 512;
+    cell.data = PlainCellData({
+        {1, LineSection(1, {{200, 200, ring}})},
+        {4, PointSection({250, 250})},
+        {17, LineSection(17, {{180, 150, contour}})},
+        {18, LineSection(18, {{180, 146, contour}})},
+        {19, LineSection(19, {{180, 142, contour}})},
+        {2, LabelSection({points})},
+        {3, LabelSection(navAids)},
+    });
+    tPlainChartSpec spec;
+    spec.cells = {cell};
+    return WritePlainChart(spec);
+}
+
+// Pixel (c, r) of a surface's stored picture: screen column c is stored line c, screen row r
+// lies at position L - 1 - r along it, the even position in the high nibble.
+int32_t SurfacePixel(const tDrawingSurface& surface, int32_t c, int32_t r) {
+    const tPackedImage& image = surface.Image();
+    const int32_t p = image.Width() - 1 - r;
+    const uint8_t byte = image.Pixels()[c * image.BytesPerRow() + p / 2];
+    return p % 2 == 0 ? byte >> 4 : byte & 0xF;
+}
+
+// The data store of the map categories, started before the chart rig connects the settings
+// records in memory.
+struct tCategoryStore {
+    tCategoryStore() {
+        char path[] = "/tmp/chartpassesXXXXXX";
+        mDirectory = mkdtemp(path);
+        TheFlashLog().SetPath((mDirectory + "/unit.dat").c_str());
+        AttachStoreParts();
+        TheDataStore().StartUp();
+    }
+    ~tCategoryStore() { std::system(("rm -rf " + mDirectory).c_str()); }
+    std::string mDirectory;
+};
+
+class ChartDrawPasses : public testing::Test {
+protected:
+    ChartDrawPasses() { SetCategories(true); }
+
+    void SetCategories(bool on, const char* except = nullptr) {
+        tDataStorageClient store;
+        const tString group("SeaChart");
+        store.EnableCategory(group, 1, 0);
+        store.SetCategoryFlag1(group, 1);
+        for (const char* sub : kSubcategories) {
+            store.SetSubcategoryFlags23(group, tString(sub), 1, 0);
+            const bool shown = on && (except == nullptr || std::string(except) != sub);
+            store.SetSubcategoryFlag1(group, tString(sub), shown ? 1 : 0);
+        }
+    }
+
+    void Load(const std::vector<tLabelBlockSpec>& navAids = {}, bool landGrey = false) {
+        mRig.LoadChart("Fixture.001", PlainFixture(navAids));
+        tMapDataChoice choice;
+        LoadMapDataChoice(nullptr, 0, &choice);
+        choice.landGray = landGrey;
+        SaveMapDataChoice(nullptr, 0, choice);
+    }
+
+    // A job of view 0 centred on the chart point, one fixture pixel a screen pixel.
+    tRefPtr<tMapDrawJob> Job(tChartPoint centre = {}, int16_t rotation = 0,
+                             double pixelMetres = kPixelMetres) {
+        tRefPtr<tMapDrawJob> job = MakeRef<tMapDrawJob>();
+        EXPECT_EQ(mGraphics.CreateSurface({kWidth, kHeight}, false, kSurfaceOffScreen,
+                                          &job->mSurface),
+                  kSurfaceOk);
+        const tMercatorPoint world = MapMercatorFromChart(centre);
+        const double unit = pixelMetres * kMapPerChart;
+        const tMercatorPoint origin(world.mY - static_cast<int32_t>(std::lround(120 * unit)),
+                                    world.mX - static_cast<int32_t>(std::lround(90 * unit)));
+        const tMercatorPoint far(world.mY + static_cast<int32_t>(std::lround(119 * unit)),
+                                 world.mX + static_cast<int32_t>(std::lround(89 * unit)));
+        job->mView = tMapView(origin, far, tPoint16{kWidth, kHeight}, rotation, world, 1.0f, false,
+                              tPoint16{});
+        job->mContext.AttachSurface(job->mSurface);
+        tDrawingSurface* surface = job->mSurface.Get();
+        surface->FillStored(0, 0, surface->Image().Width() - 1, surface->Image().Height() - 1,
+                            kBlank);
+        job->mChartContext = tMapDrawJob::kPlotterChartContext;
+        job->mUnitsLoaded = 1;
+        job->mUnits[1] = 2;  // metres
+        return job;
+    }
+
+    void DrawAll(tMapDrawJob& job) {
+        for (tChartHostLinks::tChartPass pass :
+             {tChartHostLinks::kAreas, tChartHostLinks::kLines, tChartHostLinks::kSymbols,
+              tChartHostLinks::kInfo, tChartHostLinks::kObjects})
+            Host().DrawChartPass(pass, job);
+    }
+
+    tChartHost& Host() { return mRig.Host(); }
+    const tDrawingSurface& Surface(const tMapDrawJob& job) { return *job.mSurface.Get(); }
+    int32_t Count(const tMapDrawJob& job, int32_t level) {
+        int32_t n = 0;
+        for (int32_t r = 0; r < kHeight; ++r)
+            for (int32_t c = 0; c < kWidth; ++c) n += SurfacePixel(Surface(job), c, r) == level;
+        return n;
+    }
+
+    tCategoryStore mStore;
+    tGraphics mGraphics;
+    tChartRig mRig;
+};
+
+TEST(ChartViewScale, FromTheCornerLatitudes) {
+    struct tCase {
+        double degrees;
+        int16_t rows;
+        double scale;
+    };
+    for (const tCase& c : {tCase{0.5, 240, 32.0}, tCase{0.001, 240, 0.125}, tCase{1.0, 120, 128.0}}) {
+        tMapDrawJob job;
+        const tMercatorPoint origin(tPosition(0.0, 0.0));
+        const tMercatorPoint far(tPosition(c.degrees * M_PI / 180, 0.01));
+        job.mView = tMapView(origin, far, tPoint16{180, c.rows}, 0, origin, 1.0f, false, {});
+        EXPECT_NEAR(tChartHost::ViewScale(job), c.scale, 0.001) << c.degrees;
+    }
+}
+
+TEST_F(ChartDrawPasses, PlainChartDrawsCoverageCoastLandContoursAndSoundings) {
+    Load();
+    tRefPtr<tMapDrawJob> job = Job();
+    ASSERT_TRUE(Host().PrepareView(*job));
+    const tChartViewState& state = Host().ViewState(0);
+    EXPECT_EQ(state.mShown, 1);
+    EXPECT_EQ(state.mCoarse, 0);
+    // A scale of about 54 hides ports, tides and their details.
+    EXPECT_EQ(state.mCategories[tChartViewState::kPorts], 0);
+    EXPECT_EQ(state.mCategories[tChartViewState::kTidesCurrents], 0);
+    EXPECT_EQ(state.mCategories[tChartViewState::kCoastline], 1);
+    DrawAll(*job);
+    // The centre (cell pixel 256, 256) lies at screen (90, 119); the island's ring runs from
+    // cell pixel 200 to 298.
+    const tDrawingSurface& surface = Surface(*job);
+    EXPECT_EQ(SurfacePixel(surface, 5, 5), 11);                        // water
+    EXPECT_EQ(SurfacePixel(surface, 90 + 0, 119 - 0), 15);             // land inside the ring
+    EXPECT_EQ(SurfacePixel(surface, 90 + 200 - 256, 119 - 250 + 256), 0);  // the coastline
+    EXPECT_GT(Count(*job, 15), 90 * 90);
+    EXPECT_GT(Count(*job, 4), 30);  // the contours
+    // The whole picture, as an FNV-1a hash of its pixels row by row.
+    uint32_t hash = 2166136261u;
+    for (int32_t r = 0; r < kHeight; ++r)
+        for (int32_t c = 0; c < kWidth; ++c)
+            hash = (hash ^ static_cast<uint32_t>(SurfacePixel(surface, c, r))) * 16777619u;
+    EXPECT_EQ(hash, 1414251975u);
+}
+
+TEST_F(ChartDrawPasses, LandColourFollowsTheColourSetting) {
+    int32_t land[2] = {};
+    for (int32_t grey = 0; grey < 2; ++grey) {
+        Load({}, grey == 1);
+        tRefPtr<tMapDrawJob> job = Job();
+        ASSERT_TRUE(Host().PrepareView(*job));
+        DrawAll(*job);
+        land[grey] = Count(*job, grey == 1 ? 11 : 15);
+        EXPECT_EQ(SurfacePixel(Surface(*job), 90, 119), grey == 1 ? 11 : 15);
+        EXPECT_EQ(SurfacePixel(Surface(*job), 5, 5), grey == 1 ? 15 : 11);
+    }
+    EXPECT_GT(land[0], 90 * 90);
+    EXPECT_GT(land[1], 90 * 90);
+}
+
+TEST_F(ChartDrawPasses, AViewOutsideEveryCellShowsNoChart) {
+    Load();
+    tRefPtr<tMapDrawJob> job = Job({5000000, 3000000});
+    EXPECT_FALSE(Host().PrepareView(*job));
+    EXPECT_EQ(Host().ViewState(0).mShown, 0);
+}
+
+TEST_F(ChartDrawPasses, ContoursOffStillCopyWithDirectOutput) {
+    SetCategories(true, "Depth Contours");
+    Load();
+    for (uint8_t direct : {0, 1}) {
+        tRefPtr<tMapDrawJob> job = Job();
+        job->mDrawFlag = direct;
+        ASSERT_TRUE(Host().PrepareView(*job));
+        EXPECT_EQ(Host().ViewState(0).mCategories[tChartViewState::kDepthContours], 0);
+        Host().DrawChartPass(tChartHostLinks::kLines, *job);
+        // Only a copy puts the coverage's water on the surface.
+        EXPECT_EQ(SurfacePixel(Surface(*job), 5, 5), direct ? 11 : kBlank) << int{direct};
+        EXPECT_EQ(Count(*job, 4), 0);
+    }
+}
+
+TEST_F(ChartDrawPasses, CellBoundariesOnlyWhenAsked) {
+    Load();
+    for (bool boundaries : {false, true}) {
+        tMapDataChoice choice;
+        LoadMapDataChoice(nullptr, 0, &choice);
+        choice.drawBoundaries = boundaries;
+        SaveMapDataChoice(nullptr, 0, choice);
+        // A view showing the cell's west edge.
+        tRefPtr<tMapDrawJob> job = Job({-100000 + 40 * 390, 0});
+        ASSERT_TRUE(Host().PrepareView(*job));
+        EXPECT_EQ(Count(*job, kBlank), kWidth * kHeight);
+        Host().DrawChartPass(tChartHostLinks::kInfo, *job);
+        // The cell's west edge crosses the view from top to bottom.
+        EXPECT_EQ(kWidth * kHeight - Count(*job, kBlank), boundaries ? kHeight : 0)
+            << boundaries;
+    }
+}
+
+TEST_F(ChartDrawPasses, NavigationAidsAreCollectedNearTheView) {
+    // Screen (90, 119) is cell pixel (256, 256); the view's bottom row is cell y 136 and its
+    // right column cell x 345.
+    Load({{0, 0, {{0x7F, 40, 240, 0, 0, "BY"},   // cell (40, 240): far left of the view
+                  {0x7F, 0, 96, 0, 0, "R"}}},    // cell (0, 96)
+          {1, 0, {{0x7F, 16, 150, 0, 0, "BY"},   // cell (272, 150): in the view, water
+                  {0x7F, 0, 96, 0, 0, "R"},      // cell (256, 96): 40 below the view
+                  {0x7F, 109, 0, 0, 0, "YBY"}}}});  // cell (365, 0)
+    tRefPtr<tMapDrawJob> job = Job();
+    ASSERT_TRUE(Host().PrepareView(*job));
+    Host().DrawChartPass(tChartHostLinks::kAreas, *job);
+    const tLightLabelTable& table = *Host().ViewState(0).mLabels;
+    ASSERT_EQ(table.mCount, 1);
+    EXPECT_EQ(table.mEntries[0].mSymbol, 8);
+    EXPECT_EQ(table.mEntries[0].mX, 90 + 16);
+    EXPECT_EQ(table.mEntries[0].mY, 119 + 106);
+}
+
+TEST_F(ChartDrawPasses, ALabelTwentyPixelsRightOfTheViewIsStored) {
+    Load({{1, 1, {{0x7F, 109, 0, 0, 0, "YBY"}}}});  // cell (365, 256)
+    tRefPtr<tMapDrawJob> job = Job();
+    ASSERT_TRUE(Host().PrepareView(*job));
+    Host().DrawChartPass(tChartHostLinks::kAreas, *job);
+    const tLightLabelTable& table = *Host().ViewState(0).mLabels;
+    ASSERT_EQ(table.mCount, 1);
+    EXPECT_EQ(table.mEntries[0].mSymbol, 4);
+    EXPECT_EQ(table.mEntries[0].mX, 90 + 109);
+    EXPECT_EQ(table.mEntries[0].mY, 119);
+}
+
+TEST_F(ChartDrawPasses, TheHundredAndFirstLabelIsNotStored) {
+    tLabelBlockSpec aids{0, 0, {}};
+    for (int32_t i = 0; i < 101; ++i)
+        aids.labels.push_back({0x7F, static_cast<uint8_t>(200 + i % 50),
+                               static_cast<uint8_t>(200 + i / 50), 0, 0, "G"});
+    Load({aids});
+    tRefPtr<tMapDrawJob> job = Job();
+    ASSERT_TRUE(Host().PrepareView(*job));
+    Host().DrawChartPass(tChartHostLinks::kAreas, *job);
+    EXPECT_EQ(Host().ViewState(0).mLabels->mCount, kLightLabelCapacity);
+}
+
+TEST_F(ChartDrawPasses, SoundingsFollowTheDepthUnit) {
+    Load();
+    std::vector<int32_t> ink;
+    for (int32_t unit : {0, 1, 2}) {
+        tRefPtr<tMapDrawJob> job = Job();
+        job->mUnits[1] = unit;
+        ASSERT_TRUE(Host().PrepareView(*job));
+        DrawAll(*job);
+        ink.push_back(Count(*job, 0));
+    }
+    // Feet, fathoms and metres write different figures.
+    EXPECT_NE(ink[0], ink[2]);
+    EXPECT_NE(ink[1], ink[2]);
+}
+
+TEST_F(ChartDrawPasses, ARotatedViewThickensTheCoastline) {
+    Load();
+    int32_t black[2] = {};
+    for (int16_t rotation : {0, 30}) {
+        SetCategories(true, "Text");
+        tRefPtr<tMapDrawJob> job = Job({}, rotation);
+        ASSERT_TRUE(Host().PrepareView(*job));
+        DrawAll(*job);
+        black[rotation == 0 ? 0 : 1] = Count(*job, 0);
+    }
+    EXPECT_GT(black[1], black[0] * 2);
+}
+
+}  // namespace
