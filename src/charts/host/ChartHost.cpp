@@ -47,6 +47,12 @@ int32_t _ChartBytes(int32_t handle) { return ChartHost().ChartBytes(handle); }
 class tHostLinks : public tChartHostLinks {
 public:
     void Start() override { ChartHost().Start(); }
+    // Reads the context through GetContext, so that the drawing task allocates the engine's
+    // working memory when it is the first user.
+    uint32_t ChartFormatFlag(int16_t context) override {
+        const tChartEngineContext* engine = ChartHost().GetContext(context);
+        return engine && engine->mFormatKind == kChartFormatIndexed ? 1 : 0;
+    }
 };
 
 }  // namespace
