@@ -41,8 +41,8 @@ std::vector<uint8_t> _Map(int m) {
     }
     spec.names.clear();
     for (int i = 0; i < kNamesPerMap; ++i)
-        spec.names.push_back(tFeatureNameSpec{
-            {"Name " + std::to_string(i), "St", "", ""}, static_cast<uint32_t>(i + 1)});
+        spec.names.push_back(tFeatureNameSpec{{"Name " + std::to_string(i), "St", "", ""},
+                                              static_cast<uint32_t>(i + 1)});
     return WriteMapFile(spec);
 }
 

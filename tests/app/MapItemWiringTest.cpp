@@ -5,7 +5,9 @@
 
 #include "app/GpsWiring.h"
 #include "events/navigation/NavigationLinks.h"
+#include "events/pclink/GpsSerialLinks.h"
 #include "events/requests/MapPlotterLinks.h"
+#include "events/startup/StartupSequenceNavigation.h"
 #include "kernel/HandlePool.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/search/MapDetailItem.h"
@@ -38,6 +40,8 @@ protected:
         RegisterMenuActionLinksServices(nullptr);
         RegisterNavigationLinks(nullptr);
         RegisterMapPlotterLinks(nullptr);
+        RegisterStartupSequenceNavigation(nullptr);
+        RegisterGpsSerialLinks(nullptr);
     }
 };
 

@@ -176,15 +176,14 @@ void _OnAltitude(const tRefPtr<tWindow>& window, int32_t value) {
 
 tWaypointInfoPage::tWaypointInfoPage(const tRefPtr<tWindow>& parent, uint8_t itemKind,
                                      uint16_t slot, const tCountedHandle& mapItem,
-                                     uint8_t recentDestination,
-                                     uint8_t closeChain)
+                                     uint8_t recentDestination, uint8_t closeChain)
     : tWaypointInfoPage(parent, itemKind, slot, mapItem, recentDestination, tPointRequest(),
                         closeChain) {}
 
 tWaypointInfoPage::tWaypointInfoPage(const tRefPtr<tWindow>& parent, uint8_t itemKind,
                                      uint16_t slot, const tCountedHandle& mapItem,
-                                     uint8_t recentDestination,
-                                     const tPointRequest& request, uint8_t closeChain)
+                                     uint8_t recentDestination, const tPointRequest& request,
+                                     uint8_t closeChain)
     : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 1),
       mItemKind(itemKind),
       mSlot(slot),
@@ -201,7 +200,8 @@ void tWaypointInfoPage::Make(const tRefPtr<tWindow>& parent, bool stored, int16_
     if (!parent) return;
     MakeRef<tWaypointInfoPage>(
         parent, stored ? kStoredWaypoint : kMapObject, static_cast<uint16_t>(stored ? number : 0),
-        stored ? -1 : item, static_cast<uint8_t>(pageValue != 0), static_cast<uint8_t>(closeChain));
+        stored ? tCountedHandle() : item, static_cast<uint8_t>(pageValue != 0),
+        static_cast<uint8_t>(closeChain));
 }
 
 void tWaypointInfoPage::CreateControls() {

@@ -43,8 +43,7 @@ public:
 
     // With the default request (a first action that navigates).
     tWaypointInfoPage(const tRefPtr<tWindow>& parent, uint8_t itemKind, uint16_t slot,
-                      const tCountedHandle& mapItem, uint8_t recentDestination,
-                      uint8_t closeChain);
+                      const tCountedHandle& mapItem, uint8_t recentDestination, uint8_t closeChain);
     // With a copy of the opener's request.
     tWaypointInfoPage(const tRefPtr<tWindow>& parent, uint8_t itemKind, uint16_t slot,
                       const tCountedHandle& mapItem, uint8_t recentDestination,

@@ -96,12 +96,10 @@ void tDataSearchLinksSearch::PostSearch(int16_t requestId, int16_t number, const
             client.GetExitDetails(sequence, q.mItem, replyTo);
             break;
         case kTideStationRequestId:
-            client.RequestTideStation(q.mItem, q.mStartTime, q.mSpan, sequence,
-                                      replyTo);
+            client.RequestTideStation(q.mItem, q.mStartTime, q.mSpan, sequence, replyTo);
             break;
         case kCurrentStationRequestId:
-            client.RequestCurrentStation(q.mItem, q.mStartTime, q.mSpan, sequence,
-                                         replyTo);
+            client.RequestCurrentStation(q.mItem, q.mStartTime, q.mSpan, sequence, replyTo);
             break;
         default:
             break;

@@ -16,7 +16,7 @@
 // What the query broker keeps for the map window's slot, copied under its mutex.
 struct tSelectedMapItem {
     uint8_t objectFlag = 0;  // an item is under the cursor
-    tCountedHandle item;  // empty when none
+    tCountedHandle item;     // empty when none
     tString name;
     int32_t kind = 0;
     uint8_t storedWaypoint = 0;

@@ -40,7 +40,8 @@ public:
         void (*editTrail)(const tRefPtr<tWindow>& parent, int16_t trail) = nullptr;
         void (*editRoute)(const tRefPtr<tWindow>& parent, int16_t route) = nullptr;
         void (*tideStation)(const tRefPtr<tWindow>& parent, const tCountedHandle& item) = nullptr;
-        void (*currentStation)(const tRefPtr<tWindow>& parent, const tCountedHandle& item) = nullptr;
+        void (*currentStation)(const tRefPtr<tWindow>& parent,
+                               const tCountedHandle& item) = nullptr;
         void (*portInfo)(const tRefPtr<tWindow>& parent, const tCountedHandle& item) = nullptr;
         void (*highwayExit)(const tRefPtr<tWindow>& parent, const tRefPtr<tObject>& details,
                             const tRefPtr<tObject>& exitList) = nullptr;

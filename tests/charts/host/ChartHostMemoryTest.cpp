@@ -111,7 +111,6 @@ TEST(ChartHostMemory, TheDrawingsFormatFlagReadAllocatesTheContexts) {
     ASSERT_NE(rig.Context(2), nullptr);
     EXPECT_NEAR(TableSin(0.5), std::sin(0.5), 2e-4);
     EXPECT_EQ(ChartHostLinks().ChartFormatFlag(3), 0u);
-
 }
 
 TEST(ChartHostMemory, ACellIndexedChartSetsTheFormatFlagOfEveryContext) {

@@ -168,8 +168,7 @@ protected:
     void OpenStored(uint16_t slot, const tPointRequest& request = tPointRequest(),
                     uint8_t recent = 0, uint8_t closeChain = 0) {
         mPage = MakeRef<tWaypointInfoPage>(mParent, tWaypointInfoPage::kStoredWaypoint, slot,
-                                           tCountedHandle(),
-                                           recent, request, closeChain);
+                                           tCountedHandle(), recent, request, closeChain);
         mPage->HandleEvent(kEventOpen);
         Hold();
     }

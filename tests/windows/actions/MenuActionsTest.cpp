@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/NumberedHandle.h"
 #include "windows/actions/MenuActionLinks.h"
 #include "windows/actions/MenuActionLinksServices.h"
 #include "windows/actions/MenuActions.h"
@@ -16,7 +17,6 @@
 #include "windows/menus/MenuLinks.h"
 #include "windows/menus/SoftwareInfo.h"
 #include "windows/menus/WindowManagerMenuFixture.h"
-#include "support/NumberedHandle.h"
 #include "windows/registry/PageRegistry.h"
 
 using namespace wmtest;
@@ -505,8 +505,7 @@ TEST_F(MenuActionsTest, SelectedItemOpensThePageThatFits) {
     mLinks.selected.kind = 10;
     mLinks.selected.item = MakeNumberedHandle(9);
     Select(2049);
-    EXPECT_EQ(gPages,
-              (std::vector<std::string>{"waypoint 12", "trail 4", "item 77", "tide 9"}));
+    EXPECT_EQ(gPages, (std::vector<std::string>{"waypoint 12", "trail 4", "item 77", "tide 9"}));
     ASSERT_EQ(mServices.searchedNames.size(), 1u);
     EXPECT_EQ(mServices.searchedNames[0], "Main  Street");
 }
