@@ -74,6 +74,15 @@ public:
     }
     void PrepareDemoSettings() override { PrepareDemoMapSettings(); }
 
+    // Map database: the item's name and position from its details.
+    bool GetMapItem(const tCountedHandle& item, tString* name, tPosition* position) override {
+        tMapObjectInfo info;
+        if (tMapDatabaseClient().GetItemDetails(item, &info) != 0) return false;
+        *name = info.name;
+        *position = tPosition(tMercatorPoint(info.northing, info.easting));
+        return true;
+    }
+
     // DataSearch: the place goes to the front of the recent finds (settings record 102).
     void AddRecentFind(const tPosition& position, const tString& name) override {
         tDataSearchClient search;
@@ -137,6 +146,17 @@ public:
         bool flagged = false;
         tMapDatabaseClient().HasFlaggedFeatureMap(&flagged);
         return flagged;
+    }
+    bool GetItemPosition(const tCountedHandle& item, tMercatorPoint* out) override {
+        tMapObjectInfo info;
+        if (tMapDatabaseClient().GetItemDetails(item, &info) != 0) return false;
+        *out = tMercatorPoint(info.northing, info.easting);
+        return true;
+    }
+    int32_t CountCardMapFiles(bool poi) override {
+        int32_t count = 0;
+        tMapDatabaseClient().CountCardMaps(poi, &count);
+        return count;
     }
     bool GetGpsSwitch(tGpsSwitch which) override {
         tGpsClient gps;
@@ -220,14 +240,14 @@ public:
     }
 
     // DataSearch: the entries of the street-name index, and the map item of a name at a
-    // position (numbered as the DataSearch links number it).
+    // position.
     int32_t CountIndexA() override {
         int32_t count = 0;
         tDataSearchClient().CountStreetNames(&count);
         return count;
     }
     int32_t FindMapItemsAt(const tMercatorPoint& position, const tString& name,
-                           int32_t* item) override {
+                           tCountedHandle* item) override {
         return DataSearchLinks().FindMapItemsAt(position.mX, position.mY, name, item);
     }
 };

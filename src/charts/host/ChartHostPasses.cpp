@@ -133,8 +133,10 @@ bool tChartHost::_ViewCentre(tChartPoint* chart, int32_t* rasterX, int32_t* rast
     return true;
 }
 
+// Reads the context through GetContext, so that the drawing task allocates the engine's working
+// memory when it is the first user.
 uint32_t tChartHost::ChartFormatFlag(int16_t context) {
-    const tChartEngineContext* c = ContextAt(context);
+    const tChartEngineContext* c = GetContext(context);
     return c != nullptr && c->mFormatKind == kChartFormatIndexed ? 1 : 0;
 }
 

@@ -54,7 +54,7 @@ bool tEventGeneratorClientRest::GoToManOverboardWaypoint(int16_t waypoint) {
     return NavigationMonitor().GoToManOverboardWaypoint(waypoint);
 }
 
-bool tEventGeneratorClientRest::GoToMapItem(int32_t item) {
+bool tEventGeneratorClientRest::GoToMapItem(const tCountedHandle& item) {
     return NavigationMonitor().GoToMapItem(item);
 }
 

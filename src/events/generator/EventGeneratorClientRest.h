@@ -9,6 +9,7 @@
 #include "base/String.h"
 #include "events/audio/AudioSettings.h"
 #include "events/generator/EventGeneratorClient.h"
+#include "kernel/CountedHandle.h"
 
 class tEventGeneratorClientRest : public tEventGeneratorClient {
 public:
@@ -31,7 +32,7 @@ public:
     void GoToCursor();
     void SetAnchorHere();
     bool GoToManOverboardWaypoint(int16_t waypoint);
-    bool GoToMapItem(int32_t item);
+    bool GoToMapItem(const tCountedHandle& item);
     void CancelNavigation();
     void OnRouteWaypointInserted(int16_t route, int16_t position);
     void OnRouteWaypointRemoved(int16_t route, int16_t position);

@@ -12,6 +12,7 @@
 #include "base/Position.h"
 #include "base/String.h"
 #include "events/generator/EventGeneratorSettings.h"
+#include "kernel/CountedHandle.h"
 
 // The values of a Navigation update (Navigation message 0), stored as received.
 struct tNavigationValues {
@@ -161,7 +162,8 @@ public:
     virtual void ClearAlarm(int32_t alarmId);
 
     // Map database: the item's name and position; false when it cannot be read.
-    virtual bool GetMapItem(int32_t /*item*/, tString* /*name*/, tPosition* /*position*/) {
+    virtual bool GetMapItem(const tCountedHandle& /*item*/, tString* /*name*/,
+                            tPosition* /*position*/) {
         return false;
     }
     // DataSearch: adds the place to the recent finds.

@@ -429,7 +429,7 @@ void tNavigationMonitor::GoToAnchor() {
     _Refresh();
 }
 
-bool tNavigationMonitor::GoToMapItem(int32_t item) {
+bool tNavigationMonitor::GoToMapItem(const tCountedHandle& item) {
     tPosition present;
     tString name;
     tPosition at;

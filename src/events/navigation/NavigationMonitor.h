@@ -83,7 +83,7 @@ public:
     void GoToCursor(const tPosition& position);
     void GoToPosition(const tPosition& position, const tString& name);
     void GoToAnchor();
-    bool GoToMapItem(int32_t item);
+    bool GoToMapItem(const tCountedHandle& item);
     bool StartRouteNavigation(int16_t route, int16_t start, bool findNearest, bool fromStart,
                               bool passingSuppressed);
     void CancelNavigation();

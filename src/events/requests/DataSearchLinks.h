@@ -14,6 +14,7 @@
 #include "events/requests/SearchName.h"
 #include "events/requests/StreetName.h"
 #include "events/requests/StreetQuery.h"
+#include "kernel/CountedHandle.h"
 #include "kernel/MailboxAddress.h"
 #include "kernel/Message.h"
 #include "kernel/Object.h"
@@ -86,7 +87,7 @@ struct tSearchQuery {
     tSearchName mPlace;
     tExitKey mExit;
     // Requests 57 (the exit under the cursor), 69 and 72 (tide and current stations).
-    int32_t mItem = -1;  // map item
+    tCountedHandle mItem;  // map item
     int32_t mStartTime = 0;
     uint16_t mSpan = 0;
 };
@@ -104,7 +105,7 @@ public:
     int16_t mValue16 = 0;
     int32_t mKind = 0;
     int32_t mValue = 0;
-    int32_t mItem = -1;
+    tCountedHandle mItem;  // map item; empty when none
     tString mTexts[3];
     uint8_t mPair[8] = {};
     double mDouble = 0.0;
@@ -153,10 +154,10 @@ public:
         return kRouteCountUnknown;
     }
     // Synchronous, in the caller's task: the map item of a name at a position (0 and the item
-    // when found).
+    // when found; an empty handle otherwise).
     virtual int32_t FindMapItemsAt(int32_t /*x*/, int32_t /*y*/, const tString& /*name*/,
-                                   int32_t* item) {
-        *item = -1;
+                                   tCountedHandle* item) {
+        *item = tCountedHandle();
         return 1;
     }
 };

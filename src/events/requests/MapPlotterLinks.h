@@ -52,7 +52,7 @@ public:
     // The waypoints the shown-waypoints layer draws, replacing the previous list.
     virtual void SetShownWaypoints(const int16_t* /*numbers*/, int16_t /*count*/) {}
     // Database: the map items the renderer marks, replacing the previous list.
-    virtual void SetMarkedItems(const int32_t* /*items*/, int16_t /*count*/) {}
+    virtual void SetMarkedItems(const tCountedHandle* /*items*/, int16_t /*count*/) {}
 
     // Settings record 29 of a map window (0..4): its view mode and the route index of modes 4
     // and 5; and the reset of the start-up: view mode 0, the flag byte too when asked.

@@ -355,7 +355,7 @@ void tQueryBroker::RefreshNavigationDisplays() {
             else if (target.active)
                 route = target.route;
 
-            int32_t items[kMaxHighlights];
+            tCountedHandle items[kMaxHighlights];
             int16_t waypoints[kMaxHighlights];
             int16_t itemCount = 0, waypointCount = 0;
             if (route >= 0) {
@@ -369,7 +369,7 @@ void tQueryBroker::RefreshNavigationDisplays() {
                         storage.ReadWaypoint(static_cast<int16_t>(index), &waypoint) != 0 ||
                         waypoint.mKind != kMapItemKind)
                         continue;
-                    int32_t item = -1;
+                    tCountedHandle item;
                     if (DataSearchLinks().FindMapItemsAt(waypoint.mPosition.mX,
                                                          waypoint.mPosition.mY, waypoint.mName,
                                                          &item) == 0) {
@@ -379,7 +379,7 @@ void tQueryBroker::RefreshNavigationDisplays() {
                     }
                 }
             } else if (target.active && target.targetKind == kMapItemKind) {
-                int32_t item = -1;
+                tCountedHandle item;
                 if (DataSearchLinks().FindMapItemsAt(target.x, target.y, target.name, &item) == 0)
                     items[itemCount++] = item;
             }

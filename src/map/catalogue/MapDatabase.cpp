@@ -11,6 +11,8 @@
 #include "map/file/MapLibraryLookup.h"
 #include "map/search/MapDetailItem.h"
 #include "map/search/MapItem.h"
+#include "storage/devices/StorageDevice.h"
+#include "storage/flash/FlashClient.h"
 
 namespace {
 
@@ -60,6 +62,34 @@ int32_t tMapDatabase::HasFlaggedFeatureMap(uint8_t* flagged) {
     *flagged = 0;
     for (int16_t i = 0; i < mMapCount; ++i)
         if (mMaps[i] && mMaps[i]->HasSegmentLines()) *flagged = 1;
+    return kOk;
+}
+
+int32_t tMapDatabase::CountCardMaps(bool poi, int32_t* count) {
+    *count = 0;
+    tRefArray<int32_t> fileIds;
+    int16_t files = 0;
+    {
+        tMapListReadGuard read;
+        if (mMapCount > 0) fileIds = tRefArray<int32_t>::Make(mMapCount);
+        if (!fileIds) return kOk;
+        for (int16_t i = 0; i < mMapCount; ++i) {
+            const tQV7Library* map = mMaps[i].Get();
+            if (!map || map->IsBuiltIn()) continue;
+            if (poi && map->MapHeader().Field(tQV7MapHeader::kFirstIndexForm) < 2) continue;
+            fileIds[files++] = map->FileId();
+        }
+    }
+    tFlashClient flash;
+    for (int16_t i = 0; i < files; ++i) {
+        tFileInfo info;
+        int32_t kind = -1;
+        if (flash.GetFileInfoById(fileIds[i], info) != 0 ||
+            flash.GetDeviceKind(info.slot, kind) != 0)
+            continue;
+        if (kind != tStorageDevice::kKindDemoRom && kind != tStorageDevice::kKindInternalFlash)
+            ++*count;
+    }
     return kOk;
 }
 

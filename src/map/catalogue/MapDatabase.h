@@ -47,6 +47,10 @@ public:
     // Read sections.
     int32_t GetMapCount(int16_t* count);
     int32_t HasFlaggedFeatureMap(uint8_t* flagged);
+    // The open maps that lie on a card (any device but the built-in ROM and the internal
+    // flash); with poi only those with a searchable point index (first index table of form 2
+    // or more). The devices are asked after the read section is left. 0.
+    int32_t CountCardMaps(bool poi, int32_t* count);
     // Count 0 and kBadMapIndex for an index outside the open maps.
     int32_t GetRegionCount(int16_t mapIndex, int32_t* count);
     int32_t GetRegionInfo(int16_t mapIndex, int32_t entryIndex, uint8_t* flags, uint8_t* level,

@@ -53,6 +53,10 @@ int32_t tMapDatabaseClient::SetMarkedItems(int16_t count, const tRefArray<tCount
     return 0;
 }
 
+int32_t tMapDatabaseClient::CountCardMaps(bool poi, int32_t* count) {
+    return MapDatabase().CountCardMaps(poi, count);
+}
+
 int32_t tMapDatabaseClient::GetCount(int16_t* count) {
     const int32_t result = MapDatabase().GetMapCount(count);
     if (result != 0) *count = 0;

@@ -38,6 +38,8 @@ public:
     // Posts request 12: the Database task rescans the maps.
     int32_t PostRescanMaps();
     int32_t HasFlaggedFeatureMap(bool* flagged);
+    // The open map files on a card (points-of-interest files with poi).
+    int32_t CountCardMaps(bool poi, int32_t* count);
     // Posts request 14: the Database task rescans the categories.
     int32_t PostCategoriesChanged();
     int32_t Subscribe(uint16_t key, const tMailboxAddress& address);

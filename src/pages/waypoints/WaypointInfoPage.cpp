@@ -175,14 +175,15 @@ void _OnAltitude(const tRefPtr<tWindow>& window, int32_t value) {
 }  // namespace
 
 tWaypointInfoPage::tWaypointInfoPage(const tRefPtr<tWindow>& parent, uint8_t itemKind,
-                                     uint16_t slot, int32_t mapItem, uint8_t recentDestination,
-                                     uint8_t closeChain)
+                                     uint16_t slot, const tCountedHandle& mapItem,
+                                     uint8_t recentDestination, uint8_t closeChain)
     : tWaypointInfoPage(parent, itemKind, slot, mapItem, recentDestination, tPointRequest(),
                         closeChain) {}
 
 tWaypointInfoPage::tWaypointInfoPage(const tRefPtr<tWindow>& parent, uint8_t itemKind,
-                                     uint16_t slot, int32_t mapItem, uint8_t recentDestination,
-                                     const tPointRequest& request, uint8_t closeChain)
+                                     uint16_t slot, const tCountedHandle& mapItem,
+                                     uint8_t recentDestination, const tPointRequest& request,
+                                     uint8_t closeChain)
     : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 1),
       mItemKind(itemKind),
       mSlot(slot),
@@ -195,11 +196,12 @@ tWaypointInfoPage::tWaypointInfoPage(const tRefPtr<tWindow>& parent, uint8_t ite
 }
 
 void tWaypointInfoPage::Make(const tRefPtr<tWindow>& parent, bool stored, int16_t number,
-                             int32_t item, int32_t pageValue, bool closeChain) {
+                             const tCountedHandle& item, int32_t pageValue, bool closeChain) {
     if (!parent) return;
     MakeRef<tWaypointInfoPage>(
         parent, stored ? kStoredWaypoint : kMapObject, static_cast<uint16_t>(stored ? number : 0),
-        stored ? -1 : item, static_cast<uint8_t>(pageValue != 0), static_cast<uint8_t>(closeChain));
+        stored ? tCountedHandle() : item, static_cast<uint8_t>(pageValue != 0),
+        static_cast<uint8_t>(closeChain));
 }
 
 void tWaypointInfoPage::CreateControls() {

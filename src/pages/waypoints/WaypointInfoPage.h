@@ -12,6 +12,7 @@
 #include "base/MercatorPoint.h"
 #include "base/String.h"
 #include "gps/coords/CoordinateFormat.h"
+#include "kernel/CountedHandle.h"
 #include "kernel/RefPtr.h"
 #include "map/catalogue/MapObjectInfo.h"
 #include "storage/userdata/Waypoint.h"
@@ -42,16 +43,16 @@ public:
 
     // With the default request (a first action that navigates).
     tWaypointInfoPage(const tRefPtr<tWindow>& parent, uint8_t itemKind, uint16_t slot,
-                      int32_t mapItem, uint8_t recentDestination, uint8_t closeChain);
+                      const tCountedHandle& mapItem, uint8_t recentDestination, uint8_t closeChain);
     // With a copy of the opener's request.
     tWaypointInfoPage(const tRefPtr<tWindow>& parent, uint8_t itemKind, uint16_t slot,
-                      int32_t mapItem, uint8_t recentDestination, const tPointRequest& request,
-                      uint8_t closeChain);
+                      const tCountedHandle& mapItem, uint8_t recentDestination,
+                      const tPointRequest& request, uint8_t closeChain);
 
     // The page registry's maker: a stored waypoint by number or a map item; pageValue is the
     // recent-destination flag, closeChain closes the pages that led here when acting.
-    static void Make(const tRefPtr<tWindow>& parent, bool stored, int16_t number, int32_t item,
-                     int32_t pageValue, bool closeChain);
+    static void Make(const tRefPtr<tWindow>& parent, bool stored, int16_t number,
+                     const tCountedHandle& item, int32_t pageValue, bool closeChain);
 
     void OnMessageBoxAnswer(int16_t answer) override;
     void OnUpKey(bool pressed) override;
@@ -108,7 +109,7 @@ private:
     tFocusNeighbours mRows[kSlotCount];
     uint8_t mItemKind = kStoredWaypoint;
     uint16_t mSlot = 0;
-    int32_t mMapItem = -1;
+    tCountedHandle mMapItem;  // empty for a stored waypoint
     tPointRequest mRequest;
     tWaypoint mWaypoint;
     tMapObjectInfo mDetails;

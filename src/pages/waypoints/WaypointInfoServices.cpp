@@ -3,25 +3,22 @@
 #include "base/TestsServer.h"
 #include "host/HostClock.h"
 #include "map/catalogue/MapDatabase.h"
-#include "search/links/DataSearchLinksSearch.h"
 
 namespace {
 tWaypointInfoServices gDefault;
 tWaypointInfoServices* gServices = &gDefault;
 }  // namespace
 
-int32_t tWaypointInfoServices::ItemKind(int32_t item, int32_t* kind) {
+int32_t tWaypointInfoServices::ItemKind(const tCountedHandle& item, int32_t* kind) {
     *kind = 0;
-    const int32_t result =
-        MapDatabase().GetItemKind(tDataSearchLinksSearch::ItemHandle(item), kind);
+    const int32_t result = MapDatabase().GetItemKind(item, kind);
     if (result != 0) *kind = 0;
     return result;
 }
 
-int32_t tWaypointInfoServices::ItemDetails(int32_t item, tMapObjectInfo* info) {
+int32_t tWaypointInfoServices::ItemDetails(const tCountedHandle& item, tMapObjectInfo* info) {
     tMapObjectInfo read;
-    const int32_t result =
-        MapDatabase().GetItemDetails(tDataSearchLinksSearch::ItemHandle(item), &read);
+    const int32_t result = MapDatabase().GetItemDetails(item, &read);
     if (result == 0) *info = read;
     return result;
 }

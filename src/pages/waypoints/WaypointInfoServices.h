@@ -1,13 +1,13 @@
 // What the waypoint information page needs of the map data, the map page's view state, the
 // power supply and the host clock, reached through one registered object so that the page runs
-// on fakes in tests. The default reads map items through the map database (items are numbered
-// by the search links), reads and writes record 29 of the map windows, and asks the
-// Tests server and the host clock.
+// on fakes in tests. The default reads map items through the map database, reads and writes
+// record 29 of the map windows, and asks the Tests server and the host clock.
 #pragma once
 
 #include <cstdint>
 
 #include "base/MercatorPoint.h"
+#include "kernel/CountedHandle.h"
 #include "map/catalogue/MapObjectInfo.h"
 #include "plotter/view/MapViewState.h"
 
@@ -17,9 +17,9 @@ public:
 
     // The kind of a map item (1 detail, 8 highway exit, 9 point); 0 and a nonzero result when
     // the item cannot be read.
-    virtual int32_t ItemKind(int32_t item, int32_t* kind);
+    virtual int32_t ItemKind(const tCountedHandle& item, int32_t* kind);
     // The item's details; a nonzero result leaves the record as given.
-    virtual int32_t ItemDetails(int32_t item, tMapObjectInfo* info);
+    virtual int32_t ItemDetails(const tCountedHandle& item, tMapObjectInfo* info);
     // Record 29 of a map window (saved without keeping the stored range); false when there
     // is none to change.
     virtual bool LoadMapViewState(int32_t window, tMapViewState* state);

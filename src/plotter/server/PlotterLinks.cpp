@@ -1,5 +1,6 @@
 #include "plotter/server/PlotterLinks.h"
 
+#include "map/client/MapDatabaseClient.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "map/view/CountedMapView.h"
 #include "plotter/server/Plotter.h"
@@ -42,6 +43,14 @@ void tPlotterLinks::SetShownWaypoints(const int16_t* numbers, int16_t count) {
     if (count > 0 && !list) count = 0;
     for (int16_t i = 0; i < count; ++i) list[i] = numbers[i];
     Plotter().SetShownWaypoints(count, list);
+}
+
+void tPlotterLinks::SetMarkedItems(const tCountedHandle* items, int16_t count) {
+    if (count < 0 || !items) count = 0;
+    tRefArray<tCountedHandle> list = tRefArray<tCountedHandle>::Make(count);
+    if (count > 0 && !list) count = 0;
+    for (int16_t i = 0; i < count; ++i) list[i] = items[i];
+    tMapDatabaseClient().SetMarkedItems(count, list);
 }
 
 void tPlotterLinks::LoadMapObjectOptions(int32_t slot, uint8_t flags[9]) {

@@ -13,6 +13,8 @@ public:
                      const tDrawParameters& params, const tMailboxAddress& replyTo) override;
     void CancelDraw(int32_t windowId, const tSurfaceHandle& surface) override;
     void SetShownWaypoints(const int16_t* numbers, int16_t count) override;
+    // Hands a counted copy of the items to the map database (tMapDatabaseClient).
+    void SetMarkedItems(const tCountedHandle* items, int16_t count) override;
     void LoadMapObjectOptions(int32_t slot, uint8_t flags[9]) override;
     void ReadMapViewMode(int32_t window, int32_t* mode, int32_t* routeIndex) override;
     void ResetMapViewState(int32_t window, bool clearFlag) override;

@@ -93,15 +93,13 @@ void tDataSearchLinksSearch::PostSearch(int16_t requestId, int16_t number, const
             client.FindHighwayExits(sequence, q.mExit, replyTo);
             break;
         case kExitDetailsRequestId:
-            client.GetExitDetails(sequence, ItemHandle(q.mItem), replyTo);
+            client.GetExitDetails(sequence, q.mItem, replyTo);
             break;
         case kTideStationRequestId:
-            client.RequestTideStation(ItemHandle(q.mItem), q.mStartTime, q.mSpan, sequence,
-                                      replyTo);
+            client.RequestTideStation(q.mItem, q.mStartTime, q.mSpan, sequence, replyTo);
             break;
         case kCurrentStationRequestId:
-            client.RequestCurrentStation(ItemHandle(q.mItem), q.mStartTime, q.mSpan, sequence,
-                                         replyTo);
+            client.RequestCurrentStation(q.mItem, q.mStartTime, q.mSpan, sequence, replyTo);
             break;
         default:
             break;
@@ -146,18 +144,13 @@ int32_t tDataSearchLinksSearch::GetWaypointByIndex(int16_t waypointIndex, int16_
 }
 
 int32_t tDataSearchLinksSearch::FindMapItemsAt(int32_t x, int32_t y, const tString& name,
-                                               int32_t* item) {
+                                               tCountedHandle* item) {
     tCountedHandle found;
     const int32_t result =
         tDataSearchClient().FindNamedItemNear(tMercatorPoint(y, x), name, &found);
-    *item = ItemNumber(found);
-    // An item found that this interface cannot number is not reported as found.
-    return result == 0 && *item != -1 ? 0 : 1;
+    *item = result == 0 ? found : tCountedHandle();
+    return result == 0 && item->Object() ? 0 : 1;
 }
-
-tCountedHandle tDataSearchLinksSearch::ItemHandle(int32_t /*item*/) { return tCountedHandle(); }
-
-int32_t tDataSearchLinksSearch::ItemNumber(const tCountedHandle& /*item*/) { return -1; }
 
 bool ReadRouteFromTrailPoints(const tObject& result, std::vector<tMercatorPoint>* points) {
     const auto* list = dynamic_cast<const tCountedResult<tTrailPointList>*>(&result);

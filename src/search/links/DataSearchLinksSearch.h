@@ -31,13 +31,8 @@ public:
     // kRouteCountOk with the count of routes that hold the waypoint; kRouteCountUnknown
     // (count 0) when the routes could not be counted.
     int32_t GetWaypointByIndex(int16_t waypointIndex, int16_t* count) override;
-    int32_t FindMapItemsAt(int32_t x, int32_t y, const tString& name, int32_t* item) override;
-
-    // The map items of this interface are int32 numbers while the requests carry counted
-    // handles. No numbering of map items exists yet: a number gives an empty handle and a
-    // handle the number -1.
-    static tCountedHandle ItemHandle(int32_t item);
-    static int32_t ItemNumber(const tCountedHandle& item);
+    int32_t FindMapItemsAt(int32_t x, int32_t y, const tString& name,
+                           tCountedHandle* item) override;
 };
 
 // Reads the points of a route-from-trail reply's result (tRoutePointReader of the menu

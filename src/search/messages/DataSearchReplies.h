@@ -35,14 +35,12 @@ enum tDataSearchReplyId : int16_t {
     kMapTrailsReplyId = 76,
 };
 
-// 1 (to 0): mNumber sequence, mFlag found, the item found (empty when none; the broker's
-// mItem stays -1 until map items cross it as handles), mTexts name, detail text (items of
-// kinds 1 and 9) and value text, mKind item kind, mValue item value (both 1000 when nothing
-// was found). Kind 8 is a highway exit.
+// 1 (to 0): mNumber sequence, mFlag found, mItem the item found (empty when none), mTexts
+// name, detail text (items of kinds 1 and 9) and value text, mKind item kind, mValue item value
+// (both 1000 when nothing was found). Kind 8 is a highway exit.
 class tObjectInfoReply : public tDataSearchReply {
 public:
     tObjectInfoReply() : tDataSearchReply(kObjectInfoReplyId) {}
-    tCountedHandle mItemHandle;
 };
 
 // 3 (to 2) and 5 (to 4): mNumber sequence, mFlag found, mValue16 the waypoint slot or the

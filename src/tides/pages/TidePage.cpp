@@ -89,7 +89,7 @@ int64_t _UnitFactor256(int32_t unit) { return unit == 0 ? 839 : unit == 1 ? 139 
 
 }  // namespace
 
-tTidePage::tTidePage(const tRefPtr<tWindow>& parent, int32_t station)
+tTidePage::tTidePage(const tRefPtr<tWindow>& parent, const tCountedHandle& station)
     : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 0), mStation(station) {
     mEventList = kEvents;
     mEventCount = static_cast<int16_t>(std::size(kEvents));
@@ -97,7 +97,7 @@ tTidePage::tTidePage(const tRefPtr<tWindow>& parent, int32_t station)
     mPrediction.mSampleCount = 0;
 }
 
-void OpenTidePage(const tRefPtr<tWindow>& parent, int32_t station) {
+void OpenTidePage(const tRefPtr<tWindow>& parent, const tCountedHandle& station) {
     MakeRef<tTidePage>(parent, station);
 }
 

@@ -10,6 +10,7 @@
 #include "base/BaseSettings.h"
 #include "base/DateTime.h"
 #include "events/requests/TidePrediction.h"
+#include "kernel/CountedHandle.h"
 #include "kernel/RefPtr.h"
 #include "windows/base/Window.h"
 
@@ -40,7 +41,7 @@ public:
     static constexpr int32_t kGraphLeft = 22, kGraphTop = 22, kGraphRight = 120, kGraphBottom = 65;
     static constexpr int32_t kGraphHeight = 43;
 
-    tTidePage(const tRefPtr<tWindow>& parent, int32_t station);
+    tTidePage(const tRefPtr<tWindow>& parent, const tCountedHandle& station);
     // The page's layout table.
     static std::span<const tWindowLayoutRecord> LayoutTable();
 
@@ -66,7 +67,7 @@ private:
 
     std::unique_ptr<tControl> mSlots[kSlotCount];
     tFocusNeighbours mRows[kSlotCount];
-    int32_t mStation = 0;
+    tCountedHandle mStation;  // the station's map item
     tDateTime mDate;
     // The sample count doubles as the state: -1 while a request is out, 0 for no data.
     tTidePrediction mPrediction;
@@ -77,4 +78,4 @@ private:
 };
 
 // Builds the tide page on its parent (the page registry's tide-station maker).
-void OpenTidePage(const tRefPtr<tWindow>& parent, int32_t station);
+void OpenTidePage(const tRefPtr<tWindow>& parent, const tCountedHandle& station);

@@ -17,7 +17,8 @@ constexpr int32_t kTemporaryKind = 1;
 void _OpenStoredWaypoint(tWindow& parent, int16_t number, int32_t pageValue) {
     const tPageRegistry::tMakers makers = PageRegistry().Makers();
     if (makers.waypointInfo)
-        makers.waypointInfo(tRefPtr<tWindow>(&parent), true, number, -1, pageValue, true);
+        makers.waypointInfo(tRefPtr<tWindow>(&parent), true, number, tCountedHandle(), pageValue,
+                            true);
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ void Destination(tMenuItemWindow& row, int32_t) {
     } else if ((target.targetKind == 0 || target.targetKind == 1) && target.singleTarget) {
         return _OpenStoredWaypoint(row, target.waypointNumber, 0);
     }
-    int32_t item = -1;
+    tCountedHandle item;
     if (MenuActionLinksServices().FindMapItemsAt(
             target.destination, NameForSearch(target.destinationName), &item) == 0) {
         const tPageRegistry::tMakers makers = PageRegistry().Makers();

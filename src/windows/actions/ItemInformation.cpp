@@ -53,7 +53,7 @@ void SelectedItem(tMenuItemWindow& row, int32_t) {
     const tRefPtr<tWindow> parent = _Ref(row);
     if (item.storedWaypoint) {
         if (makers.waypointInfo)
-            makers.waypointInfo(parent, true, item.waypointNumber, -1, 0, true);
+            makers.waypointInfo(parent, true, item.waypointNumber, tCountedHandle(), 0, true);
         return;
     }
     tMercatorPoint position;
@@ -70,7 +70,7 @@ void SelectedItem(tMenuItemWindow& row, int32_t) {
             if (makers.waypointInfo) makers.waypointInfo(parent, false, 0, item.item, 0, true);
             return;
         case kKindPoint: {
-            int32_t found = -1;
+            tCountedHandle found;
             if (havePosition &&
                 MenuActionLinksServices().FindMapItemsAt(position, NameForSearch(item.name),
                                                          &found) == 0 &&

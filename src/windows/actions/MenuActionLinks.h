@@ -9,13 +9,14 @@
 
 #include "base/MercatorPoint.h"
 #include "base/String.h"
+#include "kernel/CountedHandle.h"
 #include "kernel/Object.h"
 #include "kernel/RefPtr.h"
 
 // What the query broker keeps for the map window's slot, copied under its mutex.
 struct tSelectedMapItem {
     uint8_t objectFlag = 0;  // an item is under the cursor
-    int32_t item = -1;
+    tCountedHandle item;     // empty when none
     tString name;
     int32_t kind = 0;
     uint8_t storedWaypoint = 0;

@@ -8,6 +8,7 @@
 
 #include "base/MercatorPoint.h"
 #include "base/String.h"
+#include "kernel/CountedHandle.h"
 
 class tMenuActionLinksServices {
 public:
@@ -32,7 +33,9 @@ public:
     virtual void PostRescanMaps() {}
     virtual bool HasFlaggedFeatureMap() { return false; }
     // The item's position; false when its details cannot be read.
-    virtual bool GetItemPosition(int32_t /*item*/, tMercatorPoint* /*out*/) { return false; }
+    virtual bool GetItemPosition(const tCountedHandle& /*item*/, tMercatorPoint* /*out*/) {
+        return false;
+    }
     // The map files found on the card (points-of-interest files when poi is set).
     virtual int32_t CountCardMapFiles(bool /*poi*/) { return 0; }
 
@@ -55,7 +58,7 @@ public:
     // found).
     virtual int32_t CountIndexA() { return 0; }
     virtual int32_t FindMapItemsAt(const tMercatorPoint& /*position*/, const tString& /*name*/,
-                                   int32_t* /*item*/) {
+                                   tCountedHandle* /*item*/) {
         return 1;
     }
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "kernel/CountedHandle.h"
 #include "kernel/KernelMutex.h"
 #include "kernel/RefPtr.h"
 #include "windows/registry/PointRequest.h"
@@ -35,12 +36,13 @@ public:
                             const tFindResultsValues& values) = nullptr;
         // A stored waypoint by number (stored set) or a map item.
         void (*waypointInfo)(const tRefPtr<tWindow>& parent, bool stored, int16_t number,
-                             int32_t item, int32_t pageValue, bool flag) = nullptr;
+                             const tCountedHandle& item, int32_t pageValue, bool flag) = nullptr;
         void (*editTrail)(const tRefPtr<tWindow>& parent, int16_t trail) = nullptr;
         void (*editRoute)(const tRefPtr<tWindow>& parent, int16_t route) = nullptr;
-        void (*tideStation)(const tRefPtr<tWindow>& parent, int32_t item) = nullptr;
-        void (*currentStation)(const tRefPtr<tWindow>& parent, int32_t item) = nullptr;
-        void (*portInfo)(const tRefPtr<tWindow>& parent, int32_t item) = nullptr;
+        void (*tideStation)(const tRefPtr<tWindow>& parent, const tCountedHandle& item) = nullptr;
+        void (*currentStation)(const tRefPtr<tWindow>& parent,
+                               const tCountedHandle& item) = nullptr;
+        void (*portInfo)(const tRefPtr<tWindow>& parent, const tCountedHandle& item) = nullptr;
         void (*highwayExit)(const tRefPtr<tWindow>& parent, const tRefPtr<tObject>& details,
                             const tRefPtr<tObject>& exitList) = nullptr;
         // The Select Point page; the chosen point goes to the request's callbacks.

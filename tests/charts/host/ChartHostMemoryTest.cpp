@@ -9,6 +9,7 @@
 #include "charts/engine/ChartTableTrig.h"
 #include "charts/host/ChartMapChoice.h"
 #include "kernel/Heap.h"
+#include "map/charts/ChartHostLinks.h"
 #include "support/charts/ChartFileWriter.h"
 #include "support/charts/ChartRig.h"
 
@@ -98,6 +99,29 @@ TEST(ChartHostMemory, StartAndStopLeaveTheContextMutexesFree) {
         rig.Host().Start();
         for (int16_t n = 0; n < tChartHost::kContextCount; ++n)
             EXPECT_EQ(rig.Host().ContextMutex(n).Count(), 0) << kind;
+    }
+}
+
+// The map drawing reads a context's chart-format flag through the registered links; the read
+// allocates the working memory when it comes first, and a cell-indexed chart sets the flag.
+TEST(ChartHostMemory, TheDrawingsFormatFlagReadAllocatesTheContexts) {
+    tChartRig rig;
+    ASSERT_EQ(rig.Context(2), nullptr);
+    EXPECT_EQ(ChartHostLinks().ChartFormatFlag(2), 0u);
+    ASSERT_NE(rig.Context(2), nullptr);
+    EXPECT_NEAR(TableSin(0.5), std::sin(0.5), 2e-4);
+    EXPECT_EQ(ChartHostLinks().ChartFormatFlag(3), 0u);
+}
+
+TEST(ChartHostMemory, ACellIndexedChartSetsTheFormatFlagOfEveryContext) {
+    for (const bool indexed : {true, false}) {
+        tChartRig rig;
+        if (indexed)
+            rig.LoadChart("CHART.NV2", WriteIndexedChart(SampleIndexedChart()));
+        else
+            rig.LoadChart("CHART.001", WritePlainChart(SamplePlainChart()));
+        for (int16_t n = 0; n < tChartHost::kContextCount; ++n)
+            EXPECT_EQ(ChartHostLinks().ChartFormatFlag(n), indexed ? 1u : 0u) << n;
     }
 }
 

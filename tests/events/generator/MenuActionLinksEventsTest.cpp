@@ -5,6 +5,7 @@
 #include "events/generator/EventGenerator.h"
 #include "events/generator/MenuActionLinksEvents.h"
 #include "events/startup/StartupSequenceHooks.h"
+#include "support/NumberedHandle.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(MenuActionLinksEventsTest, SelectedItemCopiesTheBrokersSlotOfTheMapWindow
     ASSERT_EQ(mLinks.ActiveMapWindow(), 1);
     tQueryBroker& broker = StartupSequenceHooks().QueryBroker();
     tRefPtr<tDataSearchReply> info = Reply();
-    info->mItem = 55;
+    info->mItem = MakeNumberedHandle(55);
     info->mKind = 10;
     info->mTexts[0] = tString("Harbour");
     broker.MapResult(tQueryBroker::kObjectInfo, 1) = {1, 1, 0, info};
@@ -51,7 +52,8 @@ TEST_F(MenuActionLinksEventsTest, SelectedItemCopiesTheBrokersSlotOfTheMapWindow
 
     const tSelectedMapItem item = mLinks.SelectedItem(mLinks.ActiveMapWindow());
     EXPECT_EQ(item.objectFlag, 1);
-    EXPECT_EQ(item.item, 55);
+    EXPECT_EQ(HandleNumber(item.item), 55);
+    EXPECT_TRUE(item.item == info->mItem);
     EXPECT_EQ(item.kind, 10);
     EXPECT_TRUE(item.name == tString("Harbour"));
     EXPECT_EQ(item.storedWaypoint, 0);

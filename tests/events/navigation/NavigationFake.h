@@ -18,6 +18,7 @@
 #include "storage/store/FlashLog.h"
 #include "storage/userdata/Waypoint.h"
 #include "support/KernelHarness.h"
+#include "support/NumberedHandle.h"
 
 namespace navtest {
 
@@ -67,8 +68,8 @@ public:
     void SetMapView(const tPosition&, double) override { ++mMapViews; }
     void RaiseAlarm(int32_t alarmId) override { mAlarms.push_back(alarmId); }
     void ClearAlarm(int32_t alarmId) override { mCleared.push_back(alarmId); }
-    bool GetMapItem(int32_t item, tString* name, tPosition* position) override {
-        if (item != 7) return false;
+    bool GetMapItem(const tCountedHandle& item, tString* name, tPosition* position) override {
+        if (HandleNumber(item) != 7) return false;
         *name = tString("Harbour\nOffice");
         *position = tPosition(0.5, 0.5);
         return true;

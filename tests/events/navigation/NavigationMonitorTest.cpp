@@ -408,8 +408,9 @@ TEST_F(NavigationMonitorTest, PowerCycleRestoresTheTargetAndTheRunningState) {
 TEST_F(NavigationMonitorTest, MapItemNameLosesItsLineBreaks) {
     RunInTask([&] {
         tNavigationMonitor monitor;
-        EXPECT_FALSE(monitor.GoToMapItem(3));
-        ASSERT_TRUE(monitor.GoToMapItem(7));
+        EXPECT_FALSE(monitor.GoToMapItem(MakeNumberedHandle(3)));
+        EXPECT_FALSE(monitor.GoToMapItem(tCountedHandle()));
+        ASSERT_TRUE(monitor.GoToMapItem(MakeNumberedHandle(7)));
         EXPECT_EQ(monitor.Target().GetState().mDestinationName, tString("Harbour Office"));
         EXPECT_EQ(monitor.Target().GetState().mDestinationSymbol, -1);
         EXPECT_GE(mLinks.mRefreshes, 2);

@@ -4,6 +4,7 @@
 
 #include "events/requests/MapPlotterLinks.h"
 #include "events/requests/QueryBroker.h"
+#include "support/NumberedHandle.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ public:
     }
     void PostSearch(int16_t requestId, int16_t number, const tSearchQuery& query,
                     const tMailboxAddress&) override {
-        posted.push_back({requestId, number, query.mItem});
+        posted.push_back({requestId, number, HandleNumber(query.mItem)});
     }
     void StartNameSearch(int16_t, const tSearchQuery& query, const tMailboxAddress&) override {
         nameSearches.push_back(query.mListIndex);
@@ -48,7 +49,7 @@ public:
         *mode = viewMode;
         *route = -1;
     }
-    void SetMarkedItems(const int32_t*, int16_t) override { ++markedCalls; }
+    void SetMarkedItems(const tCountedHandle*, int16_t) override { ++markedCalls; }
     int32_t viewMode = 0;
     int32_t markedCalls = 0;
 };
@@ -163,7 +164,7 @@ TEST_F(QueryBrokerTest, HighwayExitUnderTheCursorFetchesItsDetailsThenTheExitLis
     const int16_t number = broker.RequestObjectInfo(Slot(1));
     tRefPtr<tDataSearchReply> info = Reply(1, number);
     info->mKind = 8;
-    info->mItem = 4711;
+    info->mItem = MakeNumberedHandle(4711);
     broker.OnReply(*info);
     EXPECT_TRUE(gEvents.empty());
     ASSERT_EQ(search.posted.back().request, 57);

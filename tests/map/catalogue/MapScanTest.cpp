@@ -212,6 +212,30 @@ TEST(MapScan, MapsAreOrderedByPriorityHighestFirst) {
     });
 }
 
+// Software Info's map lines: the open maps on a card or in a folder, not those of the built-in
+// ROM or the internal flash; the points-of-interest line counts those with a point index.
+TEST(MapScan, CardMapsAreCountedByDeviceAndPointIndex) {
+    RunInTask([] {
+        tScanRig rig;
+        int32_t count = -1;
+        EXPECT_EQ(rig.database.CountCardMaps(false, &count), 0);
+        EXPECT_EQ(count, 0);
+        tMapFileSpec noPoints = _Spec("N");
+        noPoints.firstIndexForm = 1;
+        rig.files.AddFile(tMapFileRig::kBuiltInSlot, "rom.qv7", WriteMapFile(_Spec("R")));
+        rig.files.AddFile(tMapFileRig::kFlashSlot, "flash.qv7", WriteMapFile(_Spec("F")));
+        rig.files.AddFile(tMapFileRig::kCardSlot, "card.qv7", WriteMapFile(_Spec("C")));
+        rig.files.AddFile(tMapFileRig::kCardSlot, "plain.qv7", WriteMapFile(noPoints));
+        rig.files.AddFile(tMapFileRig::kHostFolderSlot, "folder.qv7", WriteMapFile(_Spec("H")));
+        rig.Scan();
+        ASSERT_EQ(rig.Names().size(), 5u);
+        EXPECT_EQ(rig.database.CountCardMaps(false, &count), 0);
+        EXPECT_EQ(count, 3);
+        EXPECT_EQ(rig.database.CountCardMaps(true, &count), 0);
+        EXPECT_EQ(count, 2);
+    });
+}
+
 TEST(MapScan, NoticesAreJoinedByCodeShownOnceAndNeverAtARescan) {
     RunInTask([] {
         tScanRig rig;

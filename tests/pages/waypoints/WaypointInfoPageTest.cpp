@@ -24,6 +24,7 @@
 #include "search/client/DataSearchClient.h"
 #include "search/records/RecentFindList.h"
 #include "storage/store/DataStorageClient.h"
+#include "support/NumberedHandle.h"
 #include "windows/base/WindowTestSupport.h"
 #include "windows/registry/WindowManagerClient.h"
 #include "windows/registry/WindowManagerProduct.h"
@@ -41,11 +42,13 @@ std::string Plain(const tString& text) {
 
 class tFakeServices : public tWaypointInfoServices {
 public:
-    int32_t ItemKind(int32_t item, int32_t* kind) override {
+    int32_t ItemKind(const tCountedHandle& handle, int32_t* kind) override {
+        const int32_t item = HandleNumber(handle);
         *kind = kinds.count(item) ? kinds[item] : 0;
         return kinds.count(item) ? 0 : 1;
     }
-    int32_t ItemDetails(int32_t item, tMapObjectInfo* info) override {
+    int32_t ItemDetails(const tCountedHandle& handle, tMapObjectInfo* info) override {
+        const int32_t item = HandleNumber(handle);
         if (!details.count(item)) return 1;
         *info = details[item];
         return 0;
@@ -77,9 +80,9 @@ public:
         for (int16_t i = 0; i < count; ++i) text += " " + std::to_string(numbers[i]);
         notes.push_back(text);
     }
-    void SetMarkedItems(const int32_t* items, int16_t count) override {
+    void SetMarkedItems(const tCountedHandle* items, int16_t count) override {
         std::string text = "marked";
-        for (int16_t i = 0; i < count; ++i) text += " " + std::to_string(items[i]);
+        for (int16_t i = 0; i < count; ++i) text += " " + std::to_string(HandleNumber(items[i]));
         notes.push_back(text);
     }
     std::vector<std::string> notes;
@@ -164,8 +167,8 @@ protected:
     }
     void OpenStored(uint16_t slot, const tPointRequest& request = tPointRequest(),
                     uint8_t recent = 0, uint8_t closeChain = 0) {
-        mPage = MakeRef<tWaypointInfoPage>(mParent, tWaypointInfoPage::kStoredWaypoint, slot, -1,
-                                           recent, request, closeChain);
+        mPage = MakeRef<tWaypointInfoPage>(mParent, tWaypointInfoPage::kStoredWaypoint, slot,
+                                           tCountedHandle(), recent, request, closeChain);
         mPage->HandleEvent(kEventOpen);
         Hold();
     }
@@ -177,8 +180,8 @@ protected:
             mHeld.push_back(message);
     }
     void OpenMapItem(const tPointRequest& request = tPointRequest(), uint8_t closeChain = 0) {
-        mPage = MakeRef<tWaypointInfoPage>(mParent, tWaypointInfoPage::kMapObject, 0, kMapItem, 0,
-                                           request, closeChain);
+        mPage = MakeRef<tWaypointInfoPage>(mParent, tWaypointInfoPage::kMapObject, 0,
+                                           MakeNumberedHandle(kMapItem), 0, request, closeChain);
         mPage->HandleEvent(kEventOpen);
     }
     std::string Actions() {

@@ -14,6 +14,7 @@
 #include "events/requests/TideStation.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "graphics/controls/DropDownControl.h"
+#include "support/NumberedHandle.h"
 #include "tides/pages/TidePage.h"
 #include "tides/pages/TidesPages.h"
 #include "windows/base/WindowTestSupport.h"
@@ -107,7 +108,7 @@ protected:
     }
     void Build() {
         mGroupManager->Take();
-        mPage = MakeRef<tTidePage>(mParent, 42);
+        mPage = MakeRef<tTidePage>(mParent, MakeNumberedHandle(42));
         ASSERT_TRUE(mPage);
         // The push carries the window's registered handle: kept, as GroupManager keeps it.
         mPush = mGroupManager->Next();
@@ -174,7 +175,7 @@ protected:
 TEST_F(TidePageTest, OpeningRequestsTodayAtTheCursorAndShowsWorking) {
     Build();
     ASSERT_EQ(mSearch.queries.size(), 1u);
-    EXPECT_EQ(mSearch.queries[0].mItem, 42);
+    EXPECT_EQ(HandleNumber(mSearch.queries[0].mItem), 42);
     EXPECT_EQ(mSearch.queries[0].mStartTime, kDay + 9 * 3600);
     EXPECT_EQ(mSearch.queries[0].mSpan, 98);
     ASSERT_EQ(mMoon.queries.size(), 1u);

@@ -12,6 +12,7 @@
 #include "map/stations/StationSection.h"
 #include "storage/flash/FileStream.h"
 #include "support/MapFileWriter.h"
+#include "support/NumberedHandle.h"
 #include "support/map/MapFileRig.h"
 #include "tides/prediction/TideRig.h"
 
@@ -24,11 +25,11 @@ constexpr int16_t kTideRequest = 69;
 std::vector<int32_t> gEvents;
 void RecordEvent(int32_t event) { gEvents.push_back(event); }
 
-// The query of request 69: the station (its number in the map file here), the day (seconds)
-// and the samples wanted.
+// The query of request 69: the station (an item numbered by its place in the map file here),
+// the day (seconds) and the samples wanted.
 tSearchQuery _Query(int32_t station, int32_t day, int32_t samples) {
     tSearchQuery query;
-    query.mItem = station;
+    query.mItem = MakeNumberedHandle(station);
     query.mStartTime = day;
     query.mSpan = static_cast<uint16_t>(samples);
     return query;
@@ -44,7 +45,7 @@ public:
         tTideHeaderRecord header;
         tTideConstantsRecord constants;
         if (!stream.OpenById(fileId, true) || !section.Locate(stream, stationsAt) ||
-            !section.ReadTideStation(stream, query.mItem, &header, &constants)) {
+            !section.ReadTideStation(stream, HandleNumber(query.mItem), &header, &constants)) {
             PostEmptyTideStation(static_cast<uint16_t>(number), replyTo);
             return;
         }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/NumberedHandle.h"
 #include "windows/actions/MenuActionLinks.h"
 #include "windows/actions/MenuActionLinksServices.h"
 #include "windows/actions/MenuActions.h"
@@ -93,12 +94,13 @@ public:
     void GpsAutoSearch() override { ++autoSearches; }
     void PostRescanMaps() override { ++rescans; }
     int32_t CountCardMapFiles(bool poi) override { return poi ? poiFiles : mapFiles; }
-    int32_t FindMapItemsAt(const tMercatorPoint&, const tString& name, int32_t* item) override {
+    int32_t FindMapItemsAt(const tMercatorPoint&, const tString& name,
+                           tCountedHandle* item) override {
         searchedNames.push_back(Utf(name));
-        *item = foundItem;
+        *item = foundItem >= 0 ? MakeNumberedHandle(foundItem) : tCountedHandle();
         return foundItem >= 0 ? 0 : 1;
     }
-    bool GetItemPosition(int32_t, tMercatorPoint* out) override {
+    bool GetItemPosition(const tCountedHandle&, tMercatorPoint* out) override {
         *out = tMercatorPoint(5, 6);
         return true;
     }
@@ -146,10 +148,13 @@ protected:
         PageRegistry().Clear();
         gPages.clear();
         tPageRegistry::tMakers makers;
-        makers.waypointInfo = [](const tRefPtr<tWindow>&, bool stored, int16_t number, int32_t item,
-                                 int32_t, bool) {
+        makers.waypointInfo = [](const tRefPtr<tWindow>&, bool stored, int16_t number,
+                                 const tCountedHandle& item, int32_t, bool) {
             gPages.push_back(stored ? "waypoint " + std::to_string(number)
-                                    : "item " + std::to_string(item));
+                                    : "item " + std::to_string(HandleNumber(item)));
+        };
+        makers.tideStation = [](const tRefPtr<tWindow>&, const tCountedHandle& item) {
+            gPages.push_back("tide " + std::to_string(HandleNumber(item)));
         };
         makers.editTrail = [](const tRefPtr<tWindow>&, int16_t trail) {
             gPages.push_back("trail " + std::to_string(trail));
@@ -497,7 +502,10 @@ TEST_F(MenuActionsTest, SelectedItemOpensThePageThatFits) {
     mLinks.selected.name = tString("Main\r\nStreet");
     mServices.foundItem = 77;
     Select(2049);
-    EXPECT_EQ(gPages, (std::vector<std::string>{"waypoint 12", "trail 4", "item 77"}));
+    mLinks.selected.kind = 10;
+    mLinks.selected.item = MakeNumberedHandle(9);
+    Select(2049);
+    EXPECT_EQ(gPages, (std::vector<std::string>{"waypoint 12", "trail 4", "item 77", "tide 9"}));
     ASSERT_EQ(mServices.searchedNames.size(), 1u);
     EXPECT_EQ(mServices.searchedNames[0], "Main  Street");
 }

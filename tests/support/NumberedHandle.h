@@ -1,0 +1,28 @@
+// Counted handles over numbered stand-in objects, for suites that pass map items through
+// interfaces below the map folder: a fake names an item by its number.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/CountedHandle.h"
+#include "kernel/HandlePool.h"
+#include "kernel/Object.h"
+#include "kernel/RefPtr.h"
+
+class tNumberedObject : public tObject {
+public:
+    explicit tNumberedObject(int32_t number) : mNumber(number) {}
+    int32_t mNumber;
+};
+
+inline tCountedHandle MakeNumberedHandle(int32_t number) {
+    tCountedHandle handle;
+    HandlePool().CreateHandle(tRefPtr<tObject>(MakeRef<tNumberedObject>(number)), &handle);
+    return handle;
+}
+
+// The number of a handle's object; -1 for an empty handle or another object.
+inline int32_t HandleNumber(const tCountedHandle& handle) {
+    const auto* object = dynamic_cast<const tNumberedObject*>(handle.Object());
+    return object ? object->mNumber : -1;
+}
