@@ -175,6 +175,19 @@ TEST(NameIndexEdges, TheEdgeCasesOfTheMergedIndexes) {
              EXPECT_EQ(StreetStep(1, 0, 0, 0), "{1, 0} Nile");
              EXPECT_EQ(StreetStep(0, 0, 1, 0), "{1, 0} Nile");
          }},
+        // Where the rule table and its summary part, the table holds.
+        {"a name that ends at the cursor is not stepped to: the current entry stays",
+         {Streets({"Ma", "Main"}), Streets({"Ma"})},
+         [] {
+             EXPECT_EQ(StreetStep(1, 0, 1, 2), "{0, 1} Main");
+             EXPECT_EQ(StreetStep(0, 0, 1, 2), "{0, 1} Main");
+             // From the short name the step reaches the longer one.
+             EXPECT_EQ(StreetStep(1, 1, 0, 2), "{0, 1} Main");
+         }},
+        {"an earlier map's wrapped name that shares the text's first cells keeps a later "
+         "following name out",
+         {Streets({"eb"}), Streets({"e", "f"})},
+         [] { EXPECT_EQ(StreetStep(1, 1, 0, 0), "{0, 0} eb"); }},
         {"a city two maps hold in different states: the first map in list order answers",
          {WithCities(Streets({"A"}), {{"Springfield", "", "MO", "USA"}}),
           WithCities(Streets({"B"}), {{"Springfield", "", "IL", "USA"}})},
