@@ -104,11 +104,14 @@ public:
         return kIndexOk;
     }
 
-    static int32_t Step(uint8_t direction, int16_t map, int32_t entry, int16_t k, tIndexRef* out) {
+    static int32_t Step(uint8_t direction, int16_t map, int32_t entry, int16_t position,
+                        tIndexRef* out) {
         tMapListReadGuard section;
         tRecord current;
         if (!_ReadCurrent(map, entry, &current)) return kIndexNothing;
         const tString text = tIndex::Name(current);
+        // The character position as StepEntryCharacter takes it: inside the text or at its end.
+        const int32_t k = std::clamp<int32_t>(position, 0, text.Length());
         bool found = false;
         tRecord kept;
         ForEachMap([&](tIndexCursor& cursor) {

@@ -174,6 +174,9 @@ TEST(NameIndexEdges, TheEdgeCasesOfTheMergedIndexes) {
          [] {
              EXPECT_EQ(StreetStep(1, 0, 0, 0), "{1, 0} Nile");
              EXPECT_EQ(StreetStep(0, 0, 1, 0), "{1, 0} Nile");
+             // A position before the text is its first cell, one past it the text's end.
+             EXPECT_EQ(StreetStep(1, 0, 0, -3), "{1, 0} Nile");
+             EXPECT_EQ(StreetStep(1, 0, 0, 99), StreetStep(1, 0, 0, 4));
          }},
         // Where the rule table and its summary part, the table holds.
         {"a name that ends at the cursor is not stepped to: the current entry stays",
