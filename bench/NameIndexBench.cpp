@@ -86,7 +86,8 @@ void BM_Lookup(benchmark::State& state) {
     for (auto _ : state) {
         tStreetName key;
         // Names of the last map, found after a Locate in every map before it.
-        key.mName = tString(_Name((static_cast<int32_t>(random() % kNames)) * kMaps + kMaps - 1).c_str());
+        key.mName =
+            tString(_Name((static_cast<int32_t>(random() % kNames)) * kMaps + kMaps - 1).c_str());
         tIndexRef out;
         LookupStreetName(key, &out);
         benchmark::DoNotOptimize(out);

@@ -3,6 +3,8 @@
 // first entries, positions, letter steps, lookups, entry readers) and the label texts run over
 // both. Seeds: tests/fuzz/corpus/NameIndexes/, maps with street names, cities, highways and
 // words made by the tests' map-file writer ("NameIndexesFuzz --write-seeds <folder>").
+#include "search/indexes/NameIndexes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,7 +14,6 @@
 #include "map/file/MapSymbolStore.h"
 #include "search/indexes/IndexEntryReaders.h"
 #include "search/indexes/MapLabelCache.h"
-#include "search/indexes/NameIndexes.h"
 #include "support/MapFileWriter.h"
 #include "support/map/MapFileRig.h"
 

@@ -14,8 +14,7 @@ int64_t IndexRecordReads() { return gRecordReads.load(std::memory_order_relaxed)
 
 tIndexTable tIndexCursor::_Checked(int64_t count, int64_t table, int64_t base) const {
     const int64_t size = mStream.FileSize();
-    if (count <= 0 || table <= 0 || base < 0 || base > size ||
-        table + kOffsetBytes * count > size)
+    if (count <= 0 || table <= 0 || base < 0 || base > size || table + kOffsetBytes * count > size)
         return tIndexTable();
     return tIndexTable{static_cast<int32_t>(count), table, base};
 }
@@ -35,9 +34,9 @@ bool tIndexCursor::Open(int16_t mapIndex, const tRefPtr<tQV7Library>& map) {
     mCities = _Checked(map->NameCount(), map->NameOffsets(), map->NameRecords());
     // The highway block's offset table ends where its records begin.
     if (map->FirstIndexOffsets() > 0 && map->FirstIndexEnd() >= map->FirstIndexOffsets())
-        mHighways = _Checked((int64_t{map->FirstIndexEnd()} - map->FirstIndexOffsets()) /
-                                 kOffsetBytes,
-                             map->FirstIndexOffsets(), map->FirstIndexEnd());
+        mHighways =
+            _Checked((int64_t{map->FirstIndexEnd()} - map->FirstIndexOffsets()) / kOffsetBytes,
+                     map->FirstIndexOffsets(), map->FirstIndexEnd());
     return true;
 }
 

@@ -50,7 +50,8 @@ tString CachedMapLabelText(int16_t mapIndex, int32_t labelNumber) {
     if (labelNumber < 0) return tString();
     tSearchGlobals& globals = SearchGlobals();
     tMutexLock lock(globals.mSearchMutex);
-    tLabelCacheSlot& slot = globals.mLabelCache[labelNumber & (tSearchGlobals::kLabelCacheSlots - 1)];
+    tLabelCacheSlot& slot =
+        globals.mLabelCache[labelNumber & (tSearchGlobals::kLabelCacheSlots - 1)];
     if (slot.mLabel == labelNumber && slot.mMap == mapIndex) return slot.mText;
     if (mapIndex == -1) return tString();
     tRefPtr<tQV7Library> map = IndexMapAt(mapIndex);

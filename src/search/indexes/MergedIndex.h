@@ -3,8 +3,8 @@
 // record's name. Used only by StreetNameIndex.cpp, CityIndex.cpp and HighwayIndex.cpp.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "base/SortedList.h"

@@ -36,8 +36,8 @@ std::vector<uint8_t> WriteIndexMap(const tIndexMapSpec& spec, tIndexModel* model
     std::vector<size_t> streetOrder(spec.streets.size());
     std::iota(streetOrder.begin(), streetOrder.end(), 0);
     std::stable_sort(streetOrder.begin(), streetOrder.end(), [&](size_t a, size_t b) {
-        return Street(spec.streets[a], spec.version).Compare(Street(spec.streets[b], spec.version)) <
-               0;
+        return Street(spec.streets[a], spec.version)
+                   .Compare(Street(spec.streets[b], spec.version)) < 0;
     });
     std::vector<int32_t> entryOf(spec.streets.size());
     tIndexModel m;

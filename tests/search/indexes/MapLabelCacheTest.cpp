@@ -97,7 +97,7 @@ TEST(MapLabelTexts, AnInterstateLosesTheBlankAfterItsHyphen) {
         const char* word;
         const char* label;
     } const cases[] = {
-        {"I- 95", "I-95"}, {"I-95", "I-95"}, {"I-", "I-"},   {"I- ", "I-"},
+        {"I- 95", "I-95"},  {"I-95", "I-95"}, {"I-", "I-"},       {"I- ", "I-"},
         {"i- 95", "i- 95"}, {"I 95", "I 95"}, {"US 50", "US 50"},
     };
     tIndexMapSpec spec;

@@ -67,9 +67,8 @@ TEST(MapListReadSection, AReaderArrivingWhileTheWriterWaitsIsAdmitted) {
             Replace(next);
             h.Note("writer-changed");
         }));
-        MakeTaskReady(h.Create(80, "Reader", [&] {
-            h.Note("counted " + std::to_string(Count()));
-        }));
+        MakeTaskReady(
+            h.Create(80, "Reader", [&] { h.Note("counted " + std::to_string(Count())); }));
     });
     EXPECT_EQ(h.Trace(), "counted 2");
     EXPECT_EQ(MapListLock().WaitingWriters(), 1);
@@ -93,9 +92,8 @@ TEST(MapListReadSection, AReaderArrivingWhileTheWriterChangesTheListWaitsForIt) 
             Replace(next);
             h.Note("writer-done");
         }));
-        MakeTaskReady(h.Create(80, "Reader", [&] {
-            h.Note("counted " + std::to_string(Count()));
-        }));
+        MakeTaskReady(
+            h.Create(80, "Reader", [&] { h.Note("counted " + std::to_string(Count())); }));
     });
     EXPECT_EQ(h.Trace(), "writer-half");
     h.Interrupt([&] { gate.Set(1); });

@@ -16,8 +16,8 @@ namespace {
 constexpr int32_t kWhole = 0x7FFFFFFF;
 
 // Letters in both cases, accented letters, a blank and digits.
-const char* const kCells[] = {"a", "A", "b", "B", "c", "e", "E", "\xE9", "\xC9", "\xE8",
-                              "o", "\xF6", "z", "Z", " ", "1", "9"};
+const char* const kCells[] = {"a",    "A", "b",    "B", "c", "e", "E", "\xE9", "\xC9",
+                              "\xE8", "o", "\xF6", "z", "Z", " ", "1", "9"};
 
 std::string RandomName(std::mt19937& random) {
     std::string name;
@@ -267,8 +267,8 @@ tWorld Gather(const tIndexMaps& maps) {
         const bool part = StreetsTakePart(spec);
         world.streets.maps.push_back(part ? model.streets : std::vector<tStreetName>());
         world.cities.maps.push_back(part ? model.cities : std::vector<tSearchName>());
-        const bool highways = spec.version >= 3 && spec.highwayTable &&
-                              (!spec.background || !cardHighways);
+        const bool highways =
+            spec.version >= 3 && spec.highwayTable && (!spec.background || !cardHighways);
         world.highways.maps.push_back(highways ? model.highways : std::vector<tStreetName>());
     }
     return world;
@@ -284,7 +284,10 @@ std::string Show(const tString& text) {
     std::string out;
     for (int32_t i = 0; i < text.Length(); ++i) {
         const uint8_t code = static_cast<uint8_t>(text.At(i) >> 8);
-        if (code >= 0x80) out += "\\x" + std::to_string(code); else out += static_cast<char>(code);
+        if (code >= 0x80)
+            out += "\\x" + std::to_string(code);
+        else
+            out += static_cast<char>(code);
     }
     return out;
 }
@@ -389,7 +392,8 @@ bool CityLookup(const tBrute<tSearchName>& brute, const tSearchName& key, tRef* 
 void CheckCityLookups(const tBrute<tSearchName>& brute, std::mt19937& random) {
     std::vector<tSearchName> keys;
     for (const auto& item : brute.All()) keys.push_back(item.second);
-    for (int i = 0; i < 10; ++i) keys.push_back(City(tCitySpec{RandomName(random), "", "MO", "USA"}));
+    for (int i = 0; i < 10; ++i)
+        keys.push_back(City(tCitySpec{RandomName(random), "", "MO", "USA"}));
     for (const tSearchName& key : keys) {
         tIndexRef found{9, 9};
         tRef model{0, 0};
@@ -416,10 +420,10 @@ TEST(MergedIndexes, CountsFirstsPositionsLookupsAndStepsMatchOneSortedList) {
                                {CountHighways, FirstHighway, GetHighwayPosition, StepHighway,
                                 LookupHighway, StreetText},
                                random, true);
-        CheckKind<tSearchName>("cities", world.cities,
-                               {CountCities, FirstCity, GetCityPosition, StepCity, LookupCity,
-                                CityText},
-                               random, false);
+        CheckKind<tSearchName>(
+            "cities", world.cities,
+            {CountCities, FirstCity, GetCityPosition, StepCity, LookupCity, CityText}, random,
+            false);
         CheckCityLookups(world.cities, random);
         if (HasFailure()) break;
     }
