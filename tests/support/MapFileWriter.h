@@ -113,7 +113,7 @@ struct tTextRecordSpec {
     std::string text;
     std::string secondText;  // before version 8
     uint8_t nibbles = 0;     // before version 8
-    std::optional<std::vector<tIndexHeaderSpec>> occurrences;
+    std::optional<std::vector<tIndexHeaderSpec>> occurrences = std::nullopt;
 };
 
 // An exit item of a highway record.
