@@ -217,6 +217,13 @@ std::vector<uint8_t> tYearFactorsSpec::Encode() const {
     return out.mBytes;
 }
 
+std::vector<uint8_t> HighwayRecord(uint32_t slot, const std::vector<tExitItemSpec>& exits) {
+    tMapBytes out;
+    out.VarUInt(slot).VarUInt(static_cast<uint32_t>(exits.size()));
+    for (const tExitItemSpec& e : exits) out.U32(e.offset).U16(e.first).U16(e.definition);
+    return out.mBytes;
+}
+
 tResourceSpec DefinitionResource(const tDefinitionSpec& definition, uint16_t version,
                                  size_t variants) {
     return tResourceSpec{definition.name,
@@ -268,6 +275,19 @@ std::vector<uint8_t> WriteMapFile(const tMapFileSpec& spec, tMapFileLayout* layo
             table.U32(static_cast<uint32_t>(indexArea.Size()));
             indexArea.String(t.text);
             if (version < 8) indexArea.String(t.secondText).U8(t.nibbles);
+            if (t.occurrences) {
+                indexArea.VarUInt(static_cast<uint32_t>(t.occurrences->size()));
+                for (const tIndexHeaderSpec& h : *t.occurrences) {
+                    if (version < 8) {
+                        indexArea.VarUInt(h.word).VarUInt(h.value).VarUInt(0);
+                    } else if (h.first == h.second && h.first != -1) {
+                        indexArea.VarUInt(h.word).VarUInt(h.value).I32(h.first);
+                    } else {
+                        indexArea.VarUInt(h.word).VarUInt(h.value).I32(-1).I32(h.first).I32(
+                            h.second);
+                    }
+                }
+            }
         }
         place(72, table);
     }
@@ -575,7 +595,7 @@ tMapFileSpec SampleMapSpec(uint16_t version) {
 
     spec.categories = {tCategorySpec{"", "", {0}, 2, {}}, tCategorySpec{"", "", {1}, 1, {}},
                        tCategorySpec{"", "", {2}, 0, {}}};
-    spec.textRecords = {tTextRecordSpec{"Record", "Second", 0x12}};
+    spec.textRecords = {tTextRecordSpec{"Record", "Second", 0x12, std::nullopt}};
     spec.names = {tFeatureNameSpec{{"", "empty", "", ""}, 1},
                   tFeatureNameSpec{{"Main", "St", "", ""}, 2},
                   tFeatureNameSpec{{"Oak", "Ave", "", ""}, 3}};

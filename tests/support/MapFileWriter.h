@@ -99,11 +99,33 @@ struct tCategorySpec {
     std::optional<uint32_t> storedItemCount;  // written instead of itemCount
 };
 
+// A sub-record of a name-index record (ReadIndexHeader's form of the file's version).
+struct tIndexHeaderSpec {
+    uint16_t word = 0;
+    uint32_t value = 0;
+    int32_t first = 0;
+    int32_t second = 0;  // from version 8: written as its own i32 when it differs from first
+};
+
+// A text record: the street-name index's record (name, and before version 8 the type text
+// and the prefix/suffix byte), with its occurrence records when given.
 struct tTextRecordSpec {
     std::string text;
     std::string secondText;  // before version 8
     uint8_t nibbles = 0;     // before version 8
+    std::optional<std::vector<tIndexHeaderSpec>> occurrences = std::nullopt;
 };
+
+// An exit item of a highway record.
+struct tExitItemSpec {
+    uint32_t offset = 0;
+    uint16_t first = 0;
+    uint16_t definition = 0;
+};
+
+// A record of the highway index (the first index table): the street-name slot number of the
+// highway's name (text record number + 1), then its exits.
+std::vector<uint8_t> HighwayRecord(uint32_t slot, const std::vector<tExitItemSpec>& exits = {});
 
 struct tFeatureNameSpec {
     std::string texts[4];

@@ -87,6 +87,9 @@ public:
     // Replaces the open maps (their order gives their map indexes) and drops the per-view
     // region selections.
     void ReplaceMaps(int16_t count, const tRefArray<tRefPtr<tQV7Library>>& maps);
+    // Sets the first-index (highway data) flag as a scan would leave it, for a list placed by
+    // ReplaceMaps.
+    void SetFirstIndexFlag(uint8_t flag) { mFirstIndexFlag = flag; }
     void SetDataChoice(int16_t view, const tMapDataChoice& choice);
     const tMapDataChoice& DataChoice(int16_t view) const { return mDataChoices[view]; }
 

@@ -4,6 +4,7 @@
 
 #include "map/search/MapSearchHooks.h"
 #include "search/client/DataSearchClient.h"
+#include "search/indexes/MapLabelCache.h"
 #include "search/messages/DataSearchRequests.h"
 #include "search/records/CountedResult.h"
 #include "search/server/SearchCancelState.h"
@@ -164,6 +165,8 @@ bool ReadRouteFromTrailPoints(const tObject& result, std::vector<tMercatorPoint>
 
 void RegisterDataSearchMapHooks() {
     static tMapSearchHooks hooks;
+    hooks.getMapLabelText = CachedMapLabelText;
+    hooks.clearMapLabelCache = EmptyMapLabelCache;
     hooks.cancelAllSearches = CancelAllSearchState;
     SetMapSearchHooks(&hooks);
 }

@@ -1,8 +1,8 @@
 // DataSearch's side of EventGenerator's links: the query broker's requests and cancels, the PC
 // link's user-data blocks and the synchronous searches of the start-up and the navigation
 // highlights, each handed to tDataSearchClient. src/app registers the one instance before the
-// start-up runs, with the reader of the route-from-trail result and the map library's cancel of
-// all searches.
+// start-up runs, with the reader of the route-from-trail result and the map library's hooks
+// (label texts, label cache, cancel of all searches).
 #pragma once
 
 #include <cstdint>
@@ -39,5 +39,6 @@ public:
 // actions); false when the result is not a point list or holds no point.
 bool ReadRouteFromTrailPoints(const tObject& result, std::vector<tMercatorPoint>* points);
 
-// The map library's hooks that DataSearch serves: the cancel of all searches.
+// The map library's hooks that DataSearch serves: the cached label texts, the emptying of their
+// cache and the cancel of all searches.
 void RegisterDataSearchMapHooks();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "search/indexes/NameIndexes.h"
 #include "search/stored/NearestWaypointList.h"
 #include "search/stored/RouteLength.h"
 #include "search/stored/TrailHit.h"
@@ -48,21 +49,21 @@ constexpr tDataSearchWork kBuiltWork = {
 
     .countRoutesWithWaypoint = CountRoutesWithWaypoint,
     .findNamedItemNear = _NothingFound,
-    .countStreetNames = _NothingFound,
-    .firstStreetName = _NothingFound,
-    .getStreetNamePosition = _NothingFound,
-    .stepStreetName = _NothingFound,
-    .lookupStreetName = _NothingFound,
-    .countCities = _NothingFound,
-    .firstCity = _NothingFound,
-    .getCityPosition = _NothingFound,
-    .stepCity = _NothingFound,
-    .lookupCity = _NothingFound,
-    .countHighways = _NothingFound,
-    .firstHighway = _NothingFound,
-    .getHighwayPosition = _NothingFound,
-    .stepHighway = _NothingFound,
-    .lookupHighway = _NothingFound,
+    .countStreetNames = CountStreetNames,
+    .firstStreetName = FirstStreetName,
+    .getStreetNamePosition = GetStreetNamePosition,
+    .stepStreetName = StepStreetName,
+    .lookupStreetName = LookupStreetName,
+    .countCities = CountCities,
+    .firstCity = FirstCity,
+    .getCityPosition = GetCityPosition,
+    .stepCity = StepCity,
+    .lookupCity = LookupCity,
+    .countHighways = CountHighways,
+    .firstHighway = FirstHighway,
+    .getHighwayPosition = GetHighwayPosition,
+    .stepHighway = StepHighway,
+    .lookupHighway = LookupHighway,
     .listStreetNames = _NothingFound,
     .listCities = _NothingFound,
     .listHighwayNames = _NothingFound,

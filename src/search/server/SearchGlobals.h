@@ -10,10 +10,11 @@
 #include "kernel/KernelMutex.h"
 #include "search/server/NearestSearchState.h"
 
-// One slot of the label cache: a map's label text by its label number (-1: empty slot).
+// One slot of the label cache: a map's label text by its label number (-1: empty slot, which
+// also names no map).
 struct tLabelCacheSlot {
     int32_t mLabel = -1;
-    int16_t mMap = 0;
+    int16_t mMap = -1;
     tString mText;
 };
 

@@ -212,8 +212,16 @@ TEST_F(SynchronousResetTest, ItemsTextsAndExitsAreEmptied) {
 // Until the name-index searches are built, the client finds nothing and still resets.
 TEST(DataSearchClientUnbuilt, IndexOperationsAnswerOneWithEmptyOutputs) {
     tDataSearchClient client;
+    // The windows of rows are not built yet.
+    tNameIndexEntryList list;
+    int16_t rows = 5;
+    int16_t anchor = 5;
+    EXPECT_EQ(client.ListStreetNames(tIndexRef{0, 0}, 4, 1, &list, &rows, &anchor), 1);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(anchor, 0);
+    // The counts are built: with no map open they count nothing.
     int32_t count = 5;
-    EXPECT_EQ(client.CountStreetNames(&count), 1);
+    EXPECT_EQ(client.CountStreetNames(&count), 0);
     EXPECT_EQ(count, 0);
     tCountedHandle item;
     EXPECT_EQ(client.FindNamedItemNear(tMercatorPoint(1, 2), tString("Dock"), &item), 1);
