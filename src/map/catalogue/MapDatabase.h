@@ -108,6 +108,13 @@ public:
     int16_t Regions(int16_t view, tRefArray<tMapRegion>* regions);
     void SetRegions(int16_t view, int16_t count, const tRefArray<tMapRegion>& regions);
     uint8_t ChartPrepared(int16_t view) const;
+    // The region selection's flags of a view (the job holding the view's mutex sets them).
+    void SetSelectionFlags(int16_t view, uint8_t overzoom, uint8_t alwaysShown) {
+        mOverzoom[view] = overzoom;
+        mAlwaysShownSelected[view] = alwaysShown;
+    }
+    uint8_t Overzoom(int16_t view) const { return mOverzoom[view]; }
+    uint8_t AlwaysShownSelected(int16_t view) const { return mAlwaysShownSelected[view]; }
 
     // ---- The rebuild (Database task, inside tMapExclusiveSection) ---------------------
     // Finds, checks, orders and opens the map files of the storage catalogue and shows their
