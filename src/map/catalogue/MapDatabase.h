@@ -168,6 +168,10 @@ public:
     tLayerRow LayerAt(int16_t row) const { return mLayers[row]; }
     // The category output byte of a definition; 0 outside the tables.
     uint8_t CategoryOutput(int16_t mapIndex, int16_t definition) const;
+    // Replaces the category outputs (per map, one byte per definition) without a scan.
+    void SetCategoryOutputsForTests(const tRefArray<tRefArray<uint8_t>>& outputs) {
+        mCategoryOutputs = outputs;
+    }
     int32_t NewestDatedMapDate() const { return mNewestDatedMapDate; }
     int32_t HighestDatedSequence() const { return mHighestDatedSequence; }
     uint8_t FirstIndexFlag() const { return mFirstIndexFlag; }

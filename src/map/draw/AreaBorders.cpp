@@ -32,6 +32,8 @@ void tMapDrawJob::DrawAreaBorders(const tAreaStyle& style, const tAreaBand& band
     int32_t lineStyle = 0;
     int32_t width = 0;
     if (!SetupLineDrawing(band.mRecord.mBorder, &lineStyle, &width)) return;
+    const uint8_t pen = band.mRecord.mBorder.mColor;
+    const int32_t colour = pen < kAreaColours ? mAreaColourMap[pen] : pen;
     const int32_t factor = style.mGeometry.mValueWord;
     const int32_t kk = AreaResolutionShift(mTransform.mResolution, factor);
     if (kk < 0) return;
@@ -85,7 +87,7 @@ void tMapDrawJob::DrawAreaBorders(const tAreaStyle& style, const tAreaBand& band
                     tPoint32 p{_Clamp32(x >> k), _Clamp32(y >> k)};
                     tPoint32 q{_Clamp32((x + stepX) >> k), _Clamp32((y + stepY) >> k)};
                     if (mView.ClipScreenSegment(&p, &q))
-                        mContext.DrawLine(p.mX, p.mY, q.mX, q.mY, lineStyle, true, 0);
+                        EmitLine(p.mX, p.mY, q.mX, q.mY, lineStyle, width, colour);
                 }
                 skip = gap;
                 x += stepX;

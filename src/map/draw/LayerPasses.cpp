@@ -64,7 +64,8 @@ void tMapDrawJob::DrawLayer() {
 void tMapDrawJob::RunLayerPass() {
     tMapDatabase& database = MapDatabase();
     tRefArray<tMapRegion> regions;
-    const int16_t count = std::min<int32_t>(database.Regions(mViewIndex, &regions), regions.Count());
+    int16_t count = database.Regions(mViewIndex, &regions);
+    count = static_cast<int16_t>(std::min<int32_t>(count, regions.Count()));
     if (count > 0) mContext.SelectSymbolSet(kPatternSymbolSet);
     for (int16_t r = 0; r < count; ++r) {
         if (mSearchMode && MapQueryCancelled().load()) return;
