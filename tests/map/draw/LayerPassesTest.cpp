@@ -581,3 +581,208 @@ TEST_F(LayerPassesTest, ALinePickDoesNotReplaceAPointResult) {
         mJob = nullptr;
     }
 }
+
+// ---- Label marks --------------------------------------------------------------------------------
+
+namespace {
+
+// A line definition (index 0) whose label comes from point definition 1 (symbol number
+// attached to each line record).
+std::vector<tDefinitionSpec> _MarkedLineDefinitions(tLineStyleSpec* style) {
+    *style = _LineStyle(12);
+    style->mFeatureTag |= 0x0800;
+    style->mTag |= 0x0800;
+    style->pointDefinitions = {1};
+    tDefinitionSpec line = _Definition(2, 200);
+    line.line = *style;
+    tPointStyleSpec label;
+    label.mFeatureTag = 0x0002;  // an attached item carries a symbol number
+    label.mTag = 0x0004;
+    tPointBandSpec band;
+    band.mTag = 0x01 | 0x02 | 0x04;
+    band.upperLimit = kHuge;
+    band.pass = 255;
+    label.bands.push_back(band);
+    tDefinitionSpec point = _Definition(1, 300);
+    point.point = label;
+    return {line, point};
+}
+
+std::vector<uint8_t> _MarkedLine(const tLineStyleSpec& style, tSpecPoint start,
+                                 std::vector<std::pair<int16_t, int16_t>> deltas,
+                                 uint32_t symbol) {
+    tMapBytes out;
+    out.Bytes(_Line(style, start, std::move(deltas)));
+    out.VarUInt(symbol);
+    return out.mBytes;
+}
+
+}  // namespace
+
+TEST_F(LayerPassesTest, LabelMarksSitOnTheLinesAndNotOnShortSteepSteps) {
+    const struct {
+        std::vector<std::pair<int16_t, int16_t>> deltas;
+        int32_t marks;
+        int32_t x;
+    } cases[] = {
+        // 180 pixels east: the counter (30 at the start) passes 90 once; the mark sits
+        // mid-segment.
+        {{{17900, 0}}, 1, 89},
+        // 60 pixels, then a steep step of about 4 pixels: its mark is dropped.
+        {{{6000, 0}, {100, 300}}, 0, 0},
+        // The same with a level step of about 5 pixels: that mark stays.
+        {{{6000, 0}, {500, 0}}, 1, 62},
+    };
+    for (const auto& c : cases) {
+        tLineStyleSpec style;
+        tMapFileSpec spec = _Map(_MarkedLineDefinitions(&style));
+        spec.regions = {
+            _Region({_E(0, _MarkedLine(style, {0, 12000}, c.deltas, 7))}, {{200, 1}})};
+        Load({spec});
+        Job().ResetView();
+        mRecorder = tRecorder();
+        Layer(200);
+        ASSERT_EQ(static_cast<int32_t>(mRecorder.marks.size()), c.marks) << c.x;
+        EXPECT_EQ(mJob->mDeferredCount, c.marks);
+        if (c.marks == 1) {
+            const tRecorder::tMarkAt& mark = mRecorder.marks[0];
+            EXPECT_EQ(mark.symbol, 7);
+            EXPECT_EQ(mark.definition, 1);
+            EXPECT_EQ(mark.angle, 0);
+            EXPECT_NEAR(mark.x, c.x, 2);
+            EXPECT_NEAR(mark.y, 119, 1);
+        }
+        mJob = nullptr;
+    }
+}
+
+// ---- Region selection ------------------------------------------------------------------------------
+
+TEST_F(LayerPassesTest, DetailOffSelectsOnlyAlwaysShownMaps) {
+    const tLineStyleSpec road = _LineStyle(12);
+    tDefinitionSpec d = _Definition(2, 200);
+    d.line = road;
+    tMapFileSpec plain = _Map({d});
+    plain.regions = {_Region({_E(0, _Line(road, {1000, 1000}, {{5000, 0}}))}, {{200, 1}})};
+    tMapFileSpec shown = plain;
+    shown.name = "Shown map";
+    shown.alwaysShown = true;
+    shown.alwaysShownLevel = 200;
+    for (const int32_t detail : {0, 2}) {
+        tMapDataChoice choice;
+        choice.earthMapDetail = detail;
+        Load({plain, shown}, choice);
+        ASSERT_TRUE(MapDatabase().MapAt(1)->IsAlwaysShown());
+        Job().ResetView();
+        tRefArray<tMapRegion> regions;
+        const int16_t count = MapDatabase().Regions(kView, &regions);
+        if (detail == 0) {
+            ASSERT_EQ(count, 1);
+            EXPECT_EQ(regions[0].mapIndex, 1);
+        } else {
+            // The second map's cell lies inside the first map's region: pruned.
+            ASSERT_EQ(count, 1);
+            EXPECT_EQ(regions[0].mapIndex, 0);
+        }
+        // Set when the region was added, before the pruning.
+        EXPECT_EQ(MapDatabase().AlwaysShownSelected(kView), 1);
+        mJob = nullptr;
+    }
+}
+
+TEST_F(LayerPassesTest, AtMostFiftyRegionsAndNoneThatCannotBeTransformed) {
+    const tLineStyleSpec road = _LineStyle(12);
+    tDefinitionSpec d = _Definition(2, 200);
+    d.line = road;
+    const struct {
+        int32_t regions;
+        uint16_t resolution;
+        int32_t north;
+        int16_t selected;
+        int32_t arrayCount;
+    } cases[] = {
+        {51, 1, 24000, 50, 50},
+        {3, 1, 24000, 3, 3},
+        {3, 0, 24000, 0, 0},  // resolution 0
+        {3, 1, 0, 0, 0},      // no northing extent
+    };
+    for (const auto& c : cases) {
+        tMapFileSpec spec = _Map({d});
+        for (int32_t r = 0; r < c.regions; ++r) {
+            tMapIndexEntrySpec region =
+                _Region({_E(0, _Line(road, {1000, 1000}, {{5000, 0}}))}, {{200, 1}});
+            region.resolution = c.resolution;
+            region.secondCorner.y = c.north;
+            region.overlay = 1;  // overlays: no pruning among them
+            spec.regions.push_back(region);
+        }
+        Load({spec});
+        tMapDrawJob& job = Job();
+        job.SelectMapRegions();
+        tRefArray<tMapRegion> regions;
+        EXPECT_EQ(MapDatabase().Regions(kView, &regions), c.selected) << c.regions;
+        EXPECT_EQ(regions.Count(), c.arrayCount) << c.regions;
+        mJob = nullptr;
+    }
+}
+
+// ---- Hostile maps ---------------------------------------------------------------------------------
+
+TEST_F(LayerPassesTest, BadGridsAndEntriesAreLeftOut) {
+    const tLineStyleSpec road = _LineStyle(12);
+    tDefinitionSpec d = _Definition(2, 200);
+    d.line = road;
+    // A grid whose cells have no size, and one whose rows have no length, are empty.
+    for (const auto& [cellX, columns] : std::vector<std::pair<int32_t, int16_t>>{{0, 1}, {18000, 0}}) {
+        tMapFileSpec spec = _Map({d});
+        tMapIndexEntrySpec region = _Region({_E(0, _Line(road, {1000, 1000}, {{5000, 0}}))}, {{200, 1}});
+        region.grid.cellSize.x = cellX;
+        region.grid.columns = columns;
+        spec.regions = {region};
+        Load({spec});
+        Job().ResetView();
+        tRefArray<tMapRegion> regions;
+        const int16_t count = MapDatabase().Regions(kView, &regions);
+        EXPECT_TRUE(count == 0 || regions[0].nodeCount == 0) << cellX << " " << columns;
+        mRecorder = tRecorder();
+        Layer(200);
+        EXPECT_TRUE(mRecorder.lines.empty());
+        mJob = nullptr;
+    }
+    // An entry naming a definition the map does not have is passed over; the next is drawn.
+    tMapFileSpec spec = _Map({d});
+    spec.regions = {_Region({_E(7, _Line(road, {1000, 1000}, {{5000, 0}})),
+                             _E(0, _Line(road, {1000, 5000}, {{5000, 0}}))},
+                            {{200, 1}})};
+    Load({spec});
+    Job().ResetView();
+    mRecorder = tRecorder();
+    Layer(200);
+    EXPECT_EQ(mRecorder.lines.size(), 1u);
+}
+
+TEST_F(LayerPassesTest, RotatedViewsStillDrawTheLine) {
+    const tLineStyleSpec road = _LineStyle(12);
+    tDefinitionSpec d = _Definition(2, 200);
+    d.line = road;
+    tMapFileSpec spec = _Map({d});
+    // Through the centre of the view, west to east.
+    spec.regions = {_Region({_E(0, _Line(road, {3000, 12000}, {{12000, 0}}))}, {{200, 1}})};
+    Load({spec});
+    for (const int16_t rotation : {0, 90, 45}) {
+        Job(rotation).ResetView();
+        mRecorder = tRecorder();
+        Layer(200);
+        ASSERT_EQ(mRecorder.lines.size(), 1u) << rotation;
+        const tRecorder::tLine& l = mRecorder.lines[0];
+        // The middle of the line stays at the rotation centre (90, 120).
+        EXPECT_NEAR((l.x1 + l.x2) / 2.0, 90, 2) << rotation;
+        EXPECT_NEAR((l.y1 + l.y2) / 2.0, 120, 2) << rotation;
+        if (rotation == 90) {
+            EXPECT_NEAR(l.x1, l.x2, 1);
+        } else if (rotation == 0) {
+            EXPECT_NEAR(l.y1, l.y2, 1);
+        }
+        mJob = nullptr;
+    }
+}
