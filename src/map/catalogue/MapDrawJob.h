@@ -18,6 +18,7 @@
 #include "map/draw/ContourClipper.h"
 #include "map/draw/RangeState.h"
 #include "map/search/MapItem.h"
+#include "map/style/FeatureDefinition.h"
 #include "map/view/MapView.h"
 
 class tFileStream;
@@ -100,6 +101,18 @@ public:
     tString mValueText;           // a value line's label and unit, set by the line pick
     int32_t mQuadrantDistance[4] = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
     int32_t mQuadrantValue[4] = {};  // value lines nearest in each quadrant, 1/256 units
+
+    // The definitions a walk has decoded, by index (direct-mapped), for the library walked.
+    static constexpr int32_t kDefinitionCacheSize = 128;
+    struct tCachedDefinition {
+        int16_t index = -1;
+        tRefPtr<tFeatureDefinition> definition;
+    };
+    tFileStream* mFeatureStream = nullptr;  // the pass's second stream on the map, for the
+                                            // feature data while the walk reads the entries
+    const tQV7Library* mCachedLibrary = nullptr;
+    tCachedDefinition mDefinitionCache[kDefinitionCacheSize];
+    tRefPtr<tFeatureDefinition> WalkDefinition(tQV7Library& library, int16_t index);
 
     // Layer 0: selects the view's regions, reads their block trees and fills their background
     // (nothing when the view is chart-prepared).

@@ -79,6 +79,17 @@ void tMapDrawJob::RunLayerPass() {
         tFileStream stream;
         if (!stream.OpenById(map->FileId(), true)) continue;
         stream.SetVersion(map->Version());
+        // The feature data follow the entry lists in the same order: a stream of their own
+        // reads both without turning back.
+        tFileStream data;
+        struct tFeatureStreamGuard {
+            tFileStream*& stream;
+            ~tFeatureStreamGuard() { stream = nullptr; }
+        } guard{mFeatureStream};
+        mFeatureStream = data.OpenById(map->FileId(), true) ? &data : nullptr;
+        if (mFeatureStream) data.SetVersion(map->Version());
+        // A pass holds the maps it walks, so the cached definitions stay those of this map.
+        mCachedLibrary = nullptr;
         const int32_t rows = std::min(entry.mLayerCount, entry.mLayers.Count());
         for (int32_t i = 0; i < rows; ++i) {
             if (mSearchMode && MapQueryCancelled().load()) return;
@@ -95,6 +106,19 @@ void tMapDrawJob::RunLayerPass() {
             break;
         }
     }
+}
+
+tRefPtr<tFeatureDefinition> tMapDrawJob::WalkDefinition(tQV7Library& library, int16_t index) {
+    if (mCachedLibrary != &library) {
+        for (tCachedDefinition& slot : mDefinitionCache) slot = tCachedDefinition();
+        mCachedLibrary = &library;
+    }
+    tCachedDefinition& slot = mDefinitionCache[index % kDefinitionCacheSize];
+    if (slot.index != index) {
+        slot.definition = library.GetFeatureDefinition(index);
+        slot.index = index;
+    }
+    return slot.definition;
 }
 
 void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Library& library,
@@ -137,7 +161,7 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
         // bytes: it is passed over.
         const int16_t d = static_cast<int16_t>(index & 0xFFFF);
         if (d < 0 || d >= definitions) continue;
-        const tRefPtr<tFeatureDefinition> definition = library.GetFeatureDefinition(d);
+        const tRefPtr<tFeatureDefinition> definition = WalkDefinition(library, d);
         if (!definition || definition->mType == tFeatureDefinition::kNestedGrid) continue;
         if (mSearchMode) {
             mLayer = _Level16(definition->mLayer);
@@ -156,23 +180,24 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
         if (data >= stream.FileSize()) continue;
         const int32_t dataEnd =
             static_cast<int32_t>(std::min<int64_t>(data + length, stream.FileSize()));
-        stream.Seek(static_cast<int32_t>(data));
+        tFileStream& feature = mFeatureStream ? *mFeatureStream : stream;
+        feature.Seek(static_cast<int32_t>(data));
         switch (definition->mType) {
             case tFeatureDefinition::kPoint:
                 // Point features are drawn by the point renderer (not yet built).
                 break;
             case tFeatureDefinition::kLine:
                 if (!mBorderSweep)
-                    DrawLineFeatures(library, *definition, d, stream, dataEnd, level);
+                    DrawLineFeatures(library, *definition, d, feature, dataEnd, level);
                 break;
             case tFeatureDefinition::kArea:
-                DrawAreaFeatures(library, *definition, stream, dataEnd, d,
+                DrawAreaFeatures(library, *definition, feature, dataEnd, d,
                                  _Level16(definition->mLayer), level);
                 break;
             default:
                 break;
         }
-        stream.Seek(next);
+        if (&feature == &stream) stream.Seek(next);
         if (mSearchMode && MapQueryCancelled().load()) return;
     }
 }
