@@ -3,7 +3,9 @@
 // the surface confirm that they were drawn.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/catalogue/MapExclusiveSection.h"
+#include "map/draw/FeatureSteps.h"
 #include "map/draw/LineMarks.h"
 #include "map/draw/MapDrawTrace.h"
 #include "map/draw/StyleBandChoice.h"
@@ -785,4 +788,31 @@ TEST_F(LayerPassesTest, RotatedViewsStillDrawTheLine) {
         }
         mJob = nullptr;
     }
+}
+
+TEST(FeatureSteps, HostileFactorsAndShiftsStayInRange) {
+    tMapView view(tMercatorPoint(0, 0), tMercatorPoint(24000, 18000), tPoint16{180, 240}, 30,
+                  tMercatorPoint(12000, 9000), 1.0f, false, tPoint16{});
+    tBlockTransform transform;
+    transform.mA = transform.mB = transform.mC = transform.mD = 0x7FFFFFFF;
+    transform.mShift = 16;
+    for (const uint8_t mode : {0, 1, 2}) {
+        const tFeatureSteps steps(transform, view, true, mode, 0x7FFFFFFF, 31);
+        int64_t sx = 0;
+        int64_t sy = 0;
+        steps.Step(32767, -32768, &sx, &sy);
+        // Bounded products: far from the int64 range, and saturating sums.
+        EXPECT_LT(std::llabs(sx), int64_t{1} << 62) << int{mode};
+        EXPECT_LT(std::llabs(sy), int64_t{1} << 62) << int{mode};
+        int64_t x = 0;
+        for (int i = 0; i < 8; ++i) x = tFeatureSteps::Add(x, sx);
+        EXPECT_LE(std::llabs(x), int64_t{1} << 62);
+        const int32_t screen = tFeatureSteps::ToScreen(x, 0);
+        EXPECT_TRUE(screen == INT32_MAX || screen == INT32_MIN || x == 0);
+    }
+    int32_t y = 0;
+    int32_t e = 0;
+    tFeatureSteps::StartPoint(INT32_MAX, INT32_MIN, 65535, 30, &y, &e);
+    EXPECT_EQ(y, INT32_MAX);
+    EXPECT_EQ(e, INT32_MIN);
 }
