@@ -17,4 +17,6 @@ struct tBlockNode {
     int16_t currentLevel = -1;
     uint8_t skipCount = 1;  // a count precedes the entries at the data start
     int32_t startPosition = -1;
+    // The cell box {northing 0, easting 0, northing 1, easting 1}, for pruning covered cells.
+    int32_t box[4] = {};
 };

@@ -115,6 +115,13 @@ public:
     int16_t Regions(int16_t view, tRefArray<tMapRegion>* regions);
     void SetRegions(int16_t view, int16_t count, const tRefArray<tMapRegion>& regions);
     uint8_t ChartPrepared(int16_t view) const;
+    // The region selection's flags of a view (the job holding the view's mutex sets them).
+    void SetSelectionFlags(int16_t view, uint8_t overzoom, uint8_t alwaysShown) {
+        mOverzoom[view] = overzoom;
+        mAlwaysShownSelected[view] = alwaysShown;
+    }
+    uint8_t Overzoom(int16_t view) const { return mOverzoom[view]; }
+    uint8_t AlwaysShownSelected(int16_t view) const { return mAlwaysShownSelected[view]; }
 
     // ---- The rebuild (Database task, inside tMapExclusiveSection) ---------------------
     // Finds, checks, orders and opens the map files of the storage catalogue and shows their
@@ -168,6 +175,10 @@ public:
     tLayerRow LayerAt(int16_t row) const { return mLayers[row]; }
     // The category output byte of a definition; 0 outside the tables.
     uint8_t CategoryOutput(int16_t mapIndex, int16_t definition) const;
+    // Replaces the category outputs (per map, one byte per definition) without a scan.
+    void SetCategoryOutputsForTests(const tRefArray<tRefArray<uint8_t>>& outputs) {
+        mCategoryOutputs = outputs;
+    }
     int32_t NewestDatedMapDate() const { return mNewestDatedMapDate; }
     int32_t HighestDatedSequence() const { return mHighestDatedSequence; }
     uint8_t FirstIndexFlag() const { return mFirstIndexFlag; }

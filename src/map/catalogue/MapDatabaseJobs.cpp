@@ -157,6 +157,7 @@ void tMapDatabase::DrawJob(tMapDrawJob& job) {
             tMutexLock lock(mMutex);
             mPlacedLabelCount = 0;
         }
+        job.ResetView();
         mViewReset[view] = 1;
         return;
     }
@@ -189,11 +190,20 @@ void tMapDatabase::_DrawLayer(tMapDrawJob& job, uint8_t chartKind) {
             if (chartKind && !format) charts.DrawChartPass(tChartHostLinks::kObjects, job);
             return;
         default: {
-            // Marked items (1400) and the map layers: the renderers read the marked items that
-            // lie in the view; they draw once the layer passes exist.
-            tMutexLock lock(mMutex);
-            job.mMarkedCount = mMarkedCount;
-            job.mMarkedItems = mMarkedItems;
+            // Marked items (1400) and the map layers: the marked items that lie in the view are
+            // drawn by their own layer and left out of the others.
+            int16_t count = 0;
+            tRefArray<tCountedHandle> items;
+            {
+                tMutexLock lock(mMutex);
+                count = mMarkedCount;
+                items = mMarkedItems;
+            }
+            job.SelectMarkedItems(count, items);
+            if (job.mLayer == kMarkedItemsLayer)
+                job.DrawMarkedItems();
+            else
+                job.DrawLayer();
             return;
         }
     }

@@ -17,6 +17,8 @@
 #include "map/draw/BlockTransform.h"
 #include "map/draw/ContourClipper.h"
 #include "map/draw/RangeState.h"
+#include "map/search/MapItem.h"
+#include "map/style/FeatureDefinition.h"
 #include "map/view/MapView.h"
 
 class tFileStream;
@@ -28,6 +30,8 @@ class tLabelStyle;
 class tLineDrawing;
 class tAreaDrawing;
 class tString;
+class tMapDrawTrace;
+class tFeatureDefinition;
 struct tMapIndexEntry;
 struct tBlockNode;
 template <class tRecord>
@@ -78,6 +82,69 @@ public:
     tRefArray<int32_t> mPickedValues;
     uint8_t mUnitsLoaded = 0;
     int32_t mUnits[6] = {};  // settings record 4, loaded on first use by the value labels
+
+    // ---- Layer passes and feature renderers (src/map/draw) ---------------------------------
+    static constexpr int16_t kMaxRegions = 50;
+    static constexpr int32_t kMaxMarks = 30;            // label marks per line feature
+    static constexpr int32_t kMaxDeferredPoints = 300;  // per layer
+    tMapDrawTrace* mTrace = nullptr;  // a test's recorder of the primitives, or null
+    uint8_t mSearchMode = 0;   // pick and search walks: every layer, no drawing
+    uint8_t mBorderSweep = 0;  // the second run of a layer's passes: area borders only
+    uint8_t mBatchOpen = 0;    // an area fill polygon is being collected
+    int16_t mBatchMap = -1;
+    int32_t mBatchColour = 0;
+    int32_t mBatchPattern = -1;
+    int32_t mMarkCounter = 0;    // pixels of line since the last label mark
+    int32_t mDeferredCount = 0;  // label marks of the layer (drawn once deferred points exist)
+    int32_t mBestAreaLayer = -1;  // of the area pick
+    tRefPtr<tMapItem> mResult;    // the pick's result item
+    tString mValueText;           // a value line's label and unit, set by the line pick
+    int32_t mQuadrantDistance[4] = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    int32_t mQuadrantValue[4] = {};  // value lines nearest in each quadrant, 1/256 units
+
+    // The definitions a walk has decoded, by index (direct-mapped), for the library walked.
+    static constexpr int32_t kDefinitionCacheSize = 128;
+    struct tCachedDefinition {
+        int16_t index = -1;
+        tRefPtr<tFeatureDefinition> definition;
+    };
+    tFileStream* mFeatureStream = nullptr;  // the pass's second stream on the map, for the
+                                            // feature data while the walk reads the entries
+    const tQV7Library* mCachedLibrary = nullptr;
+    tCachedDefinition mDefinitionCache[kDefinitionCacheSize];
+    tRefPtr<tFeatureDefinition> WalkDefinition(tQV7Library& library, int16_t index);
+
+    // Layer 0: selects the view's regions, reads their block trees and fills their background
+    // (nothing when the view is chart-prepared).
+    void ResetView();
+    void SelectMapRegions();
+    void BuildBlockTrees();
+    void ReadBlockGrid(tQV7Library& library, int16_t* count, tRefArray<tBlockNode>* nodes,
+                       tFileStream& stream, bool inspectChildren);
+    void PruneCoveredCells();
+    // One map layer: its passes, the border sweep, the deferred points.
+    void DrawLayer();
+    void RunLayerPass();
+    void WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Library& library,
+                       uint8_t level);
+    void DrawMarkedItems();
+    // The feature renderers; the stream stands at the entry's feature data.
+    void DrawLineFeatures(tQV7Library& library, const tFeatureDefinition& definition,
+                          int16_t definitionIndex, tFileStream& stream, int32_t dataEnd,
+                          uint8_t level);
+    void DrawAreaFeatures(tQV7Library& library, const tFeatureDefinition& definition,
+                          tFileStream& stream, int32_t dataEnd, int16_t definitionIndex,
+                          int16_t layer, uint8_t level);
+    void DrawAreaFill(const tAreaStyle& style, const tFeatureDefinition& definition,
+                      const tStyleBand<tAreaDrawing>& band, tFileStream& stream, int32_t dataEnd,
+                      int16_t mapIndex, int16_t definitionIndex);
+    // Closes the open fill batch (fills it).
+    void EndFillBatch();
+    // The view's scale adjusted by its detail level.
+    float EffectiveScale() const;
+    // Draws a segment (clipped) and tells the trace.
+    void EmitLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t style, int32_t width,
+                  int32_t colour);
 
     // Block transform: false (nothing changed) for a resolution of 0 or an extent of 0 or
     // less, which the callers skip.

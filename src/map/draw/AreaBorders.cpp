@@ -5,19 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "base/NumericHelpers.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/FeatureScan.h"
+#include "map/draw/FeatureSteps.h"
 #include "map/style/AreaStyle.h"
 #include "map/style/StyleBand.h"
-
-namespace {
-
-int32_t _Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
 
 int32_t AreaResolutionShift(int32_t blockResolution, int32_t factor) {
     // A resolution of 0, or a factor beyond every shift, has no shift: the area is skipped.
@@ -32,25 +24,15 @@ void tMapDrawJob::DrawAreaBorders(const tAreaStyle& style, const tAreaBand& band
     int32_t lineStyle = 0;
     int32_t width = 0;
     if (!SetupLineDrawing(band.mRecord.mBorder, &lineStyle, &width)) return;
+    const uint8_t pen = band.mRecord.mBorder.mColor;
+    const int32_t colour = pen < kAreaColours ? mAreaColourMap[pen] : pen;
     const int32_t factor = style.mGeometry.mValueWord;
     const int32_t kk = AreaResolutionShift(mTransform.mResolution, factor);
     if (kk < 0) return;
     const int32_t k = mTransform.mShift;
-    int64_t a = mTransform.mA;
-    int64_t b = mTransform.mB;
-    int64_t c = mTransform.mC;
-    int64_t d = mTransform.mD;
-    const uint8_t sizeMode = style.mGeometry.mByte;
-    if (sizeMode != 0) {
-        const int64_t z = band.mRecord.mSizeFactor;  // 16.16
-        if (sizeMode == 1) {
-            b = d = z >> (16 - k);
-            a = c = 0;
-        } else {
-            b = d = int64_t{RoundDoubleToInt(z * mView.mRotationCos)} >> (16 - k);
-            a = c = int64_t{RoundDoubleToInt(z * mView.mRotationSin)} >> (16 - k);
-        }
-    }
+    // File values (deltas, the shift, the size factor) are bounded before their products.
+    const tFeatureSteps steps(mTransform, mView, true, style.mGeometry.mByte,
+                              band.mRecord.mSizeFactor, kk);
     const int64_t one = mTransform.mOne;
     tFeatureScan scan(stream, dataEnd);
     while (scan.More()) {
@@ -62,9 +44,9 @@ void tMapDrawJob::DrawAreaBorders(const tAreaStyle& style, const tAreaBand& band
             const tGeometry& ring = record.mRings[r];
             const int32_t count = std::min(ring.mCount, ring.mPoints.Count());
             if (count < 1) continue;
-            tMercatorPoint start(
-                _Clamp32((int64_t{ring.mPoints[0].mY} * factor) << kk),
-                _Clamp32((int64_t{ring.mPoints[0].mX} * factor) << kk));
+            tMercatorPoint start;
+            tFeatureSteps::StartPoint(ring.mPoints[0].mY, ring.mPoints[0].mX, factor, kk,
+                                      &start.mY, &start.mX);
             mView.ToViewOffset(&start);
             tPoint32 first;
             TransformOffset(start.mY, start.mX, &first);
@@ -74,22 +56,24 @@ void tMapDrawJob::DrawAreaBorders(const tAreaStyle& style, const tAreaBand& band
             int64_t stepY = 0;
             bool skip = false;
             for (int32_t i = 1; i < count; ++i) {
-                const int64_t dx = int64_t{ring.mPoints[i].mX} << kk;
-                const int64_t dy = int64_t{ring.mPoints[i].mY} << kk;
-                const bool gap = dx == 0 && dy == 0;
-                stepX += b * dx - c * dy;
-                stepY += -(d * dy + a * dx);
+                const bool gap = ring.mPoints[i].mX == 0 && ring.mPoints[i].mY == 0;
+                int64_t sx = 0;
+                int64_t sy = 0;
+                steps.Step(ring.mPoints[i].mX, ring.mPoints[i].mY, &sx, &sy);
+                stepX = tFeatureSteps::Add(stepX, sx);
+                stepY = tFeatureSteps::Add(stepY, sy);
                 if (!gap && std::llabs(stepX) < one && std::llabs(stepY) < one && i + 1 < count)
                     continue;
                 if (!skip && (stepX != 0 || stepY != 0)) {
-                    tPoint32 p{_Clamp32(x >> k), _Clamp32(y >> k)};
-                    tPoint32 q{_Clamp32((x + stepX) >> k), _Clamp32((y + stepY) >> k)};
+                    tPoint32 p{tFeatureSteps::ToScreen(x, k), tFeatureSteps::ToScreen(y, k)};
+                    tPoint32 q{tFeatureSteps::ToScreen(tFeatureSteps::Add(x, stepX), k),
+                               tFeatureSteps::ToScreen(tFeatureSteps::Add(y, stepY), k)};
                     if (mView.ClipScreenSegment(&p, &q))
-                        mContext.DrawLine(p.mX, p.mY, q.mX, q.mY, lineStyle, true, 0);
+                        EmitLine(p.mX, p.mY, q.mX, q.mY, lineStyle, width, colour);
                 }
                 skip = gap;
-                x += stepX;
-                y += stepY;
+                x = tFeatureSteps::Add(x, stepX);
+                y = tFeatureSteps::Add(y, stepY);
                 stepX = stepY = 0;
             }
         }

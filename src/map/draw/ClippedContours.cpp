@@ -1,34 +1,43 @@
 // The draw job's clipped polygon contours go into its drawing context.
 #include "map/catalogue/MapDrawJob.h"
+#include "map/draw/MapDrawTrace.h"
 
 namespace {
 
 class tContextSink : public tContourSink {
 public:
-    explicit tContextSink(tDrawingContext& context) : mContext(context) {}
-    void StartContour(bool pattern) override { mContext.StartContour(pattern); }
-    void AddPoint(int32_t x, int32_t y) override { mContext.AddPolygonPoint(x, y); }
+    tContextSink(tDrawingContext& context, tMapDrawTrace* trace)
+        : mContext(context), mTrace(trace) {}
+    void StartContour(bool pattern) override {
+        mContext.StartContour(pattern);
+        if (mTrace) mTrace->StartContour();
+    }
+    void AddPoint(int32_t x, int32_t y) override {
+        mContext.AddPolygonPoint(x, y);
+        if (mTrace) mTrace->Vertex(x, y);
+    }
     void CloseContour() override { mContext.CloseContour(); }
 
 private:
     tDrawingContext& mContext;
+    tMapDrawTrace* mTrace;
 };
 
 }  // namespace
 
 void tMapDrawJob::StartClippedContour(const tPoint32& first, bool pattern) {
-    tContextSink sink(mContext);
+    tContextSink sink(mContext, mTrace);
     mClip.SetView(&mView);
     mClip.Start(sink, first, pattern);
 }
 
 void tMapDrawJob::AddClippedVertex(const tPoint32& p) {
-    tContextSink sink(mContext);
+    tContextSink sink(mContext, mTrace);
     mClip.Add(sink, p);
 }
 
 void tMapDrawJob::CloseClippedContour(bool pattern) {
-    tContextSink sink(mContext);
+    tContextSink sink(mContext, mTrace);
     mClip.Close(sink, pattern);
 }
 

@@ -1,0 +1,207 @@
+// The area renderer of a draw job: a type-3 feature entry goes to the batched fill (many areas
+// of one colour, pattern and map in one polygon), or to the border renderer, now or in the
+// layer's border sweep; in a pick job the same decoding tells whether the pick point lies
+// inside an area, by counting crossings.
+#include <algorithm>
+#include <cstdlib>
+
+#include "map/catalogue/MapDatabase.h"
+#include "map/catalogue/MapDrawJob.h"
+#include "map/draw/AreaBorders.h"
+#include "map/draw/FeatureScan.h"
+#include "map/draw/FeatureSteps.h"
+#include "map/draw/MapDrawTrace.h"
+#include "map/draw/StyleBandChoice.h"
+#include "map/file/QV7Library.h"
+#include "map/search/MapSearchHooks.h"
+#include "map/style/AreaStyle.h"
+#include "map/style/FeatureDefinition.h"
+#include "storage/flash/FileStream.h"
+
+namespace {
+
+constexpr uint8_t kSearchable = 0x02;
+constexpr uint8_t kBorderCondition = 0x02;
+constexpr int32_t kAreaFillRegister = 5;
+
+// Points, lines and stations win over areas.
+bool _AreaLoses(const tRefPtr<tMapItem>& result) {
+    if (!result) return false;
+    switch (result->mKind) {
+        case tMapItem::kPoint:
+        case tMapItem::kLine:
+        case tMapItem::kExit:
+        case tMapItem::kTideStation:
+        case tMapItem::kCurrentStation:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The edge x1,y1 - x2,y2 crosses the vertical ray upwards from the pick point.
+bool _Crosses(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t px, int64_t py) {
+    if (x1 == x2) return false;
+    const bool spans = x1 < x2 ? (x1 < px && px <= x2) : (x2 < px && px <= x1);
+    if (!spans) return false;
+    if (y1 < py && y2 < py) return true;
+    return (px - x1) * (y2 - y1) / (x2 - x1) + y1 < py;
+}
+
+}  // namespace
+
+void tMapDrawJob::EndFillBatch() {
+    if (!mBatchOpen) return;
+    mContext.EndPolygon();
+    mBatchOpen = 0;
+    if (mTrace) mTrace->EndBatch();
+}
+
+void tMapDrawJob::DrawAreaFeatures(tQV7Library& library, const tFeatureDefinition& definition,
+                                   tFileStream& stream, int32_t dataEnd, int16_t definitionIndex,
+                                   int16_t /*layer*/, uint8_t /*level*/) {
+    if (mSearchMode && (!(definition.mFlags & kSearchable) || _AreaLoses(mResult))) return;
+    const tAreaStyle* style = definition.AreaStyle();
+    if (!style) return;
+    const tAreaBand* band = SelectStyleBand(style->mBands, EffectiveScale(), mPassCounter);
+    if (!band) return;
+    const bool border = (style->mFlags & kBorderCondition) != 0;
+    if (!mSearchMode) {
+        if (mBorderSweep) {
+            if (border) DrawAreaBorders(*style, *band, stream, dataEnd);
+            return;
+        }
+        if (band->mRecord.mColor == tAreaDrawing::kNoFill &&
+            band->mRecord.mPattern == tAreaDrawing::kNoPattern) {
+            // With a batch open the border waits for the sweep, so the fill cannot cover it.
+            if (!mBatchOpen && border) DrawAreaBorders(*style, *band, stream, dataEnd);
+            return;
+        }
+    }
+    DrawAreaFill(*style, definition, *band, stream, dataEnd, library.MapIndex(), definitionIndex);
+}
+
+void tMapDrawJob::DrawAreaFill(const tAreaStyle& style, const tFeatureDefinition& definition,
+                               const tAreaBand& band, tFileStream& stream, int32_t dataEnd,
+                               int16_t mapIndex, int16_t definitionIndex) {
+    const int32_t factor = style.mGeometry.mValueWord;
+    const int32_t k = AreaResolutionShift(mTransform.mResolution, factor);
+    if (k < 0) return;
+    const uint8_t colour = band.mRecord.mColor;
+    const int32_t mapped = colour < kAreaColours ? mAreaColourMap[colour] : colour;
+    const int32_t pattern = band.mRecord.mPattern;
+    const bool patterned = pattern != tAreaDrawing::kNoPattern;
+    if (!mSearchMode) {
+        if (!(mBatchOpen && mBatchMap == mapIndex && mBatchColour == mapped &&
+              mBatchPattern == pattern)) {
+            EndFillBatch();
+            mContext.BeginPolygon();
+            mBatchOpen = 1;
+            mBatchMap = mapIndex;
+            mBatchColour = mapped;
+            mBatchPattern = pattern;
+            if (mTrace) mTrace->BeginBatch(mapped, pattern);
+        }
+        mContext.SetColor(kAreaFillRegister, mapped);
+        if (patterned) {
+            const tRefPtr<tQV7Library> map = MapDatabase().MapAt(mapIndex);
+            if (map) {
+                mContext.SelectPattern(map->MapFeatureIndex(static_cast<int16_t>(pattern & 0xFFFF),
+                                                            definitionIndex));
+            }
+        }
+    }
+    const tFeatureSteps steps(mTransform, mView, true, style.mGeometry.mByte,
+                              band.mRecord.mSizeFactor, k);
+    const int32_t shift = mTransform.mShift;
+    const int64_t one = mTransform.mOne;
+    const int64_t px = mPickPoint.mX;
+    const int64_t py = mPickPoint.mY;
+
+    tFeatureScan scan(stream, dataEnd);
+    while (scan.More()) {
+        tAreaStyle record = style;
+        ReadStyleObject(stream, &record);
+        if (!scan.Advanced()) return;
+        bool inside = false;
+        const int32_t rings = record.mRings.Count();
+        for (int32_t r = 0; r < rings; ++r) {
+            const tGeometry& ring = record.mRings[r];
+            const int32_t count = std::min(ring.mCount, ring.mPoints.Count());
+            if (count < 1) continue;
+            tMercatorPoint world;
+            tFeatureSteps::StartPoint(ring.mPoints[0].mY, ring.mPoints[0].mX, factor, k,
+                                      &world.mY, &world.mX);
+            tPoint32 first;
+            TransformWorldPoint(world, &first);
+            int64_t x = first.mX;
+            int64_t y = first.mY;
+            int32_t i = 1;
+            if (steps.FixedSize() && count > 1) {
+                int64_t sx = 0;
+                int64_t sy = 0;
+                steps.Step(ring.mPoints[1].mX, ring.mPoints[1].mY, &sx, &sy);
+                x = tFeatureSteps::Add(x, sx);
+                y = tFeatureSteps::Add(y, sy);
+                i = 2;
+            }
+            const tPoint32 start{tFeatureSteps::ToScreen(x, shift), tFeatureSteps::ToScreen(y, shift)};
+            if (mSearchMode) {
+                tPoint32 previous = start;
+                for (; i <= count; ++i) {
+                    tPoint32 next = start;  // the last edge closes the ring
+                    if (i < count) {
+                        int64_t sx = 0;
+                        int64_t sy = 0;
+                        steps.Step(ring.mPoints[i].mX, ring.mPoints[i].mY, &sx, &sy);
+                        x = tFeatureSteps::Add(x, sx);
+                        y = tFeatureSteps::Add(y, sy);
+                        next = {tFeatureSteps::ToScreen(x, shift), tFeatureSteps::ToScreen(y, shift)};
+                    }
+                    if (_Crosses(previous.mX, previous.mY, next.mX, next.mY, px, py))
+                        inside = !inside;
+                    previous = next;
+                }
+                continue;
+            }
+            StartClippedContour(start, patterned);
+            int64_t stepX = 0;
+            int64_t stepY = 0;
+            bool previousZero = false;
+            for (; i < count; ++i) {
+                const bool zero = ring.mPoints[i].mX == 0 && ring.mPoints[i].mY == 0;
+                int64_t sx = 0;
+                int64_t sy = 0;
+                steps.Step(ring.mPoints[i].mX, ring.mPoints[i].mY, &sx, &sy);
+                stepX = tFeatureSteps::Add(stepX, sx);
+                stepY = tFeatureSteps::Add(stepY, sy);
+                const bool moved = stepX != 0 || stepY != 0;
+                if ((zero && moved) || previousZero || std::llabs(stepX) >= one ||
+                    std::llabs(stepY) >= one || i + 1 == count) {
+                    x = tFeatureSteps::Add(x, stepX);
+                    y = tFeatureSteps::Add(y, stepY);
+                    stepX = stepY = 0;
+                    AddClippedVertex(
+                        tPoint32{tFeatureSteps::ToScreen(x, shift), tFeatureSteps::ToScreen(y, shift)});
+                }
+                previousZero = zero;
+            }
+            CloseClippedContour(patterned);
+        }
+        if (mSearchMode) {
+            if (inside && definition.mLayer >= mBestAreaLayer) {
+                tRefPtr<tMapItem> item = MakeRef<tMapItem>(tMapItem::kArea);
+                if (item) {
+                    mBestAreaLayer = definition.mLayer;
+                    mFound = 1;
+                    item->mName = record.mLabel;
+                    item->mDefinitionName1 = definition.mName;
+                    item->mDefinitionName2 = definition.mSecondName;
+                    mResult = item;
+                }
+            }
+            if (MapQueryCancelled().load()) return;
+        }
+        if (mCancelled) return;
+    }
+}

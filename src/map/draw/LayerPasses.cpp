@@ -1,0 +1,210 @@
+// The layer passes of a draw job: one map layer as passes over the view's block trees, each
+// feature entry of the layer handed to its renderer; the walk state in the nodes lets the job
+// of a layer start where the job of the layer before it stopped. Also the marked items layer.
+#include <algorithm>
+#include <limits>
+
+#include "map/catalogue/MapDatabase.h"
+#include "map/catalogue/MapDrawJob.h"
+#include "map/draw/FeatureScan.h"
+#include "map/file/QV7Library.h"
+#include "map/search/MapSearchHooks.h"
+#include "storage/flash/FileStream.h"
+
+namespace {
+
+constexpr uint8_t kLandGrayColours[tMapDrawJob::kAreaColours] = {
+    0, 1, 2, 3, 4, 5, 6, 15, 8, 9, 10, 11, 12, 13, 14, 7, 16, 17, 18, 19, 20, 21};
+constexpr int32_t kPatternSymbolSet = 7;
+constexpr uint8_t kEveryPass = 255;
+constexpr uint8_t kCategoryShown = 0x01;
+
+int16_t _Level16(uint16_t layer) {
+    return static_cast<int16_t>(std::min<int32_t>(layer, std::numeric_limits<int16_t>::max()));
+}
+
+}  // namespace
+
+void tMapDrawJob::DrawLayer() {
+    mDeferredCount = 0;
+    mMarkCounter = 0;
+    tMapDatabase& database = MapDatabase();
+    if (mViewIndex < 0 || mViewIndex >= tMapDatabase::kViews) return;
+    if (database.DataChoice(mViewIndex).landGray)
+        std::copy(std::begin(kLandGrayColours), std::end(kLandGrayColours), mAreaColourMap);
+    int32_t passes = -1;
+    for (int16_t row = 0; row < database.LayerCount(); ++row) {
+        const tLayerRow layer = database.LayerAt(row);
+        if (layer.mLayer == static_cast<uint16_t>(mLayer)) {
+            passes = layer.mPassCount;
+            break;
+        }
+    }
+    if (passes < 0) return;
+    mBorderSweep = 0;
+    mBatchOpen = 0;
+    for (int32_t pass = 0; pass < passes && !mCancelled; ++pass) {
+        mPassCounter = static_cast<int16_t>(pass);
+        RunLayerPass();
+    }
+    if (mBatchOpen) {
+        EndFillBatch();
+        mBorderSweep = 1;
+        for (int32_t pass = 0; pass < passes && !mCancelled; ++pass) {
+            mPassCounter = static_cast<int16_t>(pass);
+            RunLayerPass();
+        }
+        mBorderSweep = 0;
+    }
+    // The label marks of the layer become points once the point renderer exists; until then
+    // they were only counted.
+    mPassCounter = kEveryPass;
+}
+
+void tMapDrawJob::RunLayerPass() {
+    tMapDatabase& database = MapDatabase();
+    tRefArray<tMapRegion> regions;
+    int16_t count = database.Regions(mViewIndex, &regions);
+    count = static_cast<int16_t>(std::min<int32_t>(count, regions.Count()));
+    if (count > 0) mContext.SelectSymbolSet(kPatternSymbolSet);
+    for (int16_t r = 0; r < count; ++r) {
+        if (mSearchMode && MapQueryCancelled().load()) return;
+        if (mCancelled) return;
+        tMapRegion& region = regions[r];
+        const tRefPtr<tQV7Library> map = database.MapAt(region.mapIndex);
+        if (!map || region.entryIndex < 0 || region.entryIndex >= map->MapIndexCount() ||
+            region.entryIndex >= map->MapIndexEntries().Count())
+            continue;
+        const tMapIndexEntry& entry = map->MapIndexEntries()[region.entryIndex];
+        tFileStream stream;
+        if (!stream.OpenById(map->FileId(), true)) continue;
+        stream.SetVersion(map->Version());
+        // The feature data follow the entry lists in the same order: a stream of their own
+        // reads both without turning back.
+        tFileStream data;
+        struct tFeatureStreamGuard {
+            tFileStream*& stream;
+            ~tFeatureStreamGuard() { stream = nullptr; }
+        } guard{mFeatureStream};
+        mFeatureStream = data.OpenById(map->FileId(), true) ? &data : nullptr;
+        if (mFeatureStream) data.SetVersion(map->Version());
+        // A pass holds the maps it walks, so the cached definitions stay those of this map.
+        mCachedLibrary = nullptr;
+        const int32_t rows = std::min(entry.mLayerCount, entry.mLayers.Count());
+        for (int32_t i = 0; i < rows; ++i) {
+            if (mSearchMode && MapQueryCancelled().load()) return;
+            const tLayerRow& row = entry.mLayers[i];
+            if (mSearchMode) mLayer = _Level16(row.mLayer);
+            if (row.mLayer > static_cast<uint16_t>(mLayer)) break;
+            if (row.mLayer != static_cast<uint16_t>(mLayer)) continue;
+            if ((mPassCounter < row.mPassCount || mPassCounter == kEveryPass) &&
+                SetBlockTransformForEntry(entry)) {
+                const int16_t nodes = std::min<int32_t>(region.nodeCount, region.nodes.Count());
+                for (int16_t n = 0; n < nodes; ++n)
+                    WalkBlockNode(region.nodes[n], stream, *map, entry.mLevel);
+            }
+            break;
+        }
+    }
+}
+
+tRefPtr<tFeatureDefinition> tMapDrawJob::WalkDefinition(tQV7Library& library, int16_t index) {
+    if (mCachedLibrary != &library) {
+        for (tCachedDefinition& slot : mDefinitionCache) slot = tCachedDefinition();
+        mCachedLibrary = &library;
+    }
+    tCachedDefinition& slot = mDefinitionCache[index % kDefinitionCacheSize];
+    if (slot.index != index) {
+        slot.definition = library.GetFeatureDefinition(index);
+        slot.index = index;
+    }
+    return slot.definition;
+}
+
+void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Library& library,
+                                uint8_t level) {
+    if (node.dataStart == -1) return;
+    const int16_t children = std::min<int32_t>(node.childCount, node.children.Count());
+    for (int16_t c = 0; c < children; ++c)
+        WalkBlockNode(node.children[c], stream, library, level);
+
+    if (!mSearchMode && node.resumePosition != -1 &&
+        (mLayer >= node.deferredLevel || (node.currentLevel != -1 && mLayer > node.currentLevel))) {
+        node.currentLevel = node.deferredLevel;
+        node.startPosition = node.resumePosition;
+        node.skipCount = 0;
+        node.resumePosition = -1;
+    }
+    const int32_t end = node.resumePosition != -1 ? node.resumePosition : node.dataEnd;
+    if (node.startPosition >= end || mLayer < node.currentLevel ||
+        (node.currentLevel != -1 && node.currentLevel != mLayer))
+        return;
+    stream.Seek(node.startPosition);
+    if (node.skipCount) {
+        uint32_t count = 0;
+        stream.ReadVarUInt32(&count);
+    }
+    const float s = EffectiveScale();
+    tMapDatabase& database = MapDatabase();
+    const int16_t definitions = library.DefinitionCount();
+    tFeatureScan scan(stream, end);
+    while (scan.More()) {
+        if (mCancelled) return;
+        const int32_t at = stream.Position();
+        uint32_t index = 0;
+        uint32_t offset = 0;
+        uint32_t length = 0;
+        stream.ReadVarUInt32(&index).ReadVarUInt32(&offset).ReadVarUInt32(&length);
+        if (!scan.Advanced()) return;
+        const int32_t next = stream.Position();
+        // An index outside the definitions would read definition 0 and past the category
+        // bytes: it is passed over.
+        const int16_t d = static_cast<int16_t>(index & 0xFFFF);
+        if (d < 0 || d >= definitions) continue;
+        const tRefPtr<tFeatureDefinition> definition = WalkDefinition(library, d);
+        if (!definition || definition->mType == tFeatureDefinition::kNestedGrid) continue;
+        if (mSearchMode) {
+            mLayer = _Level16(definition->mLayer);
+        } else if (definition->mLayer > static_cast<uint16_t>(mLayer)) {
+            node.resumePosition = at;
+            node.deferredLevel = _Level16(definition->mLayer);
+            return;
+        }
+        if (!(database.CategoryOutput(library.MapIndex(), d) & kCategoryShown)) continue;
+        if (!mSearchMode &&
+            !(definition->mLowestLayer <= static_cast<uint16_t>(mLayer) &&
+              definition->mPassCount > mPassCounter))
+            continue;
+        if (!(definition->mLowerLimit < s && s <= definition->mUpperLimit)) continue;
+        const int64_t data = int64_t{node.dataEnd} + offset;
+        if (data >= stream.FileSize()) continue;
+        const int32_t dataEnd =
+            static_cast<int32_t>(std::min<int64_t>(data + length, stream.FileSize()));
+        tFileStream& feature = mFeatureStream ? *mFeatureStream : stream;
+        feature.Seek(static_cast<int32_t>(data));
+        switch (definition->mType) {
+            case tFeatureDefinition::kPoint:
+                // Point features are drawn by the point renderer (not yet built).
+                break;
+            case tFeatureDefinition::kLine:
+                if (!mBorderSweep)
+                    DrawLineFeatures(library, *definition, d, feature, dataEnd, level);
+                break;
+            case tFeatureDefinition::kArea:
+                DrawAreaFeatures(library, *definition, feature, dataEnd, d,
+                                 _Level16(definition->mLayer), level);
+                break;
+            default:
+                break;
+        }
+        if (&feature == &stream) stream.Seek(next);
+        if (mSearchMode && MapQueryCancelled().load()) return;
+    }
+}
+
+void tMapDrawJob::DrawMarkedItems() {
+    if (mViewIndex < 0 || mViewIndex >= tMapDatabase::kViews) return;
+    if (MapDatabase().ChartPrepared(mViewIndex)) return;
+    const int16_t count = std::min<int32_t>(mMarkedCount, mMarkedItems.Count());
+    for (int16_t i = 0; i < count; ++i) DrawItemAt(tPoint16{0, 0}, mMarkedItems[i], false);
+}

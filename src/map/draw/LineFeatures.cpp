@@ -1,0 +1,349 @@
+// The line renderer of a draw job: every line of a type-2 feature entry as screen segments in
+// the band chosen for the scale and pass, with label marks along them; in a pick job the same
+// decoding measures the pick point against each segment.
+#include <algorithm>
+#include <cstdlib>
+
+#include "map/catalogue/MapDatabase.h"
+#include "map/catalogue/MapDrawJob.h"
+#include "map/draw/AreaBorders.h"
+#include "map/draw/FeatureScan.h"
+#include "map/draw/FeatureSteps.h"
+#include "map/draw/LineMarks.h"
+#include "map/draw/MapDrawTrace.h"
+#include "map/draw/PlainGeometry.h"
+#include "map/draw/ScreenSegmentDistance.h"
+#include "map/draw/StyleBandChoice.h"
+#include "map/file/MapStream.h"
+#include "map/file/QV7Library.h"
+#include "map/search/MapSearchHooks.h"
+#include "map/style/FeatureDefinition.h"
+#include "map/style/LineStyle.h"
+#include "storage/flash/FileStream.h"
+
+namespace {
+
+constexpr uint32_t kPickableTag = 0x0400;
+constexpr uint8_t kSearchable = 0x02;
+constexpr uint32_t kFixedSizeFlag = 0x02;
+constexpr int32_t kMarkMargin = 100;
+constexpr int32_t kSteepGrowth = 5;
+constexpr uint8_t kCategoryShown = 0x01;
+constexpr int32_t kMaxReferences = 64;
+
+// Parts of an attached item, by the referenced point definition's feature tag word.
+constexpr uint32_t kItemText = 0x001;
+constexpr uint32_t kItemSymbol = 0x002;
+constexpr uint32_t kItemOneWord = 0x200;
+constexpr uint32_t kItemWords = 0x400;
+
+bool _PointsWinOverLines(const tRefPtr<tMapItem>& result) {
+    if (!result) return false;
+    switch (result->mKind) {
+        case tMapItem::kPoint:
+        case tMapItem::kExit:
+        case tMapItem::kDetail:
+        case tMapItem::kTideStation:
+        case tMapItem::kCurrentStation:
+            return true;
+        default:
+            return false;
+    }
+}
+
+struct tMark {
+    tPoint32 point;
+    int32_t angle;
+};
+
+// One line feature's walk from delta to delta.
+struct tLineWalk {
+    int64_t x = 0;  // pen, fixed point
+    int64_t y = 0;
+    int64_t pendingX = 0;
+    int64_t pendingY = 0;
+    bool drawn = false;
+    int32_t markCount = 0;
+    tMark marks[tMapDrawJob::kMaxMarks];
+};
+
+}  // namespace
+
+void tMapDrawJob::EmitLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t style,
+                           int32_t width, int32_t colour) {
+    mContext.DrawLine(x1, y1, x2, y2, style, true, 0);
+    if (mTrace) mTrace->Line(x1, y1, x2, y2, style, width, colour);
+}
+
+void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinition& definition,
+                                   int16_t definitionIndex, tFileStream& stream,
+                                   int32_t dataEnd, uint8_t /*level*/) {
+    const tLineStyle* style = definition.LineStyle();
+    if (!style) return;
+    const uint32_t tag = style->StyleId();
+    if (mSearchMode && !(tag & kPickableTag) &&
+        !((definition.mFlags & kSearchable) && !_PointsWinOverLines(mResult)))
+        return;
+    const tLineBand* band = SelectStyleBand(style->mBands, EffectiveScale(), mPassCounter);
+    if (!band) return;
+    int32_t lineStyle = 0;
+    int32_t width = 0;
+    if (!SetupLineDrawing(band->mRecord, &lineStyle, &width) && !mSearchMode) return;
+    const uint8_t pen = band->mRecord.mColor;
+    const int32_t colour = pen < kAreaColours ? mAreaColourMap[pen] : pen;
+    const int32_t factor = style->mGeometry.mValueWord;
+    const int32_t k = AreaResolutionShift(mTransform.mResolution, factor);
+    if (k < 0) return;
+
+    // Label marks: the first referenced point definition that is shown at this scale and pass.
+    tMapDatabase& database = MapDatabase();
+    const int16_t owner = library.OwnerMapIndex(definitionIndex);
+    tRefPtr<tQV7Library> otherMap;
+    tQV7Library* ownerMap = &library;
+    if (owner != library.MapIndex()) {
+        otherMap = database.MapAt(owner);
+        ownerMap = otherMap.Get();
+    }
+    const int32_t references =
+        std::min(style->mPointDefinitions.Count(), kMaxReferences);
+    tRefPtr<tFeatureDefinition> referenced[kMaxReferences];
+    bool marksEnabled = false;
+    for (int32_t r = 0; r < references && ownerMap; ++r) {
+        const int32_t index = style->mPointDefinitions[r];
+        if (index >= ownerMap->DefinitionCount()) continue;
+        referenced[r] = ownerMap->GetFeatureDefinition(static_cast<int16_t>(index));
+        const tFeatureDefinition* point = referenced[r].Get();
+        if (marksEnabled || !point || point->mType != tFeatureDefinition::kPoint ||
+            !point->PointStyle())
+            continue;
+        if (!(database.CategoryOutput(owner, static_cast<int16_t>(index)) & kCategoryShown))
+            continue;
+        marksEnabled = SelectPointBand(*point->PointStyle(), 0) != nullptr;
+    }
+
+    const bool compact = (tag & tLineStyle::kGeometry) != 0;
+    const bool fixed = (band->mRecord.mFlags & kFixedSizeFlag) != 0;
+    const tFeatureSteps steps(mTransform, mView, fixed, style->mGeometry.mByte,
+                              band->mRecord.mSizeFactor, k);
+    const int32_t shift = mTransform.mShift;
+    const int64_t one = mTransform.mOne;
+    const int32_t spacing = mView.mScreenSize.mX / 2;
+    const int32_t screenW = mView.mScreenSize.mX;
+    const int32_t screenH = mView.mScreenSize.mY;
+    const tPoint32 pick{mPickPoint.mX, mPickPoint.mY};
+
+    tFeatureScan scan(stream, dataEnd);
+    while (scan.More()) {
+        tLineStyle record = *style;
+        ReadStyleObject(stream, &record);
+        record.mMapIndex = owner;
+        uint32_t count = 0;
+        tMercatorPoint start;
+        tPlainGeometry plain;
+        int32_t countdown = 0;
+        tSegmentRecord segment;
+        if (compact) {
+            count = record.mPointCount;
+            start = record.mGeometryStyle.mPoint;
+            countdown = record.mGeometryStyle.mSegment.mCount;
+            segment = record.mGeometryStyle.mSegment;
+        } else {
+            plain.mFormat = style->mGeometry.mFormat;
+            ReadPlainGeometryHeader(stream, &plain);
+            stream.ReadVarUInt32(&count);
+            if (count > 0) ReadMapPoint(stream, &start);
+        }
+        if (!scan.Advanced()) return;
+        // Every later point takes at least one byte.
+        const int64_t points = std::min<int64_t>(count, stream.BytesLeft() + 1);
+
+        tLineWalk walk;
+        if (points > 0) {
+            tMercatorPoint world;
+            tFeatureSteps::StartPoint(start.mY, start.mX, factor, k, &world.mY, &world.mX);
+            tPoint32 first;
+            TransformWorldPoint(world, &first);
+            walk.x = first.mX;
+            walk.y = first.mY;
+        }
+        mMarkCounter = marksEnabled ? std::max(mMarkCounter, mView.mScreenSize.mX / 6) : 0;
+        bool previousZero = false;
+        bool afterZero = false;  // the pending segment follows a zero delta
+        const auto emit = [&](int32_t marks, int32_t angle) {
+            const int64_t fromX = walk.x;
+            const int64_t fromY = walk.y;
+            walk.x = tFeatureSteps::Add(walk.x, walk.pendingX);
+            walk.y = tFeatureSteps::Add(walk.y, walk.pendingY);
+            walk.pendingX = walk.pendingY = 0;
+            if (afterZero) {
+                afterZero = false;
+                return;
+            }
+            tPoint32 a{tFeatureSteps::ToScreen(fromX, shift), tFeatureSteps::ToScreen(fromY, shift)};
+            tPoint32 b{tFeatureSteps::ToScreen(walk.x, shift),
+                       tFeatureSteps::ToScreen(walk.y, shift)};
+            const tPoint32 fullA = a;
+            const tPoint32 fullB = b;
+            if (mSearchMode) {
+                if ((compact || mFound) && !mView.ClipCentredSegment(&a, &b)) return;
+                walk.drawn = true;
+                if (std::llabs(int64_t{b.mX} - a.mX) < 1 && std::llabs(int64_t{b.mY} - a.mY) < 1)
+                    return;
+                a.mX += mSymbolOffset.mX;
+                a.mY += mSymbolOffset.mY;
+                b.mX += mSymbolOffset.mX;
+                b.mY += mSymbolOffset.mY;
+                if (!mView.PerspectivePointChecked(&a) || !mView.PerspectivePointChecked(&b))
+                    return;
+                int32_t quadrant = 0;
+                const int32_t distance =
+                    SegmentDistance(b.mX - a.mX, b.mY - a.mY, a, b, pick, width, &quadrant);
+                tString label;
+                if (distance <= mBestDistance) {
+                    if (tag & tLineStyle::kValue) {
+                        LoadDisplaySettings();
+                        record.GetLabel(&mValueText, mUnits[2]);
+                        return;
+                    }
+                    mBestDistance = distance;
+                    mFound = 1;
+                    tRefPtr<tMapItem> item = MakeRef<tMapItem>(tMapItem::kLine);
+                    if (!item) return;
+                    LoadDisplaySettings();
+                    record.GetLabel(&item->mName, mUnits[2]);
+                    item->mDefinitionName1 = definition.mName;
+                    item->mDefinitionName2 = definition.mSecondName;
+                    mResult = item;
+                } else if (!compact && record.mValue.HasValue() && quadrant >= 0 && quadrant < 4 &&
+                           distance < mQuadrantDistance[quadrant]) {
+                    mQuadrantDistance[quadrant] = distance;
+                    mQuadrantValue[quadrant] = record.mValue.mInteger * 256 + record.mValue.mFraction;
+                }
+                return;
+            }
+            if (!mView.ClipCentredSegment(&a, &b)) return;
+            walk.drawn = true;
+            if (marks == 1 && walk.markCount < kMaxMarks) {
+                walk.marks[walk.markCount++] = {
+                    tPoint32{static_cast<int32_t>((int64_t{a.mX} + b.mX) / 2),
+                             static_cast<int32_t>((int64_t{a.mY} + b.mY) / 2)},
+                    angle};
+            } else if (marks > 1) {
+                const int64_t sx = int64_t{fullB.mX} - fullA.mX;
+                const int64_t sy = int64_t{fullB.mY} - fullA.mY;
+                for (int32_t m = 1; m <= marks && walk.markCount < kMaxMarks; ++m) {
+                    const int64_t mx = fullA.mX + sx * m / (marks + 1);
+                    const int64_t my = fullA.mY + sy * m / (marks + 1);
+                    if (mx <= -kMarkMargin || mx >= screenW + kMarkMargin ||
+                        my <= -kMarkMargin || my >= screenH + kMarkMargin)
+                        continue;
+                    walk.marks[walk.markCount++] = {
+                        tPoint32{static_cast<int32_t>(mx), static_cast<int32_t>(my)}, angle};
+                }
+            }
+            EmitLine(a.mX, a.mY, b.mX, b.mY, lineStyle, width, colour);
+        };
+
+        for (int64_t i = 1; i < points; ++i) {
+            int32_t dx = 0;
+            int32_t dy = 0;
+            const int32_t before = stream.Position();
+            if (compact) {
+                int16_t cx = 0;
+                int16_t cy = 0;
+                ReadPairWithCountdown(stream, style->mGeometry.mFormat, &cx, &cy, &countdown,
+                                      &segment, i + 1 < points);
+                dx = cx;
+                dy = cy;
+            } else {
+                tPlainDelta delta;
+                if (!ReadPlainDelta(stream, &delta, false)) break;
+                dx = delta.mFirst;
+                dy = delta.mSecond;
+            }
+            if (stream.Position() <= before) break;
+            const bool last = i + 1 == points;
+            if (dx == 0 && dy == 0) {
+                if (compact) mMarkCounter = 0;
+                if (walk.pendingX != 0 || walk.pendingY != 0) emit(0, 0);
+                previousZero = true;
+                afterZero = true;
+                continue;
+            }
+            int64_t sx = 0;
+            int64_t sy = 0;
+            steps.Step(dx, dy, &sx, &sy);
+            if (steps.FixedSize() && i == 1) {
+                // The first delta of fixed-size geometry only places the start.
+                walk.x = tFeatureSteps::Add(walk.x, sx);
+                walk.y = tFeatureSteps::Add(walk.y, sy);
+                continue;
+            }
+            walk.pendingX = tFeatureSteps::Add(walk.pendingX, sx);
+            walk.pendingY = tFeatureSteps::Add(walk.pendingY, sy);
+            int32_t marks = 0;
+            int32_t angle = 0;
+            if (marksEnabled && !previousZero) {
+                const int64_t growth =
+                    (std::llabs(walk.pendingX) + std::llabs(walk.pendingY)) >> shift;
+                mMarkCounter = static_cast<int32_t>(
+                    std::min<int64_t>(int64_t{mMarkCounter} + growth, 0x3FFFFFFF));
+                marks = CountLineMarks(&mMarkCounter, spacing);
+                angle = LineMarkAngle(walk.pendingX, walk.pendingY);
+                if (marks > 0 && compact && angle != 0 && growth < kSteepGrowth) {
+                    marks = 0;
+                    mMarkCounter += spacing;
+                }
+            }
+            const bool wasZero = previousZero;
+            previousZero = false;
+            if (wasZero || std::llabs(walk.pendingX) >= one || std::llabs(walk.pendingY) >= one ||
+                (last && !walk.drawn))
+                emit(marks, angle);
+        }
+        if (mCancelled) return;
+        if (mSearchMode && MapQueryCancelled().load()) return;
+
+        // The attached items, one per referenced point definition; the marks become deferred
+        // points with the label they make.
+        if (tag & tLineStyle::kPointDefinitions) {
+            for (int32_t r = 0; r < references; ++r) {
+                const tFeatureDefinition* point = referenced[r].Get();
+                const tPointStyle* pointStyle = point ? point->PointStyle() : nullptr;
+                if (!pointStyle) break;  // the item's parts cannot be known
+                const uint32_t itemTag = pointStyle->StyleId();
+                tLineStyle item = record;
+                item.mName = tString();
+                uint32_t symbol = 0xFFFFFFFF;
+                if (itemTag & kItemText) ReadCountedString(stream, &item.mName);
+                if (itemTag & kItemSymbol) stream.ReadVarUInt32(&symbol);
+                if (itemTag & kItemOneWord) {
+                    uint32_t word = 0;
+                    stream.ReadVarUInt32(&word);
+                    item.mWords = tRefArray<int32_t>::Make(1);
+                    if (item.mWords) item.mWords[0] = static_cast<int32_t>(word);
+                }
+                if (itemTag & kItemWords) ReadIntArray(stream, &item.mWords);
+                if (walk.markCount == 0 || mSearchMode) continue;
+                LoadDisplaySettings();
+                tString label;
+                item.GetLabel(&label, mUnits[2]);
+                for (int32_t m = 0; m < walk.markCount; ++m) {
+                    // Deferred points are drawn by the point renderer; until it exists the
+                    // marks are counted and go no further.
+                    if (mDeferredCount >= kMaxDeferredPoints) break;
+                    ++mDeferredCount;
+                    if (mTrace)
+                        mTrace->Mark(walk.marks[m].point.mX, walk.marks[m].point.mY,
+                                     walk.marks[m].angle, static_cast<int32_t>(symbol),
+                                     style->mPointDefinitions[r]);
+                }
+                mMarkCounter = 0;
+            }
+        }
+        if (tag & tLineStyle::kDroppedWord) {
+            uint16_t dropped = 0;
+            stream.ReadUInt16(&dropped);
+        }
+    }
+}
