@@ -421,4 +421,24 @@ TEST_F(SoftwareUpdateReceiveTest, EnterSendsTheUserDataRequestOnceUntilExit) {
     tComPortTable::Close(1);
 }
 
+// A single update block: its check value decides between "Success!" and "CRC Failed".
+TEST_F(SoftwareUpdateReceiveTest, TheCheckValueDecidesTheOutcome) {
+    for (const bool good : {true, false}) {
+        StartupSequenceHooks().PcLink().ClosePort();
+        Open();
+        tBytes data(10, 0x5A);
+        uint8_t check[2];
+        tPcLink::PutCheck(data.data(), 10, check);
+        data.push_back(check[0]);
+        data.push_back(static_cast<uint8_t>(good ? check[1] : check[1] ^ 1));
+        Header(2, 10, 2, tPcLink::kProductCode);
+        Feed(data);
+        StartupSequenceHooks().PcLink().OnTick();
+        Paint();
+        EXPECT_EQ(Text(Window().LineA()), good ? "Success!" : "CRC Failed");
+        mWindow->Detach();
+        mWindow = nullptr;
+    }
+}
+
 }  // namespace
