@@ -17,6 +17,7 @@
 #include "map/catalogue/MapDatabase.h"
 #include "pages/PagesUserDataFunctions.h"
 #include "pages/tools/ToolsPages.h"
+#include "pages/update/UpdatePages.h"
 #include "pages/settings/SettingsPages.h"
 #include "pages/setup/SetupPages.h"
 #include "plotter/pages/SatellitePage.h"
@@ -38,6 +39,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterToolsPages();
     RegisterSettingsPages();
     RegisterSetupPages();
+    RegisterUpdatePages();
     tSatellitePage::Register();
     RegisterTidesPages();
     ApplyTestWords(argc, argv);

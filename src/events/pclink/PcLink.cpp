@@ -459,7 +459,17 @@ tPcLink::tStatus tPcLink::Status() const {
             mParamA,
             mParamB,
             mReceiveFill,
-            mBytesReceived};
+            mBytesReceived,
+            (mDownloadActive && !mWrongProduct) || mUserDataReceive,
+            mReceiveFill,
+            mUserDataReceive ? mUserData.mLength
+            : mBlockStream   ? mBlockCount * kBlockData
+                             : mBlockLength,
+            mBlockStream != 0,
+            mBlockCount,
+            mExpectedBlock,
+            mReceiveCapacity,
+            mDone != 0 && mFailed == 0};
 }
 
 uint64_t tPcLink::SerialNumber() const {

@@ -49,6 +49,16 @@ public:
         bool downloadActive, userDataReceive, userDataHandedOver, wrongProduct, done, failed;
         uint8_t paramA, paramB;
         int32_t receiveFill, bytesReceived;
+        // Update data of our product or user data are coming in.
+        bool receiving;
+        // Bytes in the receive buffer, and those the transfer announced (the user-data block,
+        // the single update block, or the packets' data) with their check values.
+        int32_t receivedBytes, expectedBytes;
+        // Update data in numbered packets: their count, those taken, and the buffer's size.
+        bool packetMode;
+        int32_t packetsExpected, packetsReceived, bufferSize;
+        // The last transfer ended with good check values.
+        bool success;
     };
     tStatus Status() const;
     uint64_t SerialNumber() const;

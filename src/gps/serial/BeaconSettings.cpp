@@ -13,7 +13,8 @@ void tBeaconSettings::ReadFrom(tStream& in) {
     int16_t bitRate = static_cast<int16_t>(mBitRateIndex);
     in.ReadUInt32(&sentences).ReadBool(&mAutoTune).ReadInt16(&bitRate).ReadFloat(&mFrequency);
     mNmeaSentences = static_cast<int32_t>(sentences);
-    mBitRateIndex = bitRate;
+    // An index outside the four rates (a damaged record) reads as the default.
+    mBitRateIndex = bitRate >= 0 && bitRate <= 3 ? bitRate : tBeaconSettings().mBitRateIndex;
 }
 
 tBeaconSettings LoadBeaconSettings() {

@@ -37,6 +37,10 @@ void tSerialClient::GetPortSettings(tSerialPortSettings* out) {
     SerialServer().GetPortSettings(out);
 }
 
+void tSerialClient::ReapplyPortSettings() {
+    SerialServer().ApplyPortSettings(LoadSerialPortSettings());
+}
+
 void tSerialClient::SetBeaconSettings(const tBeaconSettings& settings) {
     SerialServer().SetBeaconSettings(settings);
 }

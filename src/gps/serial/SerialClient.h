@@ -29,6 +29,8 @@ public:
     // Record 20: stored, handed to GPS and applied (the ports are reopened).
     void SetPortSettings(const tSerialPortSettings& settings);
     void GetPortSettings(tSerialPortSettings* out);
+    // Opens the ports again as the stored record 20 says (after a borrower gave port 1 back).
+    void ReapplyPortSettings();
     // Record 19.
     void SetBeaconSettings(const tBeaconSettings& settings);
     void GetBeaconSettings(tBeaconSettings* out);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/Char16.h"
@@ -12,6 +13,7 @@
 #include "events/generator/EventGeneratorMessages.h"
 #include "gps/receiver/ReceiverCommands.h"
 #include "host/ComPortTable.h"
+#include "host/HostClock.h"
 #include "host/ProductModel.h"
 #include "kernel/KernelLock.h"
 #include "kernel/Mailbox.h"
@@ -78,7 +80,9 @@ void tSerialServer::Start(const tMailboxAddress& own) {
         mOwn = own;
         tComPortTable::Open(kReceiverPort, kReceiverBaud, &_OnPort0, &mContexts[kReceiverPort]);
         mSettings = tSerialPortSettings();
+        tKernelLock kernel;
         mBeaconSettings = tBeaconSettings();
+        mRetune = true;
     }
     LookupServer(kGpsId, &own);
     LookupServer(kEventGeneratorId, &own);
@@ -119,9 +123,18 @@ void tSerialServer::SetPortSettings(const tSerialPortSettings& settings) {
 void tSerialServer::SetBeaconSettings(const tBeaconSettings& settings) {
     SaveBeaconSettings(settings);
     tMutexLock lock(mMutex);
+    tKernelLock kernel;
     mBeaconSettings = settings;
     mRetune = true;
 }
+
+void tSerialServer::RequestRetune() {
+    tMutexLock lock(mMutex);
+    tKernelLock kernel;
+    mRetune = true;
+}
+
+void tSerialServer::SetClock(uint32_t (*now)()) { mNow.store(now, std::memory_order_release); }
 
 void tSerialServer::ApplyPortSettings(const tSerialPortSettings& next) {
     tRefPtr<tEventGeneratorClient> client;
@@ -162,7 +175,10 @@ void tSerialServer::ApplyPortSettings(const tSerialPortSettings& next) {
             }
         }
         mSettings = next;
-        mRetune = true;
+        {
+            tKernelLock kernel;
+            mRetune = true;
+        }
         running = mTickRunning;
         client = mEventGenerator;
     }
@@ -184,6 +200,11 @@ void tSerialServer::_WriteSentence(int16_t port, const tString& sentence) {
 }
 
 void tSerialServer::SendReceiverBinary(const tReceiverMessage& message) {
+    tMutexLock lock(mMutex);
+    _WriteBinary(message);
+}
+
+void tSerialServer::_WriteBinary(const tReceiverMessage& message) {
     std::vector<uint8_t> frame;
     frame.reserve(2 * static_cast<size_t>(message.mCount) + 12);
     const uint16_t header[4] = {kSyncWord, message.mId, message.mCount, message.mFlags};
@@ -200,7 +221,6 @@ void tSerialServer::SendReceiverBinary(const tReceiverMessage& message) {
         sum = static_cast<uint16_t>(sum + word);
     }
     _PutWord(frame, static_cast<uint16_t>(-sum));
-    tMutexLock lock(mMutex);
     tComPortTable::Write(kReceiverPort, frame.data(), static_cast<int32_t>(frame.size()));
 }
 
@@ -387,11 +407,148 @@ void tSerialServer::OnFrame(const uint8_t* frame, int32_t length) {
     mGps->PostBinaryMessage(message);
 }
 
-// The beacon receiver's frames and correction data come with the DGPS beacon control.
-void tSerialServer::_ReceiveBeacon(const uint8_t* /*data*/, int32_t /*count*/) {}
-void tSerialServer::_FlushCorrections() {}
-void tSerialServer::_MagnavoxPoll() {}
-void tSerialServer::_StarlinkControl() {}
+// ---- The DGPS beacon (port 1) -----------------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t kFrameFirst = 0xC0;  // every byte of a status frame is 0xC0 or more
+constexpr uint8_t kTuningFrame = 0xC1;
+constexpr uint8_t kSignalFrame = 0xC5;
+constexpr int32_t kTuningPayload = 6;
+constexpr int32_t kSignalPayload = 3;
+constexpr int32_t kBitRates[] = {25, 50, 100, 200};
+constexpr int32_t kBitRateCount = 4;
+constexpr int32_t kDefaultBitRateIndex = 3;
+
+int32_t _BitRateIndex(int32_t index) {
+    return index >= 0 && index < kBitRateCount ? index : kDefaultBitRateIndex;
+}
+
+// Frequency in tenths of a kHz, cut to an integer.
+int32_t _Tenths(float frequency) { return static_cast<int32_t>(frequency * 10.0f); }
+
+tString _Ascii(const std::string& text) { return tString(text.c_str()); }
+
+}  // namespace
+
+void tSerialServer::_ReceiveBeacon(const uint8_t* data, int32_t count) {
+    // The reader thread holds the kernel lock already; taking it again keeps the frame and
+    // the correction buffer under it whoever calls.
+    tKernelLock kernel;
+    int32_t i = 0;
+    while (i < count) {
+        if (data[i] < kFrameFirst) {
+            int32_t end = i;
+            while (end < count && data[end] < kFrameFirst) ++end;
+            mFrameKind = 0;
+            mFrameRemaining = 0;
+            _ForwardCorrections(data + i, end - i);
+            i = end;
+            continue;
+        }
+        const uint8_t byte = data[i++];
+        if (mFrameKind == 0) {
+            if (byte == kTuningFrame || byte == kSignalFrame) {
+                mFrameKind = byte;
+                mFrameRemaining = byte == kTuningFrame ? kTuningPayload : kSignalPayload;
+                mFrameFill = 0;
+            }
+            continue;
+        }
+        mFrame[mFrameFill++] = byte;
+        if (--mFrameRemaining == 0) _EndBeaconFrame();
+    }
+}
+
+void tSerialServer::_EndBeaconFrame() {
+    const uint8_t kind = mFrameKind;
+    mFrameKind = 0;
+    if (kind == kTuningFrame) {
+        const int32_t tenths = 64 * (mFrame[0] & 0x3F) + (mFrame[1] & 0x3F);
+        const int32_t bitRate = mFrame[2] - 212;
+        // Only the four known rates: a status with another index is dropped, since its readers
+        // look the rate up in a table of four.
+        if (bitRate < 0 || bitRate >= kBitRateCount) return;
+        mBeaconBitRate = static_cast<int16_t>(bitRate);
+        mBeaconFrequency = static_cast<float>(tenths) / 10.0f;
+        mRetune = bitRate != mBeaconSettings.mBitRateIndex ||
+                  tenths != _Tenths(mBeaconSettings.mFrequency);
+    } else {
+        mBeaconStrength = static_cast<int16_t>(64 * (mFrame[0] & 0x3F) + (mFrame[1] & 0x3F));
+        mBeaconSnr = static_cast<int16_t>(mFrame[2] - kFrameFirst);
+    }
+    if (mGps) mGps->PostBeaconStatus(mBeaconStrength, mBeaconSnr, mBeaconBitRate, mBeaconFrequency);
+    mBeaconStatusReceived.store(true, std::memory_order_release);
+}
+
+void tSerialServer::_ForwardCorrections(const uint8_t* data, int32_t count) {
+    const int32_t take = std::min(count, kCorrectionBufferBytes - mCorrectionLength);
+    if (take > 0) {
+        std::memcpy(mCorrections + mCorrectionLength, data, static_cast<size_t>(take));
+        mCorrectionLength += take;
+    }
+    if (count > 0) mReceiverSentenceCountdown = kReceiverSentencePeriodMs;
+    uint32_t (*clock)() = mNow.load(std::memory_order_acquire);
+    const uint32_t now = clock ? clock() : HostMilliseconds();
+    if (mCorrectionLength <= 1 || static_cast<int32_t>(now - mNextCorrectionSend) < 0) return;
+    mNextCorrectionSend = now + kCorrectionPeriodMs;
+    int32_t piece = 0;
+    if (mNmeaReceiver.load(std::memory_order_acquire)) {
+        piece = std::min(mCorrectionLength, kCorrectionSentenceBytes);
+        _WriteSentence(kReceiverPort, BuildPsrf108Sentence(piece, mCorrections));
+    } else {
+        piece = std::min(mCorrectionLength, kCorrectionMessageBytes) & ~1;
+        tReceiverMessage message =
+            tReceiverMessage::Zeros(kCorrectionMessageId, static_cast<uint16_t>(piece / 2 + 1));
+        if (message.mWords.Count() != piece / 2 + 1) return;  // no room on the heap
+        for (int32_t w = 0; w < piece / 2; ++w)
+            message.mWords[w + 1] =
+                static_cast<uint16_t>(mCorrections[2 * w] | mCorrections[2 * w + 1] << 8);
+        _WriteBinary(message);
+    }
+    mCorrectionLength -= piece;
+    std::memmove(mCorrections, mCorrections + piece, static_cast<size_t>(mCorrectionLength));
+}
+
+void tSerialServer::_FlushCorrections() {
+    tKernelLock kernel;
+    _ForwardCorrections(nullptr, 0);
+}
+
+void tSerialServer::_MagnavoxPoll() {
+    static const uint8_t kStatusRequest[2] = {kTuningFrame, kSignalFrame};
+    tComPortTable::Write(kExternalPort, kStatusRequest, 2);
+    uint8_t tune[4];
+    {
+        tKernelLock kernel;
+        if (!mRetune) return;
+        mRetune = false;
+        const int32_t tenths = _Tenths(mBeaconSettings.mFrequency);
+        tune[0] = static_cast<uint8_t>(0xD4 + _BitRateIndex(mBeaconSettings.mBitRateIndex));
+        tune[1] = 0xCE;
+        tune[2] = static_cast<uint8_t>(0xC0 | ((tenths >> 6) & 0x3F));
+        tune[3] = static_cast<uint8_t>(0xC0 | (tenths & 0x3F));
+    }
+    tComPortTable::Write(kExternalPort, tune, 4);
+}
+
+void tSerialServer::_StarlinkControl() {
+    std::string tune;
+    {
+        tKernelLock kernel;
+        if (mBeaconSettings.mAutoTune) {
+            tune = "$PSLIB,0,0";
+        } else if (mRetune) {
+            const int32_t tenths = _Tenths(mBeaconSettings.mFrequency);
+            tune = "$PSLIB," + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+                   "," + std::to_string(kBitRates[_BitRateIndex(mBeaconSettings.mBitRateIndex)]);
+        }
+        mRetune = false;
+    }
+    if (!tune.empty()) _WriteSentence(kExternalPort, _Ascii(tune));
+    _WriteSentence(kExternalPort, _Ascii("$PSLIB,,,J"));
+    _WriteSentence(kExternalPort, _Ascii("$PSLIB,,,K"));
+}
 
 // ---- The one-second tick -----------------------------------------------------------------------
 

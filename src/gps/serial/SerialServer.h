@@ -48,6 +48,14 @@ public:
     // A version report this long or longer is not sent.
     static constexpr int32_t kVersionReportLimit = 100;
     static constexpr uint8_t kUserDataPacketType = 7;
+    // The beacon side: correction data wait in a buffer of 200 bytes and go to the receiver
+    // in pieces, at most one per 100 ms; a piece is at most 15 bytes in a "$PSRF108" sentence
+    // or at most 64 (even) bytes in a binary message 1351.
+    static constexpr int32_t kCorrectionBufferBytes = 200;
+    static constexpr int32_t kCorrectionPeriodMs = 100;
+    static constexpr int32_t kCorrectionSentenceBytes = 15;
+    static constexpr int32_t kCorrectionMessageBytes = 64;
+    static constexpr uint16_t kCorrectionMessageId = 1351;
 
     // Results of LoopbackTest.
     enum : int32_t { kLoopbackPassed = 0, kLoopbackFailed = 1 };
@@ -107,6 +115,8 @@ public:
     // Writes record 19 and makes it the beacon settings in force.
     void SetBeaconSettings(const tBeaconSettings& settings);
     void GetBeaconSettings(tBeaconSettings* out) { *out = LoadBeaconSettings(); }
+    // Makes the next tick tune the beacon receiver again.
+    void RequestRetune();
     // Opens and closes the ports for the settings and starts the one-second tick when a port
     // needs it.
     void ApplyPortSettings(const tSerialPortSettings& settings);
@@ -118,6 +128,12 @@ public:
     // Under the kernel lock.
     const tLineAssembler& Lines(int16_t port) const { return mLines[port]; }
     int32_t BinaryTimeout() const { return mBinaryTimeout; }
+    // Under the kernel lock.
+    bool RetunePending() const { return mRetune; }
+    int32_t CorrectionsWaiting() const { return mCorrectionLength; }
+    // The millisecond clock that paces the corrections (the host's unless a test sets one);
+    // null restores the host's.
+    void SetClock(uint32_t (*now)());
 
 private:
     struct tPortContext {
@@ -141,6 +157,12 @@ private:
     void _OnServerLocated(int32_t serverId);
     // The beacon side: correction data to the receiver and the beacon receiver's control.
     void _FlushCorrections();
+    // Kernel lock held: appends the bytes (none for the tick's flush) and sends one piece when
+    // one is due.
+    void _ForwardCorrections(const uint8_t* data, int32_t count);
+    void _EndBeaconFrame();
+    // The framed binary message written to port 0 (the caller holds a lock that orders writes).
+    static void _WriteBinary(const tReceiverMessage& message);
     void _MagnavoxPoll();
     void _StarlinkControl();
 
@@ -150,7 +172,7 @@ private:
     static bool _WriteText(int16_t port, const tString& text);
 
     tSerialPortSettings mSettings;  // in force
-    tBeaconSettings mBeaconSettings;
+    tBeaconSettings mBeaconSettings;  // changed under the mutex and the kernel lock
     tKernelMutex mMutex{"SerialServer"};
     tMailboxAddress mOwn;
 
@@ -161,12 +183,26 @@ private:
     std::atomic<int16_t> mPassThroughPort{1};
     std::atomic<bool> mPort0Busy{false};
     std::atomic<bool> mPort1Busy{false};
-    bool mRetune = true;
     bool mTickRunning = false;
 
     // Under the kernel lock: the reader threads and the tick both change them.
     int32_t mReceiverSentenceCountdown = kReceiverSentencePeriodMs;
     int32_t mBinaryTimeout = kBinaryTimeoutMs;
+    bool mRetune = true;
+    // The beacon frame being assembled: its first byte (0 for none), the payload bytes still
+    // expected and those received.
+    uint8_t mFrameKind = 0;
+    int32_t mFrameRemaining = 0;
+    uint8_t mFrame[6] = {};
+    int32_t mFrameFill = 0;
+    int16_t mBeaconStrength = 0;
+    int16_t mBeaconSnr = 0;
+    int16_t mBeaconBitRate = 0;
+    float mBeaconFrequency = 0.0f;
+    uint8_t mCorrections[kCorrectionBufferBytes] = {};
+    int32_t mCorrectionLength = 0;
+    uint32_t mNextCorrectionSend = 0;
+    std::atomic<uint32_t (*)()> mNow{nullptr};
 
     // Replaced under the mutex and the kernel lock; the reader threads use the GPS client under
     // the kernel lock.

@@ -66,4 +66,24 @@ TEST(SerialPortSettings, StoredIndexesOutsideTheirTablesReadAsTheDefaults) {
     }
 }
 
+// Record 19's bit-rate index picks one of four rates.
+TEST(BeaconSettings, StreamFormAndAStoredBitRateIndexOutsideTheTable) {
+    testsupport::tConnectedMemorySettings store;
+    tBeaconSettings settings;
+    settings.mNmeaSentences = 0x15;
+    settings.mAutoTune = true;
+    settings.mBitRateIndex = 1;
+    settings.mFrequency = 299.0f;  // 0x43958000
+    SaveBeaconSettings(settings);
+    EXPECT_EQ(store.Record(19), (tBytes{0x15, 0, 0, 0, 1, 1, 0, 0x00, 0x80, 0x95, 0x43}));
+    for (const int16_t stored : {-1, 4, 212, 3, 0}) {
+        store.Record(19)[5] = static_cast<uint8_t>(stored);
+        store.Record(19)[6] = static_cast<uint8_t>(stored >> 8);
+        const tBeaconSettings read = LoadBeaconSettings();
+        EXPECT_EQ(read.mBitRateIndex, stored >= 0 && stored <= 3 ? stored : 3) << stored;
+        EXPECT_TRUE(read.mAutoTune);
+        EXPECT_FLOAT_EQ(read.mFrequency, 299.0f);
+    }
+}
+
 }  // namespace

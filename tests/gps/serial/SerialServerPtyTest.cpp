@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -181,6 +182,10 @@ protected:
                 mSentences.emplace_back(Text(line.mSentence), line.mPort);
             } else if (message->mId == tGpsBinaryMessage::kId) {
                 mFrames.push_back(static_cast<const tGpsBinaryMessage&>(*message).mReceiver.mId);
+            } else if (message->mId == tBeaconStatusMessage::kId) {
+                const auto& status = static_cast<const tBeaconStatusMessage&>(*message);
+                mBeacons.push_back(
+                    {status.mStrength, status.mSnr, status.mBitRate, status.mFrequency});
             }
         }
         auto got = mSentences;
@@ -210,6 +215,11 @@ protected:
     std::atomic<bool> mDone{false};
     std::vector<std::pair<std::string, int16_t>> mSentences;
     std::vector<int32_t> mFrames;
+    struct tBeacon {
+        int16_t strength, snr, bitRate;
+        float frequency;
+    };
+    std::vector<tBeacon> mBeacons;
 };
 
 using tLines = std::vector<std::pair<std::string, int16_t>>;
@@ -463,6 +473,226 @@ TEST_F(SerialServerPtyTest, LoopbackTestPassesWithAPlugAndFailsWithout) {
     });
     stop = true;
     plug.join();
+}
+
+// ---- The DGPS beacon on port 1 ------------------------------------------------------------------
+
+std::atomic<uint32_t> gBeaconNow{1000};
+uint32_t BeaconNow() { return gBeaconNow.load(); }
+
+// The sentence with its NMEA checksum, computed here from the format.
+std::string WithChecksum(const std::string& body) {
+    uint8_t x = 0;
+    for (size_t i = 1; i < body.size(); ++i) x ^= static_cast<uint8_t>(body[i]);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
+    return body + tail;
+}
+
+std::string Str(const tBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+tSerialPortSettings BeaconSettings(bool magnavox) {
+    tSerialPortSettings settings;
+    settings.mMagnavoxDgps = magnavox;
+    settings.mStarlinkDgps = !magnavox;
+    return settings;
+}
+
+TEST_F(SerialServerPtyTest, BeaconFramesReachGpsAndDecideTheRetune) {
+    struct tCase {
+        const char* what;
+        tBytes bytes;
+        bool posted;
+        int16_t strength, snr, bitRate;
+        float frequency;
+        bool retune;
+    };
+    // In order: each status carries the last values of the other frame kind.
+    const tCase cases[] = {
+        {"tuning as set", {0xC1, 0xEE, 0xEE, 0xD7, 0xC0, 0xC0, 0xC0}, true, 0, 0, 3, 299.0f, false},
+        {"other frequency", {0xC1, 0xEE, 0xEF, 0xD7, 0xC0, 0xC0, 0xC0}, true, 0, 0, 3, 299.1f, true},
+        {"signal", {0xC5, 0xC1, 0xC2, 0xCA}, true, 66, 10, 3, 299.1f, true},
+        {"back to the settings", {0xC1, 0xEE, 0xEE, 0xD7, 0xC0, 0xC0, 0xC0}, true, 66, 10, 3, 299.0f,
+         false},
+        // A bit-rate byte giving an index outside 0..3 drops the frame.
+        {"bit rate 0xC0", {0xC1, 0xEF, 0xEE, 0xC0, 0xC0, 0xC0, 0xC0}, false, 0, 0, 0, 0, false},
+        {"bit rate 0xFF", {0xC1, 0xEF, 0xEE, 0xFF, 0xC0, 0xC0, 0xC0}, false, 0, 0, 0, 0, false},
+        // A correction byte inside a frame ends it; the rest of the frame is ignored.
+        {"interrupted", {0xC5, 0xC1, 0x55, 0xC2, 0xCA}, false, 0, 0, 0, 0, false},
+        {"other first bytes", {0xC2, 0xC3, 0xFF}, false, 0, 0, 0, 0, false},
+    };
+    Run([&](tSerialServer& server) {
+        server.ApplyPortSettings(BeaconSettings(true));
+        for (const tCase& c : cases) {
+            mExternal.Send(c.bytes);
+            const auto end = std::chrono::steady_clock::now() +
+                             std::chrono::milliseconds(c.posted ? 2000 : 200);
+            while (mBeacons.empty() && std::chrono::steady_clock::now() < end) Sentences(1, 10);
+            if (!c.posted) {
+                EXPECT_TRUE(mBeacons.empty()) << c.what;
+                mBeacons.clear();
+                continue;
+            }
+            ASSERT_EQ(mBeacons.size(), 1u) << c.what;
+            EXPECT_EQ(mBeacons[0].strength, c.strength) << c.what;
+            EXPECT_EQ(mBeacons[0].snr, c.snr) << c.what;
+            EXPECT_EQ(mBeacons[0].bitRate, c.bitRate) << c.what;
+            EXPECT_FLOAT_EQ(mBeacons[0].frequency, c.frequency) << c.what;
+            tKernelLock lock;
+            EXPECT_EQ(server.RetunePending(), c.retune) << c.what;
+            mBeacons.clear();
+        }
+    });
+}
+
+// Correction bytes go to an NMEA receiver as "$PSRF108" sentences of at most 15 bytes, one per
+// 100 ms; the tick flushes what is left.
+TEST_F(SerialServerPtyTest, CorrectionsGoToAnNmeaReceiverInPacedSentences) {
+    Run([&](tSerialServer& server) {
+        gBeaconNow = 1000;
+        server.SetClock(&BeaconNow);
+        server.ApplyPortSettings(BeaconSettings(true));
+        mReceiver.Flush();
+        tBytes run;
+        for (int b = 0x40; b <= 0x7F; ++b) run.push_back(static_cast<uint8_t>(b));
+        mExternal.Send(run);
+        auto sentence = [](int first, int count) {
+            std::string body = "$PSRF108," + std::to_string(count);
+            for (int i = 0; i < count; ++i) body += "," + std::to_string(first + i);
+            return WithChecksum(body);
+        };
+        const std::string first = sentence(0x40, 15);
+        EXPECT_EQ(Str(mReceiver.Receive(first.size())), first);
+        EXPECT_TRUE(Eventually([&] {
+            tKernelLock lock;
+            return server.CorrectionsWaiting() == 64 - 15;
+        }));
+        // Within the 100 ms nothing more goes, not even at the tick.
+        server.Dispatch(*MakeRef<tPeriodicTickMessage>(100));
+        EXPECT_TRUE(mReceiver.Receive(1, 200).empty());
+        for (int piece = 1; piece * 15 < 64; ++piece) {
+            gBeaconNow += 100;
+            server.Dispatch(*MakeRef<tPeriodicTickMessage>(100));
+            const int count = std::min(15, 64 - piece * 15);
+            const std::string next = sentence(0x40 + piece * 15, count);
+            EXPECT_EQ(Str(mReceiver.Receive(next.size())), next) << piece;
+        }
+        server.SetClock(nullptr);
+    });
+}
+
+// A binary receiver gets message 1351: a zero word, then an even number of bytes, at most 64.
+TEST_F(SerialServerPtyTest, CorrectionsGoToABinaryReceiverAsMessage1351) {
+    Run([&](tSerialServer& server) {
+        gBeaconNow = 5000;
+        server.SetClock(&BeaconNow);
+        server.ApplyPortSettings(BeaconSettings(true));
+        mReceiver.Send({0xFF, 0x81});
+        EXPECT_TRUE(Eventually([&] { return !server.NmeaReceiver(); }));
+        mReceiver.Flush();
+        tBytes run;
+        for (int i = 0; i < 67; ++i) run.push_back(static_cast<uint8_t>(0x40 + i % 0x40));
+        mExternal.Send(run);
+        auto message = [&](int from, int count) {
+            std::vector<uint16_t> words = {0};
+            for (int i = 0; i < count; i += 2)
+                words.push_back(static_cast<uint16_t>(run[from + i] | run[from + i + 1] << 8));
+            return Frame(1351, words);
+        };
+        const tBytes first = message(0, 64);
+        EXPECT_EQ(mReceiver.Receive(first.size()), first);
+        gBeaconNow += 100;
+        server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
+        const tBytes second = message(64, 2);
+        EXPECT_EQ(mReceiver.Receive(second.size()), second);
+        // One byte waits: nothing goes.
+        gBeaconNow += 100;
+        server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
+        EXPECT_TRUE(mReceiver.Receive(1, 200).empty());
+        tKernelLock lock;
+        EXPECT_EQ(server.CorrectionsWaiting(), 1);
+        server.SetClock(nullptr);
+    });
+}
+
+TEST_F(SerialServerPtyTest, MagnavoxPollTunesAfterAChange) {
+    Run([&](tSerialServer& server) {
+        server.ApplyPortSettings(BeaconSettings(true));
+        mExternal.Flush();
+        server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
+        EXPECT_EQ(mExternal.Receive(6), (tBytes{0xC1, 0xC5, 0xD7, 0xCE, 0xEE, 0xEE}));
+        server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
+        EXPECT_EQ(mExternal.Receive(6, 300), (tBytes{0xC1, 0xC5}));
+        tBeaconSettings beacon;
+        beacon.mBitRateIndex = 0;
+        beacon.mFrequency = 283.5f;  // 2835 tenths: 44, 19
+        server.SetBeaconSettings(beacon);
+        server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
+        EXPECT_EQ(mExternal.Receive(6), (tBytes{0xC1, 0xC5, 0xD4, 0xCE, 0xEC, 0xD3}));
+        // Busy port 1: no poll.
+        server.SetPort1Busy(true);
+        server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
+        EXPECT_TRUE(mExternal.Receive(1, 200).empty());
+        server.SetPort1Busy(false);
+    });
+}
+
+TEST_F(SerialServerPtyTest, StarlinkTunesOnceAndQueriesEverySecond) {
+    Run([&](tSerialServer& server) {
+        server.ApplyPortSettings(BeaconSettings(false));
+        mExternal.Flush();
+        const std::string queries = WithChecksum("$PSLIB,,,J") + WithChecksum("$PSLIB,,,K");
+        const std::string tune = WithChecksum("$PSLIB,299.0,200");
+        server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
+        EXPECT_EQ(Str(mExternal.Receive(tune.size() + queries.size())), tune + queries);
+        server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
+        EXPECT_EQ(Str(mExternal.Receive(queries.size() + 1, 300)), queries);
+
+        tBeaconSettings beacon;
+        beacon.mBitRateIndex = 1;
+        beacon.mFrequency = 310.5f;
+        server.SetBeaconSettings(beacon);
+        const std::string retune = WithChecksum("$PSLIB,310.5,50");
+        server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
+        EXPECT_EQ(Str(mExternal.Receive(retune.size() + queries.size())), retune + queries);
+
+        beacon.mAutoTune = true;
+        server.SetBeaconSettings(beacon);
+        const std::string automatic = WithChecksum("$PSLIB,0,0");
+        for (int second = 0; second < 2; ++second) {
+            server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
+            EXPECT_EQ(Str(mExternal.Receive(automatic.size() + queries.size())),
+                      automatic + queries);
+        }
+    });
+}
+
+// The reader thread appends corrections while the tick flushes the same buffer (run under the
+// thread sanitizer).
+TEST_F(SerialServerPtyTest, CorrectionFloodWhileTheTickFlushes) {
+    Run([&](tSerialServer& server) {
+        server.ApplyPortSettings(BeaconSettings(true));
+        std::atomic<bool> stop{false};
+        std::thread drain([&] {
+            while (!stop) mReceiver.Receive(1 << 16, 20);
+        });
+        tBytes chunk(97);
+        for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<uint8_t>(0x20 + i % 0x60);
+        for (int round = 0; round < 40; ++round) {
+            mExternal.Send(chunk);
+            server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
+            mExternal.Send({0xC5, 0xC1, 0xC2, 0xCA});
+        }
+        Pause(100);
+        {
+            tKernelLock lock;
+            EXPECT_LE(server.CorrectionsWaiting(), tSerialServer::kCorrectionBufferBytes);
+        }
+        stop = true;
+        drain.join();
+        Sentences(1000, 300);
+        EXPECT_FALSE(mBeacons.empty());
+    });
 }
 
 }  // namespace
