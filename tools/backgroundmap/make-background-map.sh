@@ -13,10 +13,14 @@ command -v gmt >/dev/null || { echo "needs gmt and gmt-gshhg-low (apt-get instal
 cmake --build "$build" --target make_background_map >/dev/null
 
 # Shore pieces (levels 1 to 4), national borders, and the shore level at every 10-degree node.
-gmt coast -Rd -Dl -W -M >"$work/shores.txt"
-gmt coast -Rd -Dl -N1 -M >"$work/borders.txt"
-gmt grdlandmask -Rd -I10 -Dl -N0/1/2/3/4 -G"$work/mask.nc"
-gmt grd2xyz "$work/mask.nc" >"$work/corners.txt"
+# (GMT keeps its history file in the folder it runs in.)
+(
+    cd "$work"
+    gmt coast -Rd -Dl -W -M >shores.txt
+    gmt coast -Rd -Dl -N1 -M >borders.txt
+    gmt grdlandmask -Rd -I10 -Dl -N0/1/2/3/4 -Gmask.nc
+    gmt grd2xyz mask.nc >corners.txt
+)
 
 mkdir -p "$root/assets/rom"
 "$build/tools/backgroundmap/make_background_map" "$work/shores.txt" "$work/borders.txt" \

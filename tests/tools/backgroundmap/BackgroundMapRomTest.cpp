@@ -74,7 +74,7 @@ protected:
     void OpenMap() {
         mLibrary = MakeRef<tQV7Library>();
         mLibrary->SetMapIndex(0);
-        mLibrary->Open(Info(0).id, tString("Background Map.bt5"), false, false);
+        mLibrary->Open(Info(0).fileId, tString("Background Map.bt5"), false, false);
         ASSERT_TRUE(mLibrary->IsUsable());
         ASSERT_TRUE(mStream.OpenById(mLibrary->FileId(), true));
         mStream.SetVersion(mLibrary->Version());
@@ -200,11 +200,11 @@ TEST_F(BackgroundMapRomTest, WaterLiesWhereTheShorelinesPutTheSeaAndTheLakes) {
         {"Sahara", 23.0, 10.0, false, false},
         {"Greenland", 72.0, -40.0, false, false},
         {"Siberia by the date line", 66.0, 179.5, false, false},
-        {"mid-Atlantic", 30.0, -40.0, true, false},
-        {"equatorial Pacific", 0.0, -140.0, true, false},
-        {"Indian Ocean", -20.0, 80.0, true, false},
+        {"mid-Atlantic", 31.0, -41.0, true, false},
+        {"equatorial Pacific", 3.0, -137.0, true, false},
+        {"Indian Ocean", -23.0, 77.0, true, false},
         {"Mediterranean", 35.0, 18.0, true, false},
-        {"Southern Ocean", -60.0, 0.0, true, false},
+        {"Southern Ocean", -58.0, 5.0, true, false},
         {"Pacific by the date line", 10.0, -179.5, true, false},
         {"Caspian Sea", 42.0, 51.0, true, true},
         {"Lake Victoria", -1.0, 33.0, true, true},
