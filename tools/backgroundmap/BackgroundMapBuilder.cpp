@@ -355,7 +355,8 @@ std::vector<uint8_t> tBackgroundMapBuilder::BuildMap(const std::vector<tLevelOfD
                     WriteFeatureRecord(data, record, definition.area->mFeatureTag);
                     entries.push_back(tEntrySpec{which, data.mBytes, nullptr});
                 };
-                std::vector<tRing> oceanRings{BoxRing(box)};
+                std::vector<tRing> oceanRings;
+                oceanRings.push_back(BoxRing(box));
                 regionRings(1, oceanRings);
                 areaEntry(kOcean, ocean, oceanRings);
                 if (lod.lakes) {
