@@ -138,8 +138,8 @@ std::vector<tSpecPoint> _Steps(const std::vector<tSpecPoint>& points) {
     for (size_t i = 1; i < points.size(); ++i) {
         const int64_t dx = int64_t{points[i].x} - points[i - 1].x;
         const int64_t dy = int64_t{points[i].y} - points[i - 1].y;
-        const int64_t parts = std::max<int64_t>(1, (std::max(std::llabs(dx), std::llabs(dy)) +
-                                                    kLongest - 1) / kLongest);
+        const int64_t parts = std::max<int64_t>(
+            1, (std::max(std::llabs(dx), std::llabs(dy)) + kLongest - 1) / kLongest);
         int64_t doneX = 0, doneY = 0;
         for (int64_t k = 1; k <= parts; ++k) {
             const int64_t x = dx * k / parts;
@@ -303,8 +303,10 @@ std::vector<uint8_t> tBackgroundMapBuilder::BuildMap(const std::vector<tLevelOfD
             entry.firstCorner = {kWest, south};
             entry.secondCorner = {kWest + kBinColumns * kCellWidth, north};
             entry.resolution = resolution;
-            entry.layerTables = {tLayerTableSpec{lod.drawableUpper, lod.preferredUpper,
-                                                 lod.preferredLower, lod.drawableLower,
+            entry.layerTables = {tLayerTableSpec{lod.drawableUpper,
+                                                 lod.preferredUpper,
+                                                 lod.preferredLower,
+                                                 lod.drawableLower,
                                                  {{kLayers[kOcean], 1},
                                                   {kLayers[kLakes], 1},
                                                   {kLayers[kCoast], 1},
@@ -336,7 +338,8 @@ std::vector<uint8_t> tBackgroundMapBuilder::BuildMap(const std::vector<tLevelOfD
                         // Land lies left of every piece: the even levels' regions lie right.
                         if (level % 2 == 0) std::reverse(open.back().begin(), open.back().end());
                     }
-                    for (tRing& ring : AssembleBinRings(box, open)) rings.push_back(std::move(ring));
+                    for (tRing& ring : AssembleBinRings(box, open))
+                        rings.push_back(std::move(ring));
                     if (!any && atLeast(box, level)) rings.push_back(BoxRing(box));
                 };
                 auto areaEntry = [&](tDefinition which, const tDefinitionSpec& definition,

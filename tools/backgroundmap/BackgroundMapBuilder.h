@@ -23,7 +23,7 @@ struct tLevelOfDetail {
     double preferredUpper = 0.0;
     double preferredLower = 0.0;
     double drawableLower = 0.0;
-    bool lakes = true;    // shore levels 2 and above
+    bool lakes = true;  // shore levels 2 and above
     bool borders = true;
 };
 

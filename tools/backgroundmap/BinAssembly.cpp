@@ -19,10 +19,18 @@ double _BorderPlace(const tBinBox& box, const tGeoPoint& p) {
     if (distances[side] > kOnBorder) return -1.0;
     double along = 0.0;
     switch (side) {
-        case 0: along = (p.lon - box.west) / width; break;
-        case 1: along = (p.lat - box.south) / height; break;
-        case 2: along = (box.east - p.lon) / width; break;
-        default: along = (box.north - p.lat) / height; break;
+        case 0:
+            along = (p.lon - box.west) / width;
+            break;
+        case 1:
+            along = (p.lat - box.south) / height;
+            break;
+        case 2:
+            along = (box.east - p.lon) / width;
+            break;
+        default:
+            along = (box.north - p.lat) / height;
+            break;
     }
     const double place = side + std::clamp(along, 0.0, 1.0);
     return place >= 4.0 ? place - 4.0 : place;
@@ -30,10 +38,14 @@ double _BorderPlace(const tBinBox& box, const tGeoPoint& p) {
 
 tGeoPoint _Corner(const tBinBox& box, int corner) {
     switch (corner & 3) {
-        case 0: return {box.west, box.south};
-        case 1: return {box.east, box.south};
-        case 2: return {box.east, box.north};
-        default: return {box.west, box.north};
+        case 0:
+            return {box.west, box.south};
+        case 1:
+            return {box.east, box.south};
+        case 2:
+            return {box.east, box.north};
+        default:
+            return {box.west, box.north};
     }
 }
 

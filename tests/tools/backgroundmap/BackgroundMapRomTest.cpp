@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <array>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -148,8 +148,9 @@ protected:
         for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
             const auto [xi, yi] = points[i];
             const auto [xj, yj] = points[j];
-            if ((yi > p.mY) != (yj > p.mY) &&
-                p.mX < xj + static_cast<double>(xi - xj) * (p.mY - yj) / static_cast<double>(yi - yj))
+            if ((yi > p.mY) != (yj > p.mY) && p.mX < xj + static_cast<double>(xi - xj) *
+                                                              (p.mY - yj) /
+                                                              static_cast<double>(yi - yj))
                 inside = !inside;
         }
         return inside;

@@ -34,15 +34,23 @@ TEST(BinAssembly, PiecesJoinInBorderOrderAndPassTheCornersBetweenThem) {
     const std::vector<tRing> rings = AssembleBinRings(
         kBox, {{{4.0, 50.0}, {3.0, 45.0}, {2.0, 50.0}}, {{8.0, 50.0}, {7.0, 45.0}, {6.0, 50.0}}});
     ASSERT_EQ(rings.size(), 1u);
-    EXPECT_EQ(rings[0], (tRing{{4.0, 50.0}, {3.0, 45.0}, {2.0, 50.0}, {0.0, 50.0}, {0.0, 40.0},
-                               {10.0, 40.0}, {10.0, 50.0}, {8.0, 50.0}, {7.0, 45.0},
+    EXPECT_EQ(rings[0], (tRing{{4.0, 50.0},
+                               {3.0, 45.0},
+                               {2.0, 50.0},
+                               {0.0, 50.0},
+                               {0.0, 40.0},
+                               {10.0, 40.0},
+                               {10.0, 50.0},
+                               {8.0, 50.0},
+                               {7.0, 45.0},
                                {6.0, 50.0}}));
 }
 
 TEST(BinAssembly, TwoCapesMakeTwoRingsAndAPieceOffTheBorderClosesOnItself) {
-    const std::vector<tRing> rings = AssembleBinRings(
-        kBox, {{{0.0, 42.0}, {3.0, 41.0}, {0.0, 43.0}}, {{10.0, 48.0}, {7.0, 49.0}, {10.0, 47.0}},
-               {{4.0, 44.0}, {5.0, 44.0}, {5.0, 45.0}}});
+    const std::vector<tRing> rings =
+        AssembleBinRings(kBox, {{{0.0, 42.0}, {3.0, 41.0}, {0.0, 43.0}},
+                                {{10.0, 48.0}, {7.0, 49.0}, {10.0, 47.0}},
+                                {{4.0, 44.0}, {5.0, 44.0}, {5.0, 45.0}}});
     ASSERT_EQ(rings.size(), 3u);
     EXPECT_EQ(rings[0].size(), 3u);  // the piece off the border
     EXPECT_EQ(rings[1], (tRing{{0.0, 42.0}, {3.0, 41.0}, {0.0, 43.0}}));
