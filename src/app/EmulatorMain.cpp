@@ -16,6 +16,7 @@
 #include "host/EmulatorWindow.h"
 #include "map/catalogue/MapDatabase.h"
 #include "pages/PagesUserDataFunctions.h"
+#include "pages/mapsetup/MapSetupPages.h"
 #include "pages/tools/ToolsPages.h"
 #include "pages/settings/SettingsPages.h"
 #include "pages/setup/SetupPages.h"
@@ -38,6 +39,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterToolsPages();
     RegisterSettingsPages();
     RegisterSetupPages();
+    RegisterMapSetupPages();
     tSatellitePage::Register();
     RegisterTidesPages();
     ApplyTestWords(argc, argv);
