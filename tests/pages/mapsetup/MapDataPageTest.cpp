@@ -92,7 +92,7 @@ protected:
 TEST_F(MapDataPageTest, FirstEntryNamesTheUnitsOwnMapsByBrand) {
     const std::pair<int32_t, const char*> cases[] = {{0, "Tessaril"}, {1, "Vexor"}, {3, "None"}};
     for (const auto& [kind, name] : cases) {
-        mLinks.productKind = kind;
+        mSetup.productKind = kind;
         OpenPage();
         ASSERT_FALSE(Entries().empty());
         EXPECT_EQ(Entries()[0], name) << kind;
@@ -189,7 +189,7 @@ TEST_F(MapDataPageTest, BrandEntryAfterAChartKeepsTheNameAndRescans) {
     Choose(0);
     EXPECT_EQ(Stored(0).mapKind, 0);
     EXPECT_EQ(Text(Stored(0).chartName), "b.001");
-    EXPECT_EQ(mLinks.rescans, 1);
+    EXPECT_EQ(mSetup.rescans, 1);
 }
 
 TEST_F(MapDataPageTest, UnlinkedChartChoiceSetsOnlyTheChartOnTheOtherWindow) {
@@ -211,13 +211,13 @@ TEST_F(MapDataPageTest, UnlinkedChartChoiceSetsOnlyTheChartOnTheOtherWindow) {
     tMapWindowSettings own;
     LoadMapWindowSettings(nullptr, 0, &own);
     EXPECT_TRUE(own.rangeRings);
-    EXPECT_EQ(mLinks.rescans, 1);
+    EXPECT_EQ(mSetup.rescans, 1);
 }
 
 TEST_F(MapDataPageTest, LinkedEveryFieldGoesToBothWindows) {
     SaveMapsLinked(nullptr, true);
     StoreChoice(1, 0, "", 1);
-    mLinks.mapWindow = 1;
+    mSetup.mapWindow = 1;
     OpenPage();
     Check(tMapDataPage::kLandFill, true);
     Check(tMapDataPage::kRangeRings, true);
@@ -237,7 +237,7 @@ TEST_F(MapDataPageTest, LinkedEveryFieldGoesToBothWindows) {
         EXPECT_FALSE(view.showItemLabels) << window;
     }
     // None of it changed the map data the Database draws.
-    EXPECT_EQ(mLinks.rescans, 0);
+    EXPECT_EQ(mSetup.rescans, 0);
 }
 
 TEST_F(MapDataPageTest, StorageEventRebuildsTheChartList) {

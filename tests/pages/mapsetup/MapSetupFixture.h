@@ -55,7 +55,7 @@ protected:
     void SetUp() override {
         settingstest::tSettingsPageTest::SetUp();
         ClearRecords();
-        SetMapSetupLinks(&mLinks);
+        SetMapSetupLinks(&mSetup);
     }
     void TearDown() override {
         SetMapSetupLinks(nullptr);
@@ -70,7 +70,7 @@ protected:
             mStore.DeleteSettingsRecord(id);
     }
 
-    tRecordingSetupLinks mLinks;
+    tRecordingSetupLinks mSetup;
 };
 
 }  // namespace mapsetuptest
