@@ -111,6 +111,12 @@ void tDataViewerPage::InitControls() {
     mEditing = 1;
 }
 
+bool tDataViewerPage::FieldFits(int32_t id, int32_t setIndex, int32_t limit, int32_t used) {
+    if (IsSteerArrowField(id)) return _ArrowAllowed(setIndex);
+    if (IsPositionField(id)) return limit - used >= 4;
+    return limit - used >= 1;
+}
+
 int32_t tDataViewerPage::_FieldNamed(const tString& name) const {
     for (int32_t id = kFirstDataField; id <= kLastDataField; ++id) {
         if (!DataFieldAvailable(id, mGroup, 0, 0, 0, kPlace, mDateKnown)) continue;
@@ -146,13 +152,7 @@ void tDataViewerPage::OnFieldEnter(int16_t slot) {
     if (IsPositionField(id)) treeLimit -= 3;
     tree->SetCheckLimit(static_cast<int16_t>(treeLimit));
 
-    bool fits = false;
-    if (IsSteerArrowField(id))
-        fits = _ArrowAllowed(mSetIndex);
-    else if (IsPositionField(id))
-        fits = mLimit - used >= 4;
-    else
-        fits = mLimit - used >= 1;
+    const bool fits = FieldFits(id, mSetIndex, mLimit, used);
     if (found < 0) return;
 
     const bool wasChecked = tree->GetCurrentFlag();

@@ -36,6 +36,11 @@ public:
     void CreateControls() override;
     void InitControls() override;
 
+    // Whether a field fits a box set holding used boxes of a page offering limit boxes: the
+    // steering arrow only on the box sets whose pages have room for it, the position field in
+    // four free boxes, any other field in one.
+    static bool FieldFits(int32_t id, int32_t setIndex, int32_t limit, int32_t used);
+
     const tDataBoxSet& Set() const { return mSet; }
     int32_t SetIndex() const { return mSetIndex; }
     int32_t Limit() const { return mLimit; }
