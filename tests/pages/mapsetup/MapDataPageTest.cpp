@@ -9,48 +9,18 @@
 #include "pages/mapsetup/ChartTitle.h"
 #include "pages/mapsetup/MapDataPage.h"
 #include "storage/flash/FileStream.h"
-#include "support/charts/ChartFileWriter.h"
+#include "support/charts/ChartTitleWriter.h"
 #include "support/map/MapFileRig.h"
 
 namespace {
 
 using namespace mapsetuptest;
 
-// A plain chart whose header points at a title block holding the 20-byte title.
 std::vector<uint8_t> PlainChart(const std::string& title, uint16_t header = 58) {
-    tChartBytes out;
-    out.U32(64);  // the title block's offset, low word first
-    out.PadTo(64);
-    out.U16(header);
-    out.PadTo(64 + 34);
-    for (size_t i = 0; i < 20; ++i) out.U8(i < title.size() ? title[i] : ' ');
-    out.PadTo(200);
-    return out.mBytes;
+    return PlainChartWithTitle(title, header);
 }
-
-// A cell-indexed chart: the title tag at 17, the skips that lead to the record list at 100,
-// one record of another tag, then the title's record.
 std::vector<uint8_t> CellIndexedChart(const std::string& title, uint16_t listAt = 93) {
-    constexpr uint16_t kTitleTag = 7;
-    tChartBytes out;
-    out.U16(0);
-    out.U16(20);  // skipped from offset 4 to 24
-    out.PadTo(17);
-    out.U16(kTitleTag);
-    out.PadTo(24);
-    out.U16(1);  // not the one-byte marker: a 16-bit length follows
-    out.U16(4);  // skip 4 + 6 bytes, to 38
-    out.PadTo(38);
-    out.U16(listAt);  // the records start at listAt + 7
-    out.PadTo(100);
-    out.U16(3);
-    out.U16(2);
-    out.U16(0x7878);
-    out.U16(kTitleTag);
-    out.U16(static_cast<uint32_t>(title.size()));
-    for (char c : title) out.U8(static_cast<uint8_t>(c));
-    out.PadTo(600);
-    return out.mBytes;
+    return CellIndexedChartWithTitle(title, listAt);
 }
 
 class MapDataPageTest : public tMapSetupTest {
