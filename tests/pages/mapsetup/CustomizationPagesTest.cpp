@@ -110,6 +110,27 @@ TEST_F(CustomizationPagesTest, AtTheLimitOnlyTheSteeringArrowFits) {
     EXPECT_TRUE(Viewer().Tree()->GetCurrentFlag());
 }
 
+TEST_F(CustomizationPagesTest, AFullSetTakesNoMoreSteeringArrows) {
+    ShowGroup(0);
+    const int32_t setIndex = CurrentDataBoxSet(kNoMailbox);
+    tDataBoxSet full;
+    for (full.count = 0; full.count < kMaxDataBoxes; ++full.count)
+        full.ids[full.count] = kFieldSteerArrow;
+    SaveDataBoxSet(kNoMailbox, setIndex, full);
+    Open(&tDataViewerPage::Make, tDataViewerPage::kKey);
+    mGroupManager->Take();
+    Viewer().Tree()->SelectNodeByText(tString(DataFieldDef(kFieldSteerArrow).name[0]));
+    // The arrow's node shows checked; unchecking it and checking it again refills the set.
+    Tap(kEventEnter);
+    EXPECT_EQ(Viewer().Set().count, kMaxDataBoxes - 1);
+    Tap(kEventEnter);
+    EXPECT_EQ(Viewer().Set().count, kMaxDataBoxes);
+    Viewer().Tree()->SetCurrentFlag(false);
+    Tap(kEventEnter);
+    EXPECT_EQ(Viewer().Set().count, kMaxDataBoxes);
+    EXPECT_TRUE(LimitBoxShown());
+}
+
 TEST_F(CustomizationPagesTest, UncheckingRemovesTheBoxWhenLeaving) {
     ShowGroup(0);
     const int32_t setIndex = CurrentDataBoxSet(kNoMailbox);
@@ -153,6 +174,25 @@ TEST_F(CustomizationPagesTest, CustomizePreselectsTheShownFieldAndWritesTheChoic
     const std::string commands = mGroupManager->Take();
     EXPECT_NE(commands.find("select 1/6"), std::string::npos) << commands;
     EXPECT_NE(commands.find("choose 90,20"), std::string::npos) << commands;
+}
+
+TEST_F(CustomizationPagesTest, CustomizeKeepsTheWindowWhenTheScreenIsFull) {
+    ShowGroup(6);
+    uint16_t item = 0;
+    for (int16_t i = 0; i < 30; ++i)
+        mStore.AddGroupSlotItem(kMode, 6, {0, 2005}, i, 20, 90, 40, 0, &item);
+    GroupManager().Group().SetActive(3);
+    Open(&tCustomizeWindowPage::Make, tCustomizeWindowPage::kKey);
+    Key(kEventDown, true);
+    Tap(kEventExit);
+    uint16_t count = 0;
+    mStore.GetGroupSlotItemCount(kMode, 6, &count);
+    EXPECT_EQ(count, 30);
+    tWindowKey key;
+    int16_t left = 0, top = 0, width = 0, height = 0, option = 0;
+    mStore.ReadGroupSlotItem(kMode, 6, 3, &key, &left, &top, &width, &height, &option);
+    EXPECT_EQ(key.mWindowId, 2005);
+    EXPECT_EQ(left, 3);
 }
 
 TEST_F(CustomizationPagesTest, CustomizeWritesBackAnUnchangedField) {
