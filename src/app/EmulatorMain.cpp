@@ -16,6 +16,7 @@
 #include "host/EmulatorWindow.h"
 #include "map/catalogue/MapDatabase.h"
 #include "pages/PagesUserDataFunctions.h"
+#include "pages/mapsetup/MapSetupPages.h"
 #include "pages/tools/ToolsPages.h"
 #include "pages/update/UpdatePages.h"
 #include "pages/settings/SettingsPages.h"
@@ -40,6 +41,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterSettingsPages();
     RegisterSetupPages();
     RegisterUpdatePages();
+    RegisterMapSetupPages();
     tSatellitePage::Register();
     RegisterTidesPages();
     ApplyTestWords(argc, argv);

@@ -11,6 +11,7 @@
 
 #include "graphics/controls/LayoutTables.h"
 #include "pages/PagesUserDataFunctions.h"
+#include "pages/mapsetup/MapSetupPages.h"
 #include "pages/setup/SetupPages.h"
 #include "tides/pages/TidesPages.h"
 
@@ -28,7 +29,7 @@ constexpr int L = kLayoutLabel, P = kLayoutProgress, B = kLayoutButton, C = kLay
               R = kLayoutRadioButton, D = kLayoutDropDown, CL = kLayoutColumnList,
               A = kLayoutSelector, V = kLayoutTextView, N = kLayoutNumberEntry,
               E = kLayoutTextEntry, F = kLayoutFrame, T = kLayoutTitle, LB = kLayoutListBox,
-              TE = kLayoutTimeEntry;
+              TE = kLayoutTimeEntry, TL = kLayoutTreeList;
 
 // Each page's rows in table order: {slot, type}.
 using tRows = std::vector<std::pair<int, int>>;
@@ -71,6 +72,11 @@ const std::map<std::string, tRows> kExpected = {
     {"tConfigureMapFixPage", {{0, N}, {3, L}, {1, B}, {4, F}, {5, L}, {6, L}, {2, T}}},
     {"tTimeSettingsPage", {{0, TE}, {1, D}, {2, D}, {3, D}, {5, B}, {7, L}, {6, L}, {4, T}}},
     {"tDaylightSavingPage", {{0, D}, {2, L}, {3, L}, {1, T}}},
+    {"tMapDataPage", {{0, D}, {1, C}, {2, C}, {3, C}, {4, C}, {5, C}, {6, D}, {7, T}}},
+    {"tMapOrientationPage", {{0, R}, {1, R}, {2, R}, {3, R}, {4, T}}},
+    {"tMapCategoriesPage", {{0, CL}, {1, T}, {2, A}}},
+    {"tCustomizeWindowPage", {{0, LB}, {1, T}}},
+    {"tDataViewerPage", {{0, TL}, {1, T}}},
 };
 
 class LayoutTypesTest : public testing::Test {
@@ -78,6 +84,7 @@ protected:
     static void SetUpTestSuite() {
         RegisterPages();
         RegisterSetupPages();
+        RegisterMapSetupPages();
         RegisterTidesPages();
     }
 };

@@ -48,6 +48,13 @@ public:
         // The Select Point page; the chosen point goes to the request's callbacks.
         void (*selectPoint)(const tRefPtr<tWindow>& parent, const tPointRequest& request,
                             int32_t flag) = nullptr;
+        // The map category chooser ("Map Places") with the request it hands on.
+        void (*mapPlaces)(const tRefPtr<tWindow>& parent, const tPointRequest& request,
+                          int32_t flag) = nullptr;
+        // The Find By page for a map category, and a subcategory when one is given.
+        void (*findBy)(const tRefPtr<tWindow>& parent, const tString& category,
+                       const tString& subcategory, bool hasSubcategory,
+                       const tPointRequest& request) = nullptr;
     };
 
     // Registers the page class for its key with the window factory and marks the key as
