@@ -19,6 +19,7 @@
 #include "pages/tools/ToolsPages.h"
 #include "pages/settings/SettingsPages.h"
 #include "pages/setup/SetupPages.h"
+#include "pages/gps/GpsPages.h"
 #include "plotter/pages/SatellitePage.h"
 #include "tides/pages/TidesPages.h"
 #include "tides/prediction/MapStationPredictor.h"
@@ -38,6 +39,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterToolsPages();
     RegisterSettingsPages();
     RegisterSetupPages();
+    RegisterGpsPages();
     tSatellitePage::Register();
     RegisterTidesPages();
     ApplyTestWords(argc, argv);
