@@ -1,8 +1,10 @@
 #include "pages/gps/GpsStatusPage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
+#include "base/Char16.h"
 #include "base/NumericHelpers.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -55,7 +57,7 @@ struct tColumn {
 };
 constexpr tColumn kColumns[] = {{0, 29}, {30, 54}, {55, 79}, {80, 109}, {110, 160}};
 constexpr int32_t kListFont = 3;
-constexpr uint16_t kDegreeSign = 0xB0;  // in the display character set
+constexpr uint8_t kDegreeSign = 0xB0;  // in the display character set
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
 constexpr int32_t kEvents[] = {P::kSatelliteEvent};
@@ -74,7 +76,7 @@ tString _Angle(double radians) {
 
 tString _Placeholder(const char* dashes) {
     tString text(dashes);
-    text += kDegreeSign;
+    text += tChar16::Make(kDegreeSign);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "pages/gps/PowerSavePage.h"
 
+#include <algorithm>
+
 #include "graphics/controls/SliderControl.h"
 #include "pages/gps/GpsPageServices.h"
 #include "storage/store/DataStorageClient.h"
@@ -97,7 +99,7 @@ int16_t tPowerSavePage::Selected() const {
 
 void tPowerSavePage::_ShowDescription() {
     if (tControl* label = ControlAt(kDescription))
-        label->SetText(tString(kDescriptions[Preset(Selected())]));
+        label->SetText(tString(kDescriptions[std::clamp<int16_t>(Selected(), 0, kPresetCount - 1)]));
 }
 
 void tPowerSavePage::InitControls() {

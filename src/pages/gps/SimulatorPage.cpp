@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/MagneticModel.h"
 #include "base/NumericHelpers.h"
 #include "base/Position.h"
 #include "events/navigation/NavigationMonitor.h"

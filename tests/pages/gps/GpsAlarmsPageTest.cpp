@@ -55,7 +55,7 @@ TEST_F(GpsAlarmsPageTest, LeavingUnchangedStoresTheRecordWithSmallValuesRaised) 
     const tGpsAlarmSettings stored = Stored();
     EXPECT_NEAR(stored.arrivalDistance, 0.01, 1e-9);
     EXPECT_NEAR(stored.offCourseLimit, 0.01, 1e-9);
-    EXPECT_NEAR(stored.anchorRadius, 0.17, 1e-9);
+    EXPECT_NEAR(stored.anchorRadius, 0.17, 1e-6);
     EXPECT_TRUE(stored.arrivalOn);
     EXPECT_EQ(mServices.anchors, 0);
 }

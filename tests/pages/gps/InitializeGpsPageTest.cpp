@@ -20,7 +20,7 @@ class InitializeGpsPageTest : public tGpsPageTest {
 protected:
     void SetUp() override {
         tGpsPageTest::SetUp();
-        WithMonitor([](tNavigationMonitor& m) {
+        WithMonitor([this](tNavigationMonitor& m) {
             m.mValues.mPosition = tPosition(0.7, -1.2);
             tDateTime local;
             local.mYear = 2024;
@@ -138,12 +138,24 @@ TEST_F(InitializeGpsPageTest, ABadPositionGivesItsBox) {
     tRefPtr<tWindow> page = OpenPage();
     {
         tWindowLock lock(page->Mutex());
-        dynamic_cast<tCharacterEntryControl*>(page->mControls[P::kPart0].get())
-            ->SetText(tString("N99\xB0""99.999'"));
+        auto* part = dynamic_cast<tCharacterEntryControl*>(page->mControls[P::kPart0].get());
+        tString line;
+        part->GetText(&line);
+        // Every digit 9: out of range in every field.
+        tString broken;
+        for (int32_t i = 0; i < line.Length(); ++i) {
+            const uint16_t cell = line.At(i);
+            if (cell >= tString("0").At(0) && cell <= tString("9").At(0))
+                broken.AppendChar('9');
+            else
+                broken += cell;
+        }
+        part->SetText(broken);
         page->OnControlChanged(P::kPart0);
     }
     page->Close();
     EXPECT_FALSE(page->mCloseRequested);
+    EXPECT_NE(mGroupManager->Take().find("push"), std::string::npos);
     EXPECT_TRUE(mServices.initPositions.empty());
 }
 

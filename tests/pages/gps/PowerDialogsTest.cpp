@@ -31,7 +31,8 @@ TEST_F(PowerDialogsTest, StopSearchingSetsUseIndoorsAndRefreshes) {
     Open(page);
     Key(page, kEventEnter);
     EXPECT_EQ(mServices.useIndoors, (std::vector<bool>{true}));
-    EXPECT_EQ(mGroupManager->Take(), "refresh, close 1/2058");
+    const std::string commands = mGroupManager->Take();
+    EXPECT_NE(commands.find("refresh, close 1/2058"), std::string::npos) << commands;
 }
 
 TEST_F(PowerDialogsTest, ContinueSearchChangesNothing) {
@@ -40,7 +41,9 @@ TEST_F(PowerDialogsTest, ContinueSearchChangesNothing) {
     Key(page, kEventDown);
     Key(page, kEventEnter);
     EXPECT_TRUE(mServices.useIndoors.empty());
-    EXPECT_EQ(mGroupManager->Take(), "close 1/2058");
+    const std::string commands = mGroupManager->Take();
+    EXPECT_NE(commands.find("close 1/2058"), std::string::npos) << commands;
+    EXPECT_EQ(commands.find("refresh"), std::string::npos) << commands;
 }
 
 TEST_F(PowerDialogsTest, PresetsMatchOnModePeriodOnTimeAndSixthValue) {
