@@ -11,6 +11,7 @@
 
 #include "graphics/controls/LayoutTables.h"
 #include "pages/PagesUserDataFunctions.h"
+#include "pages/gps/GpsPages.h"
 #include "pages/setup/SetupPages.h"
 #include "tides/pages/TidesPages.h"
 
@@ -71,6 +72,10 @@ const std::map<std::string, tRows> kExpected = {
     {"tConfigureMapFixPage", {{0, N}, {3, L}, {1, B}, {4, F}, {5, L}, {6, L}, {2, T}}},
     {"tTimeSettingsPage", {{0, TE}, {1, D}, {2, D}, {3, D}, {5, B}, {7, L}, {6, L}, {4, T}}},
     {"tDaylightSavingPage", {{0, D}, {2, L}, {3, L}, {1, T}}},
+    {"tUseIndoorsPage", {{0, B}, {1, B}, {2, T}, {3, L}}},
+    {"tPowerSavePage", {{0, kLayoutSlider}, {1, T}, {2, L}, {3, L}, {4, L}}},
+    {"tGpsStatusPage", {{0, CL}, {1, T}, {2, L}, {3, L}, {4, L}, {5, L}, {6, L}, {7, L}}},
+    {"tAltitudeCalibrationPage", {{0, N}, {1, C}, {2, B}, {3, T}}},
 };
 
 class LayoutTypesTest : public testing::Test {
@@ -78,6 +83,7 @@ protected:
     static void SetUpTestSuite() {
         RegisterPages();
         RegisterSetupPages();
+        RegisterGpsPages();
         RegisterTidesPages();
     }
 };
