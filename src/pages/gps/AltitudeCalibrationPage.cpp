@@ -144,7 +144,8 @@ void tAltitudeCalibrationPage::OnEnterKey(bool pressed) {
 }
 
 void tAltitudeCalibrationPage::OnButtonPressed(int16_t /*slot*/) {
-    GpsPageServices().CalibrateAltitude(static_cast<int32_t>(gCalibrationAltitude.load() / _Factor()));
+    GpsPageServices().CalibrateAltitude(
+        static_cast<int32_t>(gCalibrationAltitude.load() / _Factor()));
     GpsPageServices().ClearBarometerSamples();
     Close();
 }

@@ -38,9 +38,8 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tTextArray kColumnTitles[] = {EnglishText("PRN"), EnglishText("Elv"),
-                                        EnglishText("Azm"), EnglishText("Trk"),
-                                        EnglishText("SNR")};
+constexpr tTextArray kColumnTitles[] = {EnglishText("PRN"), EnglishText("Elv"), EnglishText("Azm"),
+                                        EnglishText("Trk"), EnglishText("SNR")};
 constexpr tTextArray kYes = EnglishText("Yes");
 constexpr tTextArray kNo = EnglishText("No");
 constexpr tTextArray kDgps = EnglishText("DGPS");
@@ -168,11 +167,12 @@ void tGpsStatusPage::_Refresh() {
 
     const tNavigationValues& fix = NavigationMonitor().mValues;
     const bool usable = fix.mValid && !fix.mSimulated;
-    tString error = usable ? ErrorNumberText(EstimatedPositionErrorOf(fix.mPositionError, mUnits[0]))
-                           : tString("---");
+    tString error = usable
+                        ? ErrorNumberText(EstimatedPositionErrorOf(fix.mPositionError, mUnits[0]))
+                        : tString("---");
     error += unit;
     if (tControl* label = ControlAt(kError)) label->SetText(error);
-    const tTextArray& state = !usable              ? kNoFix
+    const tTextArray& state = !usable             ? kNoFix
                               : fix.mDifferential ? kDgps
                               : fix.mThreeD       ? kFix3d
                                                   : kFix2d;

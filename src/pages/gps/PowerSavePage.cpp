@@ -99,7 +99,8 @@ int16_t tPowerSavePage::Selected() const {
 
 void tPowerSavePage::_ShowDescription() {
     if (tControl* label = ControlAt(kDescription))
-        label->SetText(tString(kDescriptions[std::clamp<int16_t>(Selected(), 0, kPresetCount - 1)]));
+        label->SetText(
+            tString(kDescriptions[std::clamp<int16_t>(Selected(), 0, kPresetCount - 1)]));
 }
 
 void tPowerSavePage::InitControls() {

@@ -36,8 +36,8 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 }  // namespace
 
 tSimulatorOverlay::tSimulatorOverlay(const tWindowArgs& args)
-    : tWindow(args.key, tWindowRect{0, 0, kWidth, kHeight}, 0, args.owner, args.mutex,
-              args.context, args.manager, args.language) {}
+    : tWindow(args.key, tWindowRect{0, 0, kWidth, kHeight}, 0, args.owner, args.mutex, args.context,
+              args.manager, args.language) {}
 
 tRefPtr<tWindow> tSimulatorOverlay::Make(const tWindowArgs& args) {
     return MakeRef<tSimulatorOverlay>(args);
@@ -127,9 +127,9 @@ void tSimulatorOverlay::OnLeftKey(bool pressed) { _TrackKey(false, pressed); }
 void tSimulatorOverlay::Paint() {
     tGpsSimulatorSettings settings;
     GpsPageServices().GetSimulatorSettings(&settings);
-    const int32_t speed =
-        std::min(RoundDoubleToInt(settings.mSpeed * SimulatorSpeedFactor(mUnits[kSimulatorSpeedUnit])),
-                 kMostSpeed);
+    const int32_t speed = std::min(
+        RoundDoubleToInt(settings.mSpeed * SimulatorSpeedFactor(mUnits[kSimulatorSpeedUnit])),
+        kMostSpeed);
     double course = settings.mCourse;
     if (mUnits[kSimulatorHeadingUnit] == 1) {
         tMutexLock lock(NavigationMonitor().Mutex());

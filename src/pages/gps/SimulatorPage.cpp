@@ -160,11 +160,11 @@ void tSimulatorPage::OnButtonPressed(int16_t slot) {
         const auto makers = PageRegistry().Makers();
         if (!makers.selectPoint) return;
         const tRefPtr<tWindow> self(this);
-        makers.selectPoint(self,
-                           tPointRequest(tString(kSetAsStart[mLanguage]),
-                                         tString(kSetAsStartHelp[mLanguage]), self, 0,
-                                         &tSimulatorPage::OnStartChosen),
-                           0);
+        makers.selectPoint(
+            self,
+            tPointRequest(tString(kSetAsStart[mLanguage]), tString(kSetAsStartHelp[mLanguage]),
+                          self, 0, &tSimulatorPage::OnStartChosen),
+            0);
     }
 }
 

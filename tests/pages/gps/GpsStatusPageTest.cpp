@@ -91,12 +91,9 @@ TEST_F(GpsStatusPageTest, FixStateAndErrorFollowTheFixFlagsAndUnits) {
         const char* state;
         const char* error;
     } cases[] = {
-        {1, 1, 0, 0, 0, "3D Fix", "10.0 ft"},
-        {1, 0, 0, 0, 1, "2D Fix", "10.0 ft"},
-        {1, 1, 1, 0, 0, "DGPS", "10.0 ft"},
-        {1, 1, 1, 1, 0, "No Fix", "--- ft"},
-        {0, 1, 0, 0, 2, "No Fix", "--- m"},
-        {1, 1, 0, 0, 2, "3D Fix", "3.0 m"},
+        {1, 1, 0, 0, 0, "3D Fix", "10.0 ft"}, {1, 0, 0, 0, 1, "2D Fix", "10.0 ft"},
+        {1, 1, 1, 0, 0, "DGPS", "10.0 ft"},   {1, 1, 1, 1, 0, "No Fix", "--- ft"},
+        {0, 1, 0, 0, 2, "No Fix", "--- m"},   {1, 1, 0, 0, 2, "3D Fix", "3.0 m"},
     };
     for (const auto& c : cases) {
         SetUnits(c.distanceUnit, 0);
@@ -136,8 +133,8 @@ TEST_F(GpsStatusPageTest, WaypointTwiceLeavesEveryNmeaAndDgpsChoiceOff) {
     EXPECT_EQ(mServices.passThroughPort, 1);
     const tSerialPortSettings& port = mServices.port;
     EXPECT_EQ(port.mBaudIndex, 5);
-    EXPECT_FALSE(port.mNmeaGpsInput || port.mNmeaInput || port.mNmeaOutput ||
-                 port.mMagnavoxDgps || port.mStarlinkDgps);
+    EXPECT_FALSE(port.mNmeaGpsInput || port.mNmeaInput || port.mNmeaOutput || port.mMagnavoxDgps ||
+                 port.mStarlinkDgps);
 }
 
 TEST_F(GpsStatusPageTest, PassThroughOutlivesThePage) {

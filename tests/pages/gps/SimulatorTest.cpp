@@ -53,8 +53,8 @@ TEST_F(SimulatorTest, StepsFollowTheirRules) {
         int32_t shown, step;
         bool up;
         int32_t result;
-    } speeds[] = {{0, 1, true, 1},      {3, 10, true, 10},   {10, 10, true, 20},
-                  {25, 10, false, 20},  {20, 10, false, 10}, {0, 1, false, 0},
+    } speeds[] = {{0, 1, true, 1},       {3, 10, true, 10},   {10, 10, true, 20},
+                  {25, 10, false, 20},   {20, 10, false, 10}, {0, 1, false, 0},
                   {950, 100, true, 999}, {999, 1, true, 999}, {5, 10, false, 0}};
     for (const auto& c : speeds)
         EXPECT_EQ(tSimulatorOverlay::StepSpeed(c.shown, c.step, c.up), c.result)

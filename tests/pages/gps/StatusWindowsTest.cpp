@@ -44,12 +44,13 @@ TEST_F(StatusWindowsTest, ThePowerTitleNamesTheUpdatePeriodOutsideNormalMode) {
     const struct {
         int32_t mode, period;
         const char* title;
-    } cases[] = {{2, 6000, "Power - 6 second updates"}, {0, 6000, "Power"},
+    } cases[] = {{2, 6000, "Power - 6 second updates"},
+                 {0, 6000, "Power"},
                  {2, 1500, "Power - 1 second updates"}};
     for (const auto& c : cases) {
         mServices.power = tGpsPowerSettings{{c.mode, c.period, 400, 0, 0, 10}};
-        tRefPtr<tWindow> window = tPowerStatusPopup::Make(
-            Args(tPowerStatusPopup::kKey, tWindowRect{0, 100, 180, 44}));
+        tRefPtr<tWindow> window =
+            tPowerStatusPopup::Make(Args(tPowerStatusPopup::kKey, tWindowRect{0, 100, 180, 44}));
         Open(window);
         Paint(window);
         EXPECT_EQ(Text(window->mTitle), c.title);
