@@ -21,6 +21,7 @@
 #include "pages/update/UpdatePages.h"
 #include "pages/settings/SettingsPages.h"
 #include "pages/setup/SetupPages.h"
+#include "pages/gps/GpsPages.h"
 #include "plotter/pages/SatellitePage.h"
 #include "tides/pages/TidesPages.h"
 #include "tides/prediction/MapStationPredictor.h"
@@ -42,6 +43,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterSetupPages();
     RegisterUpdatePages();
     RegisterMapSetupPages();
+    RegisterGpsPages();
     tSatellitePage::Register();
     RegisterTidesPages();
     ApplyTestWords(argc, argv);

@@ -12,6 +12,7 @@
 #include "graphics/controls/LayoutTables.h"
 #include "pages/PagesUserDataFunctions.h"
 #include "pages/mapsetup/MapSetupPages.h"
+#include "pages/gps/GpsPages.h"
 #include "pages/setup/SetupPages.h"
 #include "tides/pages/TidesPages.h"
 
@@ -77,6 +78,10 @@ const std::map<std::string, tRows> kExpected = {
     {"tMapCategoriesPage", {{0, CL}, {1, T}, {2, A}}},
     {"tCustomizeWindowPage", {{0, LB}, {1, T}}},
     {"tDataViewerPage", {{0, TL}, {1, T}}},
+    {"tUseIndoorsPage", {{0, B}, {1, B}, {2, T}, {3, L}}},
+    {"tPowerSavePage", {{0, kLayoutSlider}, {1, T}, {2, L}, {3, L}, {4, L}}},
+    {"tGpsStatusPage", {{0, CL}, {1, T}, {2, L}, {3, L}, {4, L}, {5, L}, {6, L}, {7, L}}},
+    {"tAltitudeCalibrationPage", {{0, N}, {1, C}, {2, B}, {3, T}}},
 };
 
 class LayoutTypesTest : public testing::Test {
@@ -85,6 +90,7 @@ protected:
         RegisterPages();
         RegisterSetupPages();
         RegisterMapSetupPages();
+        RegisterGpsPages();
         RegisterTidesPages();
     }
 };
