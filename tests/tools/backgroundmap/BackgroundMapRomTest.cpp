@@ -1,7 +1,8 @@
 // The committed demo ROM file with the built-in background map: it mounts as the ROM device
 // with its one background map, the map opens as the background map, and its water areas lie
 // where the GSHHG shorelines put the sea and the lakes (probe points well away from the coasts,
-// at both levels of detail, and across a 200 km square of the Strait of Dover).
+// at both levels of detail, and across a 200 km square of the Strait of Dover); drawn by the map
+// database's layer passes, that square shows land and sea at the same places.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -15,8 +16,12 @@
 #include <vector>
 
 #include "base/MercatorPoint.h"
+#include "graphics/engine/GraphicsFixture.h"
 #include "base/Position.h"
 #include "host/HostFileNames.h"
+#include "map/catalogue/MapDatabase.h"
+#include "map/catalogue/MapDrawJob.h"
+#include "map/catalogue/MapExclusiveSection.h"
 #include "map/file/QV7Library.h"
 #include "map/style/AreaStyle.h"
 #include "map/style/FeatureDefinition.h"
@@ -239,6 +244,85 @@ TEST_F(BackgroundMapRomTest, AStraitOfDoverSquareHasLandAndSeaOnTheirSides) {
     for (const tProbe& probe : probes)
         EXPECT_EQ(WaterAt(_At(probe.lat, probe.lon), 1), probe.water)
             << probe.lat << " " << probe.lon;
+}
+
+TEST_F(BackgroundMapRomTest, TheDrawnStraitOfDoverShowsLandAndSeaWhereTheShorelinesPutThem) {
+    ASSERT_NO_FATAL_FAILURE(OpenMap());
+    constexpr int16_t kView = 2;
+    tFakeDisplayHost host;
+    tGraphics graphics;
+    graphics.SetDisplayHost(host.Hooks());
+    tSurfaceHandle surface;
+    ASSERT_EQ(graphics.CreateSurface({180, 240}, false, kSurfaceWindow, &surface), kSurfaceOk);
+    {
+        tMapExclusiveSection section(MapDatabase().ViewMutexes());
+        auto maps = tRefArray<tRefPtr<tQV7Library>>::Make(1);
+        maps[0] = mLibrary;
+        auto shown = tRefArray<uint8_t>::Make(mLibrary->DefinitionCount());
+        for (int16_t d = 0; d < mLibrary->DefinitionCount(); ++d) shown[d] = 3;
+        auto outputs = tRefArray<tRefArray<uint8_t>>::Make(1);
+        outputs[0] = shown;
+        MapDatabase().ReplaceMaps(1, maps);
+        MapDatabase().ScanLayers();
+        MapDatabase().SetCategoryOutputsForTests(outputs);
+        MapDatabase().SetDataChoice(kView, tMapDataChoice{});
+    }
+    // 200 km from south to north about (51.0 N, 1.5 E), three quarters of that across.
+    const tMercatorPoint south = _At(50.1, 1.5);
+    const tMercatorPoint north = _At(51.9, 1.5);
+    const int32_t northSpan = north.mY - south.mY;
+    const int32_t eastSpan = northSpan * 3 / 4;
+    const tMercatorPoint origin(south.mY, south.mX - eastSpan / 2);
+    const tMercatorPoint centre(south.mY + northSpan / 2, south.mX);
+    {
+        auto job = MakeRef<tMapDrawJob>();
+        job->mViewIndex = kView;
+        job->mView = tMapView(origin, tMercatorPoint(origin.mY + northSpan, origin.mX + eastSpan),
+                              tPoint16{180, 240}, 0, centre, 1.0f, false, tPoint16{});
+        job->mContext.AttachSurface(surface);
+        job->ResetView();
+        for (int16_t row = 0; row < MapDatabase().LayerCount(); ++row) {
+            job->mLayer = static_cast<int16_t>(MapDatabase().LayerAt(row).mLayer);
+            job->DrawLayer();
+        }
+    }
+    struct tProbe {
+        double lat;
+        double lon;
+        bool water;
+    };
+    const tProbe probes[] = {
+        {51.28, 1.08, false},  // Canterbury
+        {50.29, 2.40, false},  // Artois
+        {50.75, 2.25, false},  // Saint-Omer
+        {51.60, 0.70, false},  // Essex
+        {50.55, 0.90, true},   // the Channel off Hastings
+        {51.60, 2.20, true},   // the North Sea off Ostend
+        {50.90, 1.45, true},   // the Strait
+    };
+    const tDrawingSurface* drawn = surface.Get();
+    std::optional<int> land;
+    std::optional<int> water;
+    for (const tProbe& probe : probes) {
+        const tMercatorPoint at = _At(probe.lat, probe.lon);
+        const int x = static_cast<int>(int64_t{at.mX - origin.mX} * 180 / eastSpan);
+        const int y = 239 - static_cast<int>(int64_t{at.mY - origin.mY} * 240 / northSpan);
+        ASSERT_TRUE(x >= 0 && x < 180 && y >= 0 && y < 240) << probe.lat << " " << probe.lon;
+        const int grey = drawn->GetPixel(drawn->ToU(y), x);
+        std::optional<int>& kind = probe.water ? water : land;
+        if (!kind) kind = grey;
+        EXPECT_EQ(grey, *kind) << probe.lat << " " << probe.lon;
+    }
+    EXPECT_NE(land, water);
+    {
+        tMapExclusiveSection section(MapDatabase().ViewMutexes());
+        MapDatabase().ReplaceMaps(0, tRefArray<tRefPtr<tQV7Library>>());
+        MapDatabase().ScanLayers();
+        MapDatabase().SetCategoryOutputsForTests(tRefArray<tRefArray<uint8_t>>());
+        MapDatabase().SetDataChoice(kView, tMapDataChoice{});
+    }
+    surface = tSurfaceHandle();
+    EXPECT_EQ(graphics.BytesInUse(), 0);
 }
 
 }  // namespace
