@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -815,4 +817,73 @@ TEST(FeatureSteps, HostileFactorsAndShiftsStayInRange) {
     tFeatureSteps::StartPoint(INT32_MAX, INT32_MIN, 65535, 30, &y, &e);
     EXPECT_EQ(y, INT32_MAX);
     EXPECT_EQ(e, INT32_MIN);
+}
+
+// ---- Goldens ------------------------------------------------------------------------------------
+
+namespace {
+
+// A lake with a border and an island, a park, a main road of width 3 and two minor
+// roads, drawn into 180 x 240 PGM goldens. With UPDATE_GOLDENS set the pictures are written
+// into the source tree instead of compared.
+tMapFileSpec _GoldenMap() {
+    const tAreaStyleSpec lake = _AreaStyle(7, 0xFFFFFFFF, 1);
+    const tAreaStyleSpec park = _AreaStyle(22, 0xFFFFFFFF, 0);
+    tLineStyleSpec main = _LineStyle(0);
+    main.bands[0].record.width = 3;
+    const tLineStyleSpec minor = _LineStyle(8);
+    tDefinitionSpec dLake = _Definition(3, 100);
+    dLake.area = lake;
+    tDefinitionSpec dPark = _Definition(3, 110);
+    dPark.area = park;
+    tDefinitionSpec dMain = _Definition(2, 210);
+    dMain.line = main;
+    tDefinitionSpec dMinor = _Definition(2, 200);
+    dMinor.line = minor;
+    tMapFileSpec spec = _Map({dLake, dPark, dMain, dMinor});
+    const std::vector<tSpecPoint> shore = {{2000, 13000}, {5000, -2000}, {4000, 1500},
+                                           {1000, 5000},  {-4000, 3000}, {-6000, -7500}};
+    spec.regions = {_Region(
+        {_E(0, _Area(lake, "Lake", {shore, _Square(6000, 16000, 1500)})),
+         _E(1, _Area(park, "Park", {_Square(11000, 3000, 4000)})),
+         _E(2, _Line(main, {0, 9000}, {{6000, 1000}, {6000, 3000}, {6000, -1000}})),
+         _E(3, _Line(minor, {9000, 0}, {{0, 24000}})),
+         _E(3, _Line(minor, {12000, 12000}, {{3000, 6000}, {1000, 6000}}))},
+        {{100, 1}, {110, 1}, {200, 1}, {210, 1}})};
+    return spec;
+}
+
+std::vector<uint8_t> _ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST_F(LayerPassesTest, GoldenPicturesAtThreeScalesAndTwoRotations) {
+    Load({_GoldenMap()});
+    const struct {
+        const char* name;
+        int16_t rotation;
+        int32_t northSpan;
+    } cases[] = {{"map_24km", 0, 24000},
+                 {"map_12km", 0, 12000},
+                 {"map_48km", 0, 48000},
+                 {"map_24km_rotated_30", 30, 24000},
+                 {"map_24km_rotated_90", 90, 24000}};
+    for (const auto& c : cases) {
+        Job(c.rotation, c.northSpan).ResetView();
+        for (const int16_t layer : {100, 110, 200, 210}) Layer(layer);
+        std::string picture = "P5\n180 240\n15\n";
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 180; ++x) picture += static_cast<char>(Pixel(x, y));
+        const std::string path = std::string(MAP_GOLDEN_DIR) + "/" + c.name + ".pgm";
+        if (std::getenv("UPDATE_GOLDENS")) {
+            std::ofstream(path, std::ios::binary) << picture;
+        } else {
+            const std::vector<uint8_t> golden = _ReadFile(path);
+            EXPECT_TRUE(golden == std::vector<uint8_t>(picture.begin(), picture.end())) << c.name;
+        }
+        mJob = nullptr;
+    }
 }
