@@ -373,6 +373,12 @@ void _Sensors(int32_t id, tDataFieldItem* item) {
 
 }  // namespace
 
+tDistanceUnitRow DistanceUnitRow(int32_t system) {
+    if (system < 0 || system >= kDistanceSystems) system = 0;
+    return {kDistanceFactor[system], kShortFactor[system], &kDistanceUnit[system],
+            &kShortUnit[system]};
+}
+
 int16_t SaturatedRawValue(double value) {
     if (std::isnan(value)) return 0;
     if (value >= INT16_MAX) return INT16_MAX;

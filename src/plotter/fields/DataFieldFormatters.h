@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/Languages.h"
 #include "base/MagneticModel.h"
 
 struct tDataFieldItem;
@@ -31,6 +32,16 @@ void FormatDataFieldHeading(double angle, int32_t reference, int32_t language, t
 // the table of eight), and the navigation monitor's fix's error so converted.
 double EstimatedPositionErrorOf(double feet, int32_t distanceUnit);
 double EstimatedPositionError(int32_t distanceUnit);
+
+// A distance system's factors from nautical miles and its unit texts: statute, nautical, metric
+// (a system outside 0..2 counts as statute).
+struct tDistanceUnitRow {
+    double factor;
+    double shortFactor;
+    const tTextArray* unit;
+    const tTextArray* shortUnit;
+};
+tDistanceUnitRow DistanceUnitRow(int32_t system);
 
 // A double truncated toward zero and saturated at the int16 range (NaN gives 0).
 int16_t SaturatedRawValue(double value);

@@ -56,6 +56,7 @@ void tDataFieldSource::ReadSensors(tDataFieldSensors* out) {
     out->blinkPhase = EventGenerator().BlinkPhase();
     const tSensorCalibration sensors = EventGenerator().SensorCalibration();
     out->compassCalibrated = sensors.calibrated;
+    out->compassHeading = sensors.compassHeading;
     out->pressure = sensors.presentPressure > 0.0 ? sensors.presentPressure : 3000.0;
     out->baroAltitudeValid = 0;
     out->battery = HostBatteryVoltage() / 10;  // millivolts

@@ -42,6 +42,7 @@ struct tDataFieldNavigation {
 struct tDataFieldSensors {
     uint8_t blinkPhase = 1;
     uint8_t compassCalibrated = 0;
+    int32_t compassHeading = 0;  // whole degrees
     double course = 0.0;       // the fix's course, radians
     double pressure = 3000.0;  // inches Hg; 3000 means no reading
     uint8_t baroAltitudeValid = 0;
