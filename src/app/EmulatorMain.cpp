@@ -23,6 +23,7 @@
 #include "pages/tools/ToolsPages.h"
 #include "pages/update/UpdatePages.h"
 #include "plotter/pages/CompassPage.h"
+#include "plotter/pages/DataFieldWindow.h"
 #include "plotter/pages/SatellitePage.h"
 #include "tides/pages/TidesPages.h"
 #include "tides/prediction/MapStationPredictor.h"
@@ -47,6 +48,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterGpsPages();
     tSatellitePage::Register();
     tCompassPage::Register();
+    tDataFieldWindow::Register();
     RegisterTidesPages();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();

@@ -1,6 +1,8 @@
 #include "plotter/fields/DataFieldSource.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
@@ -57,6 +59,12 @@ void tDataFieldSource::ReadSensors(tDataFieldSensors* out) {
     const tSensorCalibration sensors = EventGenerator().SensorCalibration();
     out->compassCalibrated = sensors.calibrated;
     out->compassHeading = sensors.compassHeading;
+    // The unit keeps no barometric altitude, so only the pressure history can hold samples.
+    const int32_t pressureSamples = static_cast<int32_t>(std::size(sensors.pressureHistory));
+    out->pressureCount = std::clamp(sensors.sampleCount, 0, pressureSamples);
+    std::copy_n(sensors.pressureHistory, out->pressureCount, out->pressureSamples);
+    std::copy_n(sensors.historyTimes, tDataFieldSensors::kHistorySize, out->sampleTimes);
+    out->altitudeCount = 0;
     out->pressure = sensors.presentPressure > 0.0 ? sensors.presentPressure : 3000.0;
     out->baroAltitudeValid = 0;
     out->battery = HostBatteryVoltage() / 10;  // millivolts

@@ -49,6 +49,15 @@ struct tDataFieldSensors {
     double baroAltitude = 0.0;  // feet
     int32_t battery = 0;        // hundredths of a volt
     tMagneticModel magnetic;    // the navigation monitor's
+    // The hourly histories, newest first: pressure in millibars, barometric altitude in feet,
+    // and the samples' time stamps in seconds since 1992.
+    static constexpr int32_t kHistorySize = 24;
+    int32_t pressureCount = 0;
+    double pressureSamples[kHistorySize] = {};
+    int32_t altitudeCount = 0;
+    int32_t altitudeSamples[kHistorySize] = {};
+    uint32_t sampleTimes[kHistorySize] = {};
+    int32_t weatherKind = -1;  // 0..4; other values: no weather known
 };
 
 class tDataFieldSource {
