@@ -134,15 +134,16 @@ inline void SwitchOff() {
 
 // Runs the drivers one after the other, each in a child process of its own, on the same files
 // in a folder of their own (so each run finds what the ones before left in the .dat), and
-// expects every run to end with exit code 0.
-inline void ExpectRunsPass(const char* scenario, std::initializer_list<void (*)()> drivers) {
+// expects every run to end with exit code 0. The executable's name chooses the product model.
+inline void ExpectRunsPass(const char* scenario, std::initializer_list<void (*)()> drivers,
+                           const char* model = "WayfellTrek60") {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
     const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);
     if (!testing::internal::InDeathTestChild()) {
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     }
-    const std::string exe = folder + "/WayfellTrek60";
+    const std::string exe = folder + "/" + model;
     for (void (*driver)() : drivers)
         EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
     for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
@@ -151,8 +152,9 @@ inline void ExpectRunsPass(const char* scenario, std::initializer_list<void (*)(
 
 // Runs the scenario in a child process with its files in a folder of its own, and expects it
 // to end with exit code 0.
-inline void ExpectScenarioPasses(const char* scenario, void (*driver)()) {
-    ExpectRunsPass(scenario, {driver});
+inline void ExpectScenarioPasses(const char* scenario, void (*driver)(),
+                                 const char* model = "WayfellTrek60") {
+    ExpectRunsPass(scenario, {driver}, model);
 }
 
 }  // namespace emulator_driver
