@@ -343,7 +343,7 @@ void tDataFieldWindow::Paint() {
         if (!_WithoutUnitColumn(mValueKind)) {
             end = static_cast<int16_t>(mW - 26);
             mContext.SelectFont(kUnitFont);
-            mContext.DrawText(mX + end + 2, mY + mH - 9, mItem.unit, 0, 0);
+            mContext.DrawText(mX + end + 2, mY + mH - 9, mItem.unit, kTextBottomAtY, 0);
         }
         mContext.DrawBox(mX + 3, mY + 16, mX + end, mY + mH - 4, kFrameStyle, 0);
     }
@@ -374,7 +374,7 @@ void tDataFieldWindow::Paint() {
                 const double limit = nav.offCourseLimit > 0 ? nav.offCourseLimit : 0.2;
                 const int32_t needle =
                     RoundDoubleToInt(w / limit * -nav.values.mCrossTrack * 0.5);
-                DrawCdi(mContext, static_cast<int16_t>(mX + 3 + (end - 3 - w) / 2),
+                DrawCdi(mContext, static_cast<int16_t>(mX + 3 + (end - 3) / 2),
                         static_cast<int16_t>(mY + 16 + (mH - 20 - h) / 2), w, h, needle, false);
                 drawValue = false;
             }
@@ -563,17 +563,18 @@ void tDataFieldWindow::_PaintHistoryGraph() {
     if (count > 0) {
         const auto valueWithUnit = [&](const tString& text, int32_t at) {
             mContext.SelectFont(kGraphValueFont);
-            mContext.DrawText(x + 85, y + at, text, 0, 0);
+            mContext.DrawText(x + 85, y + at, text, kTextBottomAtY, 0);
             mContext.SelectFont(kGraphUnitFont);
-            mContext.DrawText(x + 88 + _TextWidth(kGraphValueFont, text), y + at, unit, 0, 0);
+            mContext.DrawText(x + 88 + _TextWidth(kGraphValueFont, text), y + at, unit,
+                              kTextBottomAtY, 0);
         };
         valueWithUnit(current, 46);
         valueWithUnit(selected, 76);
         if (!gGraph.detail) {
             mContext.SelectFont(kGraphUnitFont);
-            mContext.DrawText(x + 85, y + 101, low, 0, 0);
-            mContext.DrawText(x + 115, y + 101, high, 0, 0);
-            mContext.DrawText(x + 145, y + 101, mean, 0, 0);
+            mContext.DrawText(x + 85, y + 101, low, kTextBottomAtY, 0);
+            mContext.DrawText(x + 115, y + 101, high, kTextBottomAtY, 0);
+            mContext.DrawText(x + 145, y + 101, mean, kTextBottomAtY, 0);
         }
     }
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "../fields/FakeDataFieldSource.h"
 #include "graphics/raster/RasterFixture.h"
@@ -138,4 +142,50 @@ TEST_F(BatteryGaugeTest, FillFollowsTheLevelAndTheTerminalFillsWhenFull) {
     draw(300);  // 3.00 V: the whole body, and the terminal filled too
     EXPECT_EQ(filledAlong(3), 52);
     EXPECT_EQ(filledAlong(7), 52 + 4);
+}
+
+namespace {
+
+std::vector<uint8_t> _ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// Three fields as the unit shows them while navigating, compared with PGM goldens (with
+// UPDATE_GOLDENS set the pictures are written into the source tree instead).
+TEST_F(DataFieldWindowTest, GoldenPicturesOfDistanceCdiAndPressureHistory) {
+    mSource.nav.blinkPhase = 0;
+    mSource.nav.values.mValid = 1;
+    mSource.nav.values.mNavigating = 1;
+    mSource.nav.values.mDistance = 1.75;
+    mSource.nav.values.mCrossTrack = -0.05;
+    mSource.nav.offCourseLimit = 0.2;
+    mSource.sensors.pressure = 29.92;
+    mSource.sensors.pressureCount = 12;
+    for (int k = 0; k < 12; ++k) mSource.sensors.pressureSamples[k] = 1013.0 - 1.5 * k + (k % 3);
+    const struct {
+        const char* name;
+        int32_t id;
+        tWindowRect rect;
+    } cases[] = {{"field_distance", 2003, {0, 0, 90, 43}},
+                 {"field_cdi", 2018, {0, 0, 180, 66}},
+                 {"field_pressure_history", tDataFieldWindow::kPressureHistory, {0, 0, 180, 109}}};
+    for (const auto& c : cases) {
+        Attach({180, 240});
+        auto window = Open(c.id, c.rect);
+        window->Paint();
+        std::string picture = "P5\n" + std::to_string(c.rect.w) + " " + std::to_string(c.rect.h) +
+                              "\n15\n";
+        for (int y = 0; y < c.rect.h; ++y)
+            for (int x = 0; x < c.rect.w; ++x) picture += static_cast<char>(Pixel(x, y));
+        const std::string path = std::string(PLOTTER_GOLDEN_DIR) + "/" + c.name + ".pgm";
+        if (std::getenv("UPDATE_GOLDENS")) {
+            std::ofstream(path, std::ios::binary) << picture;
+        } else {
+            EXPECT_TRUE(_ReadFile(path) == std::vector<uint8_t>(picture.begin(), picture.end()))
+                << c.name;
+        }
+    }
 }
