@@ -240,26 +240,26 @@ void tDataFieldWindow::OnActivated() {
 
 // ---- Keys: the history graph ------------------------------------------------------------------
 
-void tDataFieldWindow::OnUpKey(bool pressed) {
-    if (pressed) return;
+// Up turns pressure into altitude and Down the reverse; each beeps in the mode it would leave
+// to. Both take the cursor back to the newest sample and are steps 1-2 and 3-4 of the sequence.
+void tDataFieldWindow::_SwitchMode(int32_t from, int16_t firstStep) {
     gGraph.cursor = 0;
-    gGraph.sequence = gGraph.sequence == 0 || gGraph.sequence == 1 ? gGraph.sequence + 1 : 0;
-    if (gGraph.mode == 0)
-        gGraph.mode = 1;
+    gGraph.sequence = gGraph.sequence == firstStep || gGraph.sequence == firstStep + 1
+                          ? static_cast<int16_t>(gGraph.sequence + 1)
+                          : 0;
+    if (gGraph.mode == from)
+        gGraph.mode = 1 - from;
     else
         Beep();
     Invalidate();
 }
 
+void tDataFieldWindow::OnUpKey(bool pressed) {
+    if (!pressed) _SwitchMode(0, 0);
+}
+
 void tDataFieldWindow::OnDownKey(bool pressed) {
-    if (pressed) return;
-    gGraph.cursor = 0;
-    gGraph.sequence = gGraph.sequence == 2 || gGraph.sequence == 3 ? gGraph.sequence + 1 : 0;
-    if (gGraph.mode == 1)
-        gGraph.mode = 0;
-    else
-        Beep();
-    Invalidate();
+    if (!pressed) _SwitchMode(1, 2);
 }
 
 void tDataFieldWindow::OnLeftKey(bool pressed) {

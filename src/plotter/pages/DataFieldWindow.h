@@ -56,6 +56,7 @@ public:
     const tDataFieldItem& Item() const { return mItem; }
 
 private:
+    void _SwitchMode(int32_t from, int16_t firstStep);
     bool _OnBatteries();
     void _PaintTitle(bool onBatteries);
     // Draws the value text in the width left, from the largest font down.

@@ -45,6 +45,23 @@ tMercatorPoint _At(double lat, double lon) {
     return tMercatorPoint(tPosition(lat * kRadians, lon * kRadians));
 }
 
+// Places of a 200 km square about (51.0 N, 1.5 E): Kent and the Pas-de-Calais, the Channel and
+// the southern North Sea.
+struct tDoverProbe {
+    double lat;
+    double lon;
+    bool water;
+};
+constexpr tDoverProbe kDoverProbes[] = {
+    {51.28, 1.08, false},  // Canterbury
+    {50.29, 2.40, false},  // Artois
+    {50.75, 2.25, false},  // Saint-Omer
+    {51.60, 0.70, false},  // Essex
+    {50.55, 0.90, true},   // the Channel off Hastings
+    {51.60, 2.20, true},   // the North Sea off Ostend
+    {50.90, 1.45, true},   // the Strait
+};
+
 // The ROM file beside a scratch "executable", under a storage manager with the ROM device in
 // slot 0 (the unit's own device table).
 class BackgroundMapRomTest : public ::testing::Test {
@@ -225,23 +242,7 @@ TEST_F(BackgroundMapRomTest, WaterLiesWhereTheShorelinesPutTheSeaAndTheLakes) {
 
 TEST_F(BackgroundMapRomTest, AStraitOfDoverSquareHasLandAndSeaOnTheirSides) {
     ASSERT_NO_FATAL_FAILURE(OpenMap());
-    // A 200 km square about (51.0 N, 1.5 E): Kent and the Pas-de-Calais, the Channel and the
-    // southern North Sea.
-    struct tProbe {
-        double lat;
-        double lon;
-        bool water;
-    };
-    const tProbe probes[] = {
-        {51.28, 1.08, false},  // Canterbury
-        {50.29, 2.78, false},  // Arras
-        {50.75, 2.25, false},  // Saint-Omer
-        {51.60, 0.50, false},  // Essex
-        {50.55, 0.90, true},   // the Channel off Hastings
-        {51.60, 2.20, true},   // the North Sea off Ostend
-        {50.90, 1.45, true},   // the Strait
-    };
-    for (const tProbe& probe : probes)
+    for (const tDoverProbe& probe : kDoverProbes)
         EXPECT_EQ(WaterAt(_At(probe.lat, probe.lon), 1), probe.water)
             << probe.lat << " " << probe.lon;
 }
@@ -286,24 +287,10 @@ TEST_F(BackgroundMapRomTest, TheDrawnStraitOfDoverShowsLandAndSeaWhereTheShoreli
             job->DrawLayer();
         }
     }
-    struct tProbe {
-        double lat;
-        double lon;
-        bool water;
-    };
-    const tProbe probes[] = {
-        {51.28, 1.08, false},  // Canterbury
-        {50.29, 2.40, false},  // Artois
-        {50.75, 2.25, false},  // Saint-Omer
-        {51.60, 0.70, false},  // Essex
-        {50.55, 0.90, true},   // the Channel off Hastings
-        {51.60, 2.20, true},   // the North Sea off Ostend
-        {50.90, 1.45, true},   // the Strait
-    };
     const tDrawingSurface* drawn = surface.Get();
     std::optional<int> land;
     std::optional<int> water;
-    for (const tProbe& probe : probes) {
+    for (const tDoverProbe& probe : kDoverProbes) {
         const tMercatorPoint at = _At(probe.lat, probe.lon);
         const int x = static_cast<int>(int64_t{at.mX - origin.mX} * 180 / eastSpan);
         const int y = 239 - static_cast<int>(int64_t{at.mY - origin.mY} * 240 / northSpan);
