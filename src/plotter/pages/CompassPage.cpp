@@ -260,11 +260,7 @@ void tCompassPage::_PaintRose() {
             mContext.DrawSymbol(at.x, at.y, mDestinationSymbol, false, false);
             mContext.SelectFont(kDistanceFont);
             mContext.DrawText(mCentreX, mCentreY,
-                              DistanceText(nav.values.mDistance,
-                                           mUnits[kUnitDistance] >= 0 && mUnits[kUnitDistance] < 3
-                                               ? mUnits[kUnitDistance]
-                                               : 0,
-                                           mLanguage),
+                              DistanceText(nav.values.mDistance, mUnits[kUnitDistance], mLanguage),
                               kCentred, 0);
         }
         // The pointer: two halves turned about a point on the pointer's radius.
