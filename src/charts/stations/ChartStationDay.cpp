@@ -205,7 +205,8 @@ tChartStatus ChartCurrentDay(tChartStationDb& db, int32_t station, int32_t day, 
     EngineDateTimeOf(start, &date, &time);
     tEngineCurrentEvent events[kCurrentEventsPerDay];
     tChartStatus status = ChartCurrentEvents(db, station, date, events);
-    if (status != kChartSuccess) return status;
+    // A degenerate stream table still lists its flood-side events.
+    if (status != kChartSuccess && status != kStationDegenerateStream) return status;
     int32_t count = 0;
     for (const tEngineCurrentEvent& event : events)
         if (event.mState != kCurrentNone && count < tCurrentPrediction::kMaxEvents)
