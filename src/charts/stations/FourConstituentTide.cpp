@@ -138,6 +138,7 @@ double _Sign(double v) { return v >= 0 ? 1 : -1; }
 }  // namespace
 
 void DayFactors(int32_t year, int32_t dayOfYear, tDayFactors* out) {
+    FillSineTable();
     const double c = year - 1900;
     const double f = dayOfYear;
     const double d = std::floor((c - 1) / 4);

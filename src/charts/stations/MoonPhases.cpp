@@ -25,6 +25,7 @@ double _DaysUp(double seconds) { return std::ceil(seconds / kSecondsPerDay); }
 }  // namespace
 
 double MoonPhase(double lunation, int32_t type) {
+    FillSineTable();
     const double k = lunation + type / 4.0;
     const double t = k / 1236.85;
     double jd = kLunationBase + kSynodicMonth * k + 0.0001178 * t * t -

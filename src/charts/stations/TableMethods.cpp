@@ -89,8 +89,9 @@ tChartStatus _LoadStream(const tChartStationDb& db, const tPredictionStart& star
     tStationDataHeader header;
     tChartStatus status = _Blob(db, start.mItemId, start.mOffset, own, &header);
     if (status != kChartSuccess) return status;
-    if ((status = ReadStreamTable(own, &work.mTable)) != kChartSuccess) return status;
+    // A table without its standard port has no high waters to count from.
     if (header.mReference == 0) return kStationUnknownFlags;
+    if ((status = ReadStreamTable(own, &work.mTable)) != kChartSuccess) return status;
     int32_t tideItem = 0;
     if ((status = StationDbMapKey(db, kTideSection, &tideItem)) != kChartSuccess) return status;
     uint32_t flags = 0;
