@@ -126,4 +126,21 @@ TEST_F(StreamTables, DayEventsThroughTheEntryPoint) {
     EXPECT_EQ(series[24].mTime, 240000);
 }
 
+TEST_F(StreamTables, ADegenerateTableKeepsItsFloodSide) {
+    // The smallest rate at +6 hours leaves no hour after it for the flood maximum.
+    auto entries = StreamEntries();
+    entries[12].spring = 0.05f;
+    entries[12].neap = 0.02f;
+    ASSERT_EQ(ReadStreamTable(StreamTable(entries), &mWork.mTable), kChartSuccess);
+    tEngineCurrentEvent events[kCurrentEventsPerDay];
+    EXPECT_EQ(StreamEvents(mWork, 1584230400, events), kStationDegenerateStream);
+    int32_t n = 0;
+    for (const tEngineCurrentEvent& e : events) {
+        if (e.mState == kCurrentNone) continue;
+        ++n;
+        EXPECT_TRUE(e.mState == kCurrentMaxFlood || e.mState == kCurrentSlackBeforeFlood);
+    }
+    EXPECT_GT(n, 0);
+}
+
 }  // namespace
