@@ -1,4 +1,4 @@
-// Four-constituent tides against the printed formulas evaluated by the test script, secondary
+// Four-constituent tides against the formulas evaluated independently by a script, secondary
 // ports, the moon phases against python3-ephem and the entry points' dispatch to the method.
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
     tChartStationDb mDb;
 };
 
-TEST_F(FourConstituents, DayFactorsFollowThePrintedFormulas) {
+TEST_F(FourConstituents, DayFactorsFollowTheFormulas) {
     for (const auto& row : four_reference::kFactors) {
         tDayFactors f;
         DayFactors(row.year, row.yday, &f);
@@ -52,7 +52,7 @@ TEST_F(FourConstituents, DayFactorsFollowThePrintedFormulas) {
     EXPECT_NEAR(f.mPhase[2], 359.779421, 0.05);
 }
 
-TEST_F(FourConstituents, HeightsFollowThePrintedFormulas) {
+TEST_F(FourConstituents, HeightsFollowTheFormulas) {
     tFourConstituentWork work = Work(SingleSet(tConstants{}));
     for (const auto& row : four_reference::kHeights) {
         double h = 0;
