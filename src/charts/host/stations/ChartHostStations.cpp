@@ -30,7 +30,8 @@ bool tChartHost::CurrentNow(tChartStationDb& db, int32_t station, int32_t time,
 }
 
 bool tChartHost::_OpenStationContext(int32_t handle, int32_t kind, tChartStationDb& db) {
-    const tChartEngineContext* context = GetContext(kStationContext);
+    // A host without a started engine has no chart to read stations from.
+    const tChartEngineContext* context = ContextAt(kStationContext);
     if (context == nullptr) return false;
     const bool indexed = context->mFormatKind == kChartFormatIndexed;
     const int32_t zone = GpsServer().GetUtcOffset();
