@@ -3,7 +3,8 @@
 // (plain and across the 180th meridian), walked, every station's name, position, reference and
 // label tree read, and each station predicted as a tide and as a current (events, series and
 // present value). Seeds: tests/fuzz/corpus/ChartStations/, databases made by the tests' station
-// database writer.
+// database writer (four.db: four-constituent ports, a secondary port and a stream table, from
+// tests/charts/stations/FourConstituentFixture.h).
 #include <array>
 #include <cstddef>
 #include <cstdint>

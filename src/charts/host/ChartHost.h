@@ -20,6 +20,10 @@
 #include "charts/host/EngineFonts.h"
 #include "charts/engine/raster/ChartRaster.h"
 #include "charts/host/draw/LightLabel.h"
+#include "charts/host/stations/ChartStationRequest.h"
+#include "charts/stations/ChartStationDb.h"
+#include "events/requests/CurrentEvent.h"
+#include "events/requests/TideEvent.h"
 #include "kernel/KernelMutex.h"
 #include "kernel/RefPtr.h"
 #include "map/charts/ChartHostLinks.h"
@@ -138,6 +142,17 @@ public:
     void DrawSounding(int32_t x, int32_t y, bool underline, int32_t whole, int32_t tenth);
     void DrawChartStations();
 
+    // ---- Chart station predictions (stations/ChartHostStations.cpp) ------------------------
+    // Present values at a moment (local seconds since 2000) of an open station database.
+    static bool TideNow(tChartStationDb& db, int32_t station, int32_t time, tTideEvent* now);
+    static bool TideExtremes(tChartStationDb& db, int32_t station, int32_t time,
+                             tTideEvent* highest, tTideEvent* lowest);
+    static bool CurrentNow(tChartStationDb& db, int32_t station, int32_t time,
+                           tCurrentEvent* now);
+    // The day of a chart station, posted as a tTideStation or tCurrentStation reply.
+    void PredictChartTide(const tChartStationRequest& request);
+    void PredictChartCurrent(const tChartStationRequest& request);
+
     tKernelMutex& ContextMutex(int16_t index) { return mContextMutexes[index]; }
     int16_t ChartCount() const { return mChartCount; }
     // Row n of the chart file table; null beyond the chart count.
@@ -182,6 +197,13 @@ private:
     bool _ViewCentre(tChartPoint* chart, int32_t* rasterX, int32_t* rasterY, int32_t* screenX,
                      int32_t* screenY);
     void _LoadChoice(int16_t view);
+    // Opens the station database of a chart read through context 1.
+    bool _OpenStationContext(int32_t handle, int32_t kind, tChartStationDb& db);
+    // A station's present values beside its point: false when they cannot be computed.
+    bool _DrawTideValues(tChartStationDb& db, int32_t station, int32_t now, int32_t x,
+                         int32_t y);
+    bool _DrawCurrentValue(tChartStationDb& db, int32_t station, int32_t now, int32_t x,
+                           int32_t y);
 
     tRefPtr<tMapDrawJob> mJob;  // the job of the running pass
     tRefPtr<tDrawingSurface> mSurface;  // the output surface while a pass runs

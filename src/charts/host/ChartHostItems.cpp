@@ -1,7 +1,7 @@
 // The item drawing of tChartHost for a plain chart: paths of line lists (the coastline
 // thickened in a rotated view), land seed fills, point items and soundings, the navigation-aid
-// texts turned into the view's light label table and drawn, and the chart's stations. Every
-// list is read in buffers of at most 128 values.
+// texts turned into the view's light label table and drawn. Every list is read in buffers of
+// at most 128 values. The chart's stations are drawn by stations/DrawChartStations.cpp.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +14,6 @@
 #include "charts/host/ChartHost.h"
 #include "charts/host/draw/ChartMercator.h"
 #include "charts/host/draw/DepthText.h"
-#include "charts/stations/ChartStationDb.h"
-#include "gps/server/GpsServer.h"
 #include "map/catalogue/MapDrawJob.h"
 
 namespace {
@@ -24,18 +22,10 @@ constexpr int32_t kListValues = 128;
 constexpr int32_t kMoveValues = 5;
 constexpr int32_t kLabelMargin = 32;
 constexpr int32_t kMaxText = 64;
-constexpr int32_t kStationBatch = 512;
-constexpr tChartStatus kStationsMore = 0x10010010;
 constexpr int32_t kCoastlineList = 1;
 constexpr int32_t kPointItemKind = 2;
 constexpr int32_t kNavAidKind = 3;
 constexpr int32_t kLabelSymbolSet = 2;
-constexpr int32_t kPortSymbol = 0;
-constexpr int32_t kTideSymbol = 25;
-constexpr int32_t kCurrentSymbol = 26;
-constexpr int32_t kPortKind = 1;
-constexpr int32_t kTideSection = 13;
-constexpr int32_t kCurrentSection = 14;
 
 int32_t _Sign(int32_t v) { return (v > 0) - (v < 0); }
 
@@ -75,13 +65,6 @@ bool _NextLabel(const int32_t* list, int32_t* at, tListLabel* label) {
     label->dy = words[i + 4];
     *at = i + kLabelValues;
     return true;
-}
-
-// Seconds east of UTC as HHMMSS.
-int32_t _ZoneHhmmss(int32_t seconds) {
-    const int32_t sign = seconds < 0 ? -1 : 1;
-    const int32_t s = std::abs(seconds);
-    return sign * ((s / 3600) * 10000 + ((s / 60) % 60) * 100 + s % 60);
 }
 
 }  // namespace
@@ -330,84 +313,5 @@ void tChartHost::DrawLightLabels() {
     for (int32_t i = 0; i < table.mCount && !_Cancelled(); ++i) {
         const tLightLabel& label = table.mEntries[i];
         mJob->mContext.DrawSymbol(label.mX, label.mY, label.mSymbol, true, false);
-    }
-}
-
-void tChartHost::DrawChartStations() {
-    tChartEngineContext* context = _DrawContext();
-    if (context == nullptr || !mJob) return;
-    const tChartViewState& view = _View();
-    const bool plain = _Plain();
-    if (plain && view.mCoarse) return;
-    tChartPoint centre;
-    int32_t cx = 0, cy = 0, sx = 0, sy = 0;
-    if (!_ViewCentre(&centre, &cx, &cy, &sx, &sy)) return;
-    mJob->mContext.SelectSymbolSet(kLabelSymbolSet);
-    const int32_t zone = GpsServer().GetUtcOffset();
-
-    const tChartViewRecord& record = plain ? context->mView : context->mIndexedView.mView;
-    const int32_t handle = record.mCell.mHandle;
-    tChartStationDb db;
-    StationDbInit(db);
-    if (plain) {
-        StationDbSetSource(db, kStationSourceCartridge, 0);
-    } else {
-        tStationDbList bases;
-        int32_t base = 0;
-        if (ChartFailed(StationDbListOpen(bases, handle)) ||
-            ChartFailed(StationDbListNext(bases, &base)))
-            return;
-        StationDbSetSource(db, kStationSourceOwnBase, base);
-    }
-    if (ChartFailed(StationDbOpen(db, handle))) return;
-    StationDbSetKind(db, kStationKindAny);
-    StationDbSetHostZone(db, _ZoneHhmmss(zone));
-
-    // The view's rectangle: the raster corners of the view record in chart Mercator.
-    tChartPoint low, high;
-    {
-        const tMapView& map = mJob->mView;
-        ChartMercatorFromMap(map.mOrigin, &low);
-        ChartMercatorFromMap(map.mFarCorner, &high);
-    }
-    const tStationRect rect{low.x, low.y, high.x, high.y};
-    tStationRange range;
-    int32_t numbers[kStationBatch];
-    const bool rotated = _Rotated();
-    for (bool first = true;; first = false) {
-        int32_t count = 0;
-        const tChartStatus status =
-            StationsInRect(db, rect, first, range, numbers, kStationBatch, &count);
-        if (ChartFailed(status)) return;
-        for (int32_t i = 0; i < std::clamp(count, 0, kStationBatch) && !_Cancelled(); ++i) {
-            int32_t kind = 0, x = 0, y = 0;
-            if (ChartFailed(StationKind(db, numbers[i], &kind)) ||
-                ChartFailed(StationPositionAdjusted(db, numbers[i], &x, &y)))
-                continue;
-            int64_t ux = 0, uy = 0;
-            ChartRasterUnits(record, {x, y}, &ux, &uy);
-            const int32_t zoom = std::clamp(record.mZoom, 0, 62);
-            const tRotatedPoint p = RotatePoint(
-                context->mRotation,
-                {static_cast<int32_t>(ux >> zoom), static_cast<int32_t>(uy >> zoom)}, rotated);
-            const int32_t px = p.x - cx + sx;
-            const int32_t py = sy - (p.y - cy);
-            uint32_t value = 0;
-            if (kind == kPortKind) {
-                if (view.mCategories[tChartViewState::kPorts])
-                    mJob->mContext.DrawSymbol(px + 12, py - 12, kPortSymbol, true, false);
-            } else if (kind == kStationTideKind || kind == kStationStreamKind) {
-                const int32_t section = kind == kStationTideKind ? kTideSection : kCurrentSection;
-                if (!view.mCategories[tChartViewState::kTidesCurrents] ||
-                    ChartFailed(StationItemValue(db, numbers[i], section, &value)) || value == 0)
-                    continue;
-                // The present values beside the point come with the station predictions on
-                // the map; until then a detailed view draws the symbol too.
-                mJob->mContext.DrawSymbol(px, py,
-                                          kind == kStationTideKind ? kTideSymbol : kCurrentSymbol,
-                                          true, false);
-            }
-        }
-        if (status != kStationsMore || _Cancelled()) return;
     }
 }

@@ -13,6 +13,7 @@
 #include "charts/stations/HarmonicConstants.h"
 #include "charts/stations/PredictionSetUp.h"
 #include "charts/stations/StationMemoryReaders.h"
+#include "charts/stations/TableMethods.h"
 
 namespace {
 
@@ -326,13 +327,16 @@ tChartStatus _Current(tCurrentWork& work, double utc, tStreamSample* sample) {
     return _Sample(work, utc, sample);
 }
 
-tChartStatus _Load(tChartStationDb& db, int32_t station, int32_t date, int32_t time, bool checkTime,
-                   tCurrentWork& work, tPredictionStart& start) {
-    tChartStatus status = StartPrediction(db, station, kStreamSection, kStationStreamKind, date,
-                                          time, checkTime, &start);
-    if (status != kChartSuccess) return status;
-    status = LoadHarmonicCurrent(db, start.mItemId, start.mOffset, start.mYear, work.mSet,
-                                 work.mSubordinate);
+tChartStatus _Start(tChartStationDb& db, int32_t station, int32_t date, int32_t time,
+                    bool checkTime, tPredictionStart& start) {
+    return StartPrediction(db, station, kStreamSection, kStationStreamKind, date, time, checkTime,
+                           &start);
+}
+
+tChartStatus _LoadConstants(tChartStationDb& db, tCurrentWork& work,
+                            const tPredictionStart& start) {
+    const tChartStatus status = LoadHarmonicCurrent(db, start.mItemId, start.mOffset, start.mYear,
+                                                    work.mSet, work.mSubordinate);
     work.mTwo = (start.mFlags & kTwoComponents) != 0;
     // A reference's record states its own layout.
     if (work.mSet.mComponents == 2) work.mTwo = work.mTwo || work.mSet.mRotate;
@@ -353,10 +357,13 @@ double ApplyDirectionOffset(const tChartStationDb& db, double direction) {
 
 tChartStatus ChartCurrentNow(tChartStationDb& db, int32_t station, int32_t date, int32_t time,
                              tEngineCurrentEvent* event) {
-    auto work = std::make_unique<tCurrentWork>();
     tPredictionStart start;
-    tChartStatus status = _Load(db, station, date, time, true, *work, start);
+    tChartStatus status = _Start(db, station, date, time, true, start);
     if (status != kChartSuccess) return status;
+    if (IsStreamTable(start.mFlags))
+        return StreamTableSeries(db, start, time, 1, 1, event, kCurrentStreamTable);
+    auto work = std::make_unique<tCurrentWork>();
+    if ((status = _LoadConstants(db, *work, start)) != kChartSuccess) return status;
     tStreamSample sample;
     status = _Current(*work, static_cast<double>(start.mDayStart + HhmmssToSeconds(time)), &sample);
     if (status != kChartSuccess) return status;
@@ -368,11 +375,18 @@ tChartStatus ChartCurrentSeries(tChartStationDb& db, int32_t station, int32_t da
                                 int32_t hours, int32_t step, tEngineCurrentEvent* records,
                                 int32_t max) {
     if (step == 0) return kStationZeroStep;
-    auto work = std::make_unique<tCurrentWork>();
     tPredictionStart start;
-    tChartStatus status = _Load(db, station, date, time, true, *work, start);
+    tChartStatus status = _Start(db, station, date, time, true, start);
     if (status != kChartSuccess) return status;
     const int64_t count = std::min<int64_t>(int64_t{hours} * 20 / step, max);
+    // A table's samples carry no flood or ebb sense; they are given as flood samples, since
+    // the table's own state (6) would leave the day's curve empty.
+    if (IsStreamTable(start.mFlags))
+        return StreamTableSeries(db, start, time,
+                                 static_cast<int32_t>(std::max<int64_t>(count, 0)), step, records,
+                                 kCurrentFlooding);
+    auto work = std::make_unique<tCurrentWork>();
+    if ((status = _LoadConstants(db, *work, start)) != kChartSuccess) return status;
     const int32_t first = HhmmssToSeconds(time);
     for (int64_t i = 0; i < count; ++i) {
         const int64_t offset = i * step * kSeriesStepSeconds;
@@ -387,10 +401,12 @@ tChartStatus ChartCurrentSeries(tChartStationDb& db, int32_t station, int32_t da
 tChartStatus ChartCurrentEvents(tChartStationDb& db, int32_t station, int32_t date,
                                 tEngineCurrentEvent events[kCurrentEventsPerDay]) {
     for (int32_t i = 0; i < kCurrentEventsPerDay; ++i) events[i] = tEngineCurrentEvent{};
-    auto work = std::make_unique<tCurrentWork>();
     tPredictionStart start;
-    tChartStatus status = _Load(db, station, date, 0, false, *work, start);
+    tChartStatus status = _Start(db, station, date, 0, false, start);
     if (status != kChartSuccess) return status;
+    if (IsStreamTable(start.mFlags)) return StreamTableEvents(db, start, events);
+    auto work = std::make_unique<tCurrentWork>();
+    if ((status = _LoadConstants(db, *work, start)) != kChartSuccess) return status;
     const tSubordinatePart& part = work->mSubordinate;
     if (part.mPresent && _AnyMissing(part)) return kStationValueMissing;
     double lead = 0;

@@ -23,6 +23,7 @@ enum : uint8_t {
     kCurrentSlackBeforeEbb = 3,
     kCurrentFlooding = 4,
     kCurrentEbbing = 5,
+    kCurrentStreamTable = 6,  // a present value of a tidal-stream table
     kCurrentSearchSlack = 7,
     kCurrentNone = 8,
 };

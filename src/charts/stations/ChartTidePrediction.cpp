@@ -10,6 +10,7 @@
 #include "charts/stations/HarmonicConstants.h"
 #include "charts/stations/PredictionSetUp.h"
 #include "charts/stations/StationMemoryReaders.h"
+#include "charts/stations/TableMethods.h"
 
 namespace {
 
@@ -33,11 +34,13 @@ struct tTideWork {
 
 enum { kHighTime, kHighRatio, kHighOffset, kLowTime, kLowRatio, kLowOffset };
 
-tChartStatus _Load(tChartStationDb& db, int32_t station, int32_t date, int32_t time, bool checkTime,
-                   tTideWork& work, tPredictionStart& start) {
-    tChartStatus status =
-        StartPrediction(db, station, kTideSection, kStationTideKind, date, time, checkTime, &start);
-    if (status != kChartSuccess) return status;
+tChartStatus _Start(tChartStationDb& db, int32_t station, int32_t date, int32_t time,
+                    bool checkTime, tPredictionStart& start) {
+    return StartPrediction(db, station, kTideSection, kStationTideKind, date, time, checkTime,
+                           &start);
+}
+
+tChartStatus _LoadConstants(tChartStationDb& db, tTideWork& work, const tPredictionStart& start) {
     return LoadHarmonicTide(db, start.mItemId, start.mOffset, start.mYear, work.mSet,
                             work.mSubordinate);
 }
@@ -111,10 +114,12 @@ double _Difference(const tSubordinatePart& part, int32_t at) {
 
 tChartStatus ChartTideNow(tChartStationDb& db, int32_t station, int32_t date, int32_t time,
                           tEngineTideEvent* sample) {
-    auto work = std::make_unique<tTideWork>();
     tPredictionStart start;
-    tChartStatus status = _Load(db, station, date, time, true, *work, start);
+    tChartStatus status = _Start(db, station, date, time, true, start);
     if (status != kChartSuccess) return status;
+    if (IsFourConstituentTide(start.mFlags)) return FourTideSeries(db, start, time, 1, 1, sample);
+    auto work = std::make_unique<tTideWork>();
+    if ((status = _LoadConstants(db, *work, start)) != kChartSuccess) return status;
     double height = 0;
     const double utc = static_cast<double>(start.mDayStart + HhmmssToSeconds(time));
     if ((status = _Height(*work, utc, &height)) != kChartSuccess) return status;
@@ -125,11 +130,15 @@ tChartStatus ChartTideNow(tChartStationDb& db, int32_t station, int32_t date, in
 tChartStatus ChartTideSeries(tChartStationDb& db, int32_t station, int32_t date, int32_t time,
                              int32_t hours, int32_t step, tEngineTideEvent* samples, int32_t max) {
     if (step == 0) return kStationZeroStep;
-    auto work = std::make_unique<tTideWork>();
     tPredictionStart start;
-    tChartStatus status = _Load(db, station, date, time, true, *work, start);
+    tChartStatus status = _Start(db, station, date, time, true, start);
     if (status != kChartSuccess) return status;
     const int64_t count = std::min<int64_t>(int64_t{hours} * 20 / step, max);
+    if (IsFourConstituentTide(start.mFlags))
+        return FourTideSeries(db, start, time, static_cast<int32_t>(std::max<int64_t>(count, 0)),
+                              step, samples);
+    auto work = std::make_unique<tTideWork>();
+    if ((status = _LoadConstants(db, *work, start)) != kChartSuccess) return status;
     const int32_t first = HhmmssToSeconds(time);
     for (int64_t i = 0; i < count; ++i) {
         const int64_t offset = i * step * kSeriesStepSeconds;
@@ -144,10 +153,12 @@ tChartStatus ChartTideSeries(tChartStationDb& db, int32_t station, int32_t date,
 tChartStatus ChartTideEvents(tChartStationDb& db, int32_t station, int32_t date,
                              tEngineTideEvent events[kTideEventsPerDay]) {
     for (int32_t i = 0; i < kTideEventsPerDay; ++i) events[i] = tEngineTideEvent{};
-    auto work = std::make_unique<tTideWork>();
     tPredictionStart start;
-    tChartStatus status = _Load(db, station, date, 0, false, *work, start);
+    tChartStatus status = _Start(db, station, date, 0, false, start);
     if (status != kChartSuccess) return status;
+    if (IsFourConstituentTide(start.mFlags)) return FourTideEvents(db, start, events);
+    auto work = std::make_unique<tTideWork>();
+    if ((status = _LoadConstants(db, *work, start)) != kChartSuccess) return status;
     const tSubordinatePart& part = work->mSubordinate;
     const double lead =
         std::max(std::fabs(_Difference(part, kHighTime)), std::fabs(_Difference(part, kLowTime)));

@@ -1,6 +1,7 @@
 #include "charts/stations/PredictionSetUp.h"
 
 #include "charts/stations/EngineTime.h"
+#include "charts/stations/TableMethods.h"
 
 namespace {
 
@@ -31,9 +32,12 @@ tChartStatus StartPrediction(tChartStationDb& db, int32_t station, int32_t secti
     if (status != kChartSuccess) return status;
     start->mFlags = header.mFlags & 0xFF;
     const uint32_t method = start->mFlags & kMethodMask;
-    // The four-constituent, secondary-port and stream-table methods (0x20, 0x80, 0x90) are not
-    // built yet and answer as unknown flags.
-    if (method != kHarmonic && method != kHarmonicToo) return kStationUnknownFlags;
+    // Harmonic constants; for tides also four constituents (0x80, 0x90) and secondary ports
+    // (0x20), for streams the tidal-stream tables (0x20).
+    const bool harmonic = method == kHarmonic || method == kHarmonicToo;
+    const bool table = kind == kStationTideKind ? IsFourConstituentTide(start->mFlags)
+                                                : IsStreamTable(start->mFlags);
+    if (!harmonic && !table) return kStationUnknownFlags;
     start->mYear = EngDateYear(date);
     if (date / 100 == 101) --start->mYear;  // 1 January takes the previous year
     return kChartSuccess;

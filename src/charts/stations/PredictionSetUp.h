@@ -16,7 +16,7 @@ struct tPredictionStart {
 };
 
 // sectionType 13 (tides) or 14 (streams), kind 5 or 6. Validates the date (and the time when
-// checkTime). Unknown flags and the methods not yet built answer 0x10023.
+// checkTime). Flags of no method answer 0x10023.
 tChartStatus StartPrediction(tChartStationDb& db, int32_t station, int32_t sectionType,
                              int32_t kind, int32_t date, int32_t time, bool checkTime,
                              tPredictionStart* start);

@@ -38,5 +38,7 @@ inline constexpr tChartStatus kStationNotOpened = 0x10010015;
 inline constexpr tChartStatus kStationValueMissing = 0x10010017;
 inline constexpr tChartStatus kStationTimeTooEarly = 0x1001001e;
 inline constexpr tChartStatus kStationKeyNotMapped = 0x10010020;
+inline constexpr tChartStatus kStationDegenerateStream = 0x1001001f;
+inline constexpr tChartStatus kStationStreamNoVariation = 0x10010021;
 inline constexpr tChartStatus kStationListEnd = 0x10008127;
 inline constexpr tChartStatus kStationNoList = 0x10008126;

@@ -90,8 +90,8 @@ TEST_F(ChartTides, EntryPointRefusals) {
         {"year 2040", ChartTideNow(mDb, kSemidiurnal, 10340, 0, &sample), kStationBadDateTime},
         {"step 0", ChartTideSeries(mDb, kSemidiurnal, 10324, 0, 25, 0, events, 5),
          kStationZeroStep},
-        {"four constituents", ChartTideEvents(mDb, kFourConstituent, 10324, events),
-         kStationUnknownFlags},
+        {"a secondary port without its standard port",
+         ChartTideEvents(mDb, kFourConstituent, 10324, events), kStationUnknownFlags},
         {"short record", ChartTideEvents(mDb, kShortRecord, 10324, events), kStationValueMissing},
         {"a stream station", ChartTideEvents(mDb, kCurrent, 10324, events), kStationKindMismatch},
         {"after the data", ChartTideEvents(mDb, kSemidiurnal, 20126, events), kStationYearOutside},
@@ -100,7 +100,7 @@ TEST_F(ChartTides, EntryPointRefusals) {
         {"2 January 2023", ChartTideEvents(mDb, kSemidiurnal, 20123, events), kChartSuccess},
     };
     for (const tCase& c : cases) EXPECT_EQ(c.status, c.expected) << c.what;
-    for (uint32_t flags : {0x80u, 0x90u, 0x30u, 0xF0u}) {
+    for (uint32_t flags : {0x30u, 0xA0u, 0xF0u}) {
         tStationDbSpec spec = ReferenceDb();
         spec.stations[kFourConstituent - 1].tide->flags = static_cast<uint16_t>(flags);
         tChartStationDb db;

@@ -42,7 +42,8 @@ struct tSection {
 void _F32(tChartBytes& out, float value) { out.U32(std::bit_cast<uint32_t>(value)); }
 
 // The data section of tides (13) or streams (14).
-tSection _DataSection(const tStationDbSpec& spec, int32_t type, std::vector<uint32_t>& offsets) {
+tSection _DataSection(const tStationDbSpec& spec, int32_t type, std::vector<uint32_t>& offsets,
+                      const std::vector<uint32_t>* tideOffsets = nullptr) {
     tSection s{type, 8};
     offsets.assign(spec.stations.size(), 0);
     std::vector<size_t> withRecord;
@@ -61,7 +62,10 @@ tSection _DataSection(const tStationDbSpec& spec, int32_t type, std::vector<uint
         const uint32_t link = static_cast<uint32_t>(s.DataOffset());
         s.records.PatchU32(k * 8 + 4, link);
         s.data.U16(0);
-        s.data.U32(record.reference > 0 ? offsets[record.reference - 1] : 0);
+        uint32_t reference = record.reference > 0 ? offsets[record.reference - 1] : 0;
+        if (record.tideReference > 0 && tideOffsets)
+            reference = (*tideOffsets)[record.tideReference - 1];
+        s.data.U32(reference);
         s.data.U16(static_cast<uint32_t>(record.data.size()));
         s.data.Bytes(record.data);
     }
@@ -140,7 +144,7 @@ std::vector<uint8_t> WriteStationDb(const tStationDbSpec& spec) {
     std::vector<uint32_t> tideOffsets;
     std::vector<uint32_t> streamOffsets;
     tSection tides = _DataSection(spec, 13, tideOffsets);
-    tSection streams = _DataSection(spec, 14, streamOffsets);
+    tSection streams = _DataSection(spec, 14, streamOffsets, &tideOffsets);
 
     // Type 8: positions sorted by signed x.
     std::vector<size_t> byX(n);

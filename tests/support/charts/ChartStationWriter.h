@@ -27,6 +27,8 @@ struct tStationRecordSpec {
     uint16_t flags = 0;
     std::vector<uint8_t> data;
     int32_t reference = 0;  // 1-based station whose record of this section is the reference
+    // A stream table's standard port: the 1-based station whose tide record is the reference.
+    int32_t tideReference = 0;
 };
 
 struct tStationSpec {

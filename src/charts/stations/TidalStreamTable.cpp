@@ -1,0 +1,204 @@
+#include "charts/stations/TidalStreamTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "charts/stations/EngineTime.h"
+#include "charts/stations/MoonPhases.h"
+#include "charts/stations/PredictionSetUp.h"
+#include "charts/stations/StationMemoryReaders.h"
+
+namespace {
+
+constexpr int32_t kZoneAt = 2;
+constexpr int32_t kEntriesAt = 8;
+constexpr int32_t kEntryBytes = 13;
+constexpr double kHour = 3600;
+constexpr double kDay = 86400;
+constexpr double kNearReach = 5 * 3600;
+constexpr double kWideGap = 10 * 3600;
+constexpr double kSameEvent = 3600;
+
+bool _Missing(double v) { return IsStationNoValue(v); }
+
+// The high waters of the standard port's dates around dayStart.
+tChartStatus _HighWaters(tFourConstituentWork& standard, double dayStart,
+                         std::vector<double>& highs) {
+    for (int32_t d = -1; d <= 1; ++d) {
+        tFourTurn turns[kTideEventsPerDay];
+        int32_t count = 0;
+        const tChartStatus status =
+            FourConstituentTurns(standard, dayStart + d * kDay, 0, turns, &count);
+        if (status != kChartSuccess) return status;
+        for (int32_t i = 0; i < count; ++i)
+            if (turns[i].mKind == kTideHighWater) highs.push_back(turns[i].mTime);
+    }
+    std::sort(highs.begin(), highs.end());
+    highs.erase(std::unique(highs.begin(), highs.end(),
+                            [](double a, double b) { return std::fabs(a - b) < kHour; }),
+                highs.end());
+    return highs.empty() ? kStationValueMissing : kChartSuccess;
+}
+
+}  // namespace
+
+tChartStatus ReadStreamTable(std::span<const uint8_t> data, tStreamTable* table) {
+    *table = tStreamTable{};
+    if (static_cast<int64_t>(data.size()) < kEntriesAt + kStreamHours * kEntryBytes)
+        return kStationValueMissing;
+    table->mZone = StationReadS16(data, kZoneAt);
+    for (int32_t i = 0; i < kStreamHours; ++i) {
+        const int64_t at = kEntriesAt + int64_t{i} * kEntryBytes;
+        table->mDirection[i] = StationReadS16(data, at + 1);
+        table->mSpring[i] = StationReadF32(data, at + 3);
+        table->mNeap[i] = StationReadF32(data, at + 9);
+    }
+    return kChartSuccess;
+}
+
+tChartStatus StreamRates(const tStreamTable& table, double x, int32_t nextType,
+                         double rates[kStreamHours]) {
+    bool varies = false;
+    for (int32_t i = 0; i < kStreamHours; ++i) {
+        if (_Missing(table.mSpring[i]) || _Missing(table.mNeap[i]) || table.mSpring[i] < 0 ||
+            table.mNeap[i] < 0 || table.mDirection[i] < 0)
+            return kStationValueMissing;
+        varies = varies || table.mSpring[i] != table.mSpring[0];
+    }
+    if (!varies) return kStationStreamNoVariation;
+    const bool quarterNext = nextType == kMoonFirstQuarter || nextType == kMoonLastQuarter;
+    for (int32_t i = 0; i < kStreamHours; ++i)
+        rates[i] = quarterNext ? (1 - x) * table.mNeap[i] + x * table.mSpring[i]
+                               : x * table.mNeap[i] + (1 - x) * table.mSpring[i];
+    return kChartSuccess;
+}
+
+tChartStatus StreamHourOffset(tFourConstituentWork& standard, double utc, double* hours) {
+    const double local = utc + standard.mPort.mZone;
+    const double dayStart = std::floor(local / kDay) * kDay - standard.mPort.mZone;
+    std::vector<double> highs;
+    const tChartStatus status = _HighWaters(standard, dayStart, highs);
+    if (status != kChartSuccess) return status;
+    const auto after = std::upper_bound(highs.begin(), highs.end(), utc);
+    const bool hasAfter = after != highs.end();
+    const bool hasBefore = after != highs.begin();
+    if (hasBefore && hasAfter && *after - *(after - 1) > kWideGap) {
+        // Far apart (a diurnal port): the earlier one's hours, past the sixth the later one's.
+        const double q = (utc - *(after - 1)) / kHour;
+        *hours = q > 6 ? (utc - *after) / kHour : q;
+        return kChartSuccess;
+    }
+    double nearest = highs.front();
+    for (double h : highs)
+        if (std::fabs(utc - h) < std::fabs(utc - nearest)) nearest = h;
+    if (std::fabs(utc - nearest) > kNearReach && !(hasBefore && hasAfter))
+        return kStationValueMissing;
+    *hours = (utc - nearest) / kHour;
+    return kChartSuccess;
+}
+
+void StreamAt(const tStreamTable& table, const double rates[kStreamHours], double hours,
+              double* speed, double* direction) {
+    // Only the 13 entries: before -6 hours the first, from +6 hours the last.
+    const double q = std::clamp(hours, -6.0, 6.0);
+    const int32_t u = static_cast<int32_t>(std::floor(q));
+    const double w = q - u;
+    const int32_t i = u + 6;
+    if (i >= kStreamHours - 1) {
+        *speed = rates[kStreamHours - 1];
+        *direction = table.mDirection[kStreamHours - 1];
+        return;
+    }
+    *speed = (1 - w) * rates[i] + w * rates[i + 1];
+    *direction = (1 - w) * table.mDirection[i] + w * table.mDirection[i + 1];
+}
+
+tChartStatus StreamNow(tStreamWork& work, double utc, tEngineCurrentEvent* event,
+                       uint8_t state) {
+    double fraction = 0;
+    int32_t nextType = 0;
+    tChartStatus status = SpringNeapFraction(utc, &fraction, &nextType);
+    double rates[kStreamHours] = {};
+    if (status == kChartSuccess) status = StreamRates(work.mTable, fraction, nextType, rates);
+    double hours = 0;
+    if (status == kChartSuccess) status = StreamHourOffset(work.mStandard, utc, &hours);
+    if (status != kChartSuccess) return status;
+    double speed = 0, direction = 0;
+    StreamAt(work.mTable, rates, hours, &speed, &direction);
+    event->mState = state;
+    event->mSpeed = speed;
+    event->mDirection = direction;
+    return kChartSuccess;
+}
+
+tChartStatus StreamEvents(tStreamWork& work, double dayStart,
+                          tEngineCurrentEvent events[kCurrentEventsPerDay]) {
+    for (int32_t i = 0; i < kCurrentEventsPerDay; ++i) events[i] = tEngineCurrentEvent{};
+    double fraction = 0;
+    int32_t nextType = 0;
+    tChartStatus status = SpringNeapFraction(dayStart, &fraction, &nextType);
+    double r[kStreamHours] = {};
+    if (status == kChartSuccess) status = StreamRates(work.mTable, fraction, nextType, r);
+    if (status != kChartSuccess) return status;
+    // The four hours (entry indices, 0 is -6 hours); ties take the earliest hour.
+    int32_t slackFlood = 12;
+    for (int32_t h = 10; h < 12; ++h)
+        if (r[h + 1] >= r[h]) {
+            slackFlood = h;
+            break;
+        }
+    for (int32_t h = 0; h < kStreamHours; ++h)
+        if (r[h] < r[slackFlood] || (r[h] == r[slackFlood] && h < slackFlood)) slackFlood = h;
+    auto pick = [&](int32_t from, bool largest, bool wrap) {
+        int32_t best = from - 1;
+        const int32_t span = wrap ? kStreamHours - 1 : kStreamHours - from;
+        for (int32_t k = 0; k < span; ++k) {
+            const int32_t h = (from + k) % kStreamHours;
+            if (wrap && h == slackFlood) break;
+            if (best == from - 1 || (largest ? r[h] > r[best] : r[h] < r[best])) best = h;
+        }
+        return best < 0 ? from - 1 : best;
+    };
+    const int32_t maxFlood = pick(slackFlood + 1, true, false);
+    const int32_t slackEbb = pick(maxFlood + 1, false, false);
+    const int32_t maxEbb = pick(slackEbb + 1, true, true);
+    const bool degenerate = maxFlood == slackFlood || slackEbb == maxFlood || maxEbb == slackEbb;
+
+    std::vector<double> highs;
+    if ((status = _HighWaters(work.mStandard, dayStart, highs)) != kChartSuccess) return status;
+    struct tCandidate {
+        double time;
+        uint8_t state;
+        int32_t hour;
+    };
+    std::vector<tCandidate> candidates;
+    for (double high : highs) {
+        const auto add = [&](int32_t hour, uint8_t state) {
+            // A maximum ebb found past +6 hours is the one before this high water, which the
+            // candidates of each high water hold alike.
+            candidates.push_back({high + (hour - 6) * kHour, state, hour});
+        };
+        add(slackFlood, kCurrentSlackBeforeFlood);
+        add(maxFlood, kCurrentMaxFlood);
+        if (!degenerate) {
+            add(slackEbb, kCurrentSlackBeforeEbb);
+            add(maxEbb, kCurrentMaxEbb);
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const tCandidate& a, const tCandidate& b) { return a.time < b.time; });
+    int32_t n = 0;
+    const tCandidate* previous = nullptr;
+    for (const tCandidate& c : candidates) {
+        if (n >= kCurrentEventsPerDay) break;
+        const int64_t offset = RoundToMinute(static_cast<int64_t>(std::floor(c.time - dayStart)));
+        if (offset < 0 || offset >= static_cast<int64_t>(kDay)) continue;
+        if (previous && (previous->state == c.state || c.time - previous->time < kSameEvent))
+            continue;
+        events[n++] = {c.state, SecondsToHhmmss(static_cast<int32_t>(offset)),
+                       work.mTable.mDirection[c.hour], r[c.hour]};
+        previous = &c;
+    }
+    return degenerate ? kStationDegenerateStream : kChartSuccess;
+}

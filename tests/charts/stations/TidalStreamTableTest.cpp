@@ -1,0 +1,146 @@
+// Tidal-stream tables: rates by the spring-neap fraction, the hour entries around the standard
+// port's high waters, the reads at the table's ends, and the day's events.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "FourConstituentFixture.h"
+#include "StationFixture.h"
+#include "charts/stations/ChartPrediction.h"
+#include "charts/stations/EngineTime.h"
+#include "charts/stations/MoonPhases.h"
+#include "charts/stations/TidalStreamTable.h"
+
+namespace {
+
+using namespace fourtest;
+
+class StreamTables : public stationtest::StationImage {
+protected:
+    StreamTables() {
+        EXPECT_EQ(ReadFourConstituentPort(SingleSet(tConstants{}), 0x80, &mWork.mStandard.mPort),
+                  kChartSuccess);
+        EXPECT_EQ(ReadStreamTable(StreamTable(StreamEntries()), &mWork.mTable), kChartSuccess);
+    }
+    // The first high water after t.
+    double HighWaterAfter(double t) {
+        for (int32_t i = 0; i < 4; ++i) {
+            double h = 0, time = 0;
+            uint8_t kind = 0;
+            EXPECT_EQ(FindTurn(mWork.mStandard, t, &h, &kind, &time), kChartSuccess);
+            if (kind == kTideHighWater) return time;
+            t = time + 3600;
+        }
+        return 0;
+    }
+    void Rates(double t, double rates[kStreamHours]) {
+        double fraction = 0;
+        int32_t next = 0;
+        ASSERT_EQ(SpringNeapFraction(t, &fraction, &next), kChartSuccess);
+        ASSERT_EQ(StreamRates(mWork.mTable, fraction, next, rates), kChartSuccess);
+    }
+    tStreamWork mWork;
+};
+
+TEST_F(StreamTables, RatesBlendSpringsAndNeaps) {
+    double rates[kStreamHours];
+    const auto entries = StreamEntries();
+    // Just after a full moon with a quarter next: x near 1, nearly spring rates.
+    ASSERT_EQ(StreamRates(mWork.mTable, 1.0, kMoonLastQuarter, rates), kChartSuccess);
+    EXPECT_NEAR(rates[1], entries[1].spring, 1e-6);
+    ASSERT_EQ(StreamRates(mWork.mTable, 1.0, kMoonFull, rates), kChartSuccess);
+    EXPECT_NEAR(rates[1], entries[1].neap, 1e-6);
+    ASSERT_EQ(StreamRates(mWork.mTable, 0.25, kMoonFirstQuarter, rates), kChartSuccess);
+    EXPECT_NEAR(rates[1], 0.75 * entries[1].neap + 0.25 * entries[1].spring, 1e-6);
+    // A table without variation, and one with a negative rate.
+    tStreamTable flat = mWork.mTable;
+    for (double& r : flat.mSpring) r = 1.0;
+    EXPECT_EQ(StreamRates(flat, 0.5, kMoonNew, rates), kStationStreamNoVariation);
+    tStreamTable negative = mWork.mTable;
+    negative.mNeap[4] = -0.1;
+    EXPECT_EQ(StreamRates(negative, 0.5, kMoonNew, rates), kStationValueMissing);
+}
+
+TEST_F(StreamTables, TwoHoursAfterHighWaterReadsThePlusTwoEntry) {
+    const double high = HighWaterAfter(1584230400);
+    double rates[kStreamHours];
+    Rates(high + 7200, rates);
+    tEngineCurrentEvent event;
+    ASSERT_EQ(StreamNow(mWork, high + 7200, &event, kCurrentStreamTable), kChartSuccess);
+    EXPECT_NEAR(event.mSpeed, rates[8], 1e-9);
+    EXPECT_NEAR(event.mDirection, 80, 1e-9);
+    EXPECT_EQ(event.mState, kCurrentStreamTable);
+    // Half an hour later, halfway to the +3 entry.
+    ASSERT_EQ(StreamNow(mWork, high + 9000, &event, kCurrentStreamTable), kChartSuccess);
+    EXPECT_NEAR(event.mDirection, 85, 1e-9);
+}
+
+TEST_F(StreamTables, OffsetsPastTheTableTakeItsEnds) {
+    const double high = HighWaterAfter(1584230400);
+    double rates[kStreamHours];
+    Rates(high + 6 * 3600, rates);
+    tEngineCurrentEvent event;
+    ASSERT_EQ(StreamNow(mWork, high + 6 * 3600, &event, kCurrentStreamTable), kChartSuccess);
+    EXPECT_NEAR(event.mSpeed, rates[12], 1e-9);
+    EXPECT_NEAR(event.mDirection, 120, 1e-9);
+    ASSERT_EQ(StreamNow(mWork, high + 6.2 * 3600, &event, kCurrentStreamTable), kChartSuccess);
+    EXPECT_GE(event.mDirection, 0);
+    EXPECT_LE(event.mDirection, 120);
+    // Direct reads beyond either end.
+    double speed = 0, direction = 0;
+    StreamAt(mWork.mTable, rates, -7.5, &speed, &direction);
+    EXPECT_EQ(direction, 0);
+    EXPECT_EQ(speed, rates[0]);
+    StreamAt(mWork.mTable, rates, 6.0, &speed, &direction);
+    EXPECT_EQ(direction, 120);
+    StreamAt(mWork.mTable, rates, 9.0, &speed, &direction);
+    EXPECT_EQ(speed, rates[12]);
+}
+
+TEST_F(StreamTables, DayEventsThroughTheEntryPoint) {
+    tChartStationDb db;
+    ASSERT_EQ(Open(FourDb(), db), kChartSuccess);
+    StationDbSetHostZone(db, 0);
+    tEngineCurrentEvent events[kCurrentEventsPerDay];
+    ASSERT_EQ(ChartCurrentEvents(db, kStream, 150320, events), kChartSuccess);
+    int32_t n = 0;
+    int32_t lastTime = -1;
+    uint8_t lastState = kCurrentNone;
+    for (const tEngineCurrentEvent& e : events) {
+        if (e.mState == kCurrentNone) continue;
+        ++n;
+        EXPECT_LE(e.mState, kCurrentSlackBeforeEbb);
+        EXPECT_NE(e.mState, lastState);
+        EXPECT_GT(e.mTime, lastTime);
+        EXPECT_LT(e.mTime, 240000);
+        lastTime = e.mTime;
+        lastState = e.mState;
+    }
+    EXPECT_GE(n, 6);
+    tEngineCurrentEvent now;
+    ASSERT_EQ(ChartCurrentNow(db, kStream, 150320, 120000, &now), kChartSuccess);
+    EXPECT_EQ(now.mState, kCurrentStreamTable);
+    tEngineCurrentEvent series[40];
+    ASSERT_EQ(ChartCurrentSeries(db, kStream, 150320, 0, 25, 20, series, 40), kChartSuccess);
+    EXPECT_EQ(series[0].mState, kCurrentFlooding);
+    EXPECT_EQ(series[24].mTime, 240000);
+}
+
+TEST_F(StreamTables, ADegenerateTableKeepsItsFloodSide) {
+    // The smallest rate at +6 hours leaves no hour after it for the flood maximum.
+    auto entries = StreamEntries();
+    entries[12].spring = 0.05f;
+    entries[12].neap = 0.02f;
+    ASSERT_EQ(ReadStreamTable(StreamTable(entries), &mWork.mTable), kChartSuccess);
+    tEngineCurrentEvent events[kCurrentEventsPerDay];
+    EXPECT_EQ(StreamEvents(mWork, 1584230400, events), kStationDegenerateStream);
+    int32_t n = 0;
+    for (const tEngineCurrentEvent& e : events) {
+        if (e.mState == kCurrentNone) continue;
+        ++n;
+        EXPECT_TRUE(e.mState == kCurrentMaxFlood || e.mState == kCurrentSlackBeforeFlood);
+    }
+    EXPECT_GT(n, 0);
+}
+
+}  // namespace
