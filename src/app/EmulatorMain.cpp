@@ -22,6 +22,7 @@
 #include "pages/setup/SetupPages.h"
 #include "pages/tools/ToolsPages.h"
 #include "pages/update/UpdatePages.h"
+#include "plotter/pages/MapPage.h"
 #include "plotter/pages/SatellitePage.h"
 #include "tides/pages/TidesPages.h"
 #include "tides/prediction/MapStationPredictor.h"
@@ -45,6 +46,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     RegisterMapSetupPages();
     RegisterGpsPages();
     tSatellitePage::Register();
+    tMapPage::Register();
     RegisterTidesPages();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();
