@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/Char16.h"
 #include "base/Languages.h"
 #include "base/Position.h"
 #include "base/StringFormat.h"
@@ -87,7 +88,7 @@ tString tMapPage::GoToLabel(int32_t language, int32_t variant) {
     if (variant == 2) return UiText(kTo, language);
     const tString text = UiText(kGoTo, language);
     tString out;
-    if (text.Length() > 2 && text.At(2) == ' ') {
+    if (text.Length() > 2 && text.At(2) == tChar16::Make(' ')) {
         text.Mid(&out, 0, 1);
         out.AppendChar(':');
     } else {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/Char16.h"
 #include "base/Position.h"
 #include "base/StringFormat.h"
 
@@ -21,10 +22,10 @@ double CentreLatitudeCos(const tMercatorPoint& centre) {
 }
 
 void TrimZeros(tString* text) {
-    if (text->Find(static_cast<uint16_t>('.')) < 0) return;
-    while (text->Length() > 0 && text->At(text->Length() - 1) == '0')
+    if (text->Find(tChar16::Make('.')) < 0) return;
+    while (text->Length() > 0 && text->At(text->Length() - 1) == tChar16::Make('0'))
         text->DeleteRange(text->Length() - 1, text->Length() - 1);
-    if (text->Length() > 0 && text->At(text->Length() - 1) == '.')
+    if (text->Length() > 0 && text->At(text->Length() - 1) == tChar16::Make('.'))
         text->DeleteRange(text->Length() - 1, text->Length() - 1);
 }
 
@@ -50,7 +51,9 @@ int16_t tMapRangeRule::LevelForRange(double range, int32_t unit) {
         const double v = LevelMetres(i, unit);
         if (v < range) continue;
         if (i == 0) return 0;
-        return v - range < range - LevelMetres(i - 1, unit) ? i : static_cast<int16_t>(i - 1);
+        // A tie within the rounding of the metre values goes to the lower level.
+        const double above = v - range, below = range - LevelMetres(i - 1, unit);
+        return above < below - 1e-9 * range ? i : static_cast<int16_t>(i - 1);
     }
     return max;
 }

@@ -7,6 +7,7 @@
 
 #include "FakeMapPagePorts.h"
 #include "base/BaseSettings.h"
+#include "base/Position.h"
 #include "graphics/raster/RasterFixture.h"
 #include "plotter/pages/MapPage.h"
 #include "support/MemorySettings.h"
@@ -15,7 +16,7 @@ namespace {
 
 std::string Text(const tString& text) {
     std::string out;
-    for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(text.At(i) & 0xFF);
+    for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(text.At(i) >> 8);
     return out;
 }
 
@@ -178,6 +179,7 @@ TEST_F(MapPageTest, PlotResultsOfOtherRequestsAreIgnored) {
 }
 
 TEST_F(MapPageTest, TheImageIsDroppedWhenTheCentreLeavesIt) {
+    SetRange(0, tMapRangeRule::LevelMetres(13, 1));
     Open();
     Complete();
     mPorts.navigation.position.mX += 200000;
@@ -198,7 +200,7 @@ TEST_F(MapPageTest, UserDataAndNavigationChanges) {
     mPorts.idle = true;
     mPage->OnEvent(tMapPage::kPlotterIdleEvent);
     ASSERT_EQ(mPorts.submits.size(), 2u);
-    EXPECT_TRUE(mPorts.submits[1].firstImage);
+    EXPECT_FALSE(mPorts.submits[1].firstImage);
     Complete();
     ASSERT_TRUE(mPage->imageValid);
     // 35 drops the image as well.

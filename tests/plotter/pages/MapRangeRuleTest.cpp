@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "base/Position.h"
@@ -11,7 +12,7 @@ constexpr int32_t kStatute = 0, kNautical = 1, kKilometres = 2;
 
 std::string Text(const tString& text) {
     std::string out;
-    for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(text.At(i) & 0xFF);
+    for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(text.At(i) >> 8);
     return out;
 }
 
