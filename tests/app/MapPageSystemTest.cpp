@@ -22,6 +22,7 @@
 #include "plotter/view/MapViewState.h"
 #include "support/MapFileWriter.h"
 #include "support/map/LayeredMap.h"
+#include "windows/groups/GroupManagerClient.h"
 #include "windows/registry/PageRegistry.h"
 
 namespace {
@@ -46,6 +47,7 @@ void _StartSimulator(int32_t) {
     LoadMapViewState(nullptr, 0, &state);
     state.range = 1287.0;
     SaveMapViewState(nullptr, 0, state, false);
+    tGroupManagerClient().PostRefreshDisplay();
     tGpsSimulatorSettings simulator;
     simulator.mLatitude = (kAreaSide / 2) / kRadius;
     simulator.mLongitude = (kAreaSide - 300) / kRadius;
@@ -64,7 +66,9 @@ void _ReadMapScreen(int32_t) {
     const int16_t index = group.Find(tMapPage::kWindow0Key);
     if (index >= 0) {
         const tRefPtr<tWindow> window = WindowOfHandle(group.Entry(index).mWindow);
-        found = window && dynamic_cast<tMapPage*>(window.Get()) ? 1 : 2;
+        auto* page = window ? dynamic_cast<tMapPage*>(window.Get()) : nullptr;
+        found = page ? 1 : 2;
+        if (page) std::fprintf(stderr, "range %f\n", page->Range());
     }
     gMapScreen.store(found);
     ParkTask();
@@ -78,11 +82,11 @@ int _MapScreen() {
     return gMapScreen.load();
 }
 
-// The column right of the centre where the row's colour changes from that at the centre's
-// right, or -1.
+// The column right of the centre, inside the map area, where the row's colour changes from
+// that at the centre's right, or -1.
 int _EdgeColumn(const QImage& frame, int y) {
     const QRgb inside = frame.pixel(100, y);
-    for (int x = 100; x < 180; ++x)
+    for (int x = 100; x < 172; ++x)
         if (frame.pixel(x, y) != inside) return x;
     return -1;
 }
@@ -109,12 +113,18 @@ void _Run() {
     int first = -1;
     if (!WaitFor([&] {
             first = _EdgeColumn(RepaintedFrame(), kRow);
-            return first > 100 && first < 179;
-        }))
+            return first > 100;
+        })) {
+        RepaintedFrame().save("/tmp/map_page_system.png");
         _exit(kNoEdge);
+    }
     // The marker at the view centre differs from the area around it.
     const QImage frame = RepaintedFrame();
-    if (frame.pixel(90, 116) == frame.pixel(100, kRow)) _exit(kNoMarker);
+    if (frame.pixel(90, 116) == frame.pixel(100, kRow)) {
+        frame.save("/tmp/map_page_system.png");
+        std::fprintf(stderr, "edge at %d\n", first);
+        _exit(kNoMarker);
+    }
     // At 40 knots the edge comes about 3 pixels a second closer.
     int later = first;
     if (!WaitFor([&] {

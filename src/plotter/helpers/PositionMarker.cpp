@@ -34,8 +34,8 @@ void DrawPositionMarker(tDrawingContext& context, tPoint16 corner, tPoint16 poin
                                static_cast<int16_t>(corner.mY + p.mY)};
         }
     }
-    context.SetPaletteColor(kFillRegister, colour);
-    context.SetPaletteColor(kPenRegister, colour);
+    context.SetColor(kFillRegister, colour);
+    context.SetColor(kPenRegister, colour);
     context.SetColor(7, 15);
     for (const auto& triangle : triangles) context.DrawTriangle(triangle, 4, 0, 0, {}, 0);
     if (circle && !perspective)

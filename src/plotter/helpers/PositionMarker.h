@@ -10,8 +10,8 @@
 struct tMapView;
 
 // point is relative to corner (the map area's top-left); heading in whole degrees on screen
-// (near-north headings draw as 0); the shape is scaled by scale / 3. The colour fills and
-// outlines, register 7 = 15 edges it; registers 5 and 7 are left at colours 6 and 1. With
+// (near-north headings draw as 0); the shape is scaled by scale / 3. The colour value (not a
+// palette colour) fills and outlines, register 7 = 15 edges it; registers 5 and 7 are left at colours 6 and 1. With
 // circle set and a flat view a circle of radius 10 surrounds the point. In a perspective view
 // each corner goes through the perspective and nothing is drawn when one fails.
 void DrawPositionMarker(tDrawingContext& context, tPoint16 corner, tPoint16 point,

@@ -105,6 +105,8 @@ void tMapPage::Paint() {
     }
     const uint8_t blink = mLive.blinkPhase;
     mContext.SaveState();
+    // The window frame fills the window: it goes first, the map area over it.
+    if (mTitleShown) DrawFrame(1, 0, static_cast<int16_t>(mInset + mMapBottom), 0);
     mContext.SetClipRect({mMapLeft, mMapTop, mMapRight, mMapBottom});
     if (mBeyondLimit) {
         _PaintBeyondLimit();
@@ -124,7 +126,7 @@ void tMapPage::Paint() {
         mContext.DrawBox(mMapLeft - 1, mMapTop - 1, mMapRight + 1, mMapBottom + 1, 14, 0);
     }
     if (mTitleShown) {
-        DrawFrame(1, 0, static_cast<int16_t>(mInset + mMapBottom), 0);
+        mContext.SetClipRect({mX, mY, mRight, mBottom});
         mContext.SetPaletteColor(kPenRegister, 3);
         mContext.DrawHLine(mX + 2, mY + mTitleBand - 1, mRight - 2);
         mContext.DrawBox(mX + 3, mY + mTitleBand, mRight - 3, mMapBottom + 2, 11, 0);

@@ -292,6 +292,12 @@ void tMapPage::_CreateSurfaces() {
 void tMapPage::_OnPlotterIdle() {
     _CreateSurfaces();
     plotterIdle = true;
+    // Nothing is pending now: a plot still counted as in flight had its result dropped by the
+    // tracker (results are not kept while no frame is open), and would hold every redraw.
+    if (plotInProgress && !MapPagePorts().IsPlotPending(mRequest)) {
+        plotInProgress = false;
+        redrawWanted = viewChanged = true;
+    }
     if (!mImage.Empty() && redrawWanted) Redraw();
 }
 

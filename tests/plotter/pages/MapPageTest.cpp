@@ -178,6 +178,15 @@ TEST_F(MapPageTest, PlotResultsOfOtherRequestsAreIgnored) {
     EXPECT_FALSE(mPage->imageComplete);
 }
 
+TEST_F(MapPageTest, APlotTheTrackerDroppedDoesNotHoldTheRedraw) {
+    Open();
+    mPorts.pending.clear();
+    mPorts.idle = true;
+    mPage->OnEvent(tMapPage::kPlotterIdleEvent);
+    EXPECT_EQ(mPorts.submits.size(), 2u);
+    EXPECT_TRUE(mPage->plotInProgress);
+}
+
 TEST_F(MapPageTest, TheImageIsDroppedWhenTheCentreLeavesIt) {
     SetRange(0, tMapRangeRule::LevelMetres(13, 1));
     Open();
@@ -319,4 +328,24 @@ TEST_F(MapPageTest, RangeRingsAtAQuarterRange) {
     const int background = Pixel(2, 2);
     EXPECT_NE(Pixel(135, 120), background);
     EXPECT_EQ(Pixel(112, 120), background);
+}
+
+TEST_F(MapPageTest, TheMarkerSitsAtTheViewCentreBelowTheTitle) {
+    mPorts.navigation.simulated = true;
+    tMapPage& page = Open(tMapPage::kWindow0Key, {0, 0, 180, 200});
+    EXPECT_EQ(Text(page.mTitle), "Simulating");
+    EXPECT_EQ(page.MapTop(), 18);
+    EXPECT_EQ(page.MapLeft(), 5);
+    Complete();
+    Clear();
+    page.Paint();
+    // The view centre: (5 + 172 / 2, 18 + 179 / 2) = (91, 107); the marker reaches 7 pixels
+    // above it and 5 below, in black with a white edge.
+    int black = 0;
+    for (int y = 98; y <= 113; ++y)
+        for (int x = 85; x <= 97; ++x) black += Pixel(x, y) == 0;
+    EXPECT_GT(black, 20);
+    EXPECT_EQ(Pixel(91, 100), 0);
+    EXPECT_NE(Pixel(91, 98), 0);
+    EXPECT_NE(Pixel(91, 120), 0);
 }
