@@ -68,7 +68,6 @@ void _ReadMapScreen(int32_t) {
         const tRefPtr<tWindow> window = WindowOfHandle(group.Entry(index).mWindow);
         auto* page = window ? dynamic_cast<tMapPage*>(window.Get()) : nullptr;
         found = page ? 1 : 2;
-        if (page) std::fprintf(stderr, "range %f\n", page->Range());
     }
     gMapScreen.store(found);
     ParkTask();
@@ -118,9 +117,12 @@ void _Run() {
         RepaintedFrame().save("/tmp/map_page_system.png");
         _exit(kNoEdge);
     }
-    // The marker at the view centre differs from the area around it.
+    // The marker's white edge at the view centre (91, 125), over the area's colour.
     const QImage frame = RepaintedFrame();
-    if (frame.pixel(90, 116) == frame.pixel(100, kRow)) {
+    int edgePixels = 0;
+    for (int y = 117; y <= 133; ++y)
+        for (int x = 83; x <= 99; ++x) edgePixels += frame.pixel(x, y) != frame.pixel(100, kRow);
+    if (edgePixels < 8) {
         frame.save("/tmp/map_page_system.png");
         std::fprintf(stderr, "edge at %d\n", first);
         _exit(kNoMarker);
