@@ -87,7 +87,8 @@ bool tMapRangeRule::SetRange(int32_t kind, const tMercatorPoint& centre, double 
                         kMetresPerNm / (w1 * kSqrt2);
         }
         double p = 0.0;
-        if (chartQuery(centre, pixel, threshold, kind, &p) && p > 0.0) {
+        if (chartQuery(centre, pixel, threshold, kind, &p) && p > 0.0 &&
+            w1Pixels * p < kMaxMercatorWidth) {
             out->extentX = static_cast<int32_t>(w1Pixels * p);
             range = w1Pixels * p * cosLat;
             out->chartScale = true;
