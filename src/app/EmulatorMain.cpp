@@ -24,6 +24,7 @@
 #include "pages/update/UpdatePages.h"
 #include "plotter/pages/CompassPage.h"
 #include "plotter/pages/DataFieldWindow.h"
+#include "plotter/pages/MapPage.h"
 #include "plotter/pages/SatellitePage.h"
 #include "tides/pages/TidesPages.h"
 #include "tides/prediction/MapStationPredictor.h"
@@ -49,6 +50,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     tSatellitePage::Register();
     tCompassPage::Register();
     tDataFieldWindow::Register();
+    tMapPage::Register();
     RegisterTidesPages();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();

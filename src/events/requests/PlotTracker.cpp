@@ -74,6 +74,11 @@ bool tPlotRequestTracker::IsResultKept(uint16_t number) {
     return false;
 }
 
+bool tPlotRequestTracker::IsPending(uint16_t number) {
+    tMutexLock lock(mMutex);
+    return mPending.Find(number) >= 0;
+}
+
 bool tPlotRequestTracker::DropKeptResults(uint16_t number) {
     tMutexLock lock(mMutex);
     bool removed = false;

@@ -31,6 +31,8 @@ public:
     void BeginFrame();
     void EndFrame();
     bool IsResultKept(uint16_t number);
+    // Whether the draw with that number is still drawing.
+    bool IsPending(uint16_t number);
     bool DropKeptResults(uint16_t number);
 
     // Plotter messages 6, 7 and 8, on the EventGenerator task.

@@ -1,0 +1,214 @@
+#include "plotter/pages/MapPage.h"
+
+#include <cmath>
+#include <iterator>
+
+#include "base/Languages.h"
+#include "kernel/RefPtr.h"
+#include "plotter/view/MapWindowLinks.h"
+#include "windows/actions/MarkingMapLink.h"
+#include "windows/registry/PageRegistry.h"
+#include "windows/registry/WindowManagerClient.h"
+#include "windows/registry/WindowManagerTexts.h"
+
+namespace {
+
+constexpr int32_t kEvents[] = {1, 8, 13, 12, 14, 16, 17, 18, 15, 34, 35};
+
+const tUiText kSimulating = EnglishText("Simulating");
+
+// Man Overboard and Home put every map view back into its plain mode first.
+class tMapPageMarkingLink : public tMarkingMapLink {
+public:
+    void ResetMapViewModes(const tMailboxAddress& /*owner*/) override {
+        for (int32_t view = 0; view < 2; ++view) ResetMapViewState(view, false);
+    }
+};
+
+tMapPageMarkingLink gMarkingLink;
+
+}  // namespace
+
+tMapPage::tMapPage(const tWindowArgs& args)
+    : tWindow(args.key, args.rect, 0, args.owner, args.mutex, args.context, args.manager,
+              args.language) {
+    mEventList = kEvents;
+    mEventCount = static_cast<int16_t>(std::size(kEvents));
+    mMapIndex = SameWindowKey(args.key, kWindow0Key) ? 0 : 1;
+    mWindowSettings = DefaultMapWindowSettings(mMapIndex);
+    MapPagePorts().BeginFrame();
+}
+
+tMapPage::~tMapPage() = default;
+
+tRefPtr<tWindow> tMapPage::Make(const tWindowArgs& args) { return MakeRef<tMapPage>(args); }
+
+void tMapPage::Register() {
+    PageRegistry().RegisterPage(kWindow0Key, &tMapPage::Make);
+    PageRegistry().RegisterPage(kWindow1Key, &tMapPage::Make);
+    RegisterMarkingMapLink(&gMarkingLink);
+}
+
+int16_t tMapPage::LevelForRange(double range) const {
+    return tMapRangeRule::LevelForRange(range, mUnits[0]);
+}
+
+bool tMapPage::SetRange(int32_t kind) {
+    tMapRangeRule::tResult result;
+    result.chartScale = mChartScale;
+    const bool changed = tMapRangeRule::SetRange(
+        kind, mCentre, mViewState.range, mUnits[0], mViewWidth, mViewHeight,
+        mDataChoice.mapKind,
+        [](const tMercatorPoint& centre, double pixel, double threshold, int32_t zoom,
+           double* newPixel) {
+            return MapPagePorts().QueryChartAt(centre, pixel, threshold, zoom, newPixel);
+        },
+        &result);
+    mViewState.range = result.range;
+    mBeyondLimit = result.beyondLimit;
+    if (mBeyondLimit) return changed;
+    mExtentX = result.extentX;
+    mExtentY = result.extentY;
+    mChartScale = result.chartScale;
+    mRangeText = result.text;
+    return changed;
+}
+
+void tMapPage::UpdateTitle() {
+    mModeTitle = UiText(MapModeTitle(mViewState.mode), mLanguage);
+    if (mSimulating) {
+        if (!mModeTitle.IsEmpty()) mModeTitle += tString(" - ");
+        mModeTitle += UiText(kSimulating, mLanguage);
+    }
+    mTitle = mModeTitle;
+}
+
+void tMapPage::ComputeLayout(bool opening) {
+    const bool fullScreen = mW == 180 && mH == 240;
+    mTitleHasText = !mModeTitle.IsEmpty();
+    mTitleShown = mTitleHasText || !fullScreen;
+    if (opening) mTitleAtOpening = mTitleShown;
+    mTitleBand = static_cast<int16_t>(mTitleHasText ? 16 : (mTitleShown ? 3 : 0));
+    mTopOffset = static_cast<int16_t>(mTitleShown ? mTitleBand + 2 : 0);
+    mInset = static_cast<int16_t>(mTitleShown ? 3 : 0);
+    mMapLeft = static_cast<int16_t>(mTitleAtOpening ? mX + 5 : mX);
+    mMapTop = static_cast<int16_t>(mY + mTopOffset);
+    mMapRight = static_cast<int16_t>(mRight - mInset);
+    mMapBottom = static_cast<int16_t>(mBottom - mInset);
+    mViewWidth = static_cast<int16_t>(std::max(2, mMapRight - mMapLeft + 1));
+    mViewHeight = static_cast<int16_t>(std::max(2, mMapBottom - mMapTop + 1));
+    if (opening || mImage.Empty()) {
+        mMarginX = static_cast<int16_t>(mViewWidth < 90 ? 5 : 10);
+        mMarginY = static_cast<int16_t>(mViewWidth < 90 ? 25 : 50);
+    }
+    mSurfaceWidth2 = static_cast<int16_t>((mViewWidth + mMarginX) | 1);
+    mSurfaceHeight2 = static_cast<int16_t>((mViewHeight + mMarginY) | 1);
+}
+
+void tMapPage::InitControls() {
+    mNorthSector = 0;
+    mRotation = 0;
+    LoadUnitsSettings(&mOwner, mUnits);
+    LoadMapViewState(&mOwner, mMapIndex, &mViewState);
+    mCursorUp = mViewState.cursorShown;
+    mCentre = mViewState.centre;
+    UpdateTitle();
+    ComputeLayout(true);
+}
+
+void tMapPage::ReloadSettings() {
+    LoadUnitsSettings(&mOwner, mUnits);
+    tMapViewState stored;
+    LoadMapViewState(&mOwner, mMapIndex, &stored);
+    const bool reloaded = !mCursorUp || stored.mode != mViewState.mode;
+    if (reloaded) {
+        mViewState = stored;
+        mCursorUp = mViewState.cursorShown;
+        mCentre = mViewState.centre;
+    }
+    LoadMapWindowSettings(&mOwner, mMapIndex, &mWindowSettings);
+    mOrientation = mViewState.mode == kMapModePlain || mViewState.mode == kMapModeFindingDistance
+                       ? mWindowSettings.orientation
+                       : kNorthUp;
+    LoadMapDataChoice(&mOwner, mMapIndex, &mDataChoice);
+    LoadMapObjectOptions(&mOwner, mMapIndex, &mObjectOptions);
+    tInterfaceModes modes;
+    if (tWindowManagerClient::LoadInterfaceModes(&modes) == 0) mInterfaceVariant = modes.variant;
+
+    _TakeSnapshot();
+    UpdateTitle();
+    ComputeLayout(false);
+    if (!mCursorUp) _Recentre();
+    _CheckLatitudeLimit();
+    SetRange(0);
+    if (reloaded) _ComputeRotation();
+
+    if (MapPagePorts().PlotterIdle()) {
+        _CreateSurfaces();
+        plotterIdle = true;
+    }
+    imageComplete = imageExists = plotInProgress = imageValid = false;
+    viewChanged = true;
+    Redraw();
+
+    mViewState.centre = mCentre;
+    SaveMapViewState(&mOwner, mMapIndex, mViewState, mWindowSettings.autoZoom);
+}
+
+void tMapPage::OnClose() {
+    tMapPagePorts& ports = MapPagePorts();
+    if (!mImage.Empty()) ports.CancelPlot(mMapIndex, mImage);
+    mImage = tSurfaceHandle();
+    mCompanion = tSurfaceHandle();
+    ports.EndFrame();
+    ports.ClearMapResults(mMapIndex);
+}
+
+void tMapPage::OnEvent(int32_t event) {
+    switch (event) {
+        case 1:
+            if (mZoomHoldUntil != 0 &&
+                static_cast<int32_t>(MapPagePorts().NowMs() - mZoomHoldUntil) >= 0) {
+                mZoomHoldUntil = 0;
+                _OnUserData(false);
+            }
+            return;
+        case kNavigationEvent: {
+            const bool simulating = mSimulating;
+            _TakeSnapshot();
+            if (simulating != mSimulating) {
+                UpdateTitle();
+                ComputeLayout(false);
+            }
+            if (mCursorUp) return;
+            _Recentre();
+            _CheckLatitudeLimit();
+            _ComputeRotation();
+            if (mCovered) {
+                redrawDeferred = true;
+            } else {
+                SetRange(0);
+                Redraw();
+            }
+            Invalidate();
+            return;
+        }
+        case kPlotPartEvent:
+            _OnPlotPart();
+            return;
+        case kPlotDoneEvent:
+            _OnPlotDone();
+            return;
+        case kPlotterIdleEvent:
+            _OnPlotterIdle();
+            return;
+        case kUserDataEvent:
+            _OnUserData(false);
+            return;
+        case kNavigationChangedEvent:
+            _OnUserData(true);
+            return;
+        default:
+            return;
+    }
+}

@@ -1,0 +1,201 @@
+// The moving-map page: window {0, 3002} is map window 0, {0, 3003} map window 1. It follows the
+// present position (or the destination) with a look-ahead, keeps the range on the table of the
+// user's distance unit, asks the Plotter for one map image at a time into two surfaces larger
+// than the view, scrolls small moves inside the image and replots near its edge or when the
+// rotation or range changes, and paints the image with its overlays.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/BaseSettings.h"
+#include "base/MercatorPoint.h"
+#include "base/String.h"
+#include "graphics/engine/SurfaceHandle.h"
+#include "map/catalogue/PlacedLabel.h"
+#include "map/settings/MapDataChoice.h"
+#include "map/settings/MapSettingsRecords.h"
+#include "map/view/MapView.h"
+#include "plotter/pages/MapPagePorts.h"
+#include "plotter/pages/MapRangeRule.h"
+#include "plotter/view/MapViewState.h"
+#include "plotter/view/MapWindowSettings.h"
+#include "windows/base/Window.h"
+#include "windows/registry/WindowFactory.h"
+
+class tMapPage : public tWindow {
+public:
+    static constexpr tWindowKey kWindow0Key{kCategoryApplication, 3002};
+    static constexpr tWindowKey kWindow1Key{kCategoryApplication, 3003};
+    static constexpr int32_t kBackgroundColour = 38;
+    static constexpr int32_t kStartDuration = 1000;  // ms
+    static constexpr int32_t kNavigationEvent = 8;
+    static constexpr int32_t kPlotPartEvent = 12;
+    static constexpr int32_t kPlotDoneEvent = 13;
+    static constexpr int32_t kPlotterIdleEvent = 14;
+    static constexpr int32_t kUserDataEvent = 34;
+    static constexpr int32_t kNavigationChangedEvent = 35;
+
+    // The navigation values of a picture: those of the plot being drawn and of the image shown.
+    struct tSnapshot {
+        tMapNavigationSnapshot navigation;
+        tMercatorPoint centre;
+        int16_t heading = 0;  // whole degrees
+        int16_t rotation = 0;
+        tMapView view;
+        bool hasView = false;
+    };
+
+    explicit tMapPage(const tWindowArgs& args);
+    ~tMapPage() override;
+    static tRefPtr<tWindow> Make(const tWindowArgs& args);
+    // Registers both keys with the page registry and the marking link.
+    static void Register();
+
+    // ---- Range and view ---------------------------------------------------------------------
+    int16_t LevelForRange(double range) const;
+    // kind 0 keep, 1 in, 2 out; true when the range changed.
+    bool SetRange(int32_t kind);
+    void Redraw();
+
+    // ---- Window operations --------------------------------------------------------------------
+    void InitControls() override;
+    void ReloadSettings() override;
+    void OnClose() override;
+    void OnEvent(int32_t event) override;
+    void Paint() override;
+
+    // ---- State read by tests and the drawing helpers ------------------------------------
+    int32_t MapIndex() const { return mMapIndex; }
+    double Range() const { return mViewState.range; }
+    const tString& RangeText() const { return mRangeText; }
+    int32_t ExtentX() const { return mExtentX; }
+    int32_t ExtentY() const { return mExtentY; }
+    bool BeyondLimit() const { return mBeyondLimit; }
+    int32_t ExpectedDuration() const { return mExpectedDuration; }
+    int16_t Rotation() const { return mRotation; }
+    int16_t NorthSector() const { return mNorthSector; }
+    tPoint16 ScrollOffset() const { return mScroll; }
+    tPoint16 ViewSize() const { return {mViewWidth, mViewHeight}; }
+    tPoint16 SurfaceSize() const { return {mSurfaceWidth2, mSurfaceHeight2}; }
+    const tMapView& CurrentView() const { return mPlot.view; }
+    const tMapView& ShownView() const { return mShown.view; }
+    const tMapViewState& ViewState() const { return mViewState; }
+    const tMapWindowSettings& WindowSettings() const { return mWindowSettings; }
+    tMapViewState& MutableViewState() { return mViewState; }
+    tMapWindowSettings& MutableWindowSettings() { return mWindowSettings; }
+    int32_t Orientation() const { return mOrientation; }
+    bool TitleShown() const { return mTitleShown; }
+    int16_t TitleBand() const { return mTitleBand; }
+    int16_t MapLeft() const { return mMapLeft; }
+    int16_t MapTop() const { return mMapTop; }
+    int16_t MapRight() const { return mMapRight; }
+    int16_t MapBottom() const { return mMapBottom; }
+    const std::vector<tPlacedLabel>& Labels() const { return mLabels; }
+
+    // The flags of the redraw state machine.
+    bool plotterIdle = false;
+    bool imageExists = false;
+    bool imageValid = false;
+    bool imageComplete = false;
+    bool redrawWanted = false;
+    bool plotInProgress = false;
+    bool viewChanged = false;
+    bool redrawDeferred = false;
+
+    // The title of the present mode and simulator state; the layout follows it.
+    void UpdateTitle();
+    void ComputeLayout(bool opening);
+    // The north-arrow sector for a rotation, kept within 12 degrees of the present one.
+    static int16_t NorthArrowSector(int16_t rotation, int16_t sector);
+    // The time labels of a heading line: time t (s) at distance m (nm) for a line of length
+    // (nm) at speed (knots); false when the speed is 0.
+    static bool HeadingLineTimes(double length, double speedKnots, int32_t* t, double* m);
+    // "1:02:03" with hours, else "7:30".
+    static tString FormatHeadingTime(int32_t seconds);
+    // The navigation box's first line.
+    static tString GoToLabel(int32_t language, int32_t variant);
+
+private:
+    // ---- Redraw (MapPageRedraw.cpp) ---------------------------------------------------------
+    void _TakeSnapshot();
+    void _Recentre();
+    void _CheckLatitudeLimit();
+    void _ComputeRotation();
+    void _ComputeScreenCentre();
+    void _BuildView();
+    void _MakeView();
+    bool _AutoZoom();
+    bool _LocateCentre(const tMapView& view, tPoint16* scroll) const;
+    void _DropImage();
+    void _TakeLabels(bool empty);
+    void _OnPlotPart();
+    void _OnPlotDone();
+    void _OnPlotterIdle();
+    void _CreateSurfaces();
+    void _OnUserData(bool navigationChanged);
+
+    // ---- Paint (MapPagePaint.cpp) -------------------------------------------------------------
+    void _PaintBeyondLimit();
+    void _PaintImage(uint8_t blink);
+    void _PaintRangeRings();
+    void _PaintNorthArrow();
+    void _PaintHeadingLine();
+    void _PaintMarker(uint8_t blink);
+    void _PaintNavigationBox();
+    void _PaintRangeLabel();
+    void _PaintStatusSymbols();
+    void _PaintLabels();
+    tPoint16 _MarkerPoint(bool* visible) const;
+
+    int32_t mMapIndex = 0;
+    tMapViewState mViewState;
+    tMapWindowSettings mWindowSettings;
+    tMapDataChoice mDataChoice;
+    tMapObjectOptions mObjectOptions;
+    int32_t mOrientation = 0;
+    int32_t mUnits[kUnitChoices] = {};
+    int32_t mInterfaceVariant = 0;
+    bool mCursorUp = false;
+    bool mCursorMoved = false;
+
+    tString mRangeText;
+    int32_t mExtentX = 0;
+    int32_t mExtentY = 0;
+    int32_t mImageExtentX = 0;
+    int16_t mRotation = 0;
+    int16_t mViewWidth = 2, mViewHeight = 2;
+    int16_t mSurfaceWidth2 = 2, mSurfaceHeight2 = 2;
+    int16_t mMarginX = 10, mMarginY = 50;
+    int16_t mCentreX = 1, mCentreY = 1;
+    bool mLowCentre = false;  // screen centre at 5/8 of the height
+    tPoint16 mViewOffset;
+    tPoint16 mScroll;
+    bool mBeyondLimit = false;
+    bool mChartScale = false;
+    tMercatorPoint mCentre;
+
+    tSurfaceHandle mImage;
+    tSurfaceHandle mCompanion;
+    uint16_t mRequest = 0;
+    uint32_t mSubmitTime = 0;
+    int32_t mExpectedDuration = kStartDuration;
+    int32_t mAutoZoomDecision = 0;
+    uint32_t mZoomHoldUntil = 0;
+
+    tMapNavigationSnapshot mLive;
+    tSnapshot mPlot;   // the plot being drawn
+    tSnapshot mShown;  // the image shown
+    std::vector<tPlacedLabel> mLabels;
+
+    bool mTitleShown = false;
+    bool mTitleHasText = false;
+    bool mTitleAtOpening = false;
+    int16_t mTitleBand = 0;
+    int16_t mTopOffset = 0;
+    int16_t mInset = 0;
+    int16_t mMapLeft = 0, mMapTop = 0, mMapRight = 0, mMapBottom = 0;
+    int16_t mNorthSector = 0;
+    tString mModeTitle;
+    bool mSimulating = false;
+};

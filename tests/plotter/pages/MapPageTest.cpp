@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "FakeMapPagePorts.h"
+#include "base/BaseSettings.h"
+#include "base/Position.h"
+#include "graphics/raster/RasterFixture.h"
+#include "plotter/pages/MapPage.h"
+#include "support/MemorySettings.h"
+
+namespace {
+
+std::string Text(const tString& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(text.At(i) >> 8);
+    return out;
+}
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+
+}  // namespace
+
+// A map page of a 180 x 240 window over a raster surface, with scripted plot results.
+class MapPageTest : public tRasterTest {
+protected:
+    void SetUp() override {
+        tRasterTest::SetUp();
+        Attach({180, 240});
+        mPorts.makeSurface = [this](tScreenSize size) { return Make(size); };
+        mPorts.navigation.position = tMercatorPoint(5000000, 1000000);
+        mPorts.navigation.fixValid = true;
+        int32_t units[kUnitChoices] = {1, 1, 0, 0, 0, 0};
+        SaveUnitsSettings(nullptr, units);
+    }
+    void TearDown() override {
+        mPage.reset();
+        tRasterTest::TearDown();
+    }
+
+    void SetRange(int32_t mapIndex, double metres) {
+        tMapViewState state;
+        LoadMapViewState(nullptr, mapIndex, &state);
+        state.range = metres;
+        SaveMapViewState(nullptr, mapIndex, state, false);
+    }
+    void SetOrientation(int32_t orientation) {
+        tMapWindowSettings settings = DefaultMapWindowSettings(0);
+        settings.orientation = orientation;
+        SaveMapWindowSettings(nullptr, 0, settings);
+    }
+
+    tMapPage& Open(const tWindowKey& key = tMapPage::kWindow0Key,
+                   tWindowRect rect = {0, 0, 180, 240}) {
+        tWindowArgs args;
+        args.key = key;
+        args.rect = rect;
+        args.context = mContext;
+        mPage = std::make_unique<tMapPage>(args);
+        mPage->InitControls();
+        mPage->ReloadSettings();
+        return *mPage;
+    }
+
+    // The plot in flight finishes after ms and the plotter turns idle.
+    void Complete(uint32_t ms = 1000) {
+        ASSERT_FALSE(mPorts.submits.empty());
+        mPorts.now += ms;
+        mPorts.Finish(mPorts.submits.back().number);
+        mPage->OnEvent(tMapPage::kPlotDoneEvent);
+        mPorts.idle = true;
+        mPage->OnEvent(tMapPage::kPlotterIdleEvent);
+    }
+    // Moves the present position by a number of pixels east at the present range.
+    void MoveEast(double pixels) {
+        const double perPixel = mPage->ExtentX() / (mPage->ViewSize().mX - 1.0);
+        mPorts.navigation.position.mX += static_cast<int32_t>(std::lround(pixels * perPixel));
+        mPorts.idle = false;
+        mPage->OnEvent(tMapPage::kNavigationEvent);
+    }
+
+    testsupport::tConnectedMemorySettings mSettings;
+    tFakeMapPagePorts mPorts;
+    std::unique_ptr<tMapPage> mPage;
+};
+
+TEST_F(MapPageTest, OpeningSubmitsTheFirstImage) {
+    tMapPage& page = Open();
+    EXPECT_EQ(page.MapIndex(), 0);
+    EXPECT_EQ(mPorts.frames, 1);
+    ASSERT_EQ(mPorts.submits.size(), 1u);
+    EXPECT_TRUE(mPorts.submits[0].firstImage);
+    EXPECT_TRUE(page.plotInProgress);
+    EXPECT_FALSE(page.plotterIdle);
+    EXPECT_EQ(mPorts.queryCancels, 1);
+    // The surfaces are the view plus the margins, each odd; the view holds the present position
+    // at its centre.
+    EXPECT_EQ(page.ViewSize(), (tPoint16{180, 240}));
+    EXPECT_EQ(page.SurfaceSize(), (tPoint16{191, 291}));
+    const tPoint16 centre = mPorts.submits[0].view.WorldToScreen(mPorts.navigation.position);
+    EXPECT_NEAR(centre.mX, 95, 1);
+    EXPECT_NEAR(centre.mY, 145, 1);
+}
+
+TEST_F(MapPageTest, OnePlotInFlight) {
+    Open();
+    mPorts.idle = false;
+    for (int i = 0; i < 3; ++i) MoveEast(20);
+    EXPECT_EQ(mPorts.submits.size(), 1u);
+    EXPECT_TRUE(mPage->redrawWanted);
+    Complete();
+    // The page asked for more while the plot ran: the idle plotter gets the next one.
+    EXPECT_EQ(mPorts.submits.size(), 2u);
+    EXPECT_FALSE(mPorts.submits[1].firstImage);
+}
+
+TEST_F(MapPageTest, SmallMovesScrollAndEdgeMovesReplot) {
+    Open();
+    Complete();
+    ASSERT_TRUE(mPage->imageValid);
+    ASSERT_TRUE(mPage->imageComplete);
+    const tPoint16 start = mPage->ScrollOffset();
+    EXPECT_EQ(start, (tPoint16{5, 25}));
+    // Three pixels east stay a quarter margin (2 pixels) inside the 191-pixel image.
+    MoveEast(3);
+    mPorts.idle = true;
+    mPage->OnEvent(tMapPage::kPlotterIdleEvent);
+    EXPECT_EQ(mPorts.submits.size(), 1u);
+    EXPECT_EQ(mPage->ScrollOffset().mX, 8);
+    // Two more cross it.
+    MoveEast(2);
+    mPorts.idle = true;
+    mPage->OnEvent(tMapPage::kPlotterIdleEvent);
+    EXPECT_EQ(mPorts.submits.size(), 2u);
+}
+
+TEST_F(MapPageTest, ARotationChangeOfThreeDegreesReplots) {
+    SetRange(0, tMapRangeRule::LevelMetres(13, 1));
+    SetOrientation(kTrackUp);
+    Open();
+    Complete();
+    mPorts.navigation.course = 2 * kDegree;
+    mPage->OnEvent(tMapPage::kNavigationEvent);
+    EXPECT_EQ(mPage->Rotation(), 2);
+    EXPECT_EQ(mPorts.submits.size(), 1u);
+    mPorts.navigation.course = 3 * kDegree;
+    mPage->OnEvent(tMapPage::kNavigationEvent);
+    EXPECT_EQ(mPage->Rotation(), 3);
+    ASSERT_EQ(mPorts.submits.size(), 2u);
+    EXPECT_EQ(mPorts.submits[1].view.mRotation, 3);
+}
+
+TEST_F(MapPageTest, PlotDurationAdapts) {
+    Open();
+    EXPECT_EQ(mPage->ExpectedDuration(), 1000);
+    Complete(2000);
+    EXPECT_EQ(mPage->ExpectedDuration(), 1100);
+    MoveEast(40);
+    Complete(500);
+    EXPECT_EQ(mPage->ExpectedDuration(), 1000);
+}
+
+TEST_F(MapPageTest, PlotResultsOfOtherRequestsAreIgnored) {
+    Open();
+    // Partial result of an unknown request: nothing.
+    mPorts.pending.clear();
+    mPage->OnEvent(tMapPage::kPlotPartEvent);
+    EXPECT_FALSE(mPage->imageValid);
+    mPage->OnEvent(tMapPage::kPlotDoneEvent);
+    EXPECT_TRUE(mPage->plotInProgress);
+    // Its own partial result shows the image.
+    mPorts.pending.insert(mPorts.submits.back().number);
+    mPage->OnEvent(tMapPage::kPlotPartEvent);
+    EXPECT_TRUE(mPage->imageValid);
+    EXPECT_FALSE(mPage->imageComplete);
+}
+
+TEST_F(MapPageTest, APlotTheTrackerDroppedDoesNotHoldTheRedraw) {
+    Open();
+    mPorts.pending.clear();
+    mPorts.idle = true;
+    mPage->OnEvent(tMapPage::kPlotterIdleEvent);
+    EXPECT_EQ(mPorts.submits.size(), 2u);
+    EXPECT_TRUE(mPage->plotInProgress);
+}
+
+TEST_F(MapPageTest, TheImageIsDroppedWhenTheCentreLeavesIt) {
+    SetRange(0, tMapRangeRule::LevelMetres(13, 1));
+    Open();
+    Complete();
+    mPorts.navigation.position.mX += 200000;
+    mPorts.idle = true;
+    mPage->OnEvent(tMapPage::kNavigationEvent);
+    ASSERT_EQ(mPorts.submits.size(), 2u);
+    EXPECT_TRUE(mPorts.submits[1].firstImage);
+    EXPECT_FALSE(mPage->imageValid);
+}
+
+TEST_F(MapPageTest, UserDataAndNavigationChanges) {
+    Open();
+    // 34 while a plot runs: cancelled, and replotted once the plotter is idle.
+    mPage->OnEvent(tMapPage::kUserDataEvent);
+    EXPECT_GE(mPorts.cancels, 1);
+    EXPECT_FALSE(mPage->plotInProgress);
+    EXPECT_EQ(mPorts.submits.size(), 1u);
+    mPorts.idle = true;
+    mPage->OnEvent(tMapPage::kPlotterIdleEvent);
+    ASSERT_EQ(mPorts.submits.size(), 2u);
+    EXPECT_FALSE(mPorts.submits[1].firstImage);
+    Complete();
+    ASSERT_TRUE(mPage->imageValid);
+    // 35 drops the image as well.
+    mPage->OnEvent(tMapPage::kNavigationChangedEvent);
+    EXPECT_FALSE(mPage->imageValid);
+    ASSERT_EQ(mPorts.submits.size(), 3u);
+    EXPECT_TRUE(mPorts.submits[2].firstImage);
+}
+
+TEST_F(MapPageTest, BeyondTheLatitudeLimitNoPlot) {
+    mPorts.navigation.position = tMercatorPoint(70803445, 0);
+    Open();
+    EXPECT_TRUE(mPage->BeyondLimit());
+    EXPECT_TRUE(mPorts.submits.empty());
+    EXPECT_DOUBLE_EQ(mPage->Range(), 0.02 * tMapRangeRule::kMetresPerNm);
+}
+
+TEST_F(MapPageTest, WindowOneViewsTheDestination) {
+    EXPECT_FALSE(Open(tMapPage::kWindow0Key).WindowSettings().viewDestination);
+    mPage.reset();
+    mPorts.submits.clear();
+    mPorts.navigation.destinationActive = true;
+    mPorts.navigation.destination = tMercatorPoint(5100000, 1100000);
+    tMapPage& page = Open(tMapPage::kWindow1Key);
+    EXPECT_EQ(page.MapIndex(), 1);
+    EXPECT_TRUE(page.WindowSettings().viewDestination);
+    ASSERT_EQ(mPorts.submits.size(), 1u);
+    const tPoint16 centre = mPorts.submits[0].view.WorldToScreen(mPorts.navigation.destination);
+    EXPECT_NEAR(centre.mX, 95, 1);
+}
+
+TEST_F(MapPageTest, LookAheadByTheExpectedDuration) {
+    SetRange(0, tMapRangeRule::LevelMetres(13, 1));
+    mPorts.navigation.speedKnots = 100.0;
+    mPorts.navigation.course = 90 * kDegree;
+    Open();
+    ASSERT_EQ(mPorts.submits.size(), 1u);
+    // 100 knots for 1 s, in Mercator metres at the latitude, ahead of the position (east).
+    const tMapView& view = mPorts.submits[0].view;
+    const double cosLat = std::cos(tPosition(mPorts.navigation.position).mLatitude);
+    const double ahead = 100.0 * 0.514444444442860821 / cosLat;
+    const double perPixel = mPage->ExtentX() / 179.0;
+    const tPoint16 p = view.WorldToScreen(mPorts.navigation.position);
+    EXPECT_NEAR(p.mX, 95 - ahead / perPixel, 1.0);
+}
+
+TEST(MapPageDrawing, NorthArrowSectorHysteresis) {
+    EXPECT_EQ(tMapPage::NorthArrowSector(0, 0), 0);
+    EXPECT_EQ(tMapPage::NorthArrowSector(11, 0), 0);
+    EXPECT_EQ(tMapPage::NorthArrowSector(13, 0), 15);
+    EXPECT_EQ(tMapPage::NorthArrowSector(349, 0), 0);
+    EXPECT_EQ(tMapPage::NorthArrowSector(347, 0), 1);
+    EXPECT_EQ(tMapPage::NorthArrowSector(90, 0), 12);
+    EXPECT_EQ(tMapPage::NorthArrowSector(80, 12), 12);
+}
+
+TEST(MapPageDrawing, HeadingLineTimes) {
+    int32_t t = 0;
+    double m = 0.0;
+    ASSERT_TRUE(tMapPage::HeadingLineTimes(1.0, 6.0, &t, &m));
+    EXPECT_EQ(t, 450);
+    EXPECT_DOUBLE_EQ(m, 0.75);
+    EXPECT_EQ(Text(tMapPage::FormatHeadingTime(t)), "7:30");
+    EXPECT_EQ(Text(tMapPage::FormatHeadingTime(t / 2)), "3:45");
+    ASSERT_TRUE(tMapPage::HeadingLineTimes(0.5, 20.0, &t, &m));
+    EXPECT_EQ(t, 60);
+    EXPECT_NEAR(m, 20.0 * 0.06666667 / 4, 1e-9);
+    EXPECT_FALSE(tMapPage::HeadingLineTimes(1.0, 0.0, &t, &m));
+    EXPECT_EQ(Text(tMapPage::FormatHeadingTime(3723)), "1:02:03");
+}
+
+TEST(MapPageDrawing, NavigationBoxLabel) {
+    EXPECT_EQ(Text(tMapPage::GoToLabel(0, 0)), "Go:");
+    EXPECT_EQ(Text(tMapPage::GoToLabel(0, 2)), "To:");
+}
+
+TEST_F(MapPageTest, LayoutWithAndWithoutTitle) {
+    tMapPage& page = Open();
+    // The full screen in mode 0: no title bar, the map area is the whole window.
+    EXPECT_FALSE(page.TitleShown());
+    EXPECT_EQ(page.MapTop(), 0);
+    EXPECT_EQ(page.MapLeft(), 0);
+    EXPECT_EQ(page.MapRight(), 179);
+    EXPECT_EQ(page.MapBottom(), 239);
+    // "Planning Route": the title band of 16 moves the map down by 18 pixels.
+    page.MutableViewState().mode = kMapModePlanningRoute;
+    page.UpdateTitle();
+    page.ComputeLayout(false);
+    EXPECT_TRUE(page.TitleShown());
+    EXPECT_EQ(page.TitleBand(), 16);
+    EXPECT_EQ(page.MapTop(), 18);
+    EXPECT_EQ(Text(page.mTitle), "Planning Route");
+}
+
+TEST_F(MapPageTest, PaintShowsTheImageAndTheMarker) {
+    tMapPage& page = Open();
+    // The page copies the (empty) map image and draws the marker over it.
+    Complete();
+    Clear();
+    page.Paint();
+    const int corner = Pixel(2, 2);
+    // The marker at the view centre, unlike the image around it.
+    EXPECT_NE(Pixel(90, 116), corner);
+}
+
+TEST_F(MapPageTest, RangeRingsAtAQuarterRange) {
+    tMapWindowSettings settings = DefaultMapWindowSettings(0);
+    settings.rangeRings = true;
+    SaveMapWindowSettings(nullptr, 0, settings);
+    SetRange(0, tMapRangeRule::LevelMetres(13, 1));
+    tMapPage& page = Open();
+    Complete();
+    Clear();
+    page.Paint();
+    // Rings of radius 45, 90, 135, 180 around (90, 120): the first crosses (135, 120).
+    const int background = Pixel(2, 2);
+    EXPECT_NE(Pixel(135, 120), background);
+    EXPECT_EQ(Pixel(112, 120), background);
+}
+
+TEST_F(MapPageTest, TheMarkerSitsAtTheViewCentreBelowTheTitle) {
+    mPorts.navigation.simulated = true;
+    tMapPage& page = Open(tMapPage::kWindow0Key, {0, 0, 180, 200});
+    EXPECT_EQ(Text(page.mTitle), "Simulating");
+    EXPECT_EQ(page.MapTop(), 18);
+    EXPECT_EQ(page.MapLeft(), 5);
+    Complete();
+    Clear();
+    page.Paint();
+    // The view centre: (5 + 172 / 2, 18 + 179 / 2) = (91, 107); the marker reaches 7 pixels
+    // above it and 5 below, in black with a white edge.
+    int black = 0;
+    for (int y = 98; y <= 113; ++y)
+        for (int x = 85; x <= 97; ++x) black += Pixel(x, y) == 0;
+    EXPECT_GT(black, 20);
+    EXPECT_EQ(Pixel(91, 100), 0);
+    EXPECT_NE(Pixel(91, 98), 0);
+    EXPECT_NE(Pixel(91, 120), 0);
+}
