@@ -7,6 +7,7 @@
 #include "FrameDriver.h"
 #include "base/Char16.h"
 #include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "pages/find/FindResultsPage.h"
 #include "pages/waypoints/WaypointInfoPage.h"
 #include "storage/store/DataStorageClient.h"

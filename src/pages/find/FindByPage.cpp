@@ -36,19 +36,20 @@ constexpr tUiText kErrorTitle = EnglishText("Error");
 constexpr tUiText kNoUserWaypoints = EnglishText("There are no user waypoints saved.");
 constexpr int32_t kErrorSymbol = 71;
 constexpr int32_t kUserWaypointKind = 0;
+constexpr int16_t kFullHeight = 146;
 enum tFindByNameMode : int32_t { kWaypointNames = 0, kCategoryNames = 1 };
 
 }  // namespace
 
 tFindByPage::tFindByPage(const tWindowArgs& args)
-    : tWindow(args.key, tWindowRect{0, 0, 131, 146}, 1, args.owner, args.mutex, args.context,
+    : tWindow(args.key, tWindowRect{0, 0, 131, kFullHeight}, 1, args.owner, args.mutex, args.context,
               args.manager, args.language),
       mRequest(tPointRequest()) {}
 
 tFindByPage::tFindByPage(const tRefPtr<tWindow>& parent, uint8_t userWaypoints,
                          const tString& category, const tString& subcategory,
                          uint8_t subcategoryGiven, const tPointRequest& request)
-    : tWindow(parent, kKey, tWindowRect{0, 0, 131, 146}, 1),
+    : tWindow(parent, kKey, tWindowRect{0, 0, 131, kFullHeight}, 1),
       mUserWaypoints(userWaypoints),
       mCategory(category),
       mSubcategory(subcategory),
@@ -79,7 +80,7 @@ void tFindByPage::InitControls() {
     if (mSlots[kIdentifier]) mSlots[kIdentifier]->mVisible = false;
     if (mSlots[kCity]) mSlots[kCity]->mVisible = false;
     // The window ends just below "Name".
-    if (mSlots[kCity] && mSlots[kName]) {
+    if (mSlots[kCity] && mSlots[kName] && mH == kFullHeight) {
         mBottom = static_cast<int16_t>(mBottom - (mSlots[kCity]->mBottom - mSlots[kName]->mBottom));
         mW = static_cast<int16_t>(mRight - mX + 1);
         mH = static_cast<int16_t>(mBottom - mY + 1);

@@ -3,6 +3,7 @@
 // button opens and closes; and the find pages' registration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,9 +170,12 @@ TEST_F(FindByPageTest, WithoutAUserWaypointTheMessageShowsAndNoPageRemains) {
         auto* box = dynamic_cast<tMessageBox*>(LastPushed().Get());
         ASSERT_EQ(box != nullptr, c.message) << c.kinds.size();
         if (box) {
+            box->HandleEvent(kEventOpen);
+            std::string text = Plain(box->Layout().text);
+            std::replace(text.begin(), text.end(), '\n', ' ');
             EXPECT_EQ(Plain(box->mTitle), "Error");
-            EXPECT_EQ(Plain(box->mText), "There are no user waypoints saved.");
-            EXPECT_EQ(box->mIcon, 71);
+            EXPECT_EQ(text, "There are no user waypoints saved.");
+            EXPECT_FALSE(box->Layout().noIcon);
         }
     }
 }

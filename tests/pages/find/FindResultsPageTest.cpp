@@ -4,6 +4,7 @@
 // recent finds through menu item 2003's landed action.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@
 #include "base/StringFormat.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "events/requests/DataSearchLinks.h"
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
@@ -33,6 +35,7 @@
 #include "support/NumberedHandle.h"
 #include "windows/actions/ItemInformation.h"
 #include "windows/base/MessageBox.h"
+#include "windows/base/MessageBoxTimerLink.h"
 #include "windows/base/WindowHandle.h"
 #include "windows/base/WindowTestSupport.h"
 #include "windows/menus/MenuItemWindow.h"
@@ -64,6 +67,12 @@ public:
     void CancelNearest() override { ++cancels; }
     std::vector<tPost> posts;
     int cancels = 0;
+};
+
+class tRecordingTimer : public tMessageBoxTimerLink {
+public:
+    void RequestEventZero(int32_t delayMs) override { delays.push_back(delayMs); }
+    std::vector<int32_t> delays;
 };
 
 class tFakeServices : public tWaypointInfoServices {
@@ -126,6 +135,7 @@ protected:
         ClearUserData();
         RegisterDataSearchLinks(&mSearch);
         RegisterWaypointInfoServices(&mServices);
+        RegisterMessageBoxTimerLink(&mTimer);
         mWork = BuiltDataSearchWork();
         mWork.findNamedItemNear = &FindNamed;
         SetDataSearchWork(&mWork);
@@ -146,6 +156,7 @@ protected:
         mHeld.clear();
         SetDataSearchWork(nullptr);
         RegisterWaypointInfoServices(nullptr);
+        RegisterMessageBoxTimerLink(nullptr);
         RegisterDataSearchLinks(nullptr);
         SetCursor(false, tMercatorPoint());
         ClearUserData();
@@ -215,9 +226,14 @@ protected:
             if (auto* window = dynamic_cast<tWindowType*>(it->Get())) return window;
         return nullptr;
     }
+    // The last box's title and text (its wrapped lines joined by blanks), once opened.
     std::string BoxText() {
         tMessageBox* box = LastPushed<tMessageBox>();
-        return box ? Plain(box->mTitle) + ": " + Plain(box->mText) : "";
+        if (!box) return "";
+        box->HandleEvent(kEventOpen);
+        std::string text = Plain(box->Layout().text);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return Plain(box->mTitle) + ": " + text;
     }
 
     void AnswerWaypoints(const std::vector<tNearWaypoint>& waypoints) {
@@ -277,6 +293,7 @@ protected:
     tDataStorageClient mStore;
     tRecordingSearch mSearch;
     tFakeServices mServices;
+    tRecordingTimer mTimer;
     tDataSearchWork mWork;
     tRefPtr<tWindow> mParent;
     tRefPtr<tFindResultsPage> mPage;
@@ -548,15 +565,17 @@ TEST_F(RecentFindsTest, ListsTheRecentDestinationsWithoutDistances) {
 }
 
 TEST_F(RecentFindsTest, AFindMatchingAStoredWaypointOpensThatWaypoint) {
-    const uint16_t slot = StoreWaypoint("CAMP", tMercatorPoint(300, 400));
     StoreWaypoint("CAMP", tMercatorPoint(300, 401));
+    StoreWaypoint("CAMP", tMercatorPoint(300, 400));
     AddRecent("CAMP", tMercatorPoint(300, 400));
     OpenFirstRecent();
     tWaypointInfoPage* info = LastPushed<tWaypointInfoPage>();
     ASSERT_NE(info, nullptr);
     info->HandleEvent(kEventOpen);
     EXPECT_EQ(info->Waypoint().mPosition, tMercatorPoint(300, 400));
-    (void)slot;
+    uint16_t count = 0;
+    mStore.GetWaypointCount(&count);
+    EXPECT_EQ(count, 2);
 }
 
 TEST_F(RecentFindsTest, AFindMatchingAMapItemOpensTheItem) {
@@ -587,7 +606,7 @@ TEST_F(RecentFindsTest, AnEmptyListShowsItsNoticeAndClosesThePage) {
     mPage->HandleEvent(kEventOpen);
     const std::vector<std::string> commands = Drain();
     EXPECT_EQ(BoxText(), "Recent Finds: You have not navigated anywhere yet.");
-    EXPECT_EQ(LastPushed<tMessageBox>()->mTimeout, 5000);
+    EXPECT_EQ(mTimer.delays, std::vector<int32_t>{5000});
     bool closed = false;
     for (const std::string& line : commands) closed = closed || line == "close 1/2038";
     EXPECT_TRUE(closed);
