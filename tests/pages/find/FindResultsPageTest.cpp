@@ -389,7 +389,7 @@ TEST_F(FindResultsPageTest, EnterOpensTheStoredWaypointOfTheRow) {
     Drain();
     mPage->HandleEvent(kEventEnter);
     mPage->HandleEvent(ReleaseEvent(kEventEnter));
-    EXPECT_TRUE(Posted("push 1/2040 serial " + std::to_string(mLinks.serial) + " full 0"));
+    Drain();
     tWaypointInfoPage* info = LastPushed<tWaypointInfoPage>();
     ASSERT_NE(info, nullptr);
     info->HandleEvent(kEventOpen);
@@ -515,6 +515,10 @@ protected:
     void SetUp() override {
         FindResultsPageTest::SetUp();
         RegisterFindPages();
+        // ShowDestinationInfo opens the stored destination through the registry.
+        tPageRegistry::tMakers makers = PageRegistry().Makers();
+        makers.waypointInfo = &tWaypointInfoPage::Make;
+        PageRegistry().SetMakers(makers);
         tWindowArgs args;
         args.key = {kCategoryMenuRow, 2003};
         args.rect = {0, 0, 100, 20};
