@@ -152,6 +152,8 @@ void _ReadInformationName(int32_t) {
 void _NearestWaypointsScenario() {
     WaitForFirstFrame();
     StartProbe();
+    // The unit starts in easy mode, whose find menu and searches know only the home waypoint.
+    Keys("M D10 N L N");
     _RunTask(_StoreThreeWaypoints);
     Keys("W");
     _RunTask(_ChooseMyWaypoints);
@@ -160,7 +162,10 @@ void _NearestWaypointsScenario() {
     _RunTask(_ReadTopHeight);
     if (gValue.load() != 82) _exit(kWrongFindBySize);
     Keys("N");
-    if (_TopKey() != 12038) _exit(kNoResults);
+    if (const int32_t top = _TopKey(); top != 12038) {
+        std::fprintf(stderr, "top %d after Nearest\n", top);
+        _exit(kNoResults);
+    }
     std::string rows;
     const bool listed = WaitFor([&] {
         Settle();
