@@ -42,8 +42,8 @@ enum tFindByNameMode : int32_t { kWaypointNames = 0, kCategoryNames = 1 };
 }  // namespace
 
 tFindByPage::tFindByPage(const tWindowArgs& args)
-    : tWindow(args.key, tWindowRect{0, 0, 131, kFullHeight}, 1, args.owner, args.mutex, args.context,
-              args.manager, args.language),
+    : tWindow(args.key, tWindowRect{0, 0, 131, kFullHeight}, 1, args.owner, args.mutex,
+              args.context, args.manager, args.language),
       mRequest(tPointRequest()) {}
 
 tFindByPage::tFindByPage(const tRefPtr<tWindow>& parent, uint8_t userWaypoints,

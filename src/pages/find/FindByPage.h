@@ -23,8 +23,7 @@ public:
     // The factory's page: the user's waypoints with a default request.
     explicit tFindByPage(const tWindowArgs& args);
     tFindByPage(const tRefPtr<tWindow>& parent, uint8_t userWaypoints, const tString& category,
-                const tString& subcategory, uint8_t subcategoryGiven,
-                const tPointRequest& request);
+                const tString& subcategory, uint8_t subcategoryGiven, const tPointRequest& request);
     static std::span<const tWindowLayoutRecord> LayoutTable();
     static tRefPtr<tWindow> Make(const tWindowArgs& args);
     // The page registry's maker: a map category, and a subcategory when one is given.

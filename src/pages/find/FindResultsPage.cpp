@@ -45,14 +45,14 @@ constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Find By Nearest");
 using P = tFindResultsPage;
 // clang-format off
 constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
-    //type              slot             up              down        left             right            param font pct  x    y    w    h  caption            help
-    {kLayoutDropDown,   P::kSubcategory, P::kNameFilter, P::kList,   P::kSubcategory, P::kSubcategory, 0,    10,  0,   9,  63, 161,  41, &kSubcategoryText, &kSubcategoryHelp},
-    {kLayoutTextEntry,  P::kNameFilter,  P::kNameFilter, P::kSubcategory, P::kNameFilter, P::kNameFilter, 0, 9,  0,   9,  17, 156,  41, &kNameFilterText,  &kNameFilterHelp},
-    {kLayoutLabel,      P::kUnused,      -1,             -1,         -1,              -1,              0,    11,  0,   5, 221, 173,  17, &kEmptyText,       nullptr},
-    {kLayoutColumnList, P::kList,        P::kSubcategory, P::kList,  P::kList,        P::kList,        1,    11,  0,   3, 109, 174, 111, &kEmptyText,       nullptr},
-    {kLayoutLabel,      P::kDistance,    -1,             -1,         -1,              -1,              0,    11,  0,   5, 223,  88,  15, &kEmptyText,       nullptr},
-    {kLayoutTitle,      P::kTitle,       -1,             -1,         -1,              -1,              0,    11,  0,   0,   0,   0,   0, &kTitleText,       nullptr},
-    {kLayoutLabel,      P::kBearing,     -1,             -1,         -1,              -1,              0,    11,  0,  95, 223,  79,  15, &kEmptyText,       nullptr},
+    //type              slot             up               down             left             right            param font pct x   y    w    h    caption            help
+    {kLayoutDropDown,   P::kSubcategory, P::kNameFilter,  P::kList,        P::kSubcategory, P::kSubcategory, 0,    10,  0,  9,  63,  161, 41,  &kSubcategoryText, &kSubcategoryHelp},
+    {kLayoutTextEntry,  P::kNameFilter,  P::kNameFilter,  P::kSubcategory, P::kNameFilter,  P::kNameFilter,  0,    9,   0,  9,  17,  156, 41,  &kNameFilterText,  &kNameFilterHelp},
+    {kLayoutLabel,      P::kUnused,      -1,              -1,              -1,              -1,              0,    11,  0,  5,  221, 173, 17,  &kEmptyText,       nullptr},
+    {kLayoutColumnList, P::kList,        P::kSubcategory, P::kList,        P::kList,        P::kList,        1,    11,  0,  3,  109, 174, 111, &kEmptyText,       nullptr},
+    {kLayoutLabel,      P::kDistance,    -1,              -1,              -1,              -1,              0,    11,  0,  5,  223, 88,  15,  &kEmptyText,       nullptr},
+    {kLayoutTitle,      P::kTitle,       -1,              -1,              -1,              -1,              0,    11,  0,  0,  0,   0,   0,   &kTitleText,       nullptr},
+    {kLayoutLabel,      P::kBearing,     -1,              -1,              -1,              -1,              0,    11,  0,  95, 223, 79,  15,  &kEmptyText,       nullptr},
 };
 // clang-format on
 
@@ -102,8 +102,7 @@ tString _WithoutLineBreaks(const tString& text) {
 
 }  // namespace
 
-tFindResultsPage::tFindResultsPage(const tRefPtr<tWindow>& parent,
-                                   const tFindResultsValues& values)
+tFindResultsPage::tFindResultsPage(const tRefPtr<tWindow>& parent, const tFindResultsValues& values)
     : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 1),
       mValues(values),
       mSymbolColumn(!values.recentFinds) {
@@ -323,13 +322,14 @@ void tFindResultsPage::_ShowEmptyMessage() {
         text = UiText(kNoItemsNamed, mLanguage) + mValues.nameFilter + tString(".");
     } else if (mValues.subcategoryGiven) {
         text = UiText(kNo, mLanguage) + tString(" ") + mValues.subcategory +
-               UiText(kItemsFoundIn, mLanguage) + mValues.category + UiText(kCategoryEnd, mLanguage);
+               UiText(kItemsFoundIn, mLanguage) + mValues.category +
+               UiText(kCategoryEnd, mLanguage);
     } else {
         text = UiText(kNo, mLanguage) + UiText(kItemsFoundIn, mLanguage) + mValues.category +
                UiText(kCategoryEnd, mLanguage);
     }
-    ShowMessageBox(tRefPtr<tWindow>(this), UiText(kErrorTitle, mLanguage), text, kErrorSymbol, 0,
-                   1, 0, tString());
+    ShowMessageBox(tRefPtr<tWindow>(this), UiText(kErrorTitle, mLanguage), text, kErrorSymbol, 0, 1,
+                   0, tString());
 }
 
 void tFindResultsPage::ShowDistanceAndBearing() {
@@ -358,8 +358,8 @@ void tFindResultsPage::ShowDistanceAndBearing() {
         if (mUnits[4] == kMagneticReference) bearing = mMagnetic.TrueToMagnetic(bearing);
         tInterfaceModes modes;
         tWindowManagerClient::LoadInterfaceModes(&modes);
-        bearingText = UiText(kBearingPrefix, mLanguage) + FormatAngle(bearing, modes.variant,
-                                                                      tString());
+        bearingText =
+            UiText(kBearingPrefix, mLanguage) + FormatAngle(bearing, modes.variant, tString());
     }
     if (mSlots[kDistance]) mSlots[kDistance]->SetText(distanceText);
     if (mSlots[kBearing]) mSlots[kBearing]->SetText(bearingText);
@@ -389,8 +389,7 @@ void tFindResultsPage::OnEvent(int32_t event) {
             mWaypointsReady = kept.ready != 0;
             mWaypoints = tNearWaypointList();
             if (kept.ready && kept.reply) {
-                if (const auto* list = ResultOf<tNearWaypointList>(*kept.reply))
-                    mWaypoints = *list;
+                if (const auto* list = ResultOf<tNearWaypointList>(*kept.reply)) mWaypoints = *list;
             }
         }
         mBusy = false;
@@ -534,8 +533,8 @@ void tFindResultsPage::_OpenRecent(int32_t index) {
     }
     tCountedHandle item;
     if (tDataSearchClient().FindNamedItemNear(entry.mPosition, name, &item) == 0) {
-        MakeRef<tWaypointInfoPage>(self, tWaypointInfoPage::kMapObject, 0, item, 1,
-                                   mValues.request, 1);
+        MakeRef<tWaypointInfoPage>(self, tWaypointInfoPage::kMapObject, 0, item, 1, mValues.request,
+                                   1);
         return;
     }
     ShowDestinationInfo(mOwner, *this, entry.mPosition, false, name, 1);

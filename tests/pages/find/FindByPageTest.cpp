@@ -58,8 +58,9 @@ protected:
         tPageRegistry::tMakers makers;
         makers.findByName = &FindByName;
         PageRegistry().SetMakers(makers);
-        mSelectPoint = MakeRef<tWindow>(tWindowKey{kCategoryPage, 2121}, tWindowRect{0, 0, 180, 240},
-                                        1, kNoMailbox, &mMutex, mContext, nullptr, 0);
+        mSelectPoint =
+            MakeRef<tWindow>(tWindowKey{kCategoryPage, 2121}, tWindowRect{0, 0, 180, 240}, 1,
+                             kNoMailbox, &mMutex, mContext, nullptr, 0);
     }
     void TearDown() override {
         mPage = nullptr;
@@ -90,8 +91,8 @@ protected:
     void OpenForCategory(const char* category, const char* subcategory) {
         tPointRequest request(tString("Use"), tString(), mSelectPoint, nullptr, nullptr);
         tFindByPage::MakeForCategory(mSelectPoint, tString(category),
-                                     tString(subcategory ? subcategory : ""), subcategory != nullptr,
-                                     request);
+                                     tString(subcategory ? subcategory : ""),
+                                     subcategory != nullptr, request);
         Drain();
         mPage = LastPushed();
         ASSERT_TRUE(mPage);
