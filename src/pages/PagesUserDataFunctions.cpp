@@ -1,5 +1,6 @@
 #include "pages/PagesUserDataFunctions.h"
 
+#include "pages/find/FindPages.h"
 #include "pages/routes/RouteWaypointNames.h"
 #include "pages/storage/StoragePages.h"
 #include "pages/symbols/DeleteIconsPage.h"
@@ -38,4 +39,5 @@ void RegisterPages() {
     tPageRegistry::tMakers makers = PageRegistry().Makers();
     makers.waypointInfo = &tWaypointInfoPage::Make;
     PageRegistry().SetMakers(makers);
+    RegisterFindPages();
 }

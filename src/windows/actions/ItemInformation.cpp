@@ -41,7 +41,7 @@ tString NameForSearch(const tString& name) {
 void RecentFinds(tMenuItemWindow& row, int32_t) {
     const tPageRegistry::tMakers makers = PageRegistry().Makers();
     if (!makers.findResults) return;
-    tFindResultsValues values;  // search kind 1 over the recent finds, a default request
+    tFindResultsValues values;  // the recent finds, a default request
     makers.findResults(_Ref(row), values);
 }
 

@@ -12,18 +12,19 @@
 #include "windows/registry/PointRequest.h"
 #include "windows/registry/WindowFactory.h"
 
-// The values of the find results page after its parent, in the page's order.
+// The values of the find results page after its parent, in the page's order; the defaults
+// make the recent-finds list.
 struct tFindResultsValues {
-    int32_t searchKind = 1;
-    int32_t first = 1;
-    int32_t second = 0;
-    tString text1;
-    tString text2;
-    int32_t third = 0;
-    tString text3;
-    int32_t fourth = 0;
+    int32_t userWaypoints = 1;
+    int32_t recentFinds = 1;
+    int32_t searchKind = 0;
+    tString category;
+    tString subcategory;
+    int32_t subcategoryGiven = 0;
+    tString nameFilter;
+    int32_t nameFilterGiven = 0;
     tPointRequest request;
-    int32_t last = 1;
+    int32_t closeParent = 1;
 };
 
 class tPageRegistry {
@@ -55,6 +56,11 @@ public:
         void (*findBy)(const tRefPtr<tWindow>& parent, const tString& category,
                        const tString& subcategory, bool hasSubcategory,
                        const tPointRequest& request) = nullptr;
+        // The Find By Name page for the user's waypoints (mode 0) or a map category (mode 1).
+        void (*findByName)(const tRefPtr<tWindow>& parent, int32_t mode,
+                           const tPointRequest& request, int32_t searchKind,
+                           const tString& category, const tString& subcategory,
+                           bool hasSubcategory) = nullptr;
     };
 
     // Registers the page class for its key with the window factory and marks the key as
