@@ -244,12 +244,80 @@ TEST_F(LayerDrawing, HalfADegreeLeavesPointsAndOneDegreeTurnsThem) {
 TEST(ChartExtentCentre, AcrossTheDateLine) {
     struct {
         double lon1, lon2, centre;
-    } const cases[] = {{10, 20, 15}, {170, -170, 180}, {175, -165, -175}, {-20, -10, -15}};
+    } const cases[] = {{10, 20, 15}, {170, -170, -180}, {175, -165, -175}, {-20, -10, -15}};
     for (const auto& c : cases) {
         double lat = 0, lon = 0;
         ChartExtentCentre(10, c.lon1, 20, c.lon2, &lat, &lon);
         EXPECT_DOUBLE_EQ(lat, 15);
         EXPECT_DOUBLE_EQ(lon, c.centre) << c.lon1 << " " << c.lon2;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture cell of the golden pictures: depth areas with a hole and contours, a dredged
+// area, restricted and anchorage areas, cables, a pipeline and roads of every catroa.
+std::vector<tFixtureLayer> GoldenCell() {
+    const int32_t kCATACH = 7;
+    std::vector<tFixtureObject> roads;
+    for (uint32_t catroa = 0; catroa <= 5; ++catroa) {
+        const int32_t y = 20 + 8 * static_cast<int32_t>(catroa);
+        std::vector<tFixtureAttribute> attributes;
+        if (catroa > 0) attributes.push_back({kCatroa, AttributeScalar('E', catroa)});
+        roads.push_back(Line(208, {{140, y}, {240, y + 20}}, attributes));
+    }
+    return {
+        {38, 1, 0, 0, {Area(41, {Square(10, 10, 130, 130), Square(40, 40, 70, 70)})}},
+        {38, 1, 50, 100, {Area(41, {Square(130, 10, 250, 130)})}},
+        {38, 1, 200, 300, {Area(41, {Square(10, 130, 250, 250)})}},
+        {38, 1, 0, 0, {Area(46, {Square(90, 90, 170, 170)})}},
+        {14, 0, 0, 0,
+         {Area(4, {Square(20, 150, 100, 230)},
+               {{kRESTRN, AttributeCounted({1})}, {kCATACH, AttributeCounted({4})}})}},
+        {118, 0, 0, 0,
+         {Area(120, {Square(150, 150, 230, 230)}, {{kRESTRN, AttributeCounted({1, 7})}})}},
+        {29, 0, 0, 0,
+         {Line(42, {{10, 135}, {250, 135}}, {{kVALDCO, AttributeScalar('M', 100)}}),
+          Line(26, {{10, 60}, {250, 200}}), Line(25, {{10, 200}, {250, 60}}),
+          Line(103, {{128, 10}, {128, 250}})}},
+        {33, 0, 0, 0, roads},
+    };
+}
+
+uint32_t Hash(const tTestRaster& raster) {
+    uint32_t hash = 2166136261u;
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) hash = (hash ^ raster.At(x, y)) * 16777619u;
+    return hash;
+}
+
+TEST_F(LayerDrawing, GoldenPicturesAtTwoScalesAndOneRotation) {
+    struct {
+        int32_t shift;
+        double degrees;
+        uint32_t hash;
+    } const cases[] = {{0, 0, 3678286100u}, {1, 0, 514095696u}, {0, 30, 1510762449u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shift " << c.shift << " angle " << c.degrees);
+        mContext->mIndexedView.mResolution.mShift = c.shift;
+        ChartEngineRotationReset(mOptions.view);
+        ChartEngineRotationSetCentre(mOptions.view, 128, 128);
+        ChartEngineRotationSetAngle(mOptions.view, c.degrees);
+        ASSERT_EQ(Draw(GoldenCell()), kChartSuccess);
+        EXPECT_EQ(Hash(mRaster), c.hash);
+        if (c.shift == 0 && c.degrees == 0) {
+            EXPECT_EQ(mRaster.At(20, 20), 2);            // drying
+            EXPECT_EQ(mRaster.At(50, 50), kBackground);  // the hole
+            EXPECT_EQ(mRaster.At(200, 100), 14);         // shallow
+            EXPECT_EQ(mRaster.At(200, 240), kBackground);  // deep water: no fill
+            EXPECT_EQ(mRaster.At(10, 135), 8);           // the contour
+            EXPECT_EQ(mRaster.At(128, 20), 7);           // the pipeline
+        }
+        if (c.shift == 1) {
+            EXPECT_EQ(mRaster.At(10, 10), 2);  // the drying area at half size
+        }
     }
 }
 
