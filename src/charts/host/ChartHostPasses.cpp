@@ -276,8 +276,10 @@ bool tChartHost::SelectViewCell() {
         mRasterOriginX = _FloorTo(cx - sx, kOriginStep);
         mRasterOriginY = _FloorTo(cy - (rows - sy - 1), kOriginStep);
     } else {
-        mRasterOriginX = 0;
-        mRasterOriginY = 0;
+        // The engine draws a cell-indexed view in pixels from the view's origin in the cell's
+        // raster, so that origin is the raster's pixel (0, 0).
+        mRasterOriginX = _Pixel(view->mOriginX, view->mZoom);
+        mRasterOriginY = _Pixel(view->mOriginY, view->mZoom);
     }
     ResetRasterState();
     return true;
@@ -382,7 +384,12 @@ void tChartHost::FillIndexedOptions() {
     o.soundingUnit = depthUnit == 0 ? 2 : depthUnit == 1 ? 3 : 1;
     o.marker = 255;
     o.detail = state.mDetail >= 1 && state.mDetail <= 3 ? static_cast<uint8_t>(state.mDetail) : 0;
-    if (const tChartEngineContext* context = _DrawContext()) o.view = context->mRotation;
+    if (const tChartEngineContext* context = _DrawContext()) {
+        // The engine turns its points about the centre in its own pixels.
+        o.view = context->mRotation;
+        o.view.mCentreX -= mRasterOriginX;
+        o.view.mCentreY -= mRasterOriginY;
+    }
     auto onOff = [](bool on) { return on ? kSwitchOn : kSwitchOff; };
     o.depthContours = onOff(state.mCategories[tChartViewState::kDepthContours] != 0);
     o.coastline = onOff(state.mCategories[tChartViewState::kCoastline] != 0);
