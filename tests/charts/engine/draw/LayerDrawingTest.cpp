@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "IndexedCellFixture.h"
+#include "support/charts/IndexedCellWriter.h"
 #include "charts/engine/draw/AreaMask.h"
 #include "charts/engine/draw/IndexedDrawing.h"
 #include "charts/engine/draw/LayerDrawing.h"
