@@ -221,10 +221,7 @@ tChartStatus MaskScanConvert(tAreaMask& mask) {
         }
         mask.activeCount = kept;
         if (mask.activeCount == 0) break;
-        // Insertion sort by x: the active list is short and nearly sorted from row to row.
-        for (int32_t i = 1; i < mask.activeCount; ++i) {
-            for (int32_t j = i; j > 0 && mask.x[j] < mask.x[j - 1]; --j) _SwapEdges(mask, j, j - 1);
-        }
+        _HeapSort(mask, mask.activeCount, [&](int32_t i) { return mask.x[i]; });
         for (int32_t i = 0; i + 1 < mask.activeCount; i += 2) {
             _Span(mask, y, (mask.x[i] + 512) >> 10, (mask.x[i + 1] + 512) >> 10);
         }
