@@ -3,11 +3,17 @@
 // clears the pointer before it frees it; the engine only reads these pointers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#include "charts/engine/draw/AreaMask.h"
 
 inline constexpr int32_t kChartSineEntries = 15709;  // sin(i x 0.0001), i = 0..15708
 inline constexpr int32_t kChartWorkBuffer1Bytes = 0x20000;
-inline constexpr int32_t kChartWorkBuffer2Bytes = 160068;
+// The second buffer holds the area fill mask, whose edge table keeps its x values and slopes in
+// 64 bits: it is sized to fit that record rather than the 160068 bytes of 32-bit edges.
+inline constexpr int32_t kChartWorkBuffer2Bytes =
+    std::max<int32_t>(160068, static_cast<int32_t>(sizeof(tAreaMask)));
 
 struct tChartEngineMemory {
     double* mSineTable = nullptr;

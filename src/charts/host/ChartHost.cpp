@@ -10,6 +10,7 @@
 #include "charts/engine/ChartStatus.h"
 #include "charts/engine/ChartTableTrig.h"
 #include "charts/engine/ChartTextSets.h"
+#include "charts/engine/draw/IndexedDrawing.h"
 #include "charts/host/ChartMapChoice.h"
 #include "graphics/engine/DrawingSurface.h"
 #include "map/catalogue/MapDrawJob.h"
@@ -301,4 +302,5 @@ void RegisterChartHost() {
     SetChartReadCallbacks(&callbacks);
     static tHostLinks links;
     RegisterChartHostLinks(&links);
+    SetIndexedFontInitialiser(&InitEngineFont);
 }

@@ -18,6 +18,7 @@
 #include "charts/host/ChartFileEntry.h"
 #include "charts/host/ChartReadSlot.h"
 #include "charts/host/EngineFonts.h"
+#include "charts/engine/draw/LayerDrawing.h"
 #include "charts/engine/raster/ChartRaster.h"
 #include "charts/host/draw/LightLabel.h"
 #include "charts/host/stations/ChartStationRequest.h"
@@ -124,6 +125,13 @@ public:
     bool SelectViewCell();
     void DrawCoverage();
     void DrawChartLayers();
+    // Fills the engine's drawing options of a cell-indexed chart from the job and the view.
+    void FillIndexedOptions();
+    const tChartDrawOptions& IndexedOptions() const { return mOptions; }
+    // The fast line mode of the cell-indexed drawing: solid lines only, leaving out the colours
+    // of switched-off categories. Off unless set.
+    void SetFastLineMode(bool on) { mFastLines = on; }
+    bool FastLineMode() const { return mFastLines; }
     void DrawChartAreas();
     void DrawChartLines();
     void DrawChartSymbols();
@@ -213,6 +221,8 @@ private:
     int32_t mRasterOriginX = 0;
     int32_t mRasterOriginY = 0;
     tChartViewState mViews[kViews];
+    tChartDrawOptions mOptions;
+    bool mFastLines = false;
 };
 
 // The host every caller and the engine's reads use: the installed one, else the global one.

@@ -7,6 +7,7 @@
 
 #include "charts/engine/ChartEngineStart.h"
 #include "charts/engine/ChartStatus.h"
+#include "charts/engine/draw/IndexedDrawing.h"
 #include "charts/engine/layers/ChartLayerWalk.h"
 #include "charts/engine/raster/ChartPolygon.h"
 #include "charts/engine/view/ChartRotation.h"
@@ -275,8 +276,10 @@ bool tChartHost::SelectViewCell() {
         mRasterOriginX = _FloorTo(cx - sx, kOriginStep);
         mRasterOriginY = _FloorTo(cy - (rows - sy - 1), kOriginStep);
     } else {
-        mRasterOriginX = 0;
-        mRasterOriginY = 0;
+        // The engine draws a cell-indexed view in pixels from the view's origin in the cell's
+        // raster, so that origin is the raster's pixel (0, 0).
+        mRasterOriginX = _Pixel(view->mOriginX, view->mZoom);
+        mRasterOriginY = _Pixel(view->mOriginY, view->mZoom);
     }
     ResetRasterState();
     return true;
@@ -369,12 +372,48 @@ void tChartHost::DrawChartPass(tChartHostLinks::tChartPass pass, tMapDrawJob& jo
     _DropCurrent();
 }
 
+void tChartHost::FillIndexedOptions() {
+    tChartDrawOptions& o = mOptions;
+    o = tChartDrawOptions{};
+    const tChartViewState& state = _View();
+    int32_t depthUnit = 2;
+    if (mJob) {
+        mJob->LoadDisplaySettings();
+        depthUnit = mJob->mUnits[1];
+    }
+    o.soundingUnit = depthUnit == 0 ? 2 : depthUnit == 1 ? 3 : 1;
+    o.marker = 255;
+    o.detail = state.mDetail >= 1 && state.mDetail <= 3 ? static_cast<uint8_t>(state.mDetail) : 0;
+    if (const tChartEngineContext* context = _DrawContext()) {
+        // The engine turns its points about the centre in its own pixels.
+        o.view = context->mRotation;
+        o.view.mCentreX -= mRasterOriginX;
+        o.view.mCentreY -= mRasterOriginY;
+    }
+    auto onOff = [](bool on) { return on ? kSwitchOn : kSwitchOff; };
+    o.depthContours = onOff(state.mCategories[tChartViewState::kDepthContours] != 0);
+    o.coastline = onOff(state.mCategories[tChartViewState::kCoastline] != 0);
+    o.navAids = onOff(state.mCategories[tChartViewState::kNavAids] != 0);
+    o.presentation = onOff(state.mPresentation == 0);
+    o.text = onOff(state.mCategories[tChartViewState::kText] != 0);
+    o.spotSoundings = onOff(state.mCategories[tChartViewState::kSpotSoundings] != 0);
+    o.last = 1;
+    o.raster = &mOffScreen;
+    o.fastLines = mFastLines ? 1 : 0;
+}
+
 void tChartHost::DrawChartLayers() {
     tChartEngineContext* context = _DrawContext();
     if (context == nullptr) return;
-    // The engine presents the cell-indexed chart itself; its layer loop answers that no
-    // layer is left until the presentation exists, so the pass copies the coverage.
-    context->mPrepared = 1;
+    FillIndexedOptions();
+    SetEngineDrawRaster(&mOffScreen);
+    if (context->mPrepared) {
+        DrawIndexedChartAgain(*context, 1, mOptions);
+    } else {
+        context->mPrepared = 1;
+        if (!ChartFailed(DrawIndexedChartFirst(*context))) DrawIndexedChartLayers(*context, mOptions);
+    }
+    SetEngineDrawRaster(nullptr);
     CopyRasterToSurface();
     const tChartViewState& state = _View();
     if (state.mCategories[tChartViewState::kPorts] ||

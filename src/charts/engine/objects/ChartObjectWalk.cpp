@@ -234,6 +234,7 @@ private:
                 const uint8_t visibility = mClip ? _Classify(box, false) : kObjectPartly;
                 if (visibility == kObjectOutside || !_LevelPasses(level)) return kNone;
                 _Fill(type, mRecord.mTag, width, cls, level, attributes, length, end, visibility);
+                std::copy(box, box + 4, mObject->box);
                 return kChartSuccess;
             }
             case kLinesWithB:
@@ -248,6 +249,7 @@ private:
                 if (visibility == kObjectOutside || (oneLevel && !_LevelPasses(level)))
                     return kNone;
                 _BeginList(type, cls, level, visibility);
+                std::copy(box, box + 4, mWalk.listBox);
                 return kNone;
             }
             case kPoint:
@@ -356,6 +358,7 @@ private:
                 ChartCursorSetPosition(c, geometry);
                 _Fill(type, mWalk.listTag, mWalk.listWidth, mWalk.listClass, level, attributes,
                       length, end, mWalk.listVisibility);
+                std::copy(mWalk.listBox, mWalk.listBox + 4, mObject->box);
                 return kChartSuccess;
             }
             default: {

@@ -47,6 +47,7 @@ struct tChartObjectRecord {
     int32_t geometryPosition = 0;  // the segment count of a line or area
     int32_t dataEnd = 0;           // of the object's record
     int32_t groupBox[4] = {};      // x0, y0, x1, y1 at drawing resolution
+    int32_t box[4] = {};           // the object's own box (lines and areas), the same way
     int32_t listOriginX = 0;
     int32_t listOriginY = 0;
     uint32_t presenceMask[2] = {};
@@ -82,6 +83,7 @@ struct tChartObjectWalk {
     int32_t listAttributePosition = 0;  // soundings share one block
     int32_t listAttributeLength = 0;
     uint8_t listVisibility = kObjectPartly;
+    int32_t listBox[4] = {};
     int32_t groupBox[4] = {};
     uint8_t groupInside = 0;
 };

@@ -334,3 +334,43 @@ TEST_F(ChartDrawPasses, ARotatedViewThickensTheCoastline) {
 }
 
 }  // namespace
+
+namespace {
+
+class IndexedChartPasses : public ChartDrawPasses {};
+
+TEST_F(IndexedChartPasses, TheWholeChartPassFillsTheOptionsAndRegistersTheFonts) {
+    mRig.LoadChart("Fixture.nv2", WriteIndexedChart(SampleIndexedChart()));
+    tMapDataChoice choice;
+    LoadMapDataChoice(nullptr, 0, &choice);
+    choice.earthMapDetail = 2;
+    SaveMapDataChoice(nullptr, 0, choice);
+    for (int32_t unit : {0, 1, 2}) {
+        SCOPED_TRACE(unit);
+        tRefPtr<tMapDrawJob> job = Job();
+        job->mUnits[1] = unit;
+        ASSERT_TRUE(Host().PrepareView(*job));
+        Host().DrawChartPass(tChartHostLinks::kFullChart, *job);
+        const tChartDrawOptions& options = Host().IndexedOptions();
+        EXPECT_EQ(options.soundingUnit, unit == 0 ? 2 : unit == 1 ? 3 : 1);
+        EXPECT_EQ(options.marker, 255);
+        EXPECT_EQ(options.detail, 2);
+        EXPECT_EQ(options.coastline, kSwitchOn);
+        EXPECT_EQ(options.presentation, kSwitchOn);
+        EXPECT_EQ(options.last, 1);
+        EXPECT_EQ(options.fastLines, 0);
+        EXPECT_NE(options.areaMask, nullptr);
+        EXPECT_EQ(Host().ChartFormatFlag(2), 1u);
+        // The pass copies the engine's raster (here the background of a coarse view) into the
+        // job's surface.
+        EXPECT_NE(SurfacePixel(Surface(*job), 90, 119), kBlank);
+    }
+    for (int32_t slot : {9, 10, 11}) {
+        ASSERT_NE(RegisteredFont(slot), nullptr) << slot;
+    }
+    EXPECT_EQ(FontHeight(9), 9);
+    EXPECT_EQ(FontHeight(10), 11);
+    EXPECT_EQ(FontHeight(11), 15);
+}
+
+}  // namespace
