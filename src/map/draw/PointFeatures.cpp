@@ -246,8 +246,9 @@ void tMapDrawJob::DrawPointFeatures(tQV7Library& library, const tFeatureDefiniti
             } else if (named) {
                 if (!(world == mSearchPoint)) continue;
                 bool match = prepared == mMatchText;
-                if (!match && exit && mMatchText.Length() >= 2 && mMatchText.At(0) == 'I' &&
-                    mMatchText.At(1) == '-') {
+                if (!match && exit && mMatchText.Length() >= 2 &&
+                    mMatchText.At(0) == tChar16::Make('I') &&
+                    mMatchText.At(1) == tChar16::Make('-')) {
                     const int32_t at = prepared.IsEmpty() ? -1 : mMatchText.Find(prepared, 0);
                     match = at >= kExitPrefixEnd;
                 }
