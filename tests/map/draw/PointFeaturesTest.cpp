@@ -591,3 +591,57 @@ TEST_F(PointFeaturesTest, InPerspectiveDeferredSymbolsGoToTheLabelList) {
     EXPECT_EQ(labels[0].x, 40);
     EXPECT_EQ(_Text(labels[0].text), "Elm");
 }
+
+// ---- Bands ------------------------------------------------------------------------------------
+
+TEST_F(PointFeaturesTest, TheBandOffsetMovesThePointWorldOffsetFirst) {
+    const struct {
+        uint32_t tag;  // of the band's label record
+        int32_t dx, dy;
+    } cases[] = {
+        {0, 0, 0},
+        {0x040, 4, -2},          // pixel offset, dy counted upward
+        {0x400, 5, -3},          // world offset at 100 m per pixel
+        {0x040 | 0x400, 5, -3},  // the world offset wins
+    };
+    for (const auto& c : cases) {
+        tPointStyleSpec style = _PointStyle(0, 0);
+        tLabelStyleSpec& record = style.bands[0].record;
+        record.mTag |= c.tag;
+        record.pixelOffset[0] = 4;
+        record.pixelOffset[1] = 2;
+        record.worldOffset = {500, 300};
+        Load(_Map({_Definition(style)}, {_E(0, _Point(style, "P", {9000, 12000}))}));
+        tMapDrawJob& job = Job();
+        const tPoint16 at = job.mView.WorldToScreen(tMercatorPoint(12000, 9000));
+        Layer();
+        ASSERT_EQ(mRecorder.symbols.size(), 1u) << c.tag;
+        EXPECT_EQ(mRecorder.symbols[0].x, at.mX + c.dx) << c.tag;
+        EXPECT_EQ(mRecorder.symbols[0].y, at.mY + c.dy) << c.tag;
+    }
+}
+
+TEST_F(PointFeaturesTest, PointsBelowTheBandsImportanceAreSkipped) {
+    tPointStyleSpec style = _PointStyle();
+    style.bands[0].record.mTag |= 0x01;
+    style.bands[0].record.minimumImportance = 5;
+    style.geometryStyle.mFeatureTag |= 0x08;
+    auto point = [&](const std::string& name, tSpecPoint at, uint8_t importance) {
+        tPointStyleSpec record = style;
+        record.label = name;
+        record.format = style.geometryStyle.mFeatureTag | kWriterLoaded;
+        record.geometry.points = {at};
+        record.geometry.bytes = {importance};
+        tMapBytes out;
+        WriteFeatureRecord(out, record, style.mFeatureTag);
+        return out.mBytes;
+    };
+    Load(_Map({_Definition(style)}, {_E(0, point("Hamlet", {8000, 12000}, 4)),
+                                      _E(0, point("Town", {9000, 12000}, 5)),
+                                      _E(0, point("City", {10000, 12000}, 9))}));
+    Job();
+    Layer();
+    ASSERT_EQ(mRecorder.texts.size(), 2u);
+    EXPECT_EQ(mRecorder.texts[0].text, "Town");
+    EXPECT_EQ(mRecorder.texts[1].text, "City");
+}
