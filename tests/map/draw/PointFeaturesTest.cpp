@@ -3,6 +3,7 @@
 // directly and walk the view's regions.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -644,4 +645,29 @@ TEST_F(PointFeaturesTest, PointsBelowTheBandsImportanceAreSkipped) {
     ASSERT_EQ(mRecorder.texts.size(), 2u);
     EXPECT_EQ(mRecorder.texts[0].text, "Town");
     EXPECT_EQ(mRecorder.texts[1].text, "City");
+}
+
+// Map files are outside input: a scale factor times coordinates near the int32 limits must not
+// overflow, and the easting is brought back into one turn.
+TEST_F(PointFeaturesTest, HugeScaledCoordinatesStayInsideTheWorld) {
+    tPointStyleSpec style = _PointStyle();
+    style.geometryStyle.valueWord = 65535;
+    const tPointStyleSpec plain = _PointStyle();
+    Load(_Map({_Definition(style), _Definition(plain)},
+              {_E(0, _Point(style, "Far", {2000000000, -2000000000})),
+               _E(1, _Point(plain, "Near", {9000, 12000}))}));
+    tMapDrawJob& job = Job();
+    job.mNamedSearch = 1;
+    job.mMatchText = tString("Far");
+    const int64_t x = (int64_t{2000000000} * 65535) % tMercatorPoint::kTurn;
+    job.mSearchPoint = tMercatorPoint(INT32_MIN, static_cast<int32_t>(
+                                                     x > tMercatorPoint::kMaxX
+                                                         ? x - tMercatorPoint::kTurn
+                                                         : x));
+    Walk();
+    EXPECT_EQ(job.mFound, 1);
+    Job();
+    Layer();
+    ASSERT_EQ(mRecorder.texts.size(), 1u);
+    EXPECT_EQ(mRecorder.texts[0].text, "Near");
 }
