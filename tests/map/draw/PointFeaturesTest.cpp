@@ -15,6 +15,7 @@
 #include "map/catalogue/MapDrawJob.h"
 #include "map/catalogue/MapExclusiveSection.h"
 #include "map/draw/MapDrawTrace.h"
+#include "map/search/CurrentStationItem.h"
 #include "map/search/MapDetailItem.h"
 #include "map/search/TideStationItem.h"
 #include "map/stations/StationPredictorLinks.h"
@@ -670,4 +671,30 @@ TEST_F(PointFeaturesTest, HugeScaledCoordinatesStayInsideTheWorld) {
     Layer();
     ASSERT_EQ(mRecorder.texts.size(), 1u);
     EXPECT_EQ(mRecorder.texts[0].text, "Near");
+}
+
+TEST_F(PointFeaturesTest, AStationItemIsDrawnWithItsPresentValue) {
+    Load(_Map({_Definition(_PointStyle())}, {}));
+    tRefPtr<tTideStationItem> tide = MakeRef<tTideStationItem>();
+    tide->mScreen = tPoint16{60, 100};
+    tide->mNow = tTideEvent{tTideEvent::kRising, 1.5f, 0};
+    tide->mHigh = tTideEvent{tTideEvent::kHighWater, 2.0f, 3600};
+    tide->mLow = tTideEvent{tTideEvent::kLowWater, 0.5f, -3600};
+    tRefPtr<tCurrentStationItem> current = MakeRef<tCurrentStationItem>();
+    current->mScreen = tPoint16{60, 100};
+    current->mEvent.mSpeed = 2.5;
+    current->mEvent.mDirection = 45.0;
+    const tRefPtr<tObject> items[] = {tRefPtr<tObject>(tide.Get()),
+                                      tRefPtr<tObject>(current.Get())};
+    for (const tRefPtr<tObject>& item : items) {
+        tCountedHandle handle;
+        HandlePool().CreateHandle(item, &handle);
+        tMapDrawJob& job = Job();
+        job.DrawItemAt(tPoint16{10, 5}, handle, false);
+        int32_t painted = 0;
+        for (int32_t dy = -12; dy <= 12; ++dy)
+            for (int32_t dx = -12; dx <= 12; ++dx)
+                if (Get(mSurface.Get(), 70 + dx, 105 + dy) != 0) ++painted;
+        EXPECT_GT(painted, 0);
+    }
 }
