@@ -1,9 +1,10 @@
-// Fuzz target of the tide stations of a map file: the input is opened as a QV7 map file; when
-// it has a station section, the first tide stations are read with the year rows of 2024 and
-// 2025 and predicted as the tide page and the map symbol ask for them (a day with 98 samples,
-// with and without daylight saving, and the present height). Seeds: tests/fuzz/corpus/
-// TideStation/, version-7 maps with reference and subordinate stations made by the tests'
-// map-file writer (FuzzWriteSeeds).
+// Fuzz target of the tide and current stations of a map file: the input is opened as a QV7 map
+// file; when it has a station section, the first tide stations are read with the year rows of
+// 2024 and 2025 and predicted as the tide page and the map symbol ask for them (a day with 98
+// samples, with and without daylight saving, and the present height), and the first current
+// stations' records are read. Seeds: tests/fuzz/corpus/TideStation/, version-7 maps with
+// reference and subordinate stations and a current station made by the tests' map-file writer
+// (FuzzWriteSeeds).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "kernel/Mailbox.h"
 #include "map/file/MapSymbolStore.h"
 #include "map/file/QV7Header.h"
+#include "map/stations/CurrentConstantsRecord.h"
+#include "map/stations/CurrentHeaderRecord.h"
 #include "map/stations/StationSection.h"
 #include "map/stations/TideConstantsRecord.h"
 #include "map/stations/TideHeaderRecord.h"
@@ -66,6 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (at != 0 && stream.OpenById(library->FileId(), true) && section.Locate(stream, at)) {
         tMailbox replies;
         for (int32_t s = 0; s < kStations; ++s) _PredictStation(section, stream, s, replies);
+        // The current stations' records, as the map renderer reads them.
+        for (int32_t s = 0; s < kStations; ++s) {
+            tCurrentHeaderRecord header;
+            tCurrentConstantsRecord constants;
+            section.ReadCurrentStation(stream, s, &header, &constants);
+        }
     }
     gRig->mLibraries.clear();
     if (++runs % 1000 == 0) MapSymbolStore().Reset();
@@ -96,6 +105,14 @@ std::vector<uint8_t> _SeedMap(const std::vector<tPairSpec>& pairs, double datum)
     constants.datum = datum;
     constants.pairs = pairs;
     spec.stations->tideConstants = {constants.Encode()};
+    tCurrentHeaderSpec current;
+    current.values[0] = 1.0;
+    spec.stations->currentHeaders = {current.Encode()};
+    tCurrentConstantsSpec currentConstants;
+    currentConstants.directions[0] = 80;
+    currentConstants.directions[1] = 260;
+    currentConstants.pairs = pairs;
+    spec.stations->currentConstants = {currentConstants.Encode()};
     for (uint16_t year : {2024, 2025}) {
         tYearFactorsSpec row;
         row.year = year;

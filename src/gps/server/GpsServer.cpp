@@ -142,6 +142,11 @@ int32_t tGpsServer::GetLocalTimeSeconds() {
     return mClock.LocalSeconds();
 }
 
+int32_t tGpsServer::GetDaylightOffset() {
+    tMutexLock lock(mMutex);
+    return mClock.DaylightOffset();
+}
+
 int32_t tGpsServer::GetLocalDate(tDateTime* out) {
     tMutexLock lock(mMutex);
     *out = mClock.Local();

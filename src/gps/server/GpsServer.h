@@ -90,6 +90,8 @@ public:
     // ---- Clock -------------------------------------------------------------------------------
     int32_t GetUtcOffset();
     int32_t GetLocalTimeSeconds();
+    // The daylight-saving offset in force: 0 or 3600 seconds.
+    int32_t GetDaylightOffset();
     int32_t GetLocalDate(tDateTime* out);  // 0
     int32_t UtcSeconds();
     void SetDateTime(const tDateTime& local);

@@ -18,6 +18,7 @@
 #include "kernel/SubscriberList.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/catalogue/MapObjectInfo.h"
+#include "map/catalogue/LabelList.h"
 #include "map/catalogue/MapRegion.h"
 #include "map/catalogue/PlacedLabel.h"
 #include "map/charts/StationInfo.h"
@@ -105,10 +106,12 @@ public:
     int32_t LabelFont();
     void LabelColours(uint8_t* text, uint8_t* background);
     // Appends a label; with attach the text, font, offset, colours and text flags replace those
-    // of the last entry instead (a label placed for the symbol queued before it), or the label
-    // is appended when the list is empty.
+    // of the last entry instead (a label placed for the symbol queued before it). A label to
+    // attach to an empty list is dropped: the map page emptied the list after its symbol was
+    // queued, and the label would stand alone.
     void AddPlacedLabel(const tPlacedLabel& label, bool attach);
-    // The labels as they stand (a counted copy of the array) and their count.
+    // The labels as they stand (a copy, which later changes of the list leave alone) and their
+    // count.
     int32_t PlacedLabels(tRefArray<tPlacedLabel>* labels);
     void ClearPlacedLabels();
     // The selected map regions of a view (count and a counted copy of the array).
@@ -208,9 +211,7 @@ private:
     uint8_t mLabelTextColour = 0;
     uint8_t mLabelBackgroundColour = 0;
     // The labels of a perspective view; emptied by layer 0 of every view.
-    int32_t mPlacedLabelCount = 0;
-    int32_t mPlacedLabelCapacity = 0;
-    tRefArray<tPlacedLabel> mPlacedLabels;
+    tLabelList mPlacedLabels;
     tKernelMutex mViewMutexStore[kViews];
     tKernelMutex* const mViewMutexes[kViews] = {&mViewMutexStore[0], &mViewMutexStore[1],
                                                 &mViewMutexStore[2], &mViewMutexStore[3],

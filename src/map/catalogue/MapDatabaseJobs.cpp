@@ -155,7 +155,7 @@ void tMapDatabase::DrawJob(tMapDrawJob& job) {
         mChartPrepared[view] = chartKind && ChartHostLinks().PrepareView(job) ? 1 : 0;
         {
             tMutexLock lock(mMutex);
-            mPlacedLabelCount = 0;
+            mPlacedLabels.Clear();
         }
         job.ResetView();
         mViewReset[view] = 1;

@@ -32,37 +32,30 @@ void tMapDatabase::LabelColours(uint8_t* text, uint8_t* background) {
 
 void tMapDatabase::AddPlacedLabel(const tPlacedLabel& label, bool attach) {
     tMutexLock lock(mMutex);
-    if (attach && mPlacedLabelCount > 0) {
-        tPlacedLabel& last = mPlacedLabels[mPlacedLabelCount - 1];
-        last.font = label.font;
-        last.dx = label.dx;
-        last.dy = label.dy;
-        last.text = label.text;
-        last.textColour = label.textColour;
-        last.backgroundColour = label.backgroundColour;
-        last.textFlags = label.textFlags;
+    if (!attach) {
+        mPlacedLabels.Add(label);
         return;
     }
-    if (mPlacedLabelCount >= mPlacedLabelCapacity || !mPlacedLabels) {
-        const int32_t capacity = mPlacedLabelCapacity ? mPlacedLabelCapacity * 2 : 16;
-        tRefArray<tPlacedLabel> grown = tRefArray<tPlacedLabel>::Make(capacity);
-        if (!grown) return;
-        for (int32_t i = 0; i < mPlacedLabelCount; ++i) grown[i] = mPlacedLabels[i];
-        mPlacedLabels = grown;
-        mPlacedLabelCapacity = capacity;
-    }
-    mPlacedLabels[mPlacedLabelCount++] = label;
+    tPlacedLabel* last = mPlacedLabels.Last();
+    if (!last) return;
+    last->font = label.font;
+    last->dx = label.dx;
+    last->dy = label.dy;
+    last->text = label.text;
+    last->textColour = label.textColour;
+    last->backgroundColour = label.backgroundColour;
+    last->textFlags = label.textFlags;
 }
 
 int32_t tMapDatabase::PlacedLabels(tRefArray<tPlacedLabel>* labels) {
     tMutexLock lock(mMutex);
-    *labels = mPlacedLabels;
-    return mPlacedLabelCount;
+    *labels = mPlacedLabels.Copy();
+    return labels->Count();
 }
 
 void tMapDatabase::ClearPlacedLabels() {
     tMutexLock lock(mMutex);
-    mPlacedLabelCount = 0;
+    mPlacedLabels.Clear();
 }
 
 int16_t tMapDatabase::Regions(int16_t view, tRefArray<tMapRegion>* regions) {

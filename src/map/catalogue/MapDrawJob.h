@@ -16,8 +16,10 @@
 #include "kernel/RefPtr.h"
 #include "map/draw/BlockTransform.h"
 #include "map/draw/ContourClipper.h"
+#include "map/draw/DeferredPoint.h"
 #include "map/draw/RangeState.h"
 #include "map/search/MapItem.h"
+#include "map/stations/CurrentEvent.h"
 #include "map/style/FeatureDefinition.h"
 #include "map/view/MapView.h"
 
@@ -33,6 +35,7 @@ class tString;
 class tMapDrawTrace;
 class tFeatureDefinition;
 struct tMapIndexEntry;
+struct tTideEvent;
 struct tBlockNode;
 template <class tRecord>
 class tStyleBand;
@@ -95,9 +98,22 @@ public:
     int32_t mBatchColour = 0;
     int32_t mBatchPattern = -1;
     int32_t mMarkCounter = 0;    // pixels of line since the last label mark
-    int32_t mDeferredCount = 0;  // label marks of the layer (drawn once deferred points exist)
+    int32_t mDeferredCount = 0;  // deferred points of the layer in mDeferredPoints
+    int32_t mDeferredCapacity = 0;
+    tRefArray<tDeferredPoint> mDeferredPoints;
     int32_t mBestAreaLayer = -1;  // of the area pick
     tRefPtr<tMapItem> mResult;    // the pick's result item
+    // Searches of point features: a named search matches one name at mSearchPoint exactly; a
+    // box search hands every match to the collector (whose answer, nautical miles, becomes the
+    // search limit), with mLabelMatch only points named mMatchText.
+    using tPointCollector = double (*)(void* context, const tRefPtr<tMapItem>& item);
+    uint8_t mNamedSearch = 0;
+    uint8_t mBoxSearch = 0;
+    uint8_t mLabelMatch = 0;
+    tString mMatchText;
+    tPointCollector mCollector = nullptr;
+    void* mCollectorContext = nullptr;
+    double mSearchLimit = 0.0;
     tString mValueText;           // a value line's label and unit, set by the line pick
     int32_t mQuadrantDistance[4] = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
     int32_t mQuadrantValue[4] = {};  // value lines nearest in each quadrant, 1/256 units
@@ -138,6 +154,23 @@ public:
     void DrawAreaFill(const tAreaStyle& style, const tFeatureDefinition& definition,
                       const tStyleBand<tAreaDrawing>& band, tFileStream& stream, int32_t dataEnd,
                       int16_t mapIndex, int16_t definitionIndex);
+    // Point features: symbols, names and station values, or in search mode the tests of the
+    // points against the search and the result items.
+    void DrawPointFeatures(tQV7Library& library, const tFeatureDefinition& definition,
+                           int16_t definitionIndex, tFileStream& stream, int32_t dataEnd,
+                           uint8_t level);
+    // A station of the map predicted for the unit's standard time now (local time less the
+    // daylight offset); false when the station cannot be read or predicted.
+    bool PredictTideStation(const tQV7Library& library, int32_t station, tTideEvent* now,
+                            tTideEvent* high, tTideEvent* low);
+    bool PredictCurrentStation(const tQV7Library& library, int32_t station,
+                               tCurrentEvent* event);
+    // Appends a label mark of the layer; false (the mark dropped) when kMaxDeferredPoints are
+    // held or the list cannot grow.
+    bool AddDeferredPoint(const tString& text, int32_t symbol, int32_t mapIndex,
+                          uint16_t definition, tPoint16 position, int16_t angle);
+    // Draws the layer's deferred points (symbols and labels) after its passes.
+    void DrawDeferredPoints();
     // Closes the open fill batch (fills it).
     void EndFillBatch();
     // The view's scale adjusted by its detail level.

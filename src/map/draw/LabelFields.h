@@ -1,5 +1,5 @@
 // What the label placer reads of a point band's label record: the flag bits, font size and
-// colours of the text, the name-table index and the upright bit. The record's text offsets
+// colours of the text, the default symbol and the upright bit. The record's text offsets
 // (pixel and world, enabled by its flag word) are read directly.
 #pragma once
 
@@ -15,7 +15,8 @@ public:
     uint8_t TextColour() const { return mStyle.mByte08; }
     uint8_t BackgroundColour() const { return mStyle.mByte10; }
     int32_t FontSize() const { return mStyle.mByte20; }
-    uint16_t NameIndex() const { return mStyle.mWord100; }
+    // The band's default symbol (0xFFFF: none).
+    uint16_t NameIndex() const { return mStyle.mDefaultSymbol; }
     // Bit 0: the label stays upright after the rotation.
     bool Upright() const { return (mStyle.mByte200 & 1) != 0; }
 

@@ -5,6 +5,7 @@
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/LabelFields.h"
+#include "map/draw/MapDrawTrace.h"
 #include "map/file/QV7Library.h"
 #include "map/style/LabelStyle.h"
 
@@ -117,6 +118,7 @@ void tMapDrawJob::PlaceLabel(const tString& text, const tLabelStyle& style, tPoi
         }
     } else {
         mContext.DrawText(point.mX + dx, point.mY + dy, shown, textFlags, angle);
+        if (mTrace) mTrace->Text(point.mX + dx, point.mY + dy, shown, angle);
     }
     mSymbolPresent = 0;
 }

@@ -56,9 +56,8 @@ void tMapDrawJob::DrawLayer() {
         }
         mBorderSweep = 0;
     }
-    // The label marks of the layer become points once the point renderer exists; until then
-    // they were only counted.
     mPassCounter = kEveryPass;
+    if (mDeferredCount > 0 && !mCancelled) DrawDeferredPoints();
 }
 
 void tMapDrawJob::RunLayerPass() {
@@ -184,7 +183,7 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
         feature.Seek(static_cast<int32_t>(data));
         switch (definition->mType) {
             case tFeatureDefinition::kPoint:
-                // Point features are drawn by the point renderer (not yet built).
+                if (!mBorderSweep) DrawPointFeatures(library, *definition, d, feature, dataEnd, level);
                 break;
             case tFeatureDefinition::kLine:
                 if (!mBorderSweep)

@@ -329,10 +329,13 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                 tString label;
                 item.GetLabel(&label, mUnits[2]);
                 for (int32_t m = 0; m < walk.markCount; ++m) {
-                    // Deferred points are drawn by the point renderer; until it exists the
-                    // marks are counted and go no further.
-                    if (mDeferredCount >= kMaxDeferredPoints) break;
-                    ++mDeferredCount;
+                    const tPoint32& at = walk.marks[m].point;
+                    if (!AddDeferredPoint(label, static_cast<int32_t>(symbol), owner,
+                                          static_cast<uint16_t>(style->mPointDefinitions[r]),
+                                          tPoint16{static_cast<int16_t>(at.mX),
+                                                   static_cast<int16_t>(at.mY)},
+                                          static_cast<int16_t>(walk.marks[m].angle)))
+                        break;
                     if (mTrace)
                         mTrace->Mark(walk.marks[m].point.mX, walk.marks[m].point.mY,
                                      walk.marks[m].angle, static_cast<int32_t>(symbol),

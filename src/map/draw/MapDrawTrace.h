@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class tString;
+
 class tMapDrawTrace {
 public:
     virtual ~tMapDrawTrace() = default;
@@ -21,4 +23,12 @@ public:
     // A label mark along a line: its screen point, angle, symbol and the referenced point
     // definition.
     virtual void Mark(int32_t x, int32_t y, int32_t angle, int32_t symbol, int32_t definition) = 0;
+    // A symbol of a symbol set drawn at a screen point.
+    virtual void Symbol(int32_t /*x*/, int32_t /*y*/, int32_t /*set*/, int32_t /*symbol*/) {}
+    // A label's text drawn at its point (offset applied) and angle.
+    virtual void Text(int32_t /*x*/, int32_t /*y*/, const tString& /*text*/, int32_t /*angle*/) {}
+    // A station's value drawn at a screen point: a tide's present height (kind 10) or a
+    // current's speed and direction (kind 11).
+    virtual void StationValue(int32_t /*x*/, int32_t /*y*/, int32_t /*kind*/, double /*value*/,
+                              double /*second*/) {}
 };

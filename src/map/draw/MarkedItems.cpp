@@ -5,7 +5,9 @@
 #include "kernel/HandlePool.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/LabelFields.h"
+#include "map/search/CurrentStationItem.h"
 #include "map/search/MapDetailItem.h"
+#include "map/search/TideStationItem.h"
 #include "map/style/PointStyle.h"
 
 namespace {
@@ -83,8 +85,25 @@ bool tMapDrawJob::PickMarkedItem(tCountedHandle* handle, tString* name, tString*
 void tMapDrawJob::DrawItemAt(tPoint16 offset, const tCountedHandle& handle, bool halo) {
     const tRefPtr<tMapItem> item = _Item(handle);
     if (!item) return;
-    // Chart objects and stations (kinds 4, 5, 10 and 11) are items of the chart side, which
-    // draws them itself.
+    // Stations of map files show their present value where they were found; chart objects
+    // and the chart side's own stations are drawn by the chart side.
+    if (const auto* tide = dynamic_cast<const tTideStationItem*>(item.Get())) {
+        mContext.SaveState();
+        DrawValueText(tPoint16{static_cast<int16_t>(tide->mScreen.mX + offset.mX),
+                               static_cast<int16_t>(tide->mScreen.mY + offset.mY)},
+                      tide->mNow.mKind, tide->mNow.mHeight, tide->mHigh.mKind,
+                      tide->mHigh.mHeight, tide->mLow.mKind, tide->mLow.mHeight, halo);
+        mContext.RestoreState();
+        return;
+    }
+    if (const auto* current = dynamic_cast<const tCurrentStationItem*>(item.Get())) {
+        mContext.SaveState();
+        DrawValueLabel(tPoint16{static_cast<int16_t>(current->mScreen.mX + offset.mX),
+                                static_cast<int16_t>(current->mScreen.mY + offset.mY)},
+                       current->mEvent.mSpeed, current->mEvent.mDirection, halo);
+        mContext.RestoreState();
+        return;
+    }
     if (item->mKind != tMapItem::kPoint && item->mKind != tMapItem::kExit) return;
     const tMapDetailItem* detail = _Detail(item);
     if (!detail) return;

@@ -1,10 +1,11 @@
 // What the map database's readers of stations (DataSearch's tide request 69 and the map
-// renderer's station symbols) need of the tide predictor, which lies above them: the day's
-// prediction of a map-file station posted as a tTideStation, and the present height with the
-// high and low water around it. The tide predictor registers its implementation; until it does
-// the day is answered with the empty reply and there is no present height.
+// renderer's station values) need of the tide and current predictors, which lie above them:
+// the day's prediction of a map-file station posted as a tTideStation, the present height with
+// the high and low water around it, and the present current. The predictors register their
+// implementation; until they do the day is answered with the empty reply and there is no
+// present height or current.
 //
-// Both take the station's raw records as read from the map file: the station's header, the
+// Each takes the station's raw records as read from the map file: the station's header, the
 // constants record (of its reference station for a subordinate station) and the year row of
 // the year asked for, null when the file holds none.
 #pragma once
@@ -15,10 +16,13 @@
 #include "base/String.h"
 #include "events/requests/TideEvent.h"
 #include "kernel/MailboxAddress.h"
+#include "map/stations/CurrentEvent.h"
 
 struct tTideHeaderRecord;
 struct tTideConstantsRecord;
 struct tYearFactorsRecord;
+struct tCurrentHeaderRecord;
+struct tCurrentConstantsRecord;
 
 class tStationPredictorLinks {
 public:
@@ -39,6 +43,14 @@ public:
                                 const tYearFactorsRecord* /*yearRow*/, const tDateTime& /*time*/,
                                 tTideEvent* /*present*/, tTideEvent* /*high*/,
                                 tTideEvent* /*low*/) {
+        return false;
+    }
+    // The current at the time, in the station's standard time: speed in knots and direction in
+    // degrees; false when there is no prediction.
+    virtual bool PredictCurrentNow(const tCurrentHeaderRecord& /*header*/,
+                                   const tCurrentConstantsRecord& /*constants*/,
+                                   const tYearFactorsRecord* /*yearRow*/,
+                                   const tDateTime& /*time*/, tCurrentEvent* /*event*/) {
         return false;
     }
 };

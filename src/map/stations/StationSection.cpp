@@ -1,6 +1,8 @@
 #include "map/stations/StationSection.h"
 
 #include "map/file/MapStream.h"
+#include "map/stations/CurrentConstantsRecord.h"
+#include "map/stations/CurrentHeaderRecord.h"
 #include "map/stations/TideConstantsRecord.h"
 #include "map/stations/TideHeaderRecord.h"
 #include "map/stations/YearFactorsRecord.h"
@@ -44,6 +46,16 @@ bool tStationSection::ReadTideStation(tFileStream& stream, int32_t station,
     ReadTideHeaderRecord(stream, header);
     if (!_SeekRecord(stream, kTideConstants, header->mConstants)) return false;
     ReadTideConstantsRecord(stream, constants);
+    return true;
+}
+
+bool tStationSection::ReadCurrentStation(tFileStream& stream, int32_t station,
+                                         tCurrentHeaderRecord* header,
+                                         tCurrentConstantsRecord* constants) const {
+    if (!_SeekRecord(stream, kCurrentHeaders, station)) return false;
+    ReadCurrentHeaderRecord(stream, header);
+    if (!_SeekRecord(stream, kCurrentConstants, header->mConstants)) return false;
+    ReadCurrentConstantsRecord(stream, constants);
     return true;
 }
 

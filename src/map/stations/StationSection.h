@@ -12,6 +12,8 @@
 class tFileStream;
 struct tTideHeaderRecord;
 struct tTideConstantsRecord;
+struct tCurrentHeaderRecord;
+struct tCurrentConstantsRecord;
 struct tYearFactorsRecord;
 
 class tStationSection {
@@ -40,6 +42,9 @@ public:
     // then stay as they were, or the header alone is read).
     bool ReadTideStation(tFileStream& stream, int32_t station, tTideHeaderRecord* header,
                          tTideConstantsRecord* constants) const;
+    // The same for current station number station and its current constants record.
+    bool ReadCurrentStation(tFileStream& stream, int32_t station, tCurrentHeaderRecord* header,
+                            tCurrentConstantsRecord* constants) const;
     // Reads the row of the calendar year: row = year − the first row's year, read when
     // 0 ≤ row < the row count. False when there is no such row.
     bool ReadYearFactors(tFileStream& stream, int32_t year, tYearFactorsRecord* row) const;

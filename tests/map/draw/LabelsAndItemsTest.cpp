@@ -38,10 +38,10 @@ tCountedHandle _Handle(const tRefPtr<tObject>& object) {
 }
 
 // Empties the shared label list around a test.
-class tLabelList {
+class tSharedLabels {
 public:
-    tLabelList() { MapDatabase().ClearPlacedLabels(); }
-    ~tLabelList() { MapDatabase().ClearPlacedLabels(); }
+    tSharedLabels() { MapDatabase().ClearPlacedLabels(); }
+    ~tSharedLabels() { MapDatabase().ClearPlacedLabels(); }
     std::vector<tPlacedLabel> Labels() const {
         tRefArray<tPlacedLabel> labels;
         const int32_t n = MapDatabase().PlacedLabels(&labels);
@@ -144,7 +144,7 @@ TEST(LabelPlacer, BlackTextOnTheDarkPaletteIsDrawnWhite) {
 }
 
 TEST(LabelPlacer, APerspectiveJobListsItsLabelsAndAttachesTextToAQueuedSymbol) {
-    tLabelList list;
+    tSharedLabels list;
     MapDatabase().SetLabelFont(9);
     MapDatabase().SetLabelColours(3, 4);
     tMapDrawJob job;

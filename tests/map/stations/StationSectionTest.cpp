@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "map/file/QV7Header.h"
+#include "map/stations/CurrentConstantsRecord.h"
+#include "map/stations/CurrentHeaderRecord.h"
 #include "map/stations/StationSection.h"
 #include "map/stations/TideConstantsRecord.h"
 #include "map/stations/TideHeaderRecord.h"
@@ -134,4 +138,92 @@ TEST_F(StationSectionTest, PairCountBeyondTheRecordReadsOnlyItsOwnBytes) {
     const int32_t held = (tTideConstantsRecord::kBytes - 8 - 2) / 8;
     EXPECT_EQ(record.mCount, held);
     EXPECT_EQ(record.mPairs.Count(), held);
+}
+
+TEST_F(StationSectionTest, CurrentStationReadsItsHeaderAndTheConstantsItNames) {
+    tStationSectionSpec stations;
+    tCurrentHeaderSpec spec;
+    spec.valid = 1;
+    const int8_t corrections[8] = {1, 15, -2, -45, 0, 30, 3, 0};
+    std::copy(std::begin(corrections), std::end(corrections), spec.corrections);
+    spec.values[0] = 0.75;
+    spec.values[1] = -1.5;
+    spec.first = 300;
+    spec.second = 120;
+    spec.constants = 1;
+    tCurrentHeaderSpec dangling;
+    dangling.constants = 2;
+    stations.currentHeaders = {spec.Encode(), dangling.Encode()};
+    tCurrentConstantsSpec unused, constants;
+    constants.first = 9;
+    constants.flags[0] = 1;
+    constants.flags[1] = 0;
+    constants.directions[0] = 85;
+    constants.directions[1] = 265;
+    constants.values[0] = 1.25;
+    constants.values[1] = -0.5;
+    constants.pairs = {{1.5, 0.25}, {0.75, 3.0}};
+    stations.currentConstants = {unused.Encode(), constants.Encode()};
+    ASSERT_TRUE(Locate(stations));
+
+    tCurrentHeaderRecord header;
+    tCurrentConstantsRecord record;
+    ASSERT_TRUE(mSection.ReadCurrentStation(mStream, 0, &header, &record));
+    EXPECT_EQ(header.mFlag, 1);
+    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(header.mCorrections[i], corrections[i]) << i;
+    EXPECT_FLOAT_EQ(header.mValues[0], 0.75f);
+    EXPECT_FLOAT_EQ(header.mValues[1], -1.5f);
+    EXPECT_EQ(header.mFirst, 300);
+    EXPECT_EQ(header.mSecond, 120);
+    EXPECT_EQ(header.mConstants, 1);
+    EXPECT_EQ(record.mFirst, 9);
+    EXPECT_EQ(record.mFlags[0], 1);
+    EXPECT_EQ(record.mFlags[1], 0);
+    EXPECT_EQ(record.mDirections[0], 85);
+    EXPECT_EQ(record.mDirections[1], 265);
+    EXPECT_DOUBLE_EQ(record.mValues[0], 1.25);
+    EXPECT_DOUBLE_EQ(record.mValues[1], -0.5);
+    ASSERT_EQ(record.mCount, 2);
+    EXPECT_DOUBLE_EQ(record.mPairs[1].mFirst, 0.75);
+    EXPECT_DOUBLE_EQ(record.mPairs[1].mSecond, 3.0);
+
+    // A constants number beyond its table gives no constants; a station beyond its table none.
+    EXPECT_FALSE(mSection.ReadCurrentStation(mStream, 1, &header, &record));
+    EXPECT_FALSE(mSection.ReadCurrentStation(mStream, 2, &header, &record));
+}
+
+TEST_F(StationSectionTest, PairCountsAreBoundedByEachRecordSize) {
+    const struct {
+        int32_t bytes;
+        int32_t headerBytes;
+    } cases[] = {
+        {tCurrentConstantsRecord::kBytes, 2 + 1 + 1 + 2 + 2 + 4 + 4 + 2},
+        {tYearFactorsRecord::kBytes, 2 + 1 + 2},
+    };
+    for (const auto& c : cases) {
+        tMapBytes bytes;
+        for (int32_t i = 0; i < c.headerBytes - 2; ++i) bytes.U8(0);
+        bytes.VarUInt(5000);
+        for (int32_t i = 0; i < 200; ++i) bytes.Fixed16_16(0.5).Fixed16_16(0.25);
+        std::vector<uint8_t> oversized = bytes.mBytes;
+        oversized.resize(static_cast<size_t>(c.bytes));
+        tStationSectionSpec stations;
+        const int32_t held = (c.bytes - c.headerBytes) / 8;
+        if (c.bytes == tYearFactorsRecord::kBytes) {
+            stations.yearFactors = {oversized};
+            ASSERT_TRUE(Locate(stations));
+            tYearFactorsRecord row;
+            ASSERT_TRUE(mSection.ReadYearFactors(mStream, 0, &row));
+            EXPECT_EQ(row.mPairs.Count(), held);
+        } else {
+            tCurrentHeaderSpec header;
+            stations.currentHeaders = {header.Encode()};
+            stations.currentConstants = {oversized};
+            ASSERT_TRUE(Locate(stations));
+            tCurrentHeaderRecord h;
+            tCurrentConstantsRecord record;
+            ASSERT_TRUE(mSection.ReadCurrentStation(mStream, 0, &h, &record));
+            EXPECT_EQ(record.mPairs.Count(), held);
+        }
+    }
 }
