@@ -19,7 +19,7 @@
 #include "map/draw/DeferredPoint.h"
 #include "map/draw/RangeState.h"
 #include "map/search/MapItem.h"
-#include "map/stations/CurrentEvent.h"
+#include "events/requests/CurrentEvent.h"
 #include "map/style/FeatureDefinition.h"
 #include "map/view/MapView.h"
 

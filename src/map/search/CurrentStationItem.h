@@ -7,7 +7,7 @@
 
 #include "base/MercatorPoint.h"
 #include "map/search/MapItem.h"
-#include "map/stations/CurrentEvent.h"
+#include "events/requests/CurrentEvent.h"
 
 class tCurrentStationItem : public tMapItem {
 public:

@@ -16,7 +16,7 @@
 #include "base/String.h"
 #include "events/requests/TideEvent.h"
 #include "kernel/MailboxAddress.h"
-#include "map/stations/CurrentEvent.h"
+#include "events/requests/CurrentEvent.h"
 
 struct tTideHeaderRecord;
 struct tTideConstantsRecord;
