@@ -107,17 +107,18 @@ TEST(CurrentDay, SubordinateSearchWidensByTheLargestDifference) {
 }
 
 TEST(CurrentDay, SubordinateEventsAreMovedScaledAndGivenTheStationsDirections) {
-    const rig::tStation reference(rig::AlongAxis(0.0, 2.0, 1.0));
     const rig::tStation station(rig::AlongAxis(0.0, 2.0, 1.0),
                                 rig::Header(false, {0, 30, 1, 0, 0, -30, -1, 0}, 0.5f, 2.0f));
+    // The same search as a reference station: the events as they are.
+    tCurrentStationHeader reference = station.header;
+    reference.mReference = 1;
     tCurrentEventVector plain, corrected;
-    CorrectSubordinateCurrentEvents(reference.Model(), reference.header, kDayStart, kDayStart,
-                                    &plain);
+    CorrectSubordinateCurrentEvents(station.Model(), reference, kDayStart, kDayStart, &plain);
     CorrectSubordinateCurrentEvents(station.Model(), station.header, kDayStart, kDayStart,
                                     &corrected);
-    ASSERT_EQ(plain.Count(), 2);
-    ASSERT_EQ(corrected.Count(), 2);
-    for (int32_t i = 0; i < 2; ++i) {
+    ASSERT_GE(plain.Count(), 3);
+    ASSERT_EQ(corrected.Count(), plain.Count());
+    for (int32_t i = 0; i < plain.Count(); ++i) {
         const tCurrentEvent a = plain.ValueAt(i);
         const tCurrentEvent b = corrected.ValueAt(i);
         EXPECT_EQ(a.mKind, b.mKind);
