@@ -1,0 +1,355 @@
+#include "tides/pages/CurrentPage.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "base/Languages.h"
+#include "base/StringFormat.h"
+#include "events/generator/EventGenerator.h"
+#include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
+#include "events/requests/CurrentStation.h"
+#include "events/startup/StartupSequenceHooks.h"
+#include "graphics/text/Font.h"
+#include "tides/pages/DateDropDowns.h"
+#include "windows/registry/WindowManagerTexts.h"
+
+namespace {
+
+#define ENGLISH_ONLY(text) \
+    { text, text, text, text, text, text, text, text, text, text, text }
+constexpr tLanguageTexts kDayText = ENGLISH_ONLY("Day:");
+constexpr tLanguageTexts kMonthText = ENGLISH_ONLY("Month:");
+constexpr tLanguageTexts kYearText = ENGLISH_ONLY("Year:");
+constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Port Name");
+constexpr tLanguageTexts kFloodText = ENGLISH_ONLY("  Fld");
+constexpr tLanguageTexts kSlackText = ENGLISH_ONLY("  SWL");
+constexpr tLanguageTexts kEbbText = ENGLISH_ONLY("  Ebb");
+constexpr tLanguageTexts kAxisText = ENGLISH_ONLY("MN 3 6 9 NN 3 6 9 MN");
+constexpr tLanguageTexts kSlackFrameText = ENGLISH_ONLY("Slack Before");
+constexpr tLanguageTexts kMaximaFrameText = ENGLISH_ONLY("Max Floods & Ebbs:");
+constexpr tLanguageTexts kEmpty = ENGLISH_ONLY("");
+#undef ENGLISH_ONLY
+
+using P = tCurrentPage;
+constexpr int8_t kLeft = 0;
+constexpr int8_t kRight = 2;
+// clang-format off
+constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
+    //type            slot              up         down       left       right     param   font pct  x    y    w    h  caption            help
+    {kLayoutDropDown, P::kDay,          P::kDay,   P::kDay,   P::kMonth, P::kYear, 0,      8,   0,  80, 196,  41, 39, &kDayText,         nullptr},
+    {kLayoutDropDown, P::kMonth,        P::kMonth, P::kMonth, P::kMonth, P::kDay,  0,      8,   0,   4, 196,  73, 39, &kMonthText,       nullptr},
+    {kLayoutDropDown, P::kYear,         P::kYear,  P::kYear,  P::kDay,   P::kYear, 0,      8,   0, 124, 196,  54, 39, &kYearText,        nullptr},
+    {kLayoutTitle,    P::kTitle,        -1, -1, -1, -1,                            0,      11,  0,   0,   0,   0,  0, &kTitleText,       nullptr},
+    {kLayoutLabel,    P::kFloodScale,   -1, -1, -1, -1,                            kLeft,  3,   0,   8,  20,  46, 11, &kFloodText,       nullptr},
+    {kLayoutLabel,    P::kSlackLine,    -1, -1, -1, -1,                            kLeft,  3,   0,   8,  37,  28, 11, &kSlackText,       nullptr},
+    {kLayoutLabel,    P::kEbbScale,     -1, -1, -1, -1,                            kLeft,  3,   0,   8,  54,  46, 11, &kEbbText,         nullptr},
+    {kLayoutLabel,    P::kAxis,         -1, -1, -1, -1,                            kLeft,  5,   0,  64,  64, 111, 11, &kAxisText,        nullptr},
+    {kLayoutLabel,    8,                -1, -1, -1, -1,                            kLeft,  8,   0, 104, 108,  70, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    9,                -1, -1, -1, -1,                            kLeft,  8,   0, 104,  96,  70, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    10,               -1, -1, -1, -1,                            kLeft,  8,   0,   8, 108,  70, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    11,               -1, -1, -1, -1,                            kLeft,  8,   0,   8,  96,  70, 13, &kEmpty,           nullptr},
+    {kLayoutFrame,    P::kSlackFrame,   -1, -1, -1, -1,                            0,      8,   0,   4,  79, 173, 45, &kSlackFrameText,  nullptr},
+    {kLayoutLabel,    13,               -1, -1, -1, -1,                            kRight, 8,   0,   8, 180,  51, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    14,               -1, -1, -1, -1,                            kRight, 8,   0,  64, 180,  44, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    15,               -1, -1, -1, -1,                            kRight, 8,   0, 112, 180,  27, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    16,               -1, -1, -1, -1,                            kLeft,  8,   0, 144, 180,  27, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    17,               -1, -1, -1, -1,                            kRight, 8,   0,   8, 168,  51, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    18,               -1, -1, -1, -1,                            kRight, 8,   0,  64, 168,  44, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    19,               -1, -1, -1, -1,                            kRight, 8,   0, 112, 168,  27, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    20,               -1, -1, -1, -1,                            kLeft,  8,   0, 144, 168,  27, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    21,               -1, -1, -1, -1,                            kRight, 8,   0,   8, 156,  51, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    22,               -1, -1, -1, -1,                            kRight, 8,   0,  64, 156,  44, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    23,               -1, -1, -1, -1,                            kRight, 8,   0, 112, 156,  27, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    24,               -1, -1, -1, -1,                            kLeft,  8,   0, 144, 156,  27, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    25,               -1, -1, -1, -1,                            kLeft,  8,   0, 144, 144,  27, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    26,               -1, -1, -1, -1,                            kRight, 8,   0, 112, 144,  27, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    27,               -1, -1, -1, -1,                            kRight, 8,   0,  64, 144,  44, 13, &kEmpty,           nullptr},
+    {kLayoutLabel,    28,               -1, -1, -1, -1,                            kRight, 8,   0,   8, 144,  51, 13, &kEmpty,           nullptr},
+    {kLayoutFrame,    P::kMaximaFrame,  -1, -1, -1, -1,                            0,      8,   0,   4, 126, 173, 69, &kMaximaFrameText, nullptr},
+};
+// clang-format on
+
+constexpr tUiText kStatuteUnit = EnglishText("mph");
+constexpr tUiText kMetricUnit = EnglishText("kph");
+constexpr tUiText kNauticalUnit = EnglishText("kn");
+constexpr tUiText kNoData = EnglishText("No Data");
+constexpr tUiText kWorking = EnglishText("Working");
+constexpr tUiText kFloodKind = EnglishText("Fld");
+constexpr tUiText kEbbKind = EnglishText("Ebb");
+constexpr tUiText kFloodSlack = EnglishText(" Fld");
+constexpr tUiText kEbbSlack = EnglishText(" Ebb");
+
+constexpr int32_t kCurrentEvent = 38;
+constexpr int32_t kEvents[] = {kCurrentEvent};
+constexpr int32_t kShownRows = 4;
+constexpr int32_t kPen = 0, kText = 1, kFill = 5, kLineGap = 17;
+constexpr int32_t kFloodColour = 97, kEbbColour = 98, kSlackColour = 7;
+constexpr int32_t kDottedStyle = 4;
+constexpr uint16_t kDegreeSign = 0xB0;
+
+// The speed unit's factor, its factor in 1/256 and its short text, by the units setting.
+double _Factor(int32_t unit) { return unit == 0 ? 1.1508 : unit == 2 ? 1.852 : 1.0; }
+int64_t _Factor256(int32_t unit) { return unit == 0 ? 294 : unit == 2 ? 474 : 256; }
+const tUiText& _UnitText(int32_t unit) {
+    return unit == 0 ? kStatuteUnit : unit == 2 ? kMetricUnit : kNauticalUnit;
+}
+
+tString _Fixed(double value, int32_t decimals) {
+    uint16_t cells[24];
+    const int32_t count = FormatFixedCells(cells, value, decimals);
+    tString text;
+    for (int32_t i = 0; i < count; ++i) text += cells[i];
+    return text;
+}
+
+int64_t _Magnitude256(double speed) {
+    const int64_t value = static_cast<int64_t>(std::trunc(speed * 256.0));
+    return value < 0 ? -value : value;
+}
+// The samples count in whole units only.
+int64_t _Whole256(double speed) {
+    const int64_t value = static_cast<int64_t>(std::trunc(speed));
+    return (value < 0 ? -value : value) * 256;
+}
+
+}  // namespace
+
+tCurrentPage::tCurrentPage(const tRefPtr<tWindow>& parent, const tCountedHandle& station)
+    : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 0), mStation(station) {
+    mEventList = kEvents;
+    mEventCount = static_cast<int16_t>(std::size(kEvents));
+    mPrediction.mEventCount = 0;
+    mPrediction.mSampleCount = 0;
+}
+
+void OpenCurrentPage(const tRefPtr<tWindow>& parent, const tCountedHandle& station) {
+    MakeRef<tCurrentPage>(parent, station);
+}
+
+std::span<const tWindowLayoutRecord> tCurrentPage::LayoutTable() { return kLayout; }
+
+void tCurrentPage::CreateControls() {
+    mControls = mSlots;
+    mNeighbours = mRows;
+    mControlCount = kSlotCount;
+    BuildControls(kLayout);
+}
+
+void tCurrentPage::InitControls() {
+    {
+        tMutexLock lock(NavigationMonitor().Mutex());
+        mDate = NavigationMonitor().mLocalTime;
+    }
+    RequestCurrentData();
+    FillDateDropDowns(AsDropDown(mSlots[kMonth]), AsDropDown(mSlots[kYear]),
+                      AsDropDown(mSlots[kDay]), mDate, mLanguage);
+}
+
+void tCurrentPage::ReloadSettings() {
+    LoadUnitsSettings(&mOwner, mUnits);
+    LoadDateTimeFormats(&mOwner, &mFormats);
+}
+
+void tCurrentPage::RequestCurrentData() {
+    mPrediction.mSampleCount = -1;
+    mPrediction.mEventCount = 0;
+
+    tSearchQuery query;
+    query.mItem = mStation;
+    query.mStartTime = mDate.ToSeconds();
+    query.mSpan = static_cast<uint16_t>(kSamples);
+    StartupSequenceHooks().QueryBroker().RequestCurrentStation(query);
+
+    tMercatorPoint cursor;
+    {
+        tMutexLock lock(EventGenerator().Mutex());
+        cursor = tMercatorPoint(EventGenerator().mMapCursor[0], EventGenerator().mMapCursor[1]);
+    }
+    mMagnetic.SetTime(mDate.ToSeconds());
+    mMagnetic.SetPosition(tPosition(cursor));
+
+    for (const tWindowLayoutRecord& row : kLayout)
+        if (row.type == kLayoutLabel && mSlots[row.index]) mSlots[row.index]->SetText(tString());
+    RequestRedraw();
+}
+
+void tCurrentPage::OnControlChanged(int16_t slot) {
+    if (slot != kDay && slot != kMonth && slot != kYear) return;
+    const tDropDownControl* day = AsDropDown(mSlots[kDay]);
+    const tDropDownControl* month = AsDropDown(mSlots[kMonth]);
+    const tDropDownControl* year = AsDropDown(mSlots[kYear]);
+    if (!day || !month || !year) return;
+    mDate.mDay = static_cast<int16_t>(day->GetSelection() + 1);
+    mDate.mMonth = static_cast<int16_t>(month->GetSelection() + 1);
+    mDate.mYear = static_cast<int16_t>(year->GetSelection() + kDateListFirstYear);
+    RequestCurrentData();
+}
+
+tString tCurrentPage::_Time(int32_t seconds) const {
+    tString text;
+    tDateTime(seconds).FormatTime(&text, mFormats.timeFormat, ' ', true);
+    text.DeleteRange(5, 7);
+    return text;
+}
+
+void tCurrentPage::OnEvent(int32_t /*event*/) { _OnCurrentResult(); }
+
+void tCurrentPage::_OnCurrentResult() {
+    {
+        tQueryBroker& broker = StartupSequenceHooks().QueryBroker();
+        tMutexLock lock(broker.Mutex());
+        const auto* kept = dynamic_cast<const tCurrentStation*>(broker.CurrentResult().reply.Get());
+        if (!kept) return;
+        mPrediction = kept->mPrediction;
+    }
+    int32_t font = 11;
+    tString title;
+    tScreenSize size{};
+    GraphicsFitText(11, mPrediction.mName, static_cast<int16_t>(mW - 5), 16, &font, &title, &size);
+    mTitle = title;
+    SetTitleFont(font);
+
+    const int32_t unit = mUnits[0];
+    const double factor = _Factor(unit);
+    const tString unitText = UiText(_UnitText(unit), mLanguage);
+    const bool magnetic = mUnits[4] != 0;
+
+    int64_t scale = 0;
+    const int32_t samples = std::min(mPrediction.mSampleCount, tCurrentPrediction::kMaxSamples);
+    if (samples > 0) {
+        scale = std::max(scale, _Whole256(mPrediction.mSamples[0].mSpeed));
+        scale = std::max(scale, _Whole256(mPrediction.mSamples[samples - 1].mSpeed));
+    }
+    for (const tCurrentEvent& event : mPrediction.mEvents) {
+        if (event.mKind == tCurrentEvent::kMaximumFlood)
+            scale = std::max(scale, static_cast<int64_t>(std::trunc(event.mSpeed * 256.0)));
+        else if (event.mKind == tCurrentEvent::kMaximumEbb)
+            scale = std::max(scale, _Magnitude256(event.mSpeed));
+    }
+    mScale = static_cast<int32_t>(std::trunc(static_cast<double>(scale) * factor));
+    if (mScale == 0) mScale = 1;
+    const tString scaleText = tString(" ") + _Fixed(mScale / 256.0, 1) + tString(" ") + unitText;
+    if (mSlots[kFloodScale]) mSlots[kFloodScale]->SetText(scaleText);
+    if (mSlots[kEbbScale]) mSlots[kEbbScale]->SetText(scaleText);
+    if (mSlots[kSlackLine]) mSlots[kSlackLine]->SetText(tString(kSlackText[mLanguage]));
+    if (mSlots[kAxis]) mSlots[kAxis]->SetText(tString(kAxisText[mLanguage]));
+
+    tString slacks[kShownRows];
+    int32_t slackCount = 0, rows = 0;
+    const int32_t events = std::min(mPrediction.mEventCount, tCurrentPrediction::kMaxEvents);
+    for (int32_t i = 0; i < events; ++i) {
+        const tCurrentEvent& event = mPrediction.mEvents[i];
+        if (event.mKind == tCurrentEvent::kEmpty) continue;
+        const tString time = _Time(event.mTime);
+        switch (event.mKind) {
+            case tCurrentEvent::kMaximumFlood:
+            case tCurrentEvent::kMaximumEbb: {
+                if (rows >= kShownRows) break;
+                const tString speed =
+                    _Fixed(std::fabs(event.mSpeed * factor), 1) + tString(" ") + unitText;
+                double direction = event.mDirection;
+                if (magnetic) {
+                    direction = mMagnetic.TrueToMagnetic(direction * std::numbers::pi / 180.0) *
+                                180.0 / std::numbers::pi;
+                    if (direction < 0.0) direction += 360.0;
+                }
+                tString directionText = _Fixed(direction, 0);
+                directionText += kDegreeSign;
+                const bool flood = event.mKind == tCurrentEvent::kMaximumFlood;
+                const int16_t* row = kMaximumSlots[rows++];
+                const tString texts[4] = {time, speed, directionText,
+                                          UiText(flood ? kFloodKind : kEbbKind, mLanguage)};
+                for (int32_t c = 0; c < 4; ++c)
+                    if (mSlots[row[c]]) mSlots[row[c]]->SetText(texts[c]);
+                break;
+            }
+            case tCurrentEvent::kSlackBeforeFlood:
+            case tCurrentEvent::kSlackBeforeEbb:
+            case tCurrentEvent::kSlack:
+                if (slackCount >= kShownRows) break;
+                slacks[slackCount] = time;
+                if (event.mKind != tCurrentEvent::kSlack)
+                    slacks[slackCount] += UiText(
+                        event.mKind == tCurrentEvent::kSlackBeforeFlood ? kFloodSlack : kEbbSlack,
+                        mLanguage);
+                ++slackCount;
+                break;
+            default:
+                break;
+        }
+    }
+    if (!slacks[0].IsEmpty())
+        for (int32_t i = 0; i < kShownRows; ++i)
+            if (!slacks[i].IsEmpty() && mSlots[kSlackSlots[i]])
+                mSlots[kSlackSlots[i]]->SetText(slacks[i]);
+    RequestRedraw();
+}
+
+void tCurrentPage::Paint() {
+    tWindow::Paint();
+    _DrawGraph();
+}
+
+void tCurrentPage::_DrawGraph() {
+    tDrawingContext& dc = mContext;
+    const int32_t left = mX + kGraphLeft, top = mY + kGraphTop;
+    const int32_t right = mX + kGraphRight, bottom = mY + kGraphBottom;
+    const int32_t slackY = mY + kSlackY;
+    dc.SetPaletteColor(kPen, 1);
+    dc.SetPaletteColor(kFill, 1);
+    dc.DrawBox(left, top, right, bottom, 21, 0);
+    dc.SetPaletteColor(kFill, 6);
+    dc.SetPaletteColor(kLineGap, 6);
+    dc.SetClipRect({mX, mY, static_cast<int16_t>(mX + mW), static_cast<int16_t>(mY + mH)});
+
+    const auto dotted = [&](int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        dc.SetPaletteColor(kPen, colour);
+        dc.SetColor(kLineGap, 0xff);
+        dc.SetLinePattern(3, 4);
+        dc.DrawLine(x1, y1, x2, y2, kDottedStyle, true, 0);
+    };
+    const auto edges = [&] {
+        dotted(4, left, top, right, top);
+        dotted(4, left, bottom, right, bottom);
+    };
+
+    const int32_t samples = std::min(mPrediction.mSampleCount, tCurrentPrediction::kMaxSamples);
+    if (samples < 1) {
+        edges();
+        dc.SelectFont(11);
+        dc.SetPaletteColor(kText, 4);
+        dc.DrawText((left + right) / 2, (top + bottom) / 2,
+                    UiText(samples == 0 ? kNoData : kWorking, mLanguage),
+                    kTextCentreX | kTextBlockCentreY, 0);
+        return;
+    }
+
+    const int64_t factor256 = _Factor256(mUnits[0]);
+    const int64_t scale = mScale > 0 ? mScale : 1;
+    for (int32_t i = 0; i < std::min(samples, kSamples); ++i) {
+        const tCurrentEvent& sample = mPrediction.mSamples[i];
+        if (sample.mKind == tCurrentEvent::kEmpty) continue;
+        const int64_t v =
+            static_cast<int64_t>(std::trunc(sample.mSpeed * static_cast<double>(factor256)));
+        const int64_t d = ((v * kBarScale * 256) / scale) / 256;
+        int64_t y = slackY - d;
+        if (y < top) y = top;
+        if (y > bottom) y = bottom;
+        const int32_t colour = y < slackY ? kFloodColour : y > slackY ? kEbbColour : kSlackColour;
+        dc.SetPaletteColor(kPen, colour);
+        const int32_t x = left + i;
+        dc.DrawVLine(x, std::min<int32_t>(slackY, static_cast<int32_t>(y)),
+                     std::max<int32_t>(slackY, static_cast<int32_t>(y)));
+    }
+
+    edges();
+    tDateTime now;
+    {
+        tMutexLock lock(NavigationMonitor().Mutex());
+        now = NavigationMonitor().mLocalTime;
+    }
+    const int32_t nowX = left + (now.mHour * 60 + now.mMinute) * kSamples / 1440;
+    dotted(4, nowX, top, nowX, bottom);
+    dotted(3, left, slackY, right, slackY);
+}
