@@ -214,7 +214,8 @@ bool InterpolateAddress(const tStreetLine& line, const tStreetPoint& start, int3
                         tAddressSide side) {
     if (!(length > 0.0)) return false;
     const double g = from == to ? 0.5
-                                : (double{houseNumber} - from) / (double{to} - double{from});
+                                : (static_cast<double>(houseNumber) - from) /
+                                      (static_cast<double>(to) - static_cast<double>(from));
     tStreetPoint current = start;
     double t = 0.0;
     bool afterMove = false;
