@@ -28,8 +28,9 @@ uint32_t _FeatureTag(uint16_t definition) {
 tDefinitionSpec _StreetDefinition(uint16_t definition, uint16_t multiplier) {
     tDefinitionSpec d;
     d.type = 2;
-    d.name = "Streets";
-    d.secondName = std::to_string(definition);
+    // Maps share definitions by name: the multiplier is part of it.
+    d.name = "Streets" + std::to_string(definition) + "x" + std::to_string(multiplier);
+    d.secondName = "Streets";
     d.upperLimit = 100.0;
     d.layer = 200;
     d.lowestLayer = 200;
