@@ -123,27 +123,39 @@ private:
 
     void _PairMaps(const tRefPtr<tQV7Library>& map1, tIndexCursor& cursor1, int32_t x1,
                    const tRefPtr<tQV7Library>& map2, tIndexCursor& cursor2, int32_t x2) {
+        // The second street's records and their segment boxes, read once for every r1.
+        std::vector<tNameIndexRecord> seconds;
+        std::vector<std::vector<tStreetBox>> secondBoxes;
+        bool secondsRead = false;
         tStreetRecords firsts(cursor1, mFirst, x1);
         tNameIndexRecord r1;
         while (!_Full() && firsts.Next(&r1)) {
-            // r1's boxes, computed with its first second-street record.
-            std::vector<tStreetBox> boxes1;
-            bool boxed = false;
-            tStreetRecords seconds(cursor2, mSecond, x2);
-            tNameIndexRecord r2;
-            while (!_Full() && seconds.Next(&r2)) {
-                if (!boxed) {
-                    boxed = true;
-                    for (int32_t g = 0; g < r1.mCount && r1.mHeaders; ++g)
-                        boxes1.push_back(_LineBounds(map1, cursor1.Stream(), r1.mHeaders[g]));
-                }
-                for (int32_t k = 0; k < r2.mCount && r2.mHeaders && !_Full(); ++k) {
+            if (!secondsRead) {
+                secondsRead = true;
+                tStreetRecords records(cursor2, mSecond, x2);
+                tNameIndexRecord r2;
+                while (records.Next(&r2)) {
                     PreemptionPoint();
-                    const tStreetBox box2 = _LineBounds(map2, cursor2.Stream(), r2.mHeaders[k]);
+                    secondBoxes.emplace_back();
+                    for (int32_t k = 0; k < r2.mCount && r2.mHeaders; ++k)
+                        secondBoxes.back().push_back(
+                            _LineBounds(map2, cursor2.Stream(), r2.mHeaders[k]));
+                    seconds.push_back(std::move(r2));
+                }
+            }
+            if (seconds.empty()) return;
+            // r1's boxes, computed once for all its pairings.
+            std::vector<tStreetBox> boxes1;
+            for (int32_t g = 0; g < r1.mCount && r1.mHeaders; ++g)
+                boxes1.push_back(_LineBounds(map1, cursor1.Stream(), r1.mHeaders[g]));
+            for (size_t j = 0; j < seconds.size() && !_Full(); ++j) {
+                const tNameIndexRecord& r2 = seconds[j];
+                for (size_t k = 0; k < secondBoxes[j].size() && !_Full(); ++k) {
+                    PreemptionPoint();
                     for (size_t g = 0; g < boxes1.size() && !_Full(); ++g) {
-                        if (!boxes1[g].Overlaps(box2)) continue;
+                        if (!boxes1[g].Overlaps(secondBoxes[j][k])) continue;
                         _Cross(map1, cursor1.Stream(), r1, r1.mHeaders[static_cast<int32_t>(g)],
-                               map2, cursor2.Stream(), r2, r2.mHeaders[k]);
+                               map2, cursor2.Stream(), r2, r2.mHeaders[static_cast<int32_t>(k)]);
                     }
                 }
             }
