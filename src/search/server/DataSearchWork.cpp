@@ -4,6 +4,9 @@
 
 #include "search/indexes/NameIndexes.h"
 #include "search/stored/NearestWaypointList.h"
+#include "search/streets/AddressSearch.h"
+#include "search/streets/IntersectionSearch.h"
+#include "search/streets/StreetSearch.h"
 #include "search/stored/RouteLength.h"
 #include "search/stored/TrailHit.h"
 #include "search/stored/TrailRoute.h"
@@ -38,9 +41,9 @@ constexpr tDataSearchWork kBuiltWork = {
     .findNearestWaypoints = FindNearestWaypoints,
     .searchNearest = _Unbuilt,
     .searchNearestByText = _Unbuilt,
-    .searchIntersections = _Unbuilt,
-    .searchStreets = _Unbuilt,
-    .searchAddress = _Unbuilt,
+    .searchIntersections = SearchIntersections,
+    .searchStreets = SearchStreets,
+    .searchAddress = SearchAddress,
     .describeExit = _Unbuilt,
     .locateExit = _Unbuilt,
     .searchNames = _Unbuilt,
