@@ -1,5 +1,7 @@
 #include "pages/PagesUserDataFunctions.h"
 
+#include "pages/exits/ExitPages.h"
+#include "pages/points/PointPages.h"
 #include "pages/routes/RouteWaypointNames.h"
 #include "pages/storage/StoragePages.h"
 #include "pages/symbols/DeleteIconsPage.h"
@@ -35,6 +37,8 @@ void RegisterPages() {
     RegisterUserDataFunctions(&functions);
     PageRegistry().RegisterPage(tDeleteIconsPage::kKey, &tDeleteIconsPage::Make);
     RegisterStoragePages();
+    RegisterExitPages();
+    RegisterPointPages();
     tPageRegistry::tMakers makers = PageRegistry().Makers();
     makers.waypointInfo = &tWaypointInfoPage::Make;
     PageRegistry().SetMakers(makers);
