@@ -1,6 +1,7 @@
 #include "pages/exits/ExitServicesPage.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/Char16.h"
 #include "base/Languages.h"

@@ -1,6 +1,7 @@
 #include "pages/exits/FindExitPage.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/Languages.h"
 #include "events/generator/EventGenerator.h"

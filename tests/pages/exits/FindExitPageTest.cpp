@@ -3,6 +3,8 @@
 // the exit information asked through broker slot 2 and used once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graphics/controls/ColumnList.h"
 #include "graphics/controls/TextEntryControl.h"
 #include "pages/exits/ExitPagesTestSupport.h"
