@@ -6,6 +6,7 @@
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClientRest.h"
 #include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "events/requests/MapPlotterLinks.h"
 #include "graphics/controls/ColumnList.h"
 #include "graphics/controls/SelectorControl.h"

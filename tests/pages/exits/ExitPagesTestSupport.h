@@ -12,6 +12,7 @@
 #include "base/Char16.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "events/requests/DataSearchLinks.h"
 #include "events/requests/MapPlotterLinks.h"
 #include "events/startup/StartupSequenceHooks.h"
