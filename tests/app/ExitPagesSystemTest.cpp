@@ -10,6 +10,7 @@
 #include "events/startup/StartupSequenceHooks.h"
 #include "search/messages/DataSearchReplies.h"
 #include "search/records/CountedResult.h"
+#include "search/records/SearchResults.h"
 #include "windows/actions/MenuActionLinks.h"
 #include "windows/menus/MenuItem.h"
 #include "windows/menus/MenuItemWindow.h"
