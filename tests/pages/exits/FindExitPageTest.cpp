@@ -67,7 +67,9 @@ protected:
         auto* entry = dynamic_cast<tTextEntryControl*>(mPage->ControlAt(tFindExitPage::kHighway));
         tString text;
         entry->GetText(&text);
-        return Plain(text);
+        std::string plain = Plain(text);
+        plain.erase(plain.find_last_not_of(' ') + 1);  // the field pads to its length
+        return plain;
     }
     tRefPtr<tDataSearchReply> ExitReply(int16_t number, const char* label) {
         auto reply = MakeRef<tHighwayExitsReply>();
@@ -219,6 +221,7 @@ TEST_F(FindExitPageTest, WaypointAsksForTheSelectedExitAndTheAnswerIsUsedOnce) {
     mPage->DeliverEvent(tFindExitPage::kExitEvent);
     auto* exit = Pushed<tHighwayExitPage>(tHighwayExitPage::kKey);
     ASSERT_NE(exit, nullptr);
+    Open(*exit);
     EXPECT_EQ(Plain(exit->mTitle), "I-10 Exit 5");
 
     mPages.clear();

@@ -160,6 +160,7 @@ TEST_F(HighwayExitPageTest, AServiceOpensTheServicesPage) {
     }
     auto* services = Pushed<tExitServicesPage>(tExitServicesPage::kKey);
     ASSERT_NE(services, nullptr);
+    Open(*services);
     EXPECT_EQ(Plain(services->mTitle), "Service");
     EXPECT_EQ(Lines(*services, tExitServicesPage::kPlace), "Gas|East of 5|Exit 1");
     EXPECT_EQ(Lines(*services, tExitServicesPage::kAmenities), "None");
