@@ -185,7 +185,9 @@ TEST_F(HighwayExitPageTest, UpAndDownWalkThroughTheThreeControls) {
     for (const tStep& step : steps) {
         Key(*mPage, step.key);
         EXPECT_EQ(mPage->mFocus, step.focus) << step.key;
-        if (step.focus != tHighwayExitPage::kText) EXPECT_EQ(mPage->mEditing, 1) << step.key;
+        if (step.focus != tHighwayExitPage::kText) {
+            EXPECT_EQ(mPage->mEditing, 1) << step.key;
+        }
     }
 }
 
