@@ -1,6 +1,8 @@
 #include "pages/PagesUserDataFunctions.h"
 
+#include "pages/exits/ExitPages.h"
 #include "pages/find/FindPages.h"
+#include "pages/points/PointPages.h"
 #include "pages/routes/RouteWaypointNames.h"
 #include "pages/storage/StoragePages.h"
 #include "pages/symbols/DeleteIconsPage.h"
@@ -36,6 +38,8 @@ void RegisterPages() {
     RegisterUserDataFunctions(&functions);
     PageRegistry().RegisterPage(tDeleteIconsPage::kKey, &tDeleteIconsPage::Make);
     RegisterStoragePages();
+    RegisterExitPages();
+    RegisterPointPages();
     tPageRegistry::tMakers makers = PageRegistry().Makers();
     makers.waypointInfo = &tWaypointInfoPage::Make;
     PageRegistry().SetMakers(makers);

@@ -105,9 +105,10 @@ void tQueryBroker::_SendExitRequest(int32_t slot, int16_t requestId, const tSear
     DataSearchLinks().PostSearch(requestId, number, query, mReplyAddress);
 }
 
-void tQueryBroker::FindHighwayExits(int32_t slot, const tSearchQuery& exit) {
+int16_t tQueryBroker::FindHighwayExits(int32_t slot, const tSearchQuery& exit) {
     tMutexLock lock(mMutex);
     _SendExitRequest(_Slot(slot), kFindExitsRequest, exit);
+    return mExits.numbers[_Slot(slot)];
 }
 
 int16_t tQueryBroker::RequestSingle(tSingleKind kind, const tSearchQuery& query) {

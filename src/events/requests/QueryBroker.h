@@ -51,7 +51,8 @@ public:
     }
     int16_t RequestMapTrails(const tMapQuery& q) { return RequestMapQuery(kTrails, q); }
     int16_t RequestMapIcons(const tMapQuery& q) { return RequestMapQuery(kIcons, q); }
-    void FindHighwayExits(int32_t slot, const tSearchQuery& exit);
+    // Request 54 for the slot; returns the number it was sent with.
+    int16_t FindHighwayExits(int32_t slot, const tSearchQuery& exit);
 
     // Single searches. FindNearest draws the request number and sends request 88 (limit 1000,
     // radius 26 nautical miles) for a part of a name (exact flag clear, name filter not

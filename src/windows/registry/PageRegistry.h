@@ -49,6 +49,9 @@ public:
         // The Select Point page; the chosen point goes to the request's callbacks.
         void (*selectPoint)(const tRefPtr<tWindow>& parent, const tPointRequest& request,
                             int32_t flag) = nullptr;
+        // The Find By page for the user's own waypoints, with the request it hands on.
+        void (*findByWaypoints)(const tRefPtr<tWindow>& parent,
+                                const tPointRequest& request) = nullptr;
         // The map category chooser ("Map Places") with the request it hands on.
         void (*mapPlaces)(const tRefPtr<tWindow>& parent, const tPointRequest& request,
                           int32_t flag) = nullptr;

@@ -1,0 +1,118 @@
+#include "pages/exits/ExitServicesPage.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "base/Char16.h"
+#include "base/Languages.h"
+#include "graphics/controls/TextView.h"
+#include "windows/registry/WindowManagerTexts.h"
+
+namespace {
+
+// Layout captions are plain arrays; given in English only, every language shows that text.
+#define ENGLISH_ONLY(text) \
+    { text, text, text, text, text, text, text, text, text, text, text }
+constexpr tLanguageTexts kAmenitiesText = ENGLISH_ONLY("Amenities");
+constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
+constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Food");
+#undef ENGLISH_ONLY
+
+using P = tExitServicesPage;
+// clang-format off
+constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
+    //type             slot           up             down           left           right          param font pct x   y    w    h  caption          help
+    {kLayoutTextView,  P::kAmenities, P::kAmenities, P::kAmenities, P::kAmenities, P::kAmenities, 0,    11,  0, 5, 121, 169, 114, &kAmenitiesText, nullptr},
+    {kLayoutTextView,  P::kPlace,     P::kPlace,     P::kPlace,     P::kPlace,     P::kPlace,     1,    11,  0, 5,  15, 169,  99, &kEmptyText,     nullptr},
+    {kLayoutTitle,     P::kTitle,     -1,            -1,            -1,            -1,            0,    11,  0, 0,   0,   0,   0, &kTitleText,     nullptr},
+};
+// clang-format on
+
+constexpr tUiText kService = EnglishText("Service");
+constexpr tUiText kNone = EnglishText("None");
+// For the letters N, S, E and W.
+constexpr char kLetters[] = {'N', 'S', 'E', 'W'};
+constexpr tUiText kTravelling[] = {EnglishText("Travelling North"), EnglishText("Travelling South"),
+                                   EnglishText("Travelling East"), EnglishText("Travelling West")};
+constexpr tUiText kSideOf[] = {EnglishText("North of "), EnglishText("South of "),
+                               EnglishText("East of "), EnglishText("West of ")};
+constexpr int32_t kTextFont = 10;
+constexpr int16_t kLineHeight = 17;
+
+// The direction of the letter: 0 to 3, or -1 for another letter.
+int32_t _Direction(uint8_t letter) {
+    const auto* at = std::find(std::begin(kLetters), std::end(kLetters), static_cast<char>(letter));
+    return at == std::end(kLetters) ? -1 : static_cast<int32_t>(at - std::begin(kLetters));
+}
+
+void _Prepare(tTextView* view) {
+    view->Clear();
+    view->mTextFont = kTextFont;
+    view->mLineHeight = kLineHeight;
+}
+
+}  // namespace
+
+tExitServicesPage::tExitServicesPage(const tRefPtr<tWindow>& parent, const tExitResult& service,
+                                     const tString& exitText, const tString& highwayText,
+                                     const tString& description)
+    : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 0),
+      mService(service),
+      mExitText(exitText),
+      mHighwayText(highwayText),
+      mDescription(description) {}
+
+std::span<const tWindowLayoutRecord> tExitServicesPage::LayoutTable() { return kLayout; }
+
+void tExitServicesPage::CreateControls() {
+    mControls = mSlots;
+    mNeighbours = mRows;
+    mControlCount = kSlotCount;
+    BuildControls(kLayout);
+}
+
+void tExitServicesPage::InitControls() {
+    auto* place = dynamic_cast<tTextView*>(mSlots[kPlace].get());
+    auto* amenities = dynamic_cast<tTextView*>(mSlots[kAmenities].get());
+    if (!place || !amenities) return;
+    _Prepare(place);
+    _Prepare(amenities);
+    mTitle = mService.mDescription.IsEmpty() ? UiText(kService, mLanguage) : mService.mDescription;
+
+    const int32_t direction = _Direction(static_cast<uint8_t>(mService.mKind & 0x7F));
+    if (mService.mKind & kTravellingFlag) {
+        place->AddText(mDescription, true, 0);
+        place->AddText(mHighwayText + tString(" ") + mExitText, true, 0);
+        place->AddText(direction < 0 ? tString() : UiText(kTravelling[direction], mLanguage), true,
+                       0);
+    } else {
+        place->AddText(mService.mName, true, 0);
+        const tString side = direction < 0 ? tString() : UiText(kSideOf[direction], mLanguage);
+        place->AddText(side + mHighwayText, true, 0);
+        place->AddText(mExitText, true, 0);
+    }
+
+    const int32_t count = std::clamp(mService.mTextCount, 0, mService.mTexts.Count());
+    if (count == 0) amenities->AddText(UiText(kNone, mLanguage), true, 0);
+    for (int32_t i = 0; i < count; ++i) amenities->AddText(mService.mTexts[i], true, 0);
+
+    mFocus = kAmenities;
+    if (amenities->mVisible && amenities->mEnabled && amenities->mInteractive) {
+        tWindow::OnEnterKey(true);
+        tWindow::OnEnterKey(false);
+    }
+}
+
+void tExitServicesPage::OnEnterKey(bool pressed) {
+    if (pressed)
+        tWindow::OnEnterKey(true);
+    else
+        Close();
+}
+
+void tExitServicesPage::OnExitKey(bool pressed) {
+    if (pressed)
+        tWindow::OnExitKey(true);
+    else
+        Close();
+}
