@@ -11,10 +11,10 @@ void ReadCurrentConstantsRecord(tStream& stream, tCurrentConstantsRecord* out) {
     if (!bytes) return;
     tMapRecordStream record(bytes, read, stream.Version());
     record.ReadUInt16(&out->mFirst);
-    record.ReadUInt8(&out->mFlags[0]).ReadUInt8(&out->mFlags[1]);
-    record.ReadUInt16(&out->mDirections[0]).ReadUInt16(&out->mDirections[1]);
-    ReadFixed16_16(record, &out->mValues[0]);
-    ReadFixed16_16(record, &out->mValues[1]);
+    record.ReadUInt8(&out->mValid).ReadUInt8(&out->mComponentKind);
+    record.ReadInt16(&out->mFloodDirection).ReadInt16(&out->mEbbDirection);
+    ReadFixed16_16(record, &out->mMeanMajor);
+    ReadFixed16_16(record, &out->mMeanMinor);
     if (record.BytesLeft() == 0) return;
     out->mPairs = ReadStationPairs(record);
     out->mCount = static_cast<uint16_t>(out->mPairs.Count());

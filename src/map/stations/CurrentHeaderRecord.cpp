@@ -8,8 +8,10 @@ void ReadCurrentHeaderRecord(tStream& stream, tCurrentHeaderRecord* out) {
     tRefArray<uint8_t> bytes = ReadStationRecordBytes(stream, tCurrentHeaderRecord::kBytes, &read);
     if (!bytes) return;
     tMapRecordStream record(bytes, read, stream.Version());
-    record.ReadUInt8(&out->mFlag);
-    for (int8_t& correction : out->mCorrections) record.ReadInt8(&correction);
-    for (float& value : out->mValues) ReadFixed8_8(record, &value);
-    record.ReadUInt16(&out->mFirst).ReadUInt16(&out->mSecond).ReadUInt16(&out->mConstants);
+    record.ReadUInt8(&out->mType);
+    for (int8_t& difference : out->mDifferences) record.ReadInt8(&difference);
+    ReadFixed8_8(record, &out->mFloodRatio);
+    ReadFixed8_8(record, &out->mEbbRatio);
+    record.ReadInt16(&out->mFloodDirection).ReadInt16(&out->mEbbDirection);
+    record.ReadUInt16(&out->mConstants);
 }

@@ -9,12 +9,15 @@ class tStream;
 struct tCurrentHeaderRecord {
     static constexpr int32_t kBytes = 19;
 
-    uint8_t mFlag = 0;            // 1: the station is valid
-    int8_t mCorrections[8] = {};  // four time corrections, each hours then minutes
-    float mValues[2] = {};
-    uint16_t mFirst = 0;
-    uint16_t mSecond = 0;
-    uint16_t mConstants = 0;  // the number of the station's current constants record
+    uint8_t mType = 0;  // 1: a reference station, predicted from its own constants
+    // Hours and minutes of the time differences: slack before flood, maximum flood, slack
+    // before ebb, maximum ebb.
+    int8_t mDifferences[8] = {};
+    float mFloodRatio = 0.0f;
+    float mEbbRatio = 0.0f;
+    int16_t mFloodDirection = 0;  // degrees
+    int16_t mEbbDirection = 0;
+    uint16_t mConstants = 0;  // the number of the constants record (of the reference station)
 };
 
 // Reads the record at the stream's position and passes over all its bytes. A read past the

@@ -68,6 +68,11 @@ void tFindByPage::MakeForCategory(const tRefPtr<tWindow>& parent, const tString&
                          request);
 }
 
+void tFindByPage::MakeForWaypoints(const tRefPtr<tWindow>& parent, const tPointRequest& request) {
+    if (!parent) return;
+    MakeRef<tFindByPage>(parent, 1, tString(), tString(), 0, request);
+}
+
 void tFindByPage::CreateControls() {
     mControls = mSlots;
     mNeighbours = mRows;

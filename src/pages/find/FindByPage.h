@@ -30,6 +30,8 @@ public:
     static void MakeForCategory(const tRefPtr<tWindow>& parent, const tString& category,
                                 const tString& subcategory, bool hasSubcategory,
                                 const tPointRequest& request);
+    // The page registry's maker for the user's own waypoints.
+    static void MakeForWaypoints(const tRefPtr<tWindow>& parent, const tPointRequest& request);
 
     void CreateControls() override;
     void InitControls() override;

@@ -13,5 +13,6 @@ void RegisterFindPages() {
     tPageRegistry::tMakers makers = registry.Makers();
     makers.findResults = &tFindResultsPage::Make;
     makers.findBy = &tFindByPage::MakeForCategory;
+    makers.findByWaypoints = &tFindByPage::MakeForWaypoints;
     registry.SetMakers(makers);
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "kernel/RefArray.h"
-#include "tides/prediction/CurrentConstantsRecord.h"
+#include "map/stations/CurrentConstantsRecord.h"
 
 struct tCurrentPair {
     float mAmplitude = 0.0f;

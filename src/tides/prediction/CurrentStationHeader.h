@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "tides/prediction/CurrentHeaderRecord.h"
+#include "map/stations/CurrentHeaderRecord.h"
 
 struct tCurrentStationHeader {
     uint8_t mReference = 0;  // 1: predicted from its own constants

@@ -10,8 +10,8 @@
 #include "events/requests/CurrentEvent.h"
 #include "kernel/MailboxAddress.h"
 #include "map/stations/YearFactorsRecord.h"
-#include "tides/prediction/CurrentConstantsRecord.h"
-#include "tides/prediction/CurrentHeaderRecord.h"
+#include "map/stations/CurrentConstantsRecord.h"
+#include "map/stations/CurrentHeaderRecord.h"
 
 void PredictMapCurrentStation(const tCurrentHeaderRecord& header,
                               const tCurrentConstantsRecord& constants,

@@ -1,6 +1,7 @@
 #include "tides/prediction/MapStationPredictor.h"
 
 #include "tides/prediction/ConstituentSpeeds.h"
+#include "tides/prediction/MapCurrentPredictor.h"
 #include "tides/prediction/TideConstants.h"
 #include "tides/prediction/TidePredictor.h"
 #include "tides/prediction/TideStationHeader.h"
@@ -44,6 +45,13 @@ bool tMapStationPredictor::PredictTideNow(const tTideHeaderRecord& header,
     const tLoadedTideStation station(header, constants, yearRow);
     return ::PredictTideNow(station.speeds, station.header, station.constants, time, present, high,
                             low);
+}
+
+bool tMapStationPredictor::PredictCurrentNow(const tCurrentHeaderRecord& header,
+                                             const tCurrentConstantsRecord& constants,
+                                             const tYearFactorsRecord* yearRow,
+                                             const tDateTime& time, tCurrentEvent* event) {
+    return PredictMapCurrentNow(header, constants, yearRow, time, event);
 }
 
 void RegisterMapStationPredictor() { RegisterStationPredictorLinks(&gPredictor); }

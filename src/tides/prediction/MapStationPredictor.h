@@ -1,6 +1,7 @@
 // The tide predictor as the map database's station readers reach it (tStationPredictorLinks):
 // converts a map-file station's raw records (header, constants, year row) with the loaders and
-// runs PredictTideStation or PredictTideNow. src/app registers it at start-up.
+// runs PredictTideStation or PredictTideNow, and the present current of a current station.
+// src/app registers it at start-up.
 #pragma once
 
 #include "map/stations/StationPredictorLinks.h"
@@ -14,6 +15,10 @@ public:
     bool PredictTideNow(const tTideHeaderRecord& header, const tTideConstantsRecord& constants,
                         const tYearFactorsRecord* yearRow, const tDateTime& time,
                         tTideEvent* present, tTideEvent* high, tTideEvent* low) override;
+    bool PredictCurrentNow(const tCurrentHeaderRecord& header,
+                           const tCurrentConstantsRecord& constants,
+                           const tYearFactorsRecord* yearRow, const tDateTime& time,
+                           tCurrentEvent* event) override;
 };
 
 // Registers the one predictor object with the map database's station readers.
