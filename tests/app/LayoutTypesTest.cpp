@@ -23,6 +23,8 @@ const std::vector<std::pair<std::string, int>> kIntendedFrames = {
     {"tCreateWaypointPage", 8},
     {"tTidePage", 7},
     {"tTidePage", 24},
+    {"tCurrentPage", 12},
+    {"tCurrentPage", 29},
     {"tConfigureMapFixPage", 4},
 };
 
