@@ -137,7 +137,11 @@ void _ShowTheStrait() {
     for (int step = 0; step <= kMostGroups && !(shown = _MapScreenShown()); ++step) Keys("P");
     if (!shown) _exit(kNoMapScreen);
     for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
-    if (!WaitFor([] { return _LandAndSea(RepaintedFrame()); })) {
+    // A notice the simulator raises late is dismissed as it comes.
+    if (!WaitFor([] {
+            if (!TopPopup().isEmpty()) Keys("E");
+            return _LandAndSea(RepaintedFrame());
+        })) {
         RepaintedFrame().save("/tmp/background_map_strait.png");
         _exit(kNoLandAndSea);
     }
