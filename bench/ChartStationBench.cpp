@@ -1,6 +1,7 @@
 // The chart station predictions' hot paths: a day's tide events and the present height of a
 // station with 150 constituents (the most a record holds), read from a database in memory
-// through the engine's read callbacks.
+// through the engine's read callbacks; and what a map redraw with 100 tide stations in view
+// computes for their labels (goal under 200 ms per redraw).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "charts/engine/ChartEngineMemory.h"
 #include "charts/engine/ChartReader.h"
 #include "charts/stations/ChartPrediction.h"
+#include "charts/stations/ChartStationDay.h"
 #include "support/charts/ChartStationWriter.h"
 
 namespace {
@@ -97,6 +99,24 @@ void ChartTideNowOfAStation(benchmark::State& state) {
     }
 }
 BENCHMARK(ChartTideNowOfAStation)->Unit(benchmark::kMicrosecond);
+
+// Each station label shows the present height with its trend and the day's highest and lowest
+// water; the redraw works them out for every station in view, here 100 times for one station.
+void HundredStationLabelsOfARedraw(benchmark::State& state) {
+    tDatabase database;
+    constexpr int32_t kJune24Of2024 = 8941 * 86400;  // seconds since 2000
+    int32_t minute = 0;
+    for (auto _ : state) {
+        const int32_t t = kJune24Of2024 + 12 * 3600 + minute % 600 * 60;
+        for (int32_t station = 0; station < 100; ++station) {
+            tTideEvent now, highest, lowest;
+            benchmark::DoNotOptimize(ChartTideNowAt(database.db, 1, t, &now));
+            benchmark::DoNotOptimize(ChartTideExtremesAt(database.db, 1, t, &highest, &lowest));
+        }
+        ++minute;
+    }
+}
+BENCHMARK(HundredStationLabelsOfARedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
