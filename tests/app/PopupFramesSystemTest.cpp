@@ -199,12 +199,21 @@ void _PopupHelpOff(int32_t) {
     ParkTask();
 }
 
+void _PopupHelpOn(int32_t) {
+    tGroupManagerClient().SetPopupHelp(1);
+    ParkTask();
+}
+
+void _SetPopupHelp(bool on) {
+    RunAsTask(on ? _PopupHelpOn : _PopupHelpOff, on ? "PopupHelpOn" : "PopupHelpOff");
+    Settle();
+}
+
 // Popup help shows three seconds after a key; a slow run must not find it in its frames.
 void _StartWithoutPopupHelp() {
     WaitForFirstFrame();
     StartProbe();
-    RunAsTask(_PopupHelpOff, "PopupHelpOff");
-    Settle();
+    _SetPopupHelp(false);
 }
 
 void _EasyModeScenario() {
@@ -227,7 +236,9 @@ void _AdvancedModeScenario() {
 }
 
 // The help box under the selected row appears three seconds after the last key; a key the
-// menu refuses (zoom in) takes it away again and leaves the menu as it was before.
+// menu refuses (zoom in) takes it away again and leaves the menu as it was before. Help is off
+// while the keys walk to the row and while the box is taken away, so that a slow run cannot
+// show it early or again.
 struct tHelpCase {
     const char* label;
     const char* to;
@@ -248,10 +259,14 @@ void _PopupHelpScenario() {
     StartProbe();
     const QImage first = Frame();
     for (const tHelpCase& help : kHelpCases) {
+        _SetPopupHelp(false);
         Keys(help.to);
         const QImage menu = Frame();
+        _SetPopupHelp(true);
+        Keys("Z");
         if (!WaitFor([&] { return LcdImage() != menu; }))
             _Fail(kHelpNotShown, help.label, "no help box appeared");
+        _SetPopupHelp(false);
         Keys("Z");
         if (!WaitFor([&] { return LcdImage() == menu; }))
             _Fail(kHelpLeftTrace, help.label, "the menu did not come back as it was");

@@ -336,7 +336,13 @@ void tColumnList::Paint(bool active) {
                     symbol = cell.symbol;
                 }
                 mContext.SelectSymbolSet(set);
-                mContext.DrawSymbol((x1 + x2) / 2, rowTop + mRowHeight / 2, symbol, true, false);
+                tScreenSize size{};
+                if (column.alignRight && mContext.SymbolSize(symbol, &size))
+                    mContext.DrawSymbol(x2 - size.w + 1, rowTop + (mRowHeight - size.h) / 2,
+                                        symbol, false, false);
+                else
+                    mContext.DrawSymbol((x1 + x2) / 2, rowTop + mRowHeight / 2, symbol, true,
+                                        false);
             }
         }
     }

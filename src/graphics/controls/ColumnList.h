@@ -33,6 +33,7 @@ struct tListColumn {
     tString title;
     int16_t left = 0, right = 0;  // inside the content area
     int32_t kind = 0;             // 0 text, otherwise symbols
+    bool alignRight = false;      // symbols end at the column's right edge, else centred
     std::vector<tTextCell> textCells;
     int32_t font = 11;
     int16_t metricSum = 0;

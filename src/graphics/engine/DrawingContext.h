@@ -123,6 +123,8 @@ public:
 
     // ---- Symbols, images, copies ------------------------------------------------------------
     void DrawSymbol(int32_t x, int32_t y, int32_t symbol, bool atHotSpot, bool halo);
+    // The screen size of a symbol of the selected set; false when it has no picture.
+    bool SymbolSize(int32_t symbol, tScreenSize* size) const;
     void DrawSymbolWrapped(int32_t x, int32_t y, int32_t symbol);
     // A packed image with its top-left at (x, y); with transparent, levels 2 and 3 become 1.
     void DrawImage(int32_t x, int32_t y, const tRefPtr<tPackedImage>& image, bool transparent,

@@ -162,6 +162,16 @@ void tDrawingContext::DrawMirroredQuadrant(tScreenPoint centre, const uint8_t* r
 
 // ---- Symbols -----------------------------------------------------------------------------
 
+bool tDrawingContext::SymbolSize(int32_t symbol, tScreenSize* size) const {
+    *size = {0, 0};
+    if (!mSurface) return false;
+    const tSymbolSet* set = mSurface->State().symbolSet;
+    tSymbolItem item;
+    if (!set || !ResolveSymbol(*set, symbol, &item)) return false;
+    *size = item.image->GetScreenSize();
+    return true;
+}
+
 void tDrawingContext::DrawSymbol(int32_t x, int32_t y, int32_t symbol, bool atHotSpot, bool halo) {
     if (!mSurface) return;
     tSymbolSet* set = mSurface->State().symbolSet;

@@ -74,6 +74,7 @@ constexpr int32_t kNoticeSymbol = 70;
 constexpr int32_t kErrorSymbol = 71;
 constexpr int32_t kNoticeTimeMs = 5000;
 constexpr int32_t kListFont = 11;
+constexpr int16_t kSymbolRowHeight = 22;
 constexpr int16_t kSymbolRight = 19;
 constexpr int16_t kNameLeft = 20;
 constexpr int16_t kNameRight = 360;
@@ -250,6 +251,8 @@ void tFindResultsPage::FillList() {
     const bool symbols = ready && mSymbolColumn;
     if (symbols) {
         list->AddColumn(1, 0, kSymbolRight, kListFont, nullptr, nullptr, nullptr);
+        list->mColumns[0].alignRight = true;
+        list->mRowHeight = std::max<int16_t>(list->mRowHeight, kSymbolRowHeight);
         list->AddColumn(0, kNameLeft, kNameRight, kListFont, nullptr, nullptr, nullptr);
     } else {
         list->AddColumn(0, 0, kNameRight, kListFont, nullptr, nullptr, nullptr);

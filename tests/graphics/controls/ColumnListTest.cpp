@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graphics/controls/ColumnList.h"
 #include "graphics/engine/GraphicsFixture.h"
+#include "graphics/pictures/SymbolSet.h"
 
 class ColumnListTest : public tGraphicsTest {
 protected:
@@ -100,4 +103,35 @@ TEST_F(ColumnListTest, ResolverAnsweringTrueIsAskedOnce) {
     EXPECT_EQ(gResolverCalls, 3);  // the first cell once, the second on every paint
     EXPECT_EQ(list.mColumns[0].textCells[0].text, tString("Resolved"));
     EXPECT_TRUE(list.mColumns[0].textCells[1].text.IsEmpty());
+}
+
+TEST_F(ColumnListTest, ARightAlignedSymbolColumnEndsItsSymbolsAtTheColumnsEdge) {
+    constexpr int kSet = 40;
+    static const uint8_t pixels[4 * 3] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(GraphicsAllocSymbolSet(kSet, 1, 1), 0);
+    ASSERT_EQ(GraphicsSetSymbolImage(kSet, 0, tBitmap({4, 3}, pixels), {2, 1}), 0);
+    // The rightmost drawn column of the first row's band, or -1.
+    const auto rightmost = [&](bool alignRight) {
+        mContext.SetColor(kFillRegister, 15);
+        mContext.DrawBox(0, 0, kLcdWidth - 1, kLcdHeight - 1, 0, 0);
+        tColumnList list({0, 0}, {120, 100}, mContext, false);
+        list.AddColumn(1, 0, 19, 11, nullptr, nullptr, nullptr);
+        list.mColumns[0].alignRight = alignRight;
+        list.AddColumn(0, 20, 100, 11, nullptr, nullptr, nullptr);
+        list.mSelectionShown = false;
+        list.AddSymbolCell(0, kSet, 0);
+        list.AddTextCell(1, tString(""), true);
+        list.Paint(false);
+        int right = -1;
+        for (int y = 3; y < 3 + list.mRowHeight; ++y)
+            for (int x = 2; x < 40; ++x)
+                if (Get(mHandle.Get(), x, y) == 0) right = std::max(right, x);
+        return right;
+    };
+    const int centred = rightmost(false);
+    const int aligned = rightmost(true);
+    EXPECT_GT(centred, 0);
+    EXPECT_LT(centred, aligned);
+    EXPECT_EQ(aligned, 2 + 19);
+    GraphicsFreeSymbolSet(kSet);
 }

@@ -20,6 +20,7 @@
 #include "events/requests/DataSearchLinks.h"
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
+#include "graphics/controls/ColumnList.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/TextEntryControl.h"
 #include "pages/find/FindPages.h"
@@ -313,6 +314,10 @@ TEST_F(FindResultsPageTest, NearestWaypointsListSymbolsAndNamesInDistanceOrder) 
                      Near("LAKE", 10010, 2, 7.0f)});
     EXPECT_EQ(Rows(), "[0:10003]\tHOME|[0:10023]\tCAMP|[0:10010]\tLAKE");
     EXPECT_FALSE(mPage->Busy());
+    // The symbols end at the column's right edge, in rows of 22 pixels.
+    ASSERT_NE(mPage->List(), nullptr);
+    EXPECT_TRUE(mPage->List()->mColumns[0].alignRight);
+    EXPECT_EQ(mPage->List()->mRowHeight, 22);
 }
 
 TEST_F(FindResultsPageTest, NoWaypointNearClosesThePage) {
