@@ -58,12 +58,21 @@ void _StartSimulator(int32_t) {
     ParkTask();
 }
 
+// Reads the timer until it holds the three seconds set by keys, for at most half a minute: the
+// page hands the values to the navigation monitor, which a loaded machine may run late.
 void _ReadTimer(int32_t) {
-    {
-        tMutexLock lock(NavigationMonitor().Mutex());
-        gStart.store(NavigationMonitor().mTimers.mDownStart);
-        gRemaining.store(NavigationMonitor().mTimers.mDownRemaining);
+    int32_t start = -1, remaining = -1;
+    for (int32_t i = 0; i < 300; ++i) {
+        {
+            tMutexLock lock(NavigationMonitor().Mutex());
+            start = NavigationMonitor().mTimers.mDownStart;
+            remaining = NavigationMonitor().mTimers.mDownRemaining;
+        }
+        if (start == 3 && remaining == 3) break;
+        TaskDelay(100);
     }
+    gRemaining.store(remaining);
+    gStart.store(start);
     ParkTask();
 }
 
@@ -80,7 +89,8 @@ void _DownTimerScenario() {
     Keys("U N R3 D R2 U3 N");
     Keys("U2 N");
     RunAsTask(_ReadTimer, "ReadTimer");
-    if (!WaitFor([] { return gStart.load() >= 0; }) || gStart.load() != 3 || gRemaining.load() != 3)
+    if (!WaitFor([] { return gStart.load() >= 0; }) || gStart.load() != 3 ||
+        gRemaining.load() != 3)
         _exit(kNotSetByKeys);
 
     const QImage reset = Frame();
