@@ -89,8 +89,9 @@ TEST_F(FourConstituents, MonthlyValuesAndTheirFaults) {
     double h = 0;
     EXPECT_EQ(FourConstituentHeight(shortBlock, march + 150 * 86400, &h), kStationValueMissing);
     // A count running past the record.
-    std::vector<uint8_t> cut = MonthlySets(c.levels, Blocks(c));
-    cut.resize(cut.size() - 3);
+    const std::vector<uint8_t> whole = MonthlySets(c.levels, Blocks(c));
+    ASSERT_GT(whole.size(), 3u);
+    const std::vector<uint8_t> cut(whole.begin(), whole.end() - 3);
     tFourConstituentPort port;
     EXPECT_EQ(ReadFourConstituentPort(cut, 0x90, &port), kStationValueMissing);
     EXPECT_EQ(ReadFourConstituentPort(SingleSet(c), 0xA0, &port), kStationUnknownFlags);
