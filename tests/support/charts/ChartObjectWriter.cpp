@@ -139,6 +139,7 @@ uint32_t SegmentReference(uint32_t position, bool newPart, bool masked) {
 void PresenceMask(const std::vector<int32_t>& slots, uint32_t mask[2]) {
     mask[0] = mask[1] = 0;
     for (int32_t s : slots) {
+        if (s < 0 || s >= 80) continue;  // an attribute without a slot has no presence bit
         if (s < 32) {
             mask[0] |= 1u << (31 - s);
         } else if (s < 48) {
