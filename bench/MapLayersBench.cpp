@@ -37,7 +37,8 @@ void BM_DrawMapWindowLayers(benchmark::State& state) {
     tSurfaceHandle surface;
     Graphics().CreateSurface(tScreenSize{191, 291}, false, kSurfaceWindow, &surface);
     for (auto _ : state) _DrawWindow(surface);
-    state.SetItemsProcessed(state.iterations() * (tDenseCatalogue::kLines + tDenseCatalogue::kAreas));
+    state.SetItemsProcessed(state.iterations() *
+                            (tDenseCatalogue::kLines + tDenseCatalogue::kAreas));
 }
 BENCHMARK(BM_DrawMapWindowLayers)->Unit(benchmark::kMillisecond);
 
@@ -46,7 +47,8 @@ void BM_WalkAndDecodeWithoutDrawing(benchmark::State& state) {
     tDenseCatalogue catalogue(kView);
     if (!catalogue.Ready()) state.SkipWithError("the map failed");
     for (auto _ : state) _DrawWindow(tSurfaceHandle());
-    state.SetItemsProcessed(state.iterations() * (tDenseCatalogue::kLines + tDenseCatalogue::kAreas));
+    state.SetItemsProcessed(state.iterations() *
+                            (tDenseCatalogue::kLines + tDenseCatalogue::kAreas));
 }
 BENCHMARK(BM_WalkAndDecodeWithoutDrawing)->Unit(benchmark::kMillisecond);
 

@@ -87,7 +87,8 @@ void BM_NavigationUpdateToImage(benchmark::State& state) {
         }
     }
     RegisterMapPagePorts(nullptr);
-    state.SetItemsProcessed(state.iterations() * (tDenseCatalogue::kLines + tDenseCatalogue::kAreas));
+    state.SetItemsProcessed(state.iterations() *
+                            (tDenseCatalogue::kLines + tDenseCatalogue::kAreas));
 }
 BENCHMARK(BM_NavigationUpdateToImage)->Unit(benchmark::kMillisecond);
 
