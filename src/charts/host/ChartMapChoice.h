@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "base/String.h"
+#include "map/settings/MapSettingsRecords.h"
 
-inline constexpr int32_t kMapDataChoiceRecord = 32;
 inline constexpr int32_t kMapKindVectorCharts = 3;
 
 struct tChartMapChoice {

@@ -1,0 +1,191 @@
+// A vector chart in the running unit: a writer-made plain chart in "Maps0/SeaChart/Charts"
+// beside the executable, chosen in map settings record 32 and brought in by a map rescan. With
+// the GPS simulator standing on the chart's island, the map page shows the island's land left of
+// the position marker and the chart's water beyond it; choosing the unit's own maps again takes
+// the island away (the background map has only sea there).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FrameDriver.h"
+#include "charts/host/ChartMapChoice.h"
+#include "gps/server/GpsClient.h"
+#include "gps/server/GpsSettings.h"
+#include "map/client/MapDatabaseClient.h"
+#include "map/settings/MapDataChoice.h"
+#include "map/settings/MapSettingsRecords.h"
+#include "plotter/pages/MapPage.h"
+#include "plotter/view/MapViewState.h"
+#include "support/charts/ChartFileWriter.h"
+#include "support/charts/ChartSectionWriter.h"
+#include "windows/groups/GroupManagerClient.h"
+
+namespace {
+
+using namespace emulator_driver;
+
+enum : int {
+    kNoMapScreen = 51,
+    kNoChart = 52,
+    kChartStayed = 53,
+};
+
+constexpr char kChartName[] = "Island.001";
+constexpr uint8_t kEnd = 137;
+
+std::vector<uint8_t> Repeat(uint8_t byte, int32_t n) { return std::vector<uint8_t>(n, byte); }
+
+// The chart's centre, 1 degree north and east (chart Mercator metres; a position of exactly
+// 0, 0 is no simulator position).
+constexpr int64_t kCentreX = 111325;
+constexpr int64_t kCentreY = 111337;
+constexpr double kCentreRadians = 1.0 * std::numbers::pi / 180;
+
+// One cell of 200 km around the centre whose stored units are 390 m: an island ring from cell
+// pixel (200, 200) to (298, 298) about the centre (256, 256), with its land seed.
+std::vector<uint8_t> IslandChart() {
+    std::vector<uint8_t> ring;
+    for (uint8_t step : {0x70, 0x07, 0xF0, 0x0F}) {
+        const std::vector<uint8_t> side = Repeat(step, 14);
+        ring.insert(ring.end(), side.begin(), side.end());
+    }
+    ring.push_back(kEnd);
+    tPlainCellSpec cell;
+    cell.scaleUnit = 512;
+    cell.xMin = kCentreX - 100000;
+    cell.xMax = kCentreX + 100000;
+    cell.yMin = kCentreY - 100000;
+    cell.yMax = kCentreY + 100000;
+    cell.data = PlainCellData({{1, LineSection(1, {{200, 200, ring}})},
+                               {4, PointSection({250, 250})}});
+    tPlainChartSpec spec;
+    spec.cells = {cell};
+    return WritePlainChart(spec);
+}
+
+// Chooses the chart (or, with chart false, the unit's own maps) for map window 0 and asks for
+// the rescan that brings the choice in.
+std::atomic<bool> gChart{true};
+
+void _Choose(int32_t) {
+    tMapDataChoice choice;
+    LoadMapDataChoice(nullptr, 0, &choice);
+    choice.mapKind = gChart.load() ? kMapKindVectorCharts : 0;
+    choice.chartName = tString(kChartName);
+    SaveMapDataChoice(nullptr, 0, choice);
+    tMapDatabaseClient().PostRescanMaps();
+    tGroupManagerClient().PostRefreshDisplay();
+    ParkTask();
+}
+
+// The simulator stands on the island's centre with 100 km across the map page.
+void _StandOnTheIsland(int32_t) {
+    tMapViewState state;
+    LoadMapViewState(nullptr, 0, &state);
+    state.range = 100000.0;
+    SaveMapViewState(nullptr, 0, state, false);
+    tGpsSimulatorSettings simulator;
+    simulator.mLatitude = kCentreRadians;
+    simulator.mLongitude = kCentreRadians;
+    simulator.mSpeed = 0.0;
+    simulator.mOn = true;
+    tGpsClient().SetSimulatorSettings(simulator);
+    ParkTask();
+}
+
+std::atomic<int> gMapScreen{-1};
+
+void _ReadMapScreen(int32_t) {
+    tScreenGroup& group = GroupManager().Group();
+    gMapScreen.store(group.Find(tMapPage::kWindow0Key) >= 0 ? 1 : 0);
+    ParkTask();
+}
+
+bool _MapScreenShown() {
+    Settle();
+    gMapScreen.store(-1);
+    RunAsTask(_ReadMapScreen, "ReadMapScreen");
+    if (!WaitFor([] { return gMapScreen.load() >= 0; })) _exit(kNoMapScreen);
+    return gMapScreen.load() == 1;
+}
+
+// The colour of a block of the frame, or 0 when the block is not of one colour.
+QRgb _Block(const QImage& frame, int left, int top) {
+    const QRgb colour = frame.pixel(left, top);
+    for (int y = top; y < top + 10; ++y)
+        for (int x = left; x < left + 12; ++x)
+            if (frame.pixel(x, y) != colour) return 0;
+    return colour;
+}
+
+// At 555 m a pixel the island spans about 39 pixels left of the marker at (91, 125) and 30
+// right of it; the block left of the marker lies on its land, the one up and left on the water
+// around it, inside the chart's cell.
+bool _IslandShown(const QImage& frame) {
+    const QRgb land = _Block(frame, 58, 120);
+    const QRgb water = _Block(frame, 20, 60);
+    return land != 0 && water != 0 && land != water;
+}
+
+void _Run() {
+    WaitForFirstFrame();
+    StartProbe();
+    RunAsTask(_StandOnTheIsland, "StandOnTheIsland");
+    RunAsTask(_Choose, "ChooseChart");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
+    constexpr int kMostGroups = 12;
+    bool shown = false;
+    for (int step = 0; step <= kMostGroups && !(shown = _MapScreenShown()); ++step) Keys("P");
+    if (!shown) _exit(kNoMapScreen);
+    const auto dismissLate = [] {
+        if (!TopPopup().isEmpty()) Keys("E");
+    };
+    if (!WaitFor([&] {
+            dismissLate();
+            return _IslandShown(RepaintedFrame());
+        })) {
+        RepaintedFrame().save("/tmp/chart_map_system.png");
+        _exit(kNoChart);
+    }
+    gChart.store(false);
+    RunAsTask(_Choose, "ChooseOwnMaps");
+    if (!WaitFor([&] {
+            dismissLate();
+            return !_IslandShown(RepaintedFrame());
+        })) {
+        RepaintedFrame().save("/tmp/chart_map_system.png");
+        _exit(kChartStayed);
+    }
+    SwitchOff();
+}
+
+}  // namespace
+
+TEST(ChartMapSystem, AChosenChartIsDrawnOnTheMapPage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
+    const std::string folder = "/tmp/chart_map_" + std::to_string(parent);
+    const std::string exe = folder + "/WayfellTrek60";
+    const std::string charts = folder + "/Maps0/SeaChart/Charts";
+    if (!testing::internal::InDeathTestChild()) {
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        std::filesystem::create_directories(charts);
+        const std::vector<uint8_t> bytes = IslandChart();
+        std::ofstream(charts + "/" + kChartName, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    EXPECT_EXIT(RunEmulator(exe, _Run), testing::ExitedWithCode(0), "");
+    for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
+    std::filesystem::remove_all(folder);
+}
