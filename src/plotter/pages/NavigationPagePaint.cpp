@@ -171,8 +171,22 @@ void tNavigationPage::_PaintLanes(const tNavSnapshot& s) {
     for (const auto& lane : lanes) {
         if (!(half > std::fabs(lane.offset))) continue;
         const double px = cx + lane.offset * cs, py = cy + lane.offset * sn;
-        mContext.DrawLine(_Round(px + sn * half), _Round(py - cs * half), _Round(px - sn * half),
-                          _Round(py + cs * half), lane.style, true, 0);
+        const int32_t x1 = _Round(px + sn * half), x2 = _Round(px - sn * half);
+        const int32_t y1 = _Round(py - cs * half), y2 = _Round(py + cs * half);
+        if (x1 == x2) {
+            // The half-plane styles shade the side of a slanted line (17 the right of a steep
+            // one, 18 the left) but have no side for an upright one: on course the lanes are
+            // upright, so their sides are shaded here.
+            mContext.SetPaletteColor(kFillRegister, kLaneColour);
+            if (lane.style == kRightLaneStyle)
+                mContext.DrawBox(x1 + 1, cy - r, cx + r, cy + r, 0, 0);
+            else
+                mContext.DrawBox(cx - r, cy - r, x1 - 1, cy + r, 0, 0);
+            mContext.SetPaletteColor(kFillRegister, kLaneBoxColour);
+            mContext.DrawLine(x1, y1, x2, y2, 0, true, 0);
+        } else {
+            mContext.DrawLine(x1, y1, x2, y2, lane.style, true, 0);
+        }
         const int32_t bx = _Round(px), by = _Round(py);
         mContext.DrawBox(bx - 7, by - 3, bx + 7, by + 3, 0, 0);
         mContext.DrawText(bx, by, s.limitText, kCentred, 0);

@@ -366,6 +366,22 @@ TEST_F(NavigationPageTest, NoTrackAndBearingTextsInInterfaceVariant2) {
     EXPECT_EQ(labelsDrawn(), 0);
 }
 
+// On course the lanes stand upright: the corridor between them keeps the rose's background
+// and only the sides beyond them are shaded.
+TEST_F(NavigationPageTest, OnCourseOnlyTheSidesBeyondTheLanesAreShaded) {
+    Navigate(0.0, 0.4);
+    tNavigationPage& page = Open();
+    page.Paint();
+    const tNavLayout& l = page.Layout();
+    const int quarter = l.side / 4;
+    const int y = l.centreY + 20;
+    const int inside = Pixel(l.centreX + quarter / 2, y);
+    EXPECT_EQ(Pixel(l.centreX - quarter / 2, y), inside);
+    EXPECT_NE(Pixel(l.centreX + quarter + 5, y), inside);
+    EXPECT_NE(Pixel(l.centreX - quarter - 5, y), inside);
+    EXPECT_EQ(Pixel(l.centreX + quarter + 5, y), Pixel(l.centreX - quarter - 5, y));
+}
+
 // The page while navigating a little right of a course line 20 degrees to the right of the
 // course, with the plotted map in place,
 // compared with a PGM golden (with UPDATE_GOLDENS set it is written into the source tree).
