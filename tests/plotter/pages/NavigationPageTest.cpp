@@ -14,11 +14,16 @@
 #include "base/Position.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorSettings.h"
+#include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/raster/RasterFixture.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "plotter/fields/DataBoxSet.h"
 #include "plotter/pages/NavigationPage.h"
+#include "storage/store/DataStorageClient.h"
+#include "support/KernelHarness.h"
 #include "support/MemorySettings.h"
+#include "support/store/ScratchStore.h"
 
 namespace {
 
@@ -380,6 +385,65 @@ TEST_F(NavigationPageTest, OnCourseOnlyTheSidesBeyondTheLanesAreShaded) {
     EXPECT_NE(Pixel(l.centreX + quarter + 5, y), inside);
     EXPECT_NE(Pixel(l.centreX - quarter - 5, y), inside);
     EXPECT_EQ(Pixel(l.centreX + quarter + 5, y), Pixel(l.centreX - quarter - 5, y));
+}
+
+// The trail recorded since the plot is drawn onto the map picture at the next paint: the
+// segment from the recorder's last point to the present position, which then becomes the last
+// point.
+TEST_F(NavigationPageTest, TheTrailIncrementJoinsTheLastPointToThePresentPosition) {
+    tTrailRecorder& recorder = NavigationMonitor().Trail();
+    const tPosition start{0.9, -0.0202};
+    const tPosition present = mSource.nav.values.mPosition;
+    tKernelHarness harness;
+    harness.Start(100, "NavigationTrail", [&] {
+        storetest::StartStoreOnce();
+        tDataStorageClient store;
+        storetest::EmptyStore(store);
+        const int16_t trail = storetest::MakeTrail(store, {tMercatorPoint(start)}, {}, true);
+        EXPECT_EQ(store.SetTrailStyle(trail, 0xFFFF, 16), 0);
+        recorder.SetActiveTrail(static_cast<uint16_t>(trail));
+        tNavigationValues values;
+        values.mValid = 1;
+        values.mPosition = start;
+        recorder.OnPosition(false, values);
+        values.mPosition = present;
+        recorder.OnPosition(true, values);
+
+        tNavigationPage& page = Open();
+        tDrawingContext dc;
+        dc.AttachSurface(page.MapSurface());
+        dc.SetPaletteColor(kFillRegister, 0);  // the Plotter's empty picture
+        dc.DrawBox(0, 0, page.Layout().side - 1, page.Layout().side - 1, 0, 0);
+        Complete();
+        EXPECT_TRUE(page.Shown().trailKnown);
+        EXPECT_TRUE(page.Shown().trailContinues);
+        page.Paint();
+        tSurfaceHandle map = page.MapSurface();
+        int drawn = 0;
+        for (int y = 0; y < page.Layout().side; ++y)
+            for (int x = 0; x < page.Layout().side; ++x) drawn += Get(map.Get(), x, y) != 1;
+        // A segment of about 0.0002 rad of longitude at one limit's scale: several pixels.
+        EXPECT_GT(drawn, 3);
+        EXPECT_EQ(page.Shown().trailLastPoint.mX, tMercatorPoint(present).mX);
+        EXPECT_EQ(page.Shown().trailLastPoint.mY, tMercatorPoint(present).mY);
+        // Nothing new since: the next paint adds at most the present position's own pixel.
+        Attach({180, 240});
+        page.Paint();
+        int again = 0;
+        for (int y = 0; y < page.Layout().side; ++y)
+            for (int x = 0; x < page.Layout().side; ++x) again += Get(map.Get(), x, y) != 1;
+        EXPECT_LE(again - drawn, 1);
+
+        tTrailRecorder::tOptions off;
+        off.mRecording = 0;
+        recorder.SetOptions(off);
+        recorder.SetActiveTrail(tTrailRecorder::kNoTrail);
+        recorder.SetOptions(tTrailRecorder::tOptions());
+        page.OnClose();
+        mPage = tRefPtr<tNavigationPage>();
+        storetest::EmptyStore(store);
+    });
+    harness.Finish();
 }
 
 // The page while navigating a little right of a course line 20 degrees to the right of the
