@@ -90,7 +90,6 @@ tNavigationPage::tNavigationPage(const tWindowArgs& args)
               args.language) {
     mEventList = kPageEvents;
     mEventCount = static_cast<int16_t>(std::size(kPageEvents));
-    mSelectable = 1;
     MapPagePorts().BeginFrame();
 }
 
