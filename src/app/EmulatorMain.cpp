@@ -25,6 +25,7 @@
 #include "plotter/pages/CompassPage.h"
 #include "plotter/pages/DataFieldWindow.h"
 #include "plotter/pages/MapPage.h"
+#include "plotter/pages/NavigationPage.h"
 #include "plotter/pages/SatellitePage.h"
 #include "tides/pages/TidesPages.h"
 #include "tides/prediction/MapStationPredictor.h"
@@ -51,6 +52,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     tCompassPage::Register();
     tDataFieldWindow::Register();
     tMapPage::Register();
+    tNavigationPage::Register();
     RegisterTidesPages();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();

@@ -37,6 +37,11 @@ public:
     virtual uint16_t SubmitPlot(int32_t mapIndex, tScreenSize size, const tSurfaceHandle& image,
                                 const tSurfaceHandle& companion, const tMapView& view,
                                 bool firstImage, bool perspective);
+    // The same request with no companion and no perspective on another background colour (the
+    // navigation page's small map; the map windows' requests above use colour 38).
+    virtual uint16_t SubmitPlotOnBackground(int32_t mapIndex, tScreenSize size,
+                                            const tSurfaceHandle& image, const tMapView& view,
+                                            int32_t background, bool firstImage);
     virtual void CancelPlot(int32_t mapIndex, const tSurfaceHandle& surface);
     // Event 12: whether the draw is still known; event 13: whether its finished result is.
     virtual bool IsPlotPending(uint16_t number);
