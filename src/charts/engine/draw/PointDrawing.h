@@ -8,27 +8,13 @@
 
 #include "charts/engine/ChartEngineContext.h"
 #include "charts/engine/ChartStatus.h"
+#include "charts/engine/draw/PointHandOver.h"
 #include "charts/engine/draw/PointSymbols.h"
 
 struct tChartDrawOptions;
 struct tChartObjectRecord;
 struct tChartRaster;
 struct tLayerObject;
-
-// The host draws a sounding's figure at (x, y): the whole part, the tenth (-1: none) and a
-// drying height underlined.
-using tSoundingOutput = void (*)(int32_t x, int32_t y, bool underline, int32_t whole,
-                                 int32_t tenth);
-void SetSoundingOutput(tSoundingOutput output);
-
-struct tLightText {
-    char text[kLightTextChars + 1] = {};
-    int32_t x = 0;
-    int32_t y = 0;
-};
-// The light texts queued since the drawing began.
-int32_t LightTextCount();
-const tLightText& LightTextAt(int32_t index);
 
 // Empties the light text list and the group lists: at the start of a drawing.
 void ResetPointDrawing();

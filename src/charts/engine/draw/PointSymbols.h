@@ -17,8 +17,6 @@ inline constexpr uint8_t kDetailFull = 2;
 inline constexpr int32_t kMaxGroupAids = 30;
 inline constexpr int32_t kMaxGroupLights = 30;
 inline constexpr int32_t kMaxPointText = 1024;
-inline constexpr int32_t kLightTextChars = 20;
-inline constexpr int32_t kMaxLightTexts = 501;
 
 // Attribute codes the point rules read.
 inline constexpr int32_t kAttrBCNSHP = 1;
