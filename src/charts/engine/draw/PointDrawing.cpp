@@ -240,7 +240,9 @@ void QueueLightText(const tPointAttributes& attributes, int32_t x, int32_t y) {
     if (!attributes.Text(kAttrAbrchr, text, sizeof(text))) return;
     tLightText& entry = gLightTexts[gLightTextCount++];
     entry = tLightText{};
-    std::strncpy(entry.text, text, kLightTextChars);
+    const size_t n = std::min<size_t>(std::strlen(text), kLightTextChars);
+    std::memcpy(entry.text, text, n);
+    entry.text[n] = '\0';
     entry.x = x;
     entry.y = y;
 }

@@ -249,8 +249,9 @@ int32_t _List(const tStyleAttributes& attributes, int32_t code, uint8_t* out) {
 }
 
 void _SetText(tPointResult* out, const char* text) {
-    std::strncpy(out->text, text, kMaxPointText - 1);
-    out->text[kMaxPointText - 1] = '\0';
+    const size_t n = std::min<size_t>(std::strlen(text), kMaxPointText - 1);
+    std::memcpy(out->text, text, n);
+    out->text[n] = '\0';
 }
 
 uint8_t _Landmark(uint8_t classCode, const tStyleAttributes& attributes, uint8_t* set) {

@@ -108,7 +108,7 @@ inline constexpr int32_t kSet27Images = 65;
 // What each image of sets 20 and 27 shows; the mooring, light-float and light-vessel images and
 // the beacons named by the presentation sit at the indices it gives them.
 inline constexpr tAidPicture kSet20Pictures[kSet20Images] = {
-    tAidPicture::kBeaconStake,  // 0
+    tAidPicture::kBeaconPile,  // 0
     tAidPicture::kBeaconCardinal, tAidPicture::kBeaconWest, tAidPicture::kBeaconEast,
     tAidPicture::kBeaconNorth, tAidPicture::kBeaconSouth,  // 1 to 5
     tAidPicture::kBeaconIsolated, tAidPicture::kBeaconSafeWater,
@@ -159,7 +159,7 @@ inline constexpr tAidPicture kSet20Pictures[kSet20Images] = {
 };
 
 inline constexpr tAidPicture kSet27Pictures[kSet27Images] = {
-    tAidPicture::kBeaconStake,  // 0
+    tAidPicture::kBeaconPile,  // 0
     tAidPicture::kBeaconCardinal, tAidPicture::kBeaconWest, tAidPicture::kBeaconEast,
     tAidPicture::kBeaconNorth, tAidPicture::kBeaconSouth,  // 1 to 5
     tAidPicture::kBeaconIsolated, tAidPicture::kBeaconSafeWater,
@@ -230,6 +230,8 @@ static_assert(AidPictureIndex(false, tAidPicture::kLightVessel) == 64);
 static_assert(AidPictureIndex(true, tAidPicture::kBeaconTower) == 13);
 static_assert(AidPictureIndex(false, tAidPicture::kBeaconTower) == 9);
 static_assert(AidPictureIndex(true, tAidPicture::kCairnLandmark) == 74);
+static_assert(AidPictureIndex(true, tAidPicture::kBeaconStake) == 8);
+static_assert(AidPictureIndex(false, tAidPicture::kBeaconStake) == 8);
 static_assert(kSet20Pictures[84] == tAidPicture::kRetroReflector);
 static_assert(kSet20Pictures[73] == tAidPicture::kRadarStation);
 static_assert(kSet20Pictures[82] == tAidPicture::kRadioStation);

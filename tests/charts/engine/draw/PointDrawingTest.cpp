@@ -189,22 +189,22 @@ std::vector<tFixturePointLayer> SoundingLayers() {
     return layers;
 }
 
-// A red can buoy carrying two sectored lights (40 to 50 and 0 to 90 degrees) at (60, 60); a
-// cardinal beacon with its topmark at (180, 60); a wreck, a chimney and an annotation.
+// A red can buoy carrying two sectored lights (40 to 50 and 0 to 90 degrees) at (100, 100); a
+// cardinal beacon with its topmark at (200, 90); a wreck, a chimney and an annotation.
 std::vector<tFixturePointLayer> ChartLayers() {
     std::vector<tFixturePointLayer> layers;
     tFixturePointLayer aids{88, 0, 0, {}};
-    aids.points.push_back({kBOYLAT, 60, 60, {List(kAttrCOLOUR, {3}), Enum(kAttrBOYSHP, 2)}, true});
-    aids.points.push_back({kLIGHTS, 60, 60,
+    aids.points.push_back({kBOYLAT, 100, 100, {List(kAttrCOLOUR, {3}), Enum(kAttrBOYSHP, 2)}, true});
+    aids.points.push_back({kLIGHTS, 100, 100,
                            {List(kAttrCOLOUR, {3}), Degrees(kAttrSECTR1, 40), Degrees(kAttrSECTR2, 50)},
                            true});
-    aids.points.push_back({kLIGHTS, 60, 60,
+    aids.points.push_back({kLIGHTS, 100, 100,
                            {List(kAttrCOLOUR, {4}), Degrees(kAttrSECTR1, 0), Degrees(kAttrSECTR2, 90)},
                            false});
-    aids.points.push_back({kBCNCAR, 180, 60,
+    aids.points.push_back({kBCNCAR, 200, 90,
                            {List(kAttrCOLOUR, {2, 6}), Enum(kAttrBCNSHP, 1), Enum(kAttrCATCAM, 1)},
                            true});
-    aids.points.push_back({kTOPMAR, 180, 60, {List(kAttrCOLOUR, {2}), Enum(kAttrTOPSHP, 13)}, false});
+    aids.points.push_back({kTOPMAR, 200, 90, {List(kAttrCOLOUR, {2}), Enum(kAttrTOPSHP, 13)}, false});
     layers.push_back(aids);
     layers.push_back({176, 0, 0, {{kWRECKS, 60, 150, {Enum(kAttrCATWRK, 2)}}}});
     layers.push_back({64, 0, 0, {{kLNDMRK, 120, 150, {List(kAttrCATLMK, {3})}}}});
@@ -266,28 +266,37 @@ TEST_F(PointDrawing, LightsOfAGroupGetTheirSectors) {
     ASSERT_EQ(Draw(ChartLayers()), kChartSuccess);
     // Bearing b is at screen angle 270 - b: 40 to 50 degrees is 220 to 230, 0 to 90 is 180 to
     // 270. The narrow sector lies inside the wide one: it goes out to 90, the wide one at 60.
-    EXPECT_GT(RingPixels(60, 60, 90, 219, 231), 0);
-    EXPECT_EQ(RingPixels(60, 60, 90, 235, 265), 0);
-    EXPECT_GT(RingPixels(60, 60, 60, 185, 265), 0);
+    EXPECT_GT(RingPixels(100, 100, 90, 219, 231), 0);
+    EXPECT_EQ(RingPixels(100, 100, 90, 235, 265), 0);
+    EXPECT_GT(RingPixels(100, 100, 60, 185, 265), 0);
     // Dashed legs run from 5 pixels out along each limit: bearing 0 straight down, bearing 90
     // to the left.
     int32_t down = 0, left = 0;
-    for (int32_t d = 0; d < 55; ++d) {
-        down += mRaster.At(60, d) == 8;
-        left += mRaster.At(d, 60) == 8;
+    for (int32_t d = 0; d < 95; ++d) {
+        down += mRaster.At(100, d) == 8;
+        left += mRaster.At(d, 100) == 8;
     }
     EXPECT_GT(down, 10);
     EXPECT_GT(left, 10);
-    EXPECT_EQ(mRaster.At(60, 57), kBackground);  // the first 5 pixels stay clear
+    EXPECT_EQ(mRaster.At(100, 97), kBackground);  // the first 5 pixels stay clear
 }
 
 TEST_F(PointDrawing, AnAllRoundLightGetsACircleOf30) {
-    ASSERT_EQ(Draw({{88, 0, 0, {{kLIGHTS, 128, 128, {List(kAttrCOLOUR, {4})}}}}}), kChartSuccess);
-    EXPECT_GT(RingPixels(128, 128, 30, 0, 360), 20);
-    EXPECT_EQ(Count(8), RingPixels(128, 128, 30, 0, 360));
+    // Without SECTR1, or with both limits equal; a light with no sector limit at all is not
+    // sectored and gets none.
+    const std::vector<std::pair<std::vector<tFixtureAttribute>, bool>> cases = {
+        {{List(kAttrCOLOUR, {4}), Degrees(kAttrSECTR2, 120)}, true},
+        {{List(kAttrCOLOUR, {4}), Degrees(kAttrSECTR1, 75), Degrees(kAttrSECTR2, 75)}, true},
+        {{List(kAttrCOLOUR, {4})}, false},
+    };
+    for (const auto& [attributes, circle] : cases) {
+        ASSERT_EQ(Draw({{88, 0, 0, {{kLIGHTS, 128, 128, attributes}}}}), kChartSuccess);
+        EXPECT_EQ(RingPixels(128, 128, 30, 0, 360) > 20, circle);
+        EXPECT_EQ(Count(8), RingPixels(128, 128, 30, 0, 360));
+    }
     // Without the sector switch (navigation aids off) no circle.
     mOptions.navAids = kSwitchOff;
-    ASSERT_EQ(Draw({{88, 0, 0, {{kLIGHTS, 128, 128, {List(kAttrCOLOUR, {4})}}}}}), kChartSuccess);
+    ASSERT_EQ(Draw({{88, 0, 0, {{kLIGHTS, 128, 128, cases[0].first}}}}), kChartSuccess);
     EXPECT_EQ(Count(8), 0);
 }
 
@@ -297,21 +306,21 @@ TEST_F(PointDrawing, SymbolsSitOnTheirHotSpotsAtBothScales) {
     ASSERT_EQ(Draw(ChartLayers()), kChartSuccess);
     EXPECT_EQ(SymbolMisses(25, 7, 60, 150), 0);   // dangerous wreck, large
     EXPECT_EQ(SymbolMisses(22, 5, 120, 150), 0);  // chimney
-    EXPECT_EQ(SymbolMisses(20, 52, 180, 60), 0);  // the topmark over the beacon
-    EXPECT_EQ(SymbolMisses(24, 2, 60, 60), 0);    // the last light: green, on an aid
+    EXPECT_EQ(SymbolMisses(20, 52, 200, 90), 0);  // the topmark over the beacon
+    EXPECT_EQ(SymbolMisses(24, 2, 100, 100), 0);    // the last light: green, on an aid
     const uint64_t large = Hash(mRaster);
     // Small scale.
     mContext->mIndexedView.mView.mViewScale = 4;
     ASSERT_EQ(Draw(ChartLayers()), kChartSuccess);
     EXPECT_EQ(SymbolMisses(23, 6, 60, 150), 0);
     EXPECT_EQ(SymbolMisses(22, 5, 120, 150), 0);
-    EXPECT_EQ(SymbolMisses(27, 52, 180, 60), 0);
-    EXPECT_EQ(SymbolMisses(24, 2, 60, 60), 0);
+    EXPECT_EQ(SymbolMisses(27, 52, 200, 90), 0);
+    EXPECT_EQ(SymbolMisses(24, 2, 100, 100), 0);
     const uint64_t small = Hash(mRaster);
     EXPECT_NE(large, small);
     // The whole pictures, as reviewed.
-    EXPECT_EQ(large, 0u);
-    EXPECT_EQ(small, 0u);
+    EXPECT_EQ(large, 6562075754960938521u);
+    EXPECT_EQ(small, 14789671577379531073u);
 }
 
 TEST_F(PointDrawing, AnnotationTextByItsLevelEntry) {
