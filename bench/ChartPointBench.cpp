@@ -39,10 +39,11 @@ std::vector<tFixturePointLayer> Layers() {
     for (int32_t i = 0; i < 250; ++i) {
         const int32_t x = 20 + (i % 25) * 29, y = 20 + (i / 25) * 70;
         const uint8_t colour = i % 2 == 0 ? 3 : 4;
-        aids.points.push_back({14, x, y,
-                               {{72, AttributeCounted({colour})}, {2, AttributeScalar('E', 2)}},
-                               true});
-        aids.points.push_back({71, x, y,
+        aids.points.push_back(
+            {14, x, y, {{72, AttributeCounted({colour})}, {2, AttributeScalar('E', 2)}}, true});
+        aids.points.push_back({71,
+                               x,
+                               y,
                                {{72, AttributeCounted({colour})},
                                 {122, AttributeScalar('J', 4000)},
                                 {123, AttributeScalar('J', 9000)}},

@@ -39,18 +39,26 @@ inline std::vector<uint8_t> FixtureNotAvailable(int32_t code) {
         case 'A':
         case 'L':
         case 'S':
-        case 'E': return {255};
+        case 'E':
+            return {255};
         case 'B':
         case 'T':
-        case 'G': return AttributeScalar('T', 1);
-        case 'H': return AttributeScalar('H', 32767);
-        case 'J': return AttributeScalar('J', 65535);
+        case 'G':
+            return AttributeScalar('T', 1);
+        case 'H':
+            return AttributeScalar('H', 32767);
+        case 'J':
+            return AttributeScalar('J', 65535);
         case 'K':
-        case 'P': return AttributeScalar('K', 0xFFFFFFFFu);
+        case 'P':
+            return AttributeScalar('K', 0xFFFFFFFFu);
         case 'M':
-        case 'I': return AttributeScalar('M', 0x7FFFFFFFu);
-        case 'O': return AttributeScalar('O', 65535);
-        default: return AttributeScalar('N', 0);
+        case 'I':
+            return AttributeScalar('M', 0x7FFFFFFFu);
+        case 'O':
+            return AttributeScalar('O', 65535);
+        default:
+            return AttributeScalar('N', 0);
     }
 }
 
@@ -83,7 +91,8 @@ inline std::vector<uint8_t> WritePointCell(const std::vector<tFixturePointLayer>
             std::vector<int32_t> slots;
             for (const tFixturePoint& same : layer.points) {
                 if (same.cls != p.cls) continue;
-                for (const auto& a : same.attributes) slots.push_back(S57AttributeSlot(p.cls, a.code));
+                for (const auto& a : same.attributes)
+                    slots.push_back(S57AttributeSlot(p.cls, a.code));
             }
             std::sort(slots.begin(), slots.end());
             slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
@@ -117,8 +126,9 @@ inline std::vector<uint8_t> WritePointCell(const std::vector<tFixturePointLayer>
             codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
             std::vector<uint8_t> values;
             for (const int32_t code : codes) {
-                const auto own = std::find_if(p.attributes.begin(), p.attributes.end(),
-                                              [&](const tFixtureAttribute& a) { return a.code == code; });
+                const auto own =
+                    std::find_if(p.attributes.begin(), p.attributes.end(),
+                                 [&](const tFixtureAttribute& a) { return a.code == code; });
                 if (own != p.attributes.end()) {
                     values.insert(values.end(), own->bytes.begin(), own->bytes.end());
                 } else {

@@ -105,7 +105,7 @@ struct tLightEntry {
 struct tPointQuery {
     uint8_t kind = 0;
     uint8_t classCode = 0;
-    double scale = 0;         // the view scale: 2 or finer is large
+    double scale = 0;  // the view scale: 2 or finer is large
     uint8_t detail = kDetailFull;
     int32_t layerValue2 = 0;  // the layer's second 32-bit value
 };

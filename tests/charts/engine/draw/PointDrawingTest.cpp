@@ -48,7 +48,8 @@ public:
         bytes.resize(static_cast<size_t>(4 * count));
         for (int32_t g = 0; g < count; ++g) {
             const uint32_t offset = static_cast<uint32_t>(bytes.size());
-            for (int32_t k = 0; k < 4; ++k) bytes[4 * g + k] = static_cast<uint8_t>(offset >> (8 * k));
+            for (int32_t k = 0; k < 4; ++k)
+                bytes[4 * g + k] = static_cast<uint8_t>(offset >> (8 * k));
             bytes.push_back(4);
             for (int32_t row = 0; row < 5; ++row) {
                 const uint8_t cells[4] = {0xFF, 0x0F, 0, 0};
@@ -97,8 +98,10 @@ uint64_t Hash(const tTestRaster& r) {
 class PointDrawing : public ::testing::Test {
 protected:
     PointDrawing()
-        : mContext(std::make_unique<tChartEngineContext>()), mMask(std::make_unique<tAreaMask>()),
-          mRaster(kSide, kSide), mMaskWords(kSide / 32 * kSide) {
+        : mContext(std::make_unique<tChartEngineContext>()),
+          mMask(std::make_unique<tAreaMask>()),
+          mRaster(kSide, kSide),
+          mMaskWords(kSide / 32 * kSide) {
         RegisterBuiltInRasterData();
         tChartViewRecord& view = mContext->mIndexedView.mView;
         view.mCell.mNumber = 0;
@@ -194,26 +197,41 @@ std::vector<tFixturePointLayer> SoundingLayers() {
 std::vector<tFixturePointLayer> ChartLayers() {
     std::vector<tFixturePointLayer> layers;
     tFixturePointLayer aids{88, 0, 0, {}};
-    aids.points.push_back({kBOYLAT, 100, 100, {List(kAttrCOLOUR, {3}), Enum(kAttrBOYSHP, 2)}, true});
-    aids.points.push_back({kLIGHTS, 100, 100,
-                           {List(kAttrCOLOUR, {3}), Degrees(kAttrSECTR1, 40), Degrees(kAttrSECTR2, 50)},
-                           true});
-    aids.points.push_back({kLIGHTS, 100, 100,
-                           {List(kAttrCOLOUR, {4}), Degrees(kAttrSECTR1, 0), Degrees(kAttrSECTR2, 90)},
-                           false});
-    aids.points.push_back({kBCNCAR, 200, 90,
+    aids.points.push_back(
+        {kBOYLAT, 100, 100, {List(kAttrCOLOUR, {3}), Enum(kAttrBOYSHP, 2)}, true});
+    aids.points.push_back(
+        {kLIGHTS,
+         100,
+         100,
+         {List(kAttrCOLOUR, {3}), Degrees(kAttrSECTR1, 40), Degrees(kAttrSECTR2, 50)},
+         true});
+    aids.points.push_back(
+        {kLIGHTS,
+         100,
+         100,
+         {List(kAttrCOLOUR, {4}), Degrees(kAttrSECTR1, 0), Degrees(kAttrSECTR2, 90)},
+         false});
+    aids.points.push_back({kBCNCAR,
+                           200,
+                           90,
                            {List(kAttrCOLOUR, {2, 6}), Enum(kAttrBCNSHP, 1), Enum(kAttrCATCAM, 1)},
                            true});
-    aids.points.push_back({kTOPMAR, 200, 90, {List(kAttrCOLOUR, {2}), Enum(kAttrTOPSHP, 13)}, false});
+    aids.points.push_back(
+        {kTOPMAR, 200, 90, {List(kAttrCOLOUR, {2}), Enum(kAttrTOPSHP, 13)}, false});
     layers.push_back(aids);
     layers.push_back({176, 0, 0, {{kWRECKS, 60, 150, {Enum(kAttrCATWRK, 2)}}}});
     layers.push_back({64, 0, 0, {{kLNDMRK, 120, 150, {List(kAttrCATLMK, {3})}}}});
     tLevelEntrySpec entry{false, 4, 1u << 9, 5, -3};  // centred, large font, offset (5, -3)
     std::vector<tLevelEntrySpec> levels = {entry};
     for (int32_t i = 1; i < 16; ++i) levels.push_back({true});
-    layers.push_back({16, 0, 0,
-                      {{kAnnota, 200, 150,
-                        {{kAttrOBJNAM, AttributeScalar('T', 3)}, {kAttrDspcnt, AttributeLevels(levels)}}}}});
+    layers.push_back(
+        {16,
+         0,
+         0,
+         {{kAnnota,
+           200,
+           150,
+           {{kAttrOBJNAM, AttributeScalar('T', 3)}, {kAttrDspcnt, AttributeLevels(levels)}}}}});
     return layers;
 }
 
@@ -231,7 +249,8 @@ TEST_F(PointDrawing, NavigationAidsSwitchKeepsSoundings) {
     // Only the annotation (its own switch) is left: no buoy, light, sector, wreck or landmark.
     EXPECT_EQ(Count(8), 0);
     for (int32_t y = 0; y < 140; ++y)
-        for (int32_t x = 0; x < kSide; ++x) ASSERT_EQ(mRaster.At(x, y), kBackground) << x << "," << y;
+        for (int32_t x = 0; x < kSide; ++x)
+            ASSERT_EQ(mRaster.At(x, y), kBackground) << x << "," << y;
     EXPECT_EQ(mRaster.At(60, 150), kBackground);
     EXPECT_EQ(mRaster.At(120, 150), kBackground);
     // And soundings go with their own switch.
@@ -245,8 +264,8 @@ TEST_F(PointDrawing, SoundingsOfEveryStoredUnitInTheShownUnit) {
     ASSERT_EQ(Draw(SoundingLayers()), kChartSuccess);
     ASSERT_EQ(gFigures.size(), 150u);
     // Metres shown in metres: -1.5 dries, 1.7, then 3.4.
-    EXPECT_EQ(std::make_tuple(gFigures[0].x, gFigures[0].y, gFigures[0].underline, gFigures[0].whole,
-                              gFigures[0].tenth),
+    EXPECT_EQ(std::make_tuple(gFigures[0].x, gFigures[0].y, gFigures[0].underline,
+                              gFigures[0].whole, gFigures[0].tenth),
               std::make_tuple(5, 200, true, 1, 5));
     EXPECT_EQ(std::make_tuple(gFigures[1].whole, gFigures[1].tenth), std::make_tuple(1, 7));
     EXPECT_EQ(std::make_tuple(gFigures[20].whole, gFigures[20].tenth), std::make_tuple(34, -1));
@@ -307,7 +326,7 @@ TEST_F(PointDrawing, SymbolsSitOnTheirHotSpotsAtBothScales) {
     EXPECT_EQ(SymbolMisses(25, 7, 60, 150), 0);   // dangerous wreck, large
     EXPECT_EQ(SymbolMisses(22, 5, 120, 150), 0);  // chimney
     EXPECT_EQ(SymbolMisses(20, 52, 200, 90), 0);  // the topmark over the beacon
-    EXPECT_EQ(SymbolMisses(24, 2, 100, 100), 0);    // the last light: green, on an aid
+    EXPECT_EQ(SymbolMisses(24, 2, 100, 100), 0);  // the last light: green, on an aid
     const uint64_t large = Hash(mRaster);
     // Small scale.
     mContext->mIndexedView.mView.mViewScale = 4;
@@ -363,7 +382,8 @@ std::vector<tPointSymbol> Present(tChartEngineContext& context,
     tChartObjectWalk walk;
     ChartObjectWalkStart(walk, layer);
     tChartObjectRecord object;
-    while (NextChartObject(context.mIndexedView, walk, &object, kObjectClipToView) == kChartSuccess) {
+    while (NextChartObject(context.mIndexedView, walk, &object, kObjectClipToView) ==
+           kChartSuccess) {
         tPointResult result;
         EXPECT_EQ(PointPresentation(context, object, layer, &result), kChartSuccess);
         symbols.push_back(result.symbol);
@@ -376,7 +396,8 @@ TEST_F(PointDrawing, AThirtyFirstAidOfAGroupIsNotListed) {
         SCOPED_TRACE(fogs);
         tFixturePointLayer layer{88, 0, 0, {}};
         for (int32_t i = 0; i < fogs; ++i) layer.points.push_back({kFOGSIG, 100, 100, {}, true});
-        layer.points.push_back({kBOYLAT, 100, 100, {List(kAttrCOLOUR, {3}), Enum(kAttrBOYSHP, 2)}, true});
+        layer.points.push_back(
+            {kBOYLAT, 100, 100, {List(kAttrCOLOUR, {3}), Enum(kAttrBOYSHP, 2)}, true});
         layer.points.push_back({kLIGHTS, 100, 100, {List(kAttrCOLOUR, {3})}, false});
         const auto symbols = Present(*mContext, {layer});
         ASSERT_EQ(symbols.size(), static_cast<size_t>(fogs + 2));

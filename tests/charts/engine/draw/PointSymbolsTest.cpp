@@ -81,13 +81,13 @@ TEST(SoundingDigits, SplitsIntoWholeTenthAndFlags) {
         {32.8, 3, 1, 9, 9, 0},                  // feet shown in metres: 9.997
         {30.0, 2, 1, 30, 0, kSoundingNoTenth},  // a tenth of 0 is not shown
         {29.95, 2, 1, 29, 9, 0},
-        {10, 2, 2, 32, 8, 0},                   // metres in feet: 32.808
+        {10, 2, 2, 32, 8, 0},  // metres in feet: 32.808
         {29, 2, 2, 95, 1, 0},
         {30.1, 2, 2, 98, 7, kSoundingNoTenth},
-        {10, 4, 1, 18, 2, 0},                   // fathoms in metres
-        {10, 2, 3, 5, 4, 0},                    // metres in fathoms: 5.47
-        {31, 2, 3, 16, 9, kSoundingNoTenth},    // 16.96 fm is above 16.4105997
-        {5.5, 3, 2, 5, 5, 0},                   // same unit: as stored
+        {10, 4, 1, 18, 2, 0},                 // fathoms in metres
+        {10, 2, 3, 5, 4, 0},                  // metres in fathoms: 5.47
+        {31, 2, 3, 16, 9, kSoundingNoTenth},  // 16.96 fm is above 16.4105997
+        {5.5, 3, 2, 5, 5, 0},                 // same unit: as stored
         {-40, 2, 1, 40, 0, kSoundingDrying | kSoundingNoTenth},
         {0, 2, 1, 0, 0, kSoundingNoTenth},
     };
@@ -106,9 +106,9 @@ TEST(TextAlignOffset, MovesTheAnchorByPlacementCode) {
     struct {
         int32_t code, x, y;
     } const cases[] = {
-        {0, 100, 90},  {1, 88, 90},   {2, 76, 90},  {3, 100, 94}, {4, 88, 94},  {5, 76, 94},
-        {6, 100, 100}, {7, 88, 100},  {8, 76, 100}, {9, 100, 98}, {10, 88, 98}, {11, 76, 98},
-        {12, 100, 100}, {-1, 100, 100},
+        {0, 100, 90}, {1, 88, 90},   {2, 76, 90},    {3, 100, 94},   {4, 88, 94},
+        {5, 76, 94},  {6, 100, 100}, {7, 88, 100},   {8, 76, 100},   {9, 100, 98},
+        {10, 88, 98}, {11, 76, 98},  {12, 100, 100}, {-1, 100, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -248,7 +248,8 @@ TEST(PointPresentation, KindsLandmarksAndTrafficByTheTables) {
         {"arrow 0", 148, 117, A{{kAttrTRAFIC, {3}}}.Real(kAttrORIENT, 0), kLarge, F, 26, 1},
         {"arrow 22.4", 148, 117, A{{kAttrTRAFIC, {3}}}.Real(kAttrORIENT, 22.4), kLarge, F, 26, 1},
         {"arrow 22.5", 148, 117, A{{kAttrTRAFIC, {3}}}.Real(kAttrORIENT, 22.5), kLarge, F, 26, 2},
-        {"arrow 359.9", 148, 117, A{{kAttrTRAFIC, {3}}}.Real(kAttrORIENT, 359.9), kLarge, F, 26, 16},
+        {"arrow 359.9", 148, 117, A{{kAttrTRAFIC, {3}}}.Real(kAttrORIENT, 359.9), kLarge, F, 26,
+         16},
         {"arrow 400", 148, 117, A{{kAttrTRAFIC, {3}}}.Real(kAttrORIENT, 400), kLarge, F, 26, 2},
         {"arrow 655.33", 148, 117, A{{kAttrTRAFIC, {3}}}.Real(kAttrORIENT, 655.33), kLarge, F, 26,
          14},
@@ -362,11 +363,10 @@ TEST(LightFlareFor, ByColourCategoryAidAndDetail) {
         bool onAid;
         uint8_t colour, catlit, detail, image;
     } const cases[] = {
-        {false, 3, 0, F, 3}, {false, 6, 0, F, 3}, {false, 4, 0, F, 4}, {false, 1, 0, F, 4},
-        {false, 3, 8, F, 0}, {false, 3, 11, F, 0}, {false, 4, 9, F, 5},
-        {true, 3, 0, F, 1},  {true, 6, 8, F, 1},  {true, 4, 0, F, 2},  {true, 0, 9, F, 2},
-        {false, 3, 0, S, 6}, {true, 6, 0, S, 6},  {false, 4, 0, S, 7}, {true, 4, 8, S, 0},
-        {false, 4, 9, S, 5},
+        {false, 3, 0, F, 3}, {false, 6, 0, F, 3},  {false, 4, 0, F, 4}, {false, 1, 0, F, 4},
+        {false, 3, 8, F, 0}, {false, 3, 11, F, 0}, {false, 4, 9, F, 5}, {true, 3, 0, F, 1},
+        {true, 6, 8, F, 1},  {true, 4, 0, F, 2},   {true, 0, 9, F, 2},  {false, 3, 0, S, 6},
+        {true, 6, 0, S, 6},  {false, 4, 0, S, 7},  {true, 4, 8, S, 0},  {false, 4, 9, S, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.onAid << " " << int(c.colour) << " " << int(c.catlit)
@@ -419,7 +419,8 @@ TEST(LightSectors, RadiusByOverlapWithAWiderSector) {
 
 TEST(LightTexts, TheListHolds501) {
     ResetPointDrawing();
-    const tFakeAttributes attributes = tFakeAttributes().Text(kAttrAbrchr, "Fl(2)R.10s.15m.12M.long");
+    const tFakeAttributes attributes =
+        tFakeAttributes().Text(kAttrAbrchr, "Fl(2)R.10s.15m.12M.long");
     for (int32_t i = 0; i < 502; ++i) QueueLightText(attributes, i, 2 * i);
     EXPECT_EQ(LightTextCount(), 501);
     EXPECT_STREQ(LightTextAt(0).text, "Fl(2)R.10s.15m.12M.l");  // cut to 20
@@ -441,9 +442,9 @@ TEST(SymbolManifest, EveryImageTheTablesReturnExists) {
     const uint8_t kinds[] = {16, 28, 32, 48, 64, 84, 92, 104, 124, 128, 136, 148, 176};
     const uint8_t classes[] = {0,   3,   19,  27,  35,  57,  76,  92,  94,  100, 107, 108, 117,
                                123, 126, 128, 129, 130, 131, 154, 158, 159, 201, 213, 255};
-    const int32_t codes[] = {kAttrCATCTR, kAttrFUNCTN, kAttrCATLMK, kAttrCATPRA, kAttrCATSIL,
-                             kAttrNATSUR, kAttrCATMOR, kAttrWATLEV, kAttrCATSLC, kAttrTRAFIC,
-                             kAttrCATWRK, kAttrCatroa};
+    const int32_t codes[] = {kAttrCATCTR, kAttrFUNCTN, kAttrCATLMK, kAttrCATPRA,
+                             kAttrCATSIL, kAttrNATSUR, kAttrCATMOR, kAttrWATLEV,
+                             kAttrCATSLC, kAttrTRAFIC, kAttrCATWRK, kAttrCatroa};
     for (const double scale : {kLarge, kSmall}) {
         for (const uint8_t detail : {F, S}) {
             // The default table of every group.
@@ -463,7 +464,8 @@ TEST(SymbolManifest, EveryImageTheTablesReturnExists) {
                                               {kAttrBOYSHP, {v % 10}},
                                               {kAttrCOLOUR, {v / 10 * 2, v / 10 + 3}}};
                             }
-                            if (code == kAttrFUNCTN) attributes = {{kAttrCATLMK, {v % 21}}, {kAttrFUNCTN, {v}}};
+                            if (code == kAttrFUNCTN)
+                                attributes = {{kAttrCATLMK, {v % 21}}, {kAttrFUNCTN, {v}}};
                             if (code == kAttrTRAFIC) {
                                 attributes = {{kAttrTRAFIC, {v % 6}}};
                                 attributes.Real(kAttrORIENT, v * 17.0);
@@ -539,7 +541,8 @@ TEST(SymbolManifest, EveryImageTheTablesReturnExists) {
         EXPECT_LT(hot.dx, s.width);
         EXPECT_LT(hot.dy, s.height);
         // A picture is drawn: some pixel is not the key.
-        const uint8_t* image0 = BuiltInSymbolData(set) + static_cast<size_t>(image) * s.bytesPerImage;
+        const uint8_t* image0 =
+            BuiltInSymbolData(set) + static_cast<size_t>(image) * s.bytesPerImage;
         bool inked = false;
         for (int32_t i = 0; i < s.bytesPerImage && !inked; ++i) inked = image0[i] != 0x77;
         EXPECT_TRUE(inked);
