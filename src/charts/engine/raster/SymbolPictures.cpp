@@ -383,7 +383,8 @@ void _DrawAid(tCanvas& c, P picture) {
                     kInk);
         }
     } else {
-        bodyTop = base - (h - topBox - 3) * 0.75;
+        // A topmark alone sits where it sits on a beacon's stake, at the top of the image.
+        bodyTop = base - (h - topBox - 3);
     }
     if (d.ring) {
         c.Shape([&](double x, double y) { return std::hypot(x - cx, y - (bodyTop - 2)) <= 2.2; },

@@ -338,7 +338,7 @@ TEST_F(PointDrawing, SymbolsSitOnTheirHotSpotsAtBothScales) {
     const uint64_t small = Hash(mRaster);
     EXPECT_NE(large, small);
     // The whole pictures, as reviewed.
-    EXPECT_EQ(large, 6562075754960938521u);
+    EXPECT_EQ(large, 2074723322755550745u);
     EXPECT_EQ(small, 14789671577379531073u);
 }
 
