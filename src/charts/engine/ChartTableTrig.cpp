@@ -32,12 +32,21 @@ double TableSin(double x) {
     if (!table || !std::isfinite(x)) return 0;
     const double a = std::fabs(x);
     const double n = std::floor(a * kInverseQuarterTurn);
-    const bool odd = std::fmod(n, 2.0) != 0;
+    // The quadrant's parity bits; below 2^53 the count is an exact integer (the common case, and
+    // far cheaper than fmod), above it every count is even.
+    bool odd = false;
+    bool secondHalf = false;
+    if (n < 9007199254740992.0) {
+        const auto quadrant = static_cast<int64_t>(n);
+        odd = (quadrant & 1) != 0;
+        secondHalf = (quadrant & 2) != 0;
+    } else {
+        secondHalf = std::fmod(std::floor(n / 2), 2.0) != 0;
+    }
     const double r = odd ? (n + 1) * kQuarterTurn - a : a - n * kQuarterTurn;
     // Far from 0 the reduction loses its precision; the index stays inside the table.
     const double index = std::clamp(std::floor((r + kHalfStep) * 10000), 0.0, double{kLastEntry});
     const double value = table[static_cast<int32_t>(index)];
-    const bool secondHalf = std::fmod(std::floor(n / 2), 2.0) != 0;
     return secondHalf != (x < 0) ? -value : value;
 }
 

@@ -201,7 +201,7 @@ std::vector<uint8_t> WriteStationDb(const tStationDbSpec& spec) {
     uint16_t stringIndex = 0;
     for (auto* list : {&spec.groups, &spec.items}) {
         tSection& target = list == &spec.groups ? groups : labels;
-        for (const tLabelSpec& label : *list) {
+        for (const tStationLabelSpec& label : *list) {
             strings.records.U16(0);
             target.records.U16(0);
             target.records.U16(++stringIndex);
@@ -210,7 +210,7 @@ std::vector<uint8_t> WriteStationDb(const tStationDbSpec& spec) {
     }
     stringIndex = 0;
     for (auto* list : {&spec.groups, &spec.items}) {
-        for (const tLabelSpec& label : *list) {
+        for (const tStationLabelSpec& label : *list) {
             const size_t at = (stringIndex++) * 2;
             const uint32_t offset = static_cast<uint32_t>(strings.DataOffset());
             strings.records.mBytes[at] = static_cast<uint8_t>(offset);
@@ -288,7 +288,10 @@ std::vector<uint8_t> WriteStationDb(const tStationDbSpec& spec) {
 }
 
 std::vector<uint8_t> WriteStationCartridge(const tStationDbSpec& spec) {
-    tPlainChartSpec chart;
+    return WriteStationCartridge(spec, tPlainChartSpec{});
+}
+
+std::vector<uint8_t> WriteStationCartridge(const tStationDbSpec& spec, tPlainChartSpec chart) {
     chart.headerLength = 58;
     chart.minBytes = 0;
     std::vector<uint8_t> bytes = WritePlainChart(chart);

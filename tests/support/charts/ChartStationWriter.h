@@ -46,7 +46,7 @@ struct tStationSpec {
     std::optional<uint16_t> itemCount;  // overrides the written item count
 };
 
-struct tLabelSpec {
+struct tStationLabelSpec {
     std::string text;
     uint16_t parent = 0;  // group (0 top)
 };
@@ -58,8 +58,8 @@ struct tConstituentSpec {
 
 struct tStationDbSpec {
     std::vector<tStationSpec> stations;
-    std::vector<tLabelSpec> groups;  // type 6, 1-based
-    std::vector<tLabelSpec> items;   // type 7, 1-based; parent is the group
+    std::vector<tStationLabelSpec> groups;  // type 6, 1-based
+    std::vector<tStationLabelSpec> items;   // type 7, 1-based; parent is the group
     uint16_t stringTableId = 1;
     uint16_t tideItem = 1;    // key map: section 13 -> this item id
     uint16_t streamItem = 2;  // section 14 -> this item id
@@ -76,6 +76,8 @@ struct tStationDbSpec {
 std::vector<uint8_t> WriteStationDb(const tStationDbSpec& spec);
 // A plain cartridge whose 58-byte header names the database that follows it (source 1).
 std::vector<uint8_t> WriteStationCartridge(const tStationDbSpec& spec);
+// The same with the chart's cells (its header length and size are the cartridge's own).
+std::vector<uint8_t> WriteStationCartridge(const tStationDbSpec& spec, tPlainChartSpec chart);
 // A cell-indexed chart whose record 6 lists one database base, the database after the chart
 // (source 2). base receives it.
 std::vector<uint8_t> WriteIndexedChartWithStations(const tStationDbSpec& spec, uint32_t* base);

@@ -84,6 +84,11 @@ void tChartHost::DrawChartStations() {
     }
     const tStationRect rect{low.x, low.y, high.x, high.y};
     const bool details = view.mCategories[tChartViewState::kTideDetails] != 0;
+    // A station is shown when its item for the prediction section (through the key map) is set;
+    // a database without that key shows no station of the kind.
+    int32_t tideItem = 0, currentItem = 0;
+    if (StationDbMapKey(db, kTideSection, &tideItem) != kChartSuccess) tideItem = 0;
+    if (StationDbMapKey(db, kCurrentSection, &currentItem) != kChartSuccess) currentItem = 0;
     tStationRange range;
     int32_t numbers[kStationBatch];
     const bool rotated = _Rotated();
@@ -111,11 +116,9 @@ void tChartHost::DrawChartStations() {
                     mJob->mContext.DrawSymbol(px + 12, py - 12, kPortSymbol, true, false);
             } else if (kind == kStationTideKind || kind == kStationStreamKind) {
                 const bool tide = kind == kStationTideKind;
-                if (!view.mCategories[tChartViewState::kTidesCurrents] ||
-                    ChartFailed(StationItemValue(db, numbers[i], tide ? kTideSection
-                                                                      : kCurrentSection,
-                                                 &value)) ||
-                    value == 0)
+                const int32_t item = tide ? tideItem : currentItem;
+                if (!view.mCategories[tChartViewState::kTidesCurrents] || item == 0 ||
+                    ChartFailed(StationItemValue(db, numbers[i], item, &value)) || value == 0)
                     continue;
                 if (details) {
                     // A prediction filters its own kind; the listing goes on with any kind.

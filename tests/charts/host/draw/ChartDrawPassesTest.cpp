@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "charts/host/draw/ChartMercator.h"
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/engine/Graphics.h"
+#include "graphics/pictures/BuiltinPictures.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
@@ -20,6 +22,8 @@
 #include "support/charts/ChartFileWriter.h"
 #include "support/charts/ChartRig.h"
 #include "support/charts/ChartSectionWriter.h"
+#include "support/charts/ChartStationWriter.h"
+#include "../../stations/FourConstituentFixture.h"
 
 namespace {
 
@@ -47,7 +51,7 @@ std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& parts) {
 // The plain chart of the tests: one cell of 200 km around (0, 0) whose stored units are the
 // pixels of zoom 12: an island ring from (200, 200) to (298, 298) with its land seed, a
 // contour of each list 17 to 19, point items and navigation-aid texts.
-std::vector<uint8_t> PlainFixture(const std::vector<tLabelBlockSpec>& navAids) {
+tPlainChartSpec PlainSpec(const std::vector<tLabelBlockSpec>& navAids) {
     const std::vector<uint8_t> ring = Join({Repeat(0x70, 14), Repeat(0x07, 14),
                                             Repeat(0xF0, 14), Repeat(0x0F, 14), {kEnd}});
     std::vector<uint8_t> contour = Join({Repeat(0x70, 10), {kEnd}});
@@ -69,7 +73,11 @@ std::vector<uint8_t> PlainFixture(const std::vector<tLabelBlockSpec>& navAids) {
     });
     tPlainChartSpec spec;
     spec.cells = {cell};
-    return WritePlainChart(spec);
+    return spec;
+}
+
+std::vector<uint8_t> PlainFixture(const std::vector<tLabelBlockSpec>& navAids) {
+    return WritePlainChart(PlainSpec(navAids));
 }
 
 // Pixel (c, r) of a surface's stored picture: screen column c is stored line c, screen row r
@@ -331,6 +339,102 @@ TEST_F(ChartDrawPasses, ARotatedViewThickensTheCoastline) {
         black[rotation == 0 ? 0 : 1] = Count(*job, 0);
     }
     EXPECT_GT(black[1], black[0] * 2);
+}
+
+// A chart of one 20 km cell around (0, 0) with a station database: a tide station at the
+// centre, a stream station 586 m east, a port 586 m west and a tide station without a tide
+// record 586 m north. A pixel at the cell's zoom 12 is 39 m times 512 / scaleUnit.
+constexpr double kStationCellPixel = 20000.0 / 512;
+constexpr int32_t kStationSpacing = 586;  // 30 pixels at 19.5 m a pixel
+
+std::vector<uint8_t> StationChart(uint16_t scaleUnit) {
+    tStationDbSpec db = fourtest::FourDb();
+    db.stations.resize(3);  // the standard port, the secondary port and the stream
+    db.stations[1] = tStationSpec{};
+    db.stations[1].name = "port";
+    db.stations[1].kind = 1;
+    db.stations[1].x = -kStationSpacing;
+    db.stations[2].x = kStationSpacing;
+    tStationSpec bare;
+    bare.name = "no record";
+    bare.kind = 5;
+    bare.y = kStationSpacing;
+    db.stations.push_back(bare);
+    tPlainCellSpec cell;
+    cell.xMin = cell.yMin = -10000;
+    cell.xMax = cell.yMax = 10000;
+    cell.scaleUnit = scaleUnit;
+    cell.data = PlainCellData({{4, PointSection({250, 250})}});
+    tPlainChartSpec chart;
+    chart.cells = {cell};
+    return WriteStationCartridge(db, chart);
+}
+
+// Where the stations' drawing changed the picture: the pixels that differ between a draw with
+// ports and tides shown and one without.
+struct tInk {
+    std::vector<std::pair<int32_t, int32_t>> pixels;
+    bool Near(int32_t x, int32_t y, int32_t reach) const {
+        for (const auto& [c, r] : pixels)
+            if (std::abs(c - x) <= reach && std::abs(r - y) <= reach) return true;
+        return false;
+    }
+};
+
+class ChartStationsDrawn : public ChartDrawPasses {
+protected:
+    // The map's icons are symbol set 2, as the map database stores them at start-up.
+    ChartStationsDrawn() { EXPECT_EQ(StoreMapIcons(2), 0); }
+
+    // The stations' ink on a view of the chart at its zoom 12.
+    tInk Ink(uint16_t scaleUnit) {
+        std::vector<int32_t> pictures[2];
+        for (int32_t shown = 0; shown < 2; ++shown) {
+            SetCategories(true);
+            tDataStorageClient store;
+            for (const char* sub : {"Ports", "Tides & Currents"})
+                store.SetSubcategoryFlag1(tString("SeaChart"), tString(sub), shown);
+            mRig.LoadChart("Stations.001", StationChart(scaleUnit));
+            tRefPtr<tMapDrawJob> job = Job({}, 0, kStationCellPixel * 512 / scaleUnit);
+            EXPECT_TRUE(Host().PrepareView(*job));
+            DrawAll(*job);
+            for (int32_t r = 0; r < kHeight; ++r)
+                for (int32_t c = 0; c < kWidth; ++c)
+                    pictures[shown].push_back(SurfacePixel(Surface(*job), c, r));
+        }
+        tInk ink;
+        for (int32_t r = 0; r < kHeight; ++r)
+            for (int32_t c = 0; c < kWidth; ++c)
+                if (pictures[0][r * kWidth + c] != pictures[1][r * kWidth + c])
+                    ink.pixels.push_back({c, r});
+        return ink;
+    }
+};
+
+TEST_F(ChartStationsDrawn, SymbolsAtTheStationsWithoutDetails) {
+    // 19.5 m a pixel: tides and ports shown, their details not; the stations lie 30 pixels
+    // apart.
+    const tInk ink = Ink(1024);
+    ASSERT_FALSE(ink.pixels.empty());
+    EXPECT_TRUE(ink.Near(90, 119, 4));             // tide symbol 25
+    EXPECT_TRUE(ink.Near(120, 119, 4));            // current symbol 26
+    EXPECT_TRUE(ink.Near(60 + 12, 119 - 12, 4));   // port symbol, up and right of the port
+    EXPECT_FALSE(ink.Near(90, 89, 6));             // the station without a record
+}
+
+TEST_F(ChartStationsDrawn, TideValuesBesideTheStationWithDetails) {
+    // 2.4 m a pixel: details on; only the tide station lies in the view.
+    const tInk ink = Ink(8192);
+    ASSERT_FALSE(ink.pixels.empty());
+    int32_t left = kWidth, right = -1;
+    for (const auto& [c, r] : ink.pixels) {
+        left = std::min(left, c);
+        right = std::max(right, c);
+        EXPECT_LT(std::abs(r - 119), 16) << c << "," << r;
+    }
+    // The value text reaches well right of the point, the height bar lies left of it.
+    EXPECT_LE(left, 90 - 6);
+    EXPECT_GE(right, 90 + 12);
 }
 
 }  // namespace
