@@ -8,6 +8,7 @@
 #include "charts/engine/ChartEngineStart.h"
 #include "charts/engine/ChartStatus.h"
 #include "charts/engine/draw/IndexedDrawing.h"
+#include "charts/engine/draw/PointHandOver.h"
 #include "charts/engine/layers/ChartLayerWalk.h"
 #include "charts/engine/raster/ChartPolygon.h"
 #include "charts/engine/view/ChartRotation.h"
@@ -407,6 +408,10 @@ void tChartHost::DrawChartLayers() {
     if (context == nullptr) return;
     FillIndexedOptions();
     SetEngineDrawRaster(&mOffScreen);
+    // The engine's soundings come back as figures this host draws.
+    SetSoundingOutput([](int32_t x, int32_t y, bool underline, int32_t whole, int32_t tenth) {
+        ChartHost().DrawSounding(x, y, underline, whole, tenth);
+    });
     if (context->mPrepared) {
         DrawIndexedChartAgain(*context, 1, mOptions);
     } else {

@@ -9,6 +9,7 @@
 #include "charts/engine/ChartHeaderRecord.h"
 #include "charts/engine/draw/AreaMask.h"
 #include "charts/engine/draw/LayerDrawing.h"
+#include "charts/engine/draw/PointDrawing.h"
 #include "charts/engine/layers/ChartLayerWalk.h"
 #include "charts/engine/raster/ChartRaster.h"
 #include "charts/engine/raster/StyledLines.h"
@@ -115,6 +116,7 @@ tChartStatus DrawIndexedChartLayers(tChartEngineContext& context, tChartDrawOpti
     // Pattern 0 is the dash table of the styled lines.
     RegisterPattern(kDashTable, 0, 8, 1, 1);
     ResetLayerDrawing();
+    ResetPointDrawing();
     tChartStatus status = _Sweep(context, options, false);
     if (ChartFailed(status)) return status;
     if (DredgedAreaMet()) {

@@ -5,6 +5,7 @@
 
 #include "charts/engine/draw/AreaLineStyles.h"
 #include "charts/engine/draw/AreaMask.h"
+#include "charts/engine/draw/PointDrawing.h"
 #include "charts/engine/layers/ChartLayerWalk.h"
 #include "charts/engine/objects/ChartObjectWalk.h"
 #include "charts/engine/objects/CoordDecoder.h"
@@ -158,7 +159,7 @@ tChartStatus DrawNextLayer(tChartEngineContext& context, const tChartDrawOptions
                           switch (primitive) {
                               case kPrimitiveLine: return DrawLineLayer(options, context, layer);
                               case kPrimitiveArea: return DrawAreaLayer(options, context, layer);
-                              case kPrimitivePoint:  // point symbols come with their own pass
+                              case kPrimitivePoint: return DrawPointLayer(context, options, layer);
                               default: return kChartSuccess;
                           }
                       });

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "charts/engine/raster/ChartFont.h"
+#include "charts/engine/raster/SymbolPictures.h"
 
 namespace {
 
@@ -37,20 +38,8 @@ constexpr auto kCrossHatch = MakePattern<105, 105>(
     [](int32_t x, int32_t y) { return (x + y) % 15 == 0 || (x - y + 105) % 15 == 0; });
 static_assert(kHatch.size() == 32 && kDots.size() == 40 && kCrossHatch.size() == 1470);
 
-// The built-in symbol sets are registered at their sizes with blank images; the point symbols
-// fill in their pictures.
-struct tBuiltInSet {
-    uint8_t set;
-    int32_t width;
-    int32_t height;
-    int32_t bytesPerImage;
-    int32_t bytesPerRow;
-};
-constexpr tBuiltInSet kBuiltInSets[] = {
-    {20, 32, 28, 448, 16}, {22, 29, 33, 528, 16}, {23, 14, 12, 96, 8},   {24, 18, 18, 216, 12},
-    {25, 28, 21, 336, 16}, {26, 30, 29, 464, 16}, {27, 24, 15, 180, 12},
-};
-constexpr uint8_t kBlankImage[528] = {};
+// The built-in symbol sets: their pictures and sizes.
+constexpr uint8_t kBuiltInSets[] = {20, 22, 23, 24, 25, 26, 27};
 
 }  // namespace
 
@@ -177,8 +166,11 @@ void RegisterBuiltInRasterData() {
     RegisterPattern(kHatch.data(), 1, 16, 16, 32);
     RegisterPattern(kDots.data(), 2, 16, 20, 40);
     RegisterPattern(kCrossHatch.data(), 3, 105, 105, 1470);
-    for (const tBuiltInSet& s : kBuiltInSets) {
-        gSymbolSets[s.set] = {kBlankImage, s.width, s.height, s.bytesPerImage, s.bytesPerRow};
+    for (const uint8_t set : kBuiltInSets) {
+        tBuiltInSymbolSet s;
+        if (!BuiltInSymbolSetOf(set, &s)) continue;
+        gSymbolSets[set] = {BuiltInSymbolData(set), s.width, s.height, s.bytesPerImage,
+                            s.bytesPerRow};
     }
 }
 
