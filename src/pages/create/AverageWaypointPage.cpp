@@ -149,20 +149,18 @@ tMercatorPoint tAverageWaypointPage::_InView(const tMercatorPoint& point,
 }
 
 void tAverageWaypointPage::_Scroll(int32_t dx, int32_t dy) {
+    const int32_t size = kPlotSize;
+    dx = std::clamp(dx, -size, size);
+    dy = std::clamp(dy, -size, size);
     if (dx == 0 && dy == 0) return;
     mPlot.ScrollRect({0, 0}, {kPlotLast, kPlotLast},
-                     {static_cast<int16_t>(std::clamp(dx, -kPlotSize, +kPlotSize)),
-                      static_cast<int16_t>(std::clamp(dy, -kPlotSize, +kPlotSize))});
+                     {static_cast<int16_t>(dx), static_cast<int16_t>(dy)});
     // The strips the picture left keep their old pixels: they are cleared, so that the track
-    // is not smeared along the edges.
-    if (dx > 0) mPlot.DrawBox(0, 0, std::min(dx, kPlotSize) - 1, kPlotLast, kBackgroundBoxStyle, 0);
-    if (dx < 0)
-        mPlot.DrawBox(std::max(kPlotSize + dx, 0), 0, kPlotLast, kPlotLast, kBackgroundBoxStyle, 0);
-    // A positive dy moves the picture up.
-    if (dy > 0)
-        mPlot.DrawBox(0, std::max(kPlotSize - dy, 0), kPlotLast, kPlotLast, kBackgroundBoxStyle, 0);
-    if (dy < 0)
-        mPlot.DrawBox(0, 0, kPlotLast, std::min(-dy, kPlotSize) - 1, kBackgroundBoxStyle, 0);
+    // is not smeared along the edges. A positive dy moves the picture up.
+    if (dx > 0) mPlot.DrawBox(0, 0, dx - 1, kPlotLast, kBackgroundBoxStyle, 0);
+    if (dx < 0) mPlot.DrawBox(size + dx, 0, kPlotLast, kPlotLast, kBackgroundBoxStyle, 0);
+    if (dy > 0) mPlot.DrawBox(0, size - dy, kPlotLast, kPlotLast, kBackgroundBoxStyle, 0);
+    if (dy < 0) mPlot.DrawBox(0, 0, kPlotLast, -dy - 1, kBackgroundBoxStyle, 0);
 }
 
 void tAverageWaypointPage::AddSample(const tMercatorPoint& position, double altitudeFeet,
