@@ -47,8 +47,8 @@ constexpr int32_t kEvents[] = {P::kNavigationEvent};
 constexpr int32_t kErrorIcon = 71;
 constexpr int32_t kPositionFont = 19;
 constexpr int32_t kPlotLast = P::kPlotSize - 1;
-constexpr tLogicalColor kLineColor = 5;
-constexpr tLogicalColor kBackgroundColor = 42;
+constexpr tLogicalColor kBackgroundColor = 5;  // the fill register
+constexpr tLogicalColor kLineColor = 42;       // the pen register
 constexpr int32_t kBackgroundBoxStyle = 0;
 constexpr int32_t kLineStyle = 1;
 constexpr int32_t kPlotFrameStyle = 8;
@@ -73,6 +73,8 @@ tAverageWaypointPage::tAverageWaypointPage(const tRefPtr<tWindow>& parent,
     mEventList = kEvents;
     mEventCount = static_cast<int16_t>(std::size(kEvents));
 }
+
+tAverageWaypointPage::~tAverageWaypointPage() { _RestorePinning(); }
 
 std::span<const tWindowLayoutRecord> tAverageWaypointPage::LayoutTable() { return kLayout; }
 
@@ -108,8 +110,8 @@ void tAverageWaypointPage::InitControls() {
     mPlot = tDrawingContext();
     if (mPlotSurface.Empty()) return;
     mPlot.AttachSurface(mPlotSurface);
+    mPlot.SetPaletteColor(kFillRegister, kBackgroundColor);
     mPlot.SetPaletteColor(kPenRegister, kLineColor);
-    mPlot.SetPaletteColor(0, kBackgroundColor);
     mPlot.SetClipRect({0, 0, kPlotLast, kPlotLast});
     mPlot.DrawBox(0, 0, kPlotLast, kPlotLast, kBackgroundBoxStyle, 0);
 }

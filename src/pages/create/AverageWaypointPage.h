@@ -37,6 +37,7 @@ public:
     static constexpr int16_t kPlotCentre = 79;
 
     tAverageWaypointPage(const tRefPtr<tWindow>& parent, const tPointRequest& request);
+    ~tAverageWaypointPage() override;
     static std::span<const tWindowLayoutRecord> LayoutTable();
 
     void Close() override;

@@ -3,6 +3,7 @@
 // while the dialog is open and restored once however it goes, and the plot after a walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -225,9 +226,14 @@ TEST_F(AverageWaypointPageTest, PlotFollowsTheAverage) {
             row += Get(surface, x, y) == background ? '.' : '#';
         if (row.find('#') != std::string::npos)
             picture += std::to_string(y) + ":" + std::to_string(row.find('#')) + "-" +
-                       std::to_string(row.rfind('#')) + " ";
+                       std::to_string(row.rfind('#')) + "/" +
+                       std::to_string(std::count(row.begin(), row.end(), '#')) + " ";
     }
-    EXPECT_EQ(picture, "GOLDEN") << picture;
+    // Rows with lit pixels, their first and last lit column and the number lit: the track
+    // north two pixels wide, then east along the top.
+    std::string golden = "49:63-127/65 50:63-127/65 ";
+    for (int y = 51; y <= 150; ++y) golden += std::to_string(y) + ":63-64/2 ";
+    EXPECT_EQ(picture, golden);
 }
 
 }  // namespace
