@@ -237,3 +237,35 @@ TEST_F(AverageWaypointPageTest, PlotFollowsTheAverage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog's paint shows the plot's middle part in its box, whatever was on the screen.
+TEST_F(AverageWaypointPageTest, PaintShowsThePlotInItsBox) {
+    OpenPage();
+    for (int i = 0; i < 6; ++i) {
+        tWindowLock lock(mPage->Mutex());
+        mPage->AddSample(tMercatorPoint(1000 + 17 * i, 2000), 0.0, true, false);
+    }
+    const tDrawingSurface* plot = mPage->PlotSurface().Get();
+    ASSERT_NE(plot, nullptr);
+    tDrawingSurface* screen = mHandle.Get();
+    for (int pass = 0; pass < 2; ++pass) {
+        // Whatever an earlier painter left behind does not show through.
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 180; ++x) Put(screen, x, y, static_cast<tGreyLevel>(pass * 7));
+        mPage->HandleEvent(kEventPaintActive);
+        int differing = 0;
+        for (int y = 17; y <= 125; ++y)
+            for (int x = 13; x <= 133; ++x) {
+                const int wx = mPage->mX + 10 + x - 13, wy = mPage->mY + 26 + y - 17;
+                // The average's symbol is drawn over the middle.
+                if (std::abs(wx - (mPage->mX + 76)) < 12 && std::abs(wy - (mPage->mY + 88)) < 12)
+                    continue;
+                differing += Get(screen, wx, wy) != Get(plot, x, y);
+            }
+        EXPECT_EQ(differing, 0) << pass;
+    }
+}
+
+}  // namespace
