@@ -1,5 +1,6 @@
 #include "pages/PagesUserDataFunctions.h"
 
+#include "pages/create/CreatePages.h"
 #include "pages/exits/ExitPages.h"
 #include "pages/find/FindPages.h"
 #include "pages/points/PointPages.h"
@@ -44,4 +45,5 @@ void RegisterPages() {
     makers.waypointInfo = &tWaypointInfoPage::Make;
     PageRegistry().SetMakers(makers);
     RegisterFindPages();
+    RegisterCreatePages();
 }

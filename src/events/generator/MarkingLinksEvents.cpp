@@ -21,6 +21,7 @@ tMarkingPosition tMarkingLinksEvents::ReadPosition() {
     position.fixX = fix.mX;
     position.fixY = fix.mY;
     position.fixAltitude = RoundDoubleToInt(monitor.mValues.mAltitude);
+    position.fixAltitudeFeet = monitor.mValues.mAltitude;
     return position;
 }
 

@@ -10,9 +10,10 @@
 struct tMarkingPosition {
     uint8_t cursorValid = 0;  // the map page shows a cursor
     int32_t cursorX = 0, cursorY = 0;
-    uint8_t fixValid = 0;        // the navigation values hold a fix
-    int32_t fixX = 0, fixY = 0;  // the fix in Mercator units, valid or not
-    int32_t fixAltitude = 0;     // feet, rounded
+    uint8_t fixValid = 0;          // the navigation values hold a fix
+    int32_t fixX = 0, fixY = 0;    // the fix in Mercator units, valid or not
+    int32_t fixAltitude = 0;       // feet, rounded
+    double fixAltitudeFeet = 0.0;  // the same unrounded, as the receiver gave it
 
     // The cursor when shown, else the fix.
     bool HavePosition() const { return cursorValid || fixValid; }

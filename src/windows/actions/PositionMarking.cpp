@@ -6,6 +6,7 @@
 #include "storage/store/DataStorageClient.h"
 #include "windows/actions/MarkingLinks.h"
 #include "windows/actions/MarkingMapLink.h"
+#include "windows/actions/MarkingTexts.h"
 #include "windows/actions/UserDataFunctions.h"
 #include "windows/base/MessageBox.h"
 #include "windows/base/Window.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr tUiText kSaveWaypoint = EnglishText("Save Waypoint");
 constexpr tUiText kSaveIcon = EnglishText("Save Icon");
-constexpr tUiText kNoPosition = EnglishText("The current position has not yet been acquired.");
 constexpr tUiText kDemoRefusal = EnglishText("Cannot create waypoints in Demo Mode.");
 constexpr tUiText kDemoExit = EnglishText("To exit Demo Mode, connect a GPS module to the unit.");
 constexpr tUiText kStoreFull = EnglishText(
@@ -31,14 +31,10 @@ constexpr tUiText kWaypointLimitText = EnglishText(
     "added.");
 constexpr tUiText kIconLimit = EnglishText(
     "No more icons are allowed. You must delete an existing icon before another can be added.");
-constexpr tUiText kCursorSaved = EnglishText("The cursor position has been saved as ");
-constexpr tUiText kCurrentSaved = EnglishText("The current position has been saved as ");
 constexpr tUiText kHomeQuestion = EnglishText("Save as Home waypoint?");
 constexpr tUiText kHomeName = EnglishText("Home");
 constexpr tUiText kManOverboardName = EnglishText("Man Overboard");
 constexpr tUiText kManOverboardActivated = EnglishText("Man Overboard Activated");
-constexpr tUiText kNoticeTitle = EnglishText("Notice");
-constexpr tUiText kErrorTitle = EnglishText("Error");
 constexpr tUiText kQuestionTitle = EnglishText("Question");
 constexpr tUiText kYes = EnglishText("Yes");
 constexpr tUiText kNo = EnglishText("No");
@@ -166,11 +162,11 @@ void tPositionMarking::OnBothZoomKeys(tWindow& window, bool pressed) {
         if (position.HavePosition())
             ShowBox(window, tMarkingBox::kHomeQuestion, _Text(kHomeQuestion, window));
         else
-            _Error(window, kNoPosition);
+            _Error(window, kMarkingNoPosition);
         return;
     }
     if (!position.fixValid) {
-        _Error(window, kNoPosition);
+        _Error(window, kMarkingNoPosition);
         return;
     }
     int16_t index = -1;
@@ -195,7 +191,7 @@ void tPositionMarking::OnHomeAnswer(tWindow& window, int16_t answer) {
     if (answer != 1) return;
     const tMarkingPosition position = MarkingLinks().ReadPosition();
     if (!position.HavePosition()) {
-        _Error(window, kNoPosition);
+        _Error(window, kMarkingNoPosition);
         return;
     }
     tWaypoint home;
@@ -218,7 +214,7 @@ void tPositionMarking::OnHomeAnswer(tWindow& window, int16_t answer) {
 void tPositionMarking::QuickSaveWaypoint(tWindow& window) {
     const tMarkingPosition position = MarkingLinks().ReadPosition();
     if (!position.HavePosition()) {
-        _Error(window, kNoPosition);
+        _Error(window, kMarkingNoPosition);
         return;
     }
     if (MarkingLinks().DemoMode()) {
@@ -238,10 +234,8 @@ void tPositionMarking::QuickSaveWaypoint(tWindow& window) {
         return;
     }
     MarkingLinks().PostEvent(kUserDataChangedEvent);
-    tString text = _Text(position.FromCursor() ? kCursorSaved : kCurrentSaved, window);
-    text += waypoint.mName;
-    text += tString(".");
-    ShowBox(window, tMarkingBox::kNotice, text);
+    ShowBox(window, tMarkingBox::kNotice,
+            QuickSaveNotice(position.FromCursor(), waypoint.mName, window.mLanguage));
 }
 
 // ---- Resize mode ----------------------------------------------------------------------------
@@ -269,11 +263,12 @@ void tPositionMarking::ShowBox(tWindow& window, tMarkingBox box, const tString& 
     const int32_t language = window.mLanguage;
     switch (box) {
         case tMarkingBox::kNotice:
-            ShowMessageBox(parent, UiText(kNoticeTitle, language), text, 70, kNoticeTimeoutMs, 1, 0,
-                           tString());
+            ShowMessageBox(parent, UiText(kMarkingNoticeTitle, language), text, 70,
+                           kNoticeTimeoutMs, 1, 0, tString());
             return;
         case tMarkingBox::kError:
-            ShowMessageBox(parent, UiText(kErrorTitle, language), text, 71, 0, 1, 0, tString());
+            ShowMessageBox(parent, UiText(kMarkingErrorTitle, language), text, 71, 0, 1, 0,
+                           tString());
             return;
         case tMarkingBox::kHomeQuestion:
             ShowMessageBox(parent, UiText(kQuestionTitle, language), text, 72, 0, 1, 1,

@@ -1,0 +1,25 @@
+// The texts of quick save that the window base's marking and the Create Waypoint page share,
+// and the notice that names the new waypoint.
+#pragma once
+
+#include <cstdint>
+
+#include "base/String.h"
+#include "windows/registry/WindowManagerTexts.h"
+
+inline constexpr tUiText kMarkingNoPosition =
+    EnglishText("The current position has not yet been acquired.");
+inline constexpr tUiText kMarkingCursorSaved =
+    EnglishText("The cursor position has been saved as ");
+inline constexpr tUiText kMarkingCurrentSaved =
+    EnglishText("The current position has been saved as ");
+inline constexpr tUiText kMarkingNoticeTitle = EnglishText("Notice");
+inline constexpr tUiText kMarkingErrorTitle = EnglishText("Error");
+
+// "The cursor position has been saved as " (or the current position) + name + ".".
+inline tString QuickSaveNotice(bool fromCursor, const tString& name, int32_t language) {
+    tString text = UiText(fromCursor ? kMarkingCursorSaved : kMarkingCurrentSaved, language);
+    text += name;
+    text += tString(".");
+    return text;
+}
