@@ -225,9 +225,10 @@ private:
     void _PaintPrompt();
 
     // ---- Cursor and keys (MapPageCursor.cpp, MapPageKeys.cpp) ----------------------------
-    void _RaiseCursor();
+    // ask: start the object queries (not when a cursor move follows at once).
+    void _RaiseCursor(bool ask = true);
     void _ArrowKey(int32_t direction, bool pressed);
-    void _StoreCursor();
+    void _StoreCursor(bool ask = true);
     void _CentreOnCursor();
     void _Pan();
     void _ZoomKey(bool zoomIn, bool pressed);

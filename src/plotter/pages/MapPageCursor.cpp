@@ -57,7 +57,7 @@ void tMapPage::_ClearReadoutTexts() {
     mResetPosition = mResetBearing = true;
 }
 
-void tMapPage::_StoreCursor() {
+void tMapPage::_StoreCursor(bool ask) {
     if (!mShown.hasView) return;
     tPoint16 p{static_cast<int16_t>(mCursor.mX + mScroll.mX),
                static_cast<int16_t>(mCursor.mY + mScroll.mY)};
@@ -67,10 +67,10 @@ void tMapPage::_StoreCursor() {
     world.WrapX();
     mViewState.cursorPosition = world;
     QueueReadout();
-    StartObjectQueries();
+    if (ask) StartObjectQueries();
 }
 
-void tMapPage::_RaiseCursor() {
+void tMapPage::_RaiseCursor(bool ask) {
     mViewState.cursorShown = true;
     mCursorUp = true;
     mJustRaised = true;
@@ -88,7 +88,7 @@ void tMapPage::_RaiseCursor() {
     } else {
         mCursor = tPoint16{mCentreX, mCentreY};
     }
-    _StoreCursor();
+    _StoreCursor(ask);
     ComputeLayout(false);
     _ClearReadoutTexts();
 }
@@ -132,7 +132,7 @@ void tMapPage::_ArrowKey(int32_t direction, bool pressed) {
         _BeepOnce();
         return;
     }
-    if (!mCursorUp) _RaiseCursor();
+    if (!mCursorUp) _RaiseCursor(false);
     const int16_t move = static_cast<int16_t>(mStep / 8);
     if (mStep < kStepMost) ++mStep;
     int32_t x = mCursor.mX, y = mCursor.mY;

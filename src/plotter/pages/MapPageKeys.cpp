@@ -145,7 +145,7 @@ void tMapPage::_ExitRelease() {
         if (stored.mX == 0 && stored.mY == 0) {
             _BeepOnce();
         } else {
-            _RaiseCursor();
+            _RaiseCursor(false);
             mViewState.cursorPosition = stored;
             _CentreOnCursor();
             SetRange(0);

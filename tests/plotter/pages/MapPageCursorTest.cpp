@@ -48,7 +48,7 @@ protected:
         tRasterTest::TearDown();
     }
     void SetUnits(int32_t distance) {
-        int32_t units[kUnitChoices] = {distance, 1, 0, 0, 0, 0};
+        int32_t units[kUnitChoices] = {distance, 0, 0, 0, 0, 0};
         SaveUnitsSettings(nullptr, units);
     }
     void EditState(const std::function<void(tMapViewState&)>& edit, int32_t mapIndex = 0) {
@@ -336,7 +336,7 @@ TEST_F(MapPageRouteTest, PointsFromEachKindOfObject) {
     EXPECT_EQ(mPorts.route, std::vector<int16_t>{5});
     EXPECT_TRUE(mPorts.created.empty());
 
-    page.StartObjectQueries();
+    Complete();  // the new leg was plotted
     AnswerChain(false, false, Reply("Main\rSt"));
     Key(&tMapPage::OnEnterKey);
     ASSERT_EQ(mPorts.created.size(), 1u);
@@ -345,13 +345,13 @@ TEST_F(MapPageRouteTest, PointsFromEachKindOfObject) {
     EXPECT_EQ(mPorts.created[0].mKind, 2);
     EXPECT_EQ(mPorts.created[0].mPosition, tMercatorPoint(5000070, 1000070));
 
-    page.StartObjectQueries();
+    Complete();  // the new leg was plotted
     AnswerChain(false, true, nullptr);
     Key(&tMapPage::OnEnterKey);
     ASSERT_EQ(mPorts.created.size(), 2u);
     EXPECT_EQ(mPorts.created[1].mPosition, tMercatorPoint(5000050, 1000050));
 
-    page.StartObjectQueries();
+    Complete();  // the new leg was plotted
     AnswerChain(false, false, nullptr);
     Key(&tMapPage::OnEnterKey);
     ASSERT_EQ(mPorts.created.size(), 3u);
@@ -534,7 +534,7 @@ TEST_F(MapPageCursorTest, TheReadoutMeasuresFromThePresentPositionToTheCursor) {
     EXPECT_EQ(Ascii(page.ReadoutText(5)).substr(0, 2), "90");
     EXPECT_FALSE(page.ReadoutText(0).IsEmpty());
     // Magnetic: the bearing less the declination of the model.
-    int32_t units[kUnitChoices] = {1, 1, 0, 0, 1, 0};
+    int32_t units[kUnitChoices] = {1, 0, 0, 0, 1, 0};
     SaveUnitsSettings(nullptr, units);
     page.ReloadSettings();
     Key(&tMapPage::OnRightKey);
