@@ -7,6 +7,7 @@
 #include "base/Char16.h"
 #include "host/ProductModel.h"
 #include "plotter/pages/MapPage.h"
+#include "windows/base/WindowMarkingLink.h"
 #include "windows/registry/WindowManagerTexts.h"
 
 namespace {
@@ -74,15 +75,13 @@ constexpr bool kFeatureB = true;
 }  // namespace
 
 void tMapPage::_Message(const tTextArray& title, const tTextArray& text, int32_t timeoutMs) {
-    // The page takes its boxes' answers itself (the prompt's); others close without one.
-    mOwnAnswer = 1;
     MapPagePorts().ShowMessage(*this, UiText(title, mLanguage), UiText(text, mLanguage), timeoutMs,
                                false);
 }
 
 void tMapPage::OnMessageBoxAnswer(int16_t answer) {
     mOwnAnswer = 0;
-    if (!mPromptOpen) return;
+    if (!mPromptOpen) return WindowMarkingLink().OnHomeAnswer(*this, answer);
     mPromptOpen = false;
     if (answer != 1) return;  // "No" or EXIT
     _ExitRelease();
@@ -94,7 +93,7 @@ void tMapPage::_PaintPrompt() {
     if (static_cast<int32_t>(MapPagePorts().NowMs() - mPromptDue) < 0) return;
     mPromptShown = true;
     mPromptOpen = true;
-    mOwnAnswer = 1;
+    mOwnAnswer = 1;  // the page takes the prompt's answer itself
     MapPagePorts().ShowMessage(*this, UiText(kQuestion, mLanguage), UiText(kCursorPrompt, mLanguage),
                                0, true);
 }

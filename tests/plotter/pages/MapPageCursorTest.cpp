@@ -569,3 +569,50 @@ TEST(MapPageExitLabel, BoxPlacementAndServices) {
     tMapPage::ExitLabelSymbols({1, 2, 3, 4, 5, 5, 6}, &more);
     EXPECT_TRUE(more);
 }
+
+// ---- Label and prompt -------------------------------------------------------------------------
+
+TEST_F(MapPageCursorTest, TheLabelHidesAfterEightSecondsAndReturnsAtTheNextKey) {
+    mPorts.waypoints[5].mName = tString("HOME");
+    tMapPage& page = Open();
+    Complete();
+    Key(&tMapPage::OnLeftKey);
+    mPorts.Answer(1, 0, true, 5);
+    page.OnEvent(tMapPage::kWaypointsEvent);
+    ASSERT_TRUE(page.WaypointFound());
+    page.mActive = 1;
+    page.Paint();  // the label shows and its time starts
+    mPorts.now += 7999;
+    page.Paint();
+    EXPECT_FALSE(page.LabelTimedOut());
+    mPorts.now += 1;
+    page.Paint();
+    EXPECT_TRUE(page.LabelTimedOut());
+    Key(&tMapPage::OnZoomOutKey);
+    EXPECT_FALSE(page.LabelTimedOut());
+}
+
+TEST_F(MapPageCursorTest, ThePromptOffersThePresentPositionOnce) {
+    tMapPage& page = Open();
+    Complete();
+    Key(&tMapPage::OnLeftKey);
+    page.mActive = 1;
+    mPorts.now += tMapPage::kPromptDelayMs - 1;
+    page.Paint();
+    EXPECT_TRUE(mPorts.messages.empty());
+    mPorts.now += 1;
+    page.Paint();
+    ASSERT_EQ(mPorts.messages.size(), 1u);
+    EXPECT_EQ(mPorts.messages[0].title, "Question");
+    EXPECT_TRUE(mPorts.messages[0].question);
+    page.OnMessageBoxAnswer(1);  // "Yes"
+    EXPECT_FALSE(page.CursorUp());
+    ASSERT_EQ(mPorts.messages.size(), 2u);
+    EXPECT_EQ(mPorts.messages[1].text, "You can press the exit key to take down the cursor.");
+    EXPECT_EQ(mPorts.messages[1].timeoutMs, 5000);
+    // Shown once in the page's life.
+    Key(&tMapPage::OnLeftKey);
+    mPorts.now += tMapPage::kPromptDelayMs;
+    page.Paint();
+    EXPECT_EQ(mPorts.messages.size(), 2u);
+}
