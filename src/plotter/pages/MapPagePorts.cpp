@@ -248,6 +248,13 @@ int32_t tMapPagePorts::FindMapItemsAt(const tMercatorPoint& point, const tString
     return DataSearchLinks().FindMapItemsAt(point.mX, point.mY, name, item);
 }
 
+void tMapPagePorts::DrawMarkedItem(int32_t mapIndex, const tSurfaceHandle& surface,
+                                   tPoint16 offset, const tMapView& view,
+                                   const tCountedHandle& item) {
+    tMapDatabaseClient().DrawMap(kNoMailbox, static_cast<int16_t>(mapIndex), surface, offset,
+                                 view, item, 1);
+}
+
 void tMapPagePorts::InitReceiverPosition(const tPosition& position) {
     tGpsClient gps;
     tDateTime utc;

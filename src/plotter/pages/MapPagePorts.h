@@ -123,6 +123,9 @@ public:
     virtual int32_t GetItemDetails(const tCountedHandle& item, tMapObjectInfo* out);
     virtual int32_t FindMapItemsAt(const tMercatorPoint& point, const tString& name,
                                    tCountedHandle* item);
+    // The item drawn again as a marked item into the surface, at the screen offset.
+    virtual void DrawMarkedItem(int32_t mapIndex, const tSurfaceHandle& surface, tPoint16 offset,
+                                const tMapView& view, const tCountedHandle& item);
 
     // GPS: the receiver starts from the position at the current date and time.
     virtual void InitReceiverPosition(const tPosition& position);

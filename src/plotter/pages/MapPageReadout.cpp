@@ -506,6 +506,13 @@ void tMapPage::_PaintHighlight() {
     } else if (mIconFound && mShown.view.WorldToScreenIfVisible(mIcon.mPosition, &p)) {
         mContext.SelectSymbolSet(0);
         mContext.DrawSymbol(p.mX + ox, p.mY + oy, mIcon.mSymbol, true, false);
+    } else if (mItemFound && mItem.Object() && !(mItemKind == 9 && mLabelTimedOut)) {
+        tSurfaceHandle surface;
+        mContext.GetSurface(&surface);
+        if (!surface.Empty())
+            MapPagePorts().DrawMarkedItem(
+                mMapIndex, surface, tPoint16{static_cast<int16_t>(ox), static_cast<int16_t>(oy)},
+                mShown.view, mItem);
     }
 }
 

@@ -146,6 +146,10 @@ public:
         *item = tCountedHandle();
         return 1;
     }
+    void DrawMarkedItem(int32_t, const tSurfaceHandle&, tPoint16, const tMapView&,
+                        const tCountedHandle&) override {
+        ++markedDraws;
+    }
     void InitReceiverPosition(const tPosition& position) override {
         initialised.push_back(position);
     }
@@ -189,6 +193,7 @@ public:
     bool hasExit = false;
     tMapExitLabel exit;
     int navigationRefreshes = 0;
+    int markedDraws = 0;
     int readouts = 0;
     bool publishedUp = false;
     tMercatorPoint published;

@@ -476,6 +476,10 @@ TEST_F(MapPageCursorTest, ObjectLabels) {
         EXPECT_TRUE(page.ItemFound());
         EXPECT_EQ(Ascii(page.ItemLabel()), c.label);
     }
+    // The item under the cursor is drawn again as a marked item.
+    page.mActive = 1;
+    page.Paint();
+    EXPECT_EQ(mPorts.markedDraws, 1);
 }
 
 TEST_F(MapPageCursorTest, AnExitWhoseSeventhValueIsZeroIsNoObject) {
