@@ -11,6 +11,7 @@
 #include "base/BaseSettings.h"
 #include "base/Position.h"
 #include "graphics/raster/RasterFixture.h"
+#include "kernel/HandlePool.h"
 #include "kernel/Object.h"
 #include "plotter/pages/MapPage.h"
 #include "support/MemorySettings.h"
@@ -28,6 +29,7 @@ tRefPtr<tDataSearchReply> Reply(const char* name, const char* extra = "") {
     reply->mFlag = 1;
     reply->mTexts[0] = tString(name);
     reply->mTexts[2] = tString(extra);
+    HandlePool().CreateHandle(tRefPtr<tObject>(MakeRef<tObject>()), &reply->mItem);
     return reply;
 }
 
