@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 
 #include "FrameDriver.h"
@@ -106,7 +107,10 @@ void _Run() {
         _exit(kNoPanel);
     }
     state = _Cursor();
-    if (!state.published) _exit(kNotPublished);
+    if (!state.published) {
+        std::fprintf(stderr, "cursor not published after it was raised\n");
+        _exit(kNotPublished);
+    }
     const int x = state.x;
     Keys("R3");
     state = _Cursor();
@@ -117,7 +121,10 @@ void _Run() {
     if (state.up) _exit(kCursorNotTakenDown);
     RepaintedFrame();
     state = _Cursor();
-    if (state.published) _exit(kNotPublished);
+    if (state.published) {
+        std::fprintf(stderr, "cursor still published after EXIT\n");
+        _exit(kNotPublished);
+    }
     SwitchOff();
 }
 

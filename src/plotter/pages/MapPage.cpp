@@ -35,6 +35,9 @@ tMapPage::tMapPage(const tWindowArgs& args)
               args.language) {
     mEventList = kEvents;
     mEventCount = static_cast<int16_t>(std::size(kEvents));
+    // A map window can be its screen's active window: it then paints as active, publishes its
+    // cursor and shows the object label.
+    mSelectable = 1;
     mMapIndex = SameWindowKey(args.key, kWindow0Key) ? 0 : 1;
     mWindowSettings = DefaultMapWindowSettings(mMapIndex);
     tMapPagePorts& ports = MapPagePorts();
