@@ -83,6 +83,12 @@ public:
     void OnZoomOutKey(bool pressed) override;
     void OnWaypointKey(bool pressed) override;
     void OnActivated() override;  // event 50: the menu items
+    struct tMenuRow {
+        int32_t item;
+        int16_t priority;
+    };
+    // The page's menu items with their priorities, as its state allows them.
+    std::vector<tMenuRow> MenuItems() const;
     void StartKeyRepeat() override;
     void OnMessageBoxAnswer(int16_t answer) override;
     void RunCalculation() override { UpdateCursorReadout(); }

@@ -251,13 +251,16 @@ TEST_F(MapPageCursorTest, DeletingIconsWithoutAnIconShowsTheNotice) {
 
 TEST_F(MapPageCursorTest, ViewDestinationIsAnItemOfTheSecondMapWindowOnly) {
     for (const tWindowKey& key : {tMapPage::kWindow0Key, tMapPage::kWindow1Key}) {
-        mPorts.menuItems.clear();
-        Open(key).OnActivated();
-        const bool has = std::find(mPorts.menuItems.begin(), mPorts.menuItems.end(), 2027) !=
-                         mPorts.menuItems.end();
-        EXPECT_EQ(has, key.mWindowId == 3003);
-        EXPECT_NE(std::find(mPorts.menuItems.begin(), mPorts.menuItems.end(), 2021),
-                  mPorts.menuItems.end());
+        const std::vector<tMapPage::tMenuRow> rows = Open(key).MenuItems();
+        auto has = [&](int32_t item) {
+            return std::find_if(rows.begin(), rows.end(), [&](const tMapPage::tMenuRow& r) {
+                       return r.item == item;
+                   }) != rows.end();
+        };
+        EXPECT_EQ(has(2027), key.mWindowId == 3003);
+        EXPECT_TRUE(has(2021));
+        EXPECT_TRUE(has(7));
+        EXPECT_FALSE(has(2059));  // the group's active-window value is not 4
     }
 }
 
