@@ -119,6 +119,10 @@ void tMapPage::_ExitRelease() {
             mViewState.centre = mCentre = mViewState.savedCentre;
             mPromptDue = ports.NowMs() + kPromptDelayMs;
             SetRange(0);
+            // The saved view is shown again: a new image about the saved centre.
+            viewChanged = true;
+            if (!plotterIdle && !mImage.Empty()) ports.CancelPlot(mMapIndex, mImage);
+            Redraw();
         }
         mViewState.mode = kMapModePlain;
         StartObjectQueries();

@@ -625,3 +625,25 @@ TEST_F(MapPageCursorTest, ThePromptOffersThePresentPositionOnce) {
     page.Paint();
     EXPECT_EQ(mPorts.messages.size(), 2u);
 }
+
+TEST_F(MapPageCursorTest, LeavingViewingRouteRestoresTheSavedView) {
+    EditState([](tMapViewState& s) {
+        s.mode = kMapModeViewingRoute;
+        s.savedRange = 2 * 1851.9999999942988;
+        s.savedCursorShown = false;
+        s.savedCentre = tMercatorPoint(5000500, 1000500);
+        s.returnMode = 1;
+        s.returnGroup = 4;
+    });
+    tMapPage& page = Open();
+    Complete();
+    ASSERT_TRUE(page.CursorUp());
+    Key(&tMapPage::OnPagesKey);  // restricted in this mode
+    EXPECT_EQ(mPorts.beeps, 1);
+    Exit();
+    EXPECT_EQ(page.ViewState().mode, kMapModePlain);
+    EXPECT_FALSE(page.CursorUp());
+    EXPECT_EQ(page.Centre(), tMercatorPoint(5000500, 1000500));
+    EXPECT_EQ(mPorts.selected.back(), std::make_pair(1, 4));
+    EXPECT_EQ(mPorts.navigationRefreshes, 2);  // on opening in the mode and on leaving it
+}
