@@ -83,8 +83,10 @@ void tMapPage::_RaiseCursor(bool ask) {
         (!mShown.view.mPerspective || mShown.view.PerspectivePoint(&p))) {
         const tPoint16 s{static_cast<int16_t>(p.mX - mScroll.mX),
                          static_cast<int16_t>(p.mY - mScroll.mY)};
-        if (s.mX >= 0 && s.mY >= 0 && s.mX < mViewWidth && s.mY < mViewHeight) mCursor = s;
-        else mCursor = tPoint16{mCentreX, mCentreY};
+        if (s.mX >= 0 && s.mY >= 0 && s.mX < mViewWidth && s.mY < mViewHeight)
+            mCursor = s;
+        else
+            mCursor = tPoint16{mCentreX, mCentreY};
     } else {
         mCursor = tPoint16{mCentreX, mCentreY};
     }
@@ -137,10 +139,18 @@ void tMapPage::_ArrowKey(int32_t direction, bool pressed) {
     if (mStep < kStepMost) ++mStep;
     int32_t x = mCursor.mX, y = mCursor.mY;
     switch (direction) {
-        case kArrowUp: y -= move; break;
-        case kArrowDown: y += move; break;
-        case kArrowLeft: x -= move; break;
-        default: x += move; break;
+        case kArrowUp:
+            y -= move;
+            break;
+        case kArrowDown:
+            y += move;
+            break;
+        case kArrowLeft:
+            x -= move;
+            break;
+        default:
+            x += move;
+            break;
     }
     mCursor.mX = static_cast<int16_t>(std::clamp(x, 0, mViewWidth - 1));
     mCursor.mY = static_cast<int16_t>(std::clamp(y, 0, mViewHeight - 1));
@@ -184,7 +194,8 @@ void tMapPage::_ZoomKey(bool zoomIn, bool pressed) {
         _BeepOnce();
         return;
     }
-    if (mWindowSettings.autoZoom) mZoomHoldUntil = std::max<uint32_t>(1, ports.NowMs() + kZoomHoldMs);
+    if (mWindowSettings.autoZoom)
+        mZoomHoldUntil = std::max<uint32_t>(1, ports.NowMs() + kZoomHoldMs);
     tMercatorPoint point = mCursorUp ? mViewState.cursorPosition : mCentre;
     point.mY = ClampNorthing(point.mY);
     const tMercatorPoint before = mCentre;

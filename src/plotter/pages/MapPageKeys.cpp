@@ -94,8 +94,8 @@ void tMapPage::_PaintPrompt() {
     mPromptShown = true;
     mPromptOpen = true;
     mOwnAnswer = 1;  // the page takes the prompt's answer itself
-    MapPagePorts().ShowMessage(*this, UiText(kQuestion, mLanguage), UiText(kCursorPrompt, mLanguage),
-                               0, true);
+    MapPagePorts().ShowMessage(*this, UiText(kQuestion, mLanguage),
+                               UiText(kCursorPrompt, mLanguage), 0, true);
 }
 
 // ---- EXIT -----------------------------------------------------------------------------------
@@ -289,7 +289,8 @@ void tMapPage::_AddRoutePoint() {
     }
     const int16_t route = static_cast<int16_t>(mViewState.routeIndex);
     const int16_t position = static_cast<int16_t>(mViewState.routeInsertPosition);
-    const int32_t inserted = ports.InsertRouteWaypoint(route, position, static_cast<int16_t>(index));
+    const int32_t inserted =
+        ports.InsertRouteWaypoint(route, position, static_cast<int16_t>(index));
     if (inserted == kRouteIsFull) {
         _ExitRelease();
         return _Message(kError, kRouteFull, 0);
@@ -329,8 +330,10 @@ void tMapPage::_RouteNeighbours() {
 void tMapPage::OnPagesKey(bool pressed) {
     _KeyTouched(false);
     if (mRestrictPages) {
-        if (!pressed) _BeepOnce();
-        else mRepeatBeep = 0;
+        if (!pressed)
+            _BeepOnce();
+        else
+            mRepeatBeep = 0;
         return;
     }
     tWindow::OnPagesKey(pressed);
@@ -366,9 +369,9 @@ void tMapPage::OnWaypointKey(bool pressed) {
         _BeepOnce();
         return;
     }
-    const bool menuItem = mItemFound && (mItemKind == 1 || mItemKind == 5 || mItemKind == 6 ||
-                                         mItemKind == 8 || mItemKind == 9 || mItemKind == 10 ||
-                                         mItemKind == 11);
+    const bool menuItem =
+        mItemFound && (mItemKind == 1 || mItemKind == 5 || mItemKind == 6 || mItemKind == 8 ||
+                       mItemKind == 9 || mItemKind == 10 || mItemKind == 11);
     if (mCursorUp && (mTrailFound || mWaypointFound || menuItem))
         ports.PushMenu(mOwner, kWaypointMenu);
     else

@@ -39,7 +39,6 @@ constexpr int32_t kHighwayExit = 8;
 constexpr int32_t kMostServices = 5;
 constexpr int32_t kHighlightColour = 70;
 
-
 tString Cells(const tString& text, int32_t from) {
     tString out;
     text.Mid(&out, from, text.Length() - from);
@@ -230,7 +229,8 @@ void tMapPage::FormatReadoutDistance(double nauticalMiles, int32_t unit, int32_t
     const double d = nauticalMiles * tMapRangeRule::Factor(unit);
     *value = tString();
     if ((d < 0.1 && variant != 2) || (d < 0.5 && variant == 3)) {
-        value->AppendInt(static_cast<int32_t>(std::lround(std::fabs(nauticalMiles) * kSmallPerNm[unit])));
+        value->AppendInt(
+            static_cast<int32_t>(std::lround(std::fabs(nauticalMiles) * kSmallPerNm[unit])));
         *unitText = UiText(kSmallUnits[unit], language);
     } else {
         FormatNumberFitted(value, d, 4, 2);
@@ -267,8 +267,7 @@ void tMapPage::UpdateCursorReadout() {
                                        &index) == 0 &&
                 ports.ReadWaypoint(static_cast<int16_t>(index), &before) == 0) {
                 origin = before.mPosition;
-            } else if (mViewState.mode == kMapModeFindingDistance &&
-                       mViewState.distanceOriginSet) {
+            } else if (mViewState.mode == kMapModeFindingDistance && mViewState.distanceOriginSet) {
                 origin = mViewState.distanceOrigin;
             }
             leg.mPosition = tPosition(origin);
@@ -314,7 +313,8 @@ void tMapPage::_PublishCursor() {
     MapPagePorts().PublishCursor(mCursorUp, mViewState.cursorPosition, mMapIndex);
 }
 
-// ---- Drawing -------------------------------------------------------------------------------------
+// ---- Drawing
+// -------------------------------------------------------------------------------------
 
 void tMapPage::_PaintCursor() {
     const int32_t x = mMapLeft + mCursor.mX, y = mMapTop + mCursor.mY;
@@ -521,8 +521,8 @@ void tMapPage::_PaintSpeedDisplay() {
     mContext.SetPaletteColor(kFillRegister, 5);
     mContext.DrawBox(mX, mY, mRight, mBottom, 0, 0);
     const int32_t unit = tMapRangeRule::Unit(mUnits[0]);
-    const int32_t speed = static_cast<int32_t>(
-        std::lround(mLive.speedKnots * tMapRangeRule::Factor(unit)));
+    const int32_t speed =
+        static_cast<int32_t>(std::lround(mLive.speedKnots * tMapRangeRule::Factor(unit)));
     tString text;
     text.AppendInt(speed);
     text.AppendChar(' ');

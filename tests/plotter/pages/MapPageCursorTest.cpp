@@ -155,7 +155,8 @@ TEST_F(MapPageCursorTest, ZoomingInAtTheFirstLevelBeepsAndKeepsTheRange) {
     EXPECT_EQ(page.Centre(), cursor);
 }
 
-// ---- EXIT and the speed display ------------------------------------------------------------------
+// ---- EXIT and the speed display
+// ------------------------------------------------------------------
 
 TEST_F(MapPageCursorTest, TwoExitsWithoutAStoredCursorSwitchTheSpeedDisplay) {
     tMapPage& page = Open();
@@ -195,9 +196,9 @@ TEST(MapPageSpeedScale, FullScaleSteps) {
         v = tMapPage::NextSpeedScale(v, false, false);
         out.push_back(v);
     }
-    const std::vector<int32_t> expected = {20,  30,  40,  50,  60,  70,  80,  90,  100, 110,
-                                           120, 130, 140, 150, 160, 170, 180, 190, 200, 220,
-                                           240, 260, 280, 300};
+    const std::vector<int32_t> expected = {20,  30,  40,  50,  60,  70,  80,  90,
+                                           100, 110, 120, 130, 140, 150, 160, 170,
+                                           180, 190, 200, 220, 240, 260, 280, 300};
     EXPECT_EQ(out, expected);
     EXPECT_EQ(tMapPage::NextSpeedScale(300, false, false), 300);
     EXPECT_GT(tMapPage::NextSpeedScale(300, false, true), 300);
@@ -297,7 +298,8 @@ TEST_F(MapPageCursorTest, FindingDistanceMeasuresFromTheOrigin) {
     EXPECT_EQ(page.ViewState().distanceOrigin, cursor);
 }
 
-// ---- Planning Route -------------------------------------------------------------------------------
+// ---- Planning Route
+// -------------------------------------------------------------------------------
 
 class MapPageRouteTest : public MapPageCursorTest {
 protected:
@@ -403,7 +405,8 @@ TEST_F(MapPageRouteTest, FullStoresAndRoutes) {
     }
 }
 
-// ---- Object queries --------------------------------------------------------------------------------
+// ---- Object queries
+// --------------------------------------------------------------------------------
 
 TEST_F(MapPageCursorTest, AWaypointUnderTheCursorEndsTheChain) {
     mPorts.waypoints[5].mName = tString("HOME");
@@ -513,17 +516,14 @@ TEST(MapPageReadout, DistanceTexts) {
         const char* value;
         const char* unitText;
     } const cases[] = {
-        {0.05, 0, 0, "264", "ft"},
-        {0.05, 0, 2, "0.05", "mi"},
-        {0.3, 1, 3, "1823", "ft"},
-        {0.3, 1, 0, "0.30", "nm"},
-        {0.05, 2, 0, "50", "m"},
+        {0.05, 0, 0, "264", "ft"}, {0.05, 0, 2, "0.05", "mi"}, {0.3, 1, 3, "1823", "ft"},
+        {0.3, 1, 0, "0.30", "nm"}, {0.05, 2, 0, "50", "m"},
     };
     const double factors[3] = {1.15077944802, 1.0, 1.8519999999942989};
     for (const auto& c : cases) {
         tString value, unit;
-        tMapPage::FormatReadoutDistance(c.userUnits / factors[c.unit], c.unit, c.variant, 0,
-                                        &value, &unit);
+        tMapPage::FormatReadoutDistance(c.userUnits / factors[c.unit], c.unit, c.variant, 0, &value,
+                                        &unit);
         EXPECT_EQ(Ascii(value), c.value) << c.userUnits << " " << c.variant;
         EXPECT_EQ(Ascii(unit), c.unitText);
     }
