@@ -212,6 +212,10 @@ public:
         return linked;
     }
     void SaveMapsLinked(bool on) override { ::SaveMapsLinked(nullptr, on); }
+    void StartFindDistance(int16_t window) override { StartMapFindDistance(window); }
+    void StartPositionFromCursor(int32_t mode, int32_t group) override {
+        StartMapPositionFromCursor(mode, group);
+    }
     int32_t ViewMode(int16_t window) override {
         int32_t mode = 0;
         int32_t route = -1;

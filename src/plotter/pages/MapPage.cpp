@@ -5,6 +5,7 @@
 
 #include "base/Languages.h"
 #include "kernel/RefPtr.h"
+#include "gps/coords/CoordinateSettings.h"
 #include "plotter/view/MapWindowLinks.h"
 #include "windows/actions/MarkingMapLink.h"
 #include "windows/registry/PageRegistry.h"
@@ -34,9 +35,15 @@ tMapPage::tMapPage(const tWindowArgs& args)
               args.language) {
     mEventList = kEvents;
     mEventCount = static_cast<int16_t>(std::size(kEvents));
+    // A map window can be its screen's active window: it then paints as active, publishes its
+    // cursor and shows the object label.
+    mSelectable = 1;
     mMapIndex = SameWindowKey(args.key, kWindow0Key) ? 0 : 1;
     mWindowSettings = DefaultMapWindowSettings(mMapIndex);
-    MapPagePorts().BeginFrame();
+    tMapPagePorts& ports = MapPagePorts();
+    mPromptDue = ports.NowMs() + kPromptDelayMs;
+    mGroupActive = ports.GroupActiveWindow();
+    ports.BeginFrame();
 }
 
 tMapPage::~tMapPage() = default;
@@ -108,12 +115,18 @@ void tMapPage::ComputeLayout(bool opening) {
 void tMapPage::InitControls() {
     mNorthSector = 0;
     mRotation = 0;
+    mStep = kStepStart;
     LoadUnitsSettings(&mOwner, mUnits);
+    mSpeedScale = std::max(10, MapPagePorts().LoadSpeedScale());
     LoadMapViewState(&mOwner, mMapIndex, &mViewState);
     mCursorUp = mViewState.cursorShown;
     mCentre = mViewState.centre;
     UpdateTitle();
     ComputeLayout(true);
+    if (mViewState.mode == kMapModePlanningRoute || mViewState.mode == kMapModeViewingRoute) {
+        MapPagePorts().RefreshNavigationDisplays();
+        _RouteNeighbours();
+    }
 }
 
 void tMapPage::ReloadSettings() {
@@ -125,6 +138,7 @@ void tMapPage::ReloadSettings() {
         mViewState = stored;
         mCursorUp = mViewState.cursorShown;
         mCentre = mViewState.centre;
+        mPromptDue = MapPagePorts().NowMs() + kPromptDelayMs;
     }
     LoadMapWindowSettings(&mOwner, mMapIndex, &mWindowSettings);
     mOrientation = mViewState.mode == kMapModePlain || mViewState.mode == kMapModeFindingDistance
@@ -138,9 +152,20 @@ void tMapPage::ReloadSettings() {
     _TakeSnapshot();
     UpdateTitle();
     ComputeLayout(false);
+    const int32_t mode = mViewState.mode;
+    const tTextArray* context = MapModeMenuText(mode);
+    MapPagePorts().SetContextTitle(mOwner, context == nullptr,
+                                   context ? UiText(*context, mLanguage) : tString());
+    mRestrictPages = mode == kMapModeInitializingGps || mode == kMapModePlanningRoute ||
+                     mode == kMapModeViewingRoute || mode == kMapModeFindingWaypoint;
+    tCoordinateSettings coordinates;
+    LoadCoordinateFormat(&mOwner, &coordinates);
+    mFormat.Configure(coordinates, coordinates.mPrimaryFormat, mLanguage);
+
     if (!mCursorUp) _Recentre();
     _CheckLatitudeLimit();
     SetRange(0);
+    _ClearReadoutTexts();
     if (reloaded) _ComputeRotation();
 
     if (MapPagePorts().PlotterIdle()) {
@@ -149,7 +174,35 @@ void tMapPage::ReloadSettings() {
     }
     imageComplete = imageExists = plotInProgress = imageValid = false;
     viewChanged = true;
+    _ClearObjects();
     Redraw();
+
+    if (!mCursorUp && mode != kMapModePlain) {
+        if (mBeyondLimit) {
+            _ExitRelease();
+        } else {
+            _RaiseCursor();
+        }
+    } else if (mCursorUp && !mBeyondLimit) {
+        tPoint16 p;
+        if (mShown.hasView && mShown.view.WorldToScreenIfVisible(mViewState.cursorPosition, &p) &&
+            (!mShown.view.mPerspective || mShown.view.PerspectivePoint(&p))) {
+            mCursor = tPoint16{static_cast<int16_t>(p.mX - mScroll.mX),
+                               static_cast<int16_t>(p.mY - mScroll.mY)};
+        }
+        const bool nearEdge = mCursor.mX < 20 || mCursor.mY < 20 ||
+                              mCursor.mX > mViewWidth - 21 || mCursor.mY > mViewHeight - 21;
+        if (nearEdge || reloaded) {
+            _CentreOnCursor();
+            SetRange(0);
+            imageComplete = imageExists = plotInProgress = imageValid = false;
+            viewChanged = true;
+            Redraw();
+            _CentreOnCursor();
+        }
+        QueueReadout();
+        StartObjectQueries();
+    }
 
     mViewState.centre = mCentre;
     SaveMapViewState(&mOwner, mMapIndex, mViewState, mWindowSettings.autoZoom);
@@ -157,6 +210,8 @@ void tMapPage::ReloadSettings() {
 
 void tMapPage::OnClose() {
     tMapPagePorts& ports = MapPagePorts();
+    ports.WithdrawReadout(mMapIndex);
+    ports.ClearPublishedCursor();
     if (!mImage.Empty()) ports.CancelPlot(mMapIndex, mImage);
     mImage = tSurfaceHandle();
     mCompanion = tSurfaceHandle();
@@ -180,7 +235,10 @@ void tMapPage::OnEvent(int32_t event) {
                 UpdateTitle();
                 ComputeLayout(false);
             }
-            if (mCursorUp) return;
+            if (mCursorUp) {
+                QueueReadout();
+                return;
+            }
             _Recentre();
             _CheckLatitudeLimit();
             _ComputeRotation();
@@ -204,6 +262,18 @@ void tMapPage::OnEvent(int32_t event) {
             return;
         case kUserDataEvent:
             _OnUserData(false);
+            return;
+        case kObjectInfoEvent:
+            _OnObjectInfoResult();
+            return;
+        case kWaypointsEvent:
+            _OnWaypointsResult();
+            return;
+        case kTrailsEvent:
+            _OnTrailsResult();
+            return;
+        case kIconsEvent:
+            _OnIconsResult();
             return;
         case kNavigationChangedEvent:
             _OnUserData(true);

@@ -10,6 +10,7 @@
 
 #include "base/BaseSettings.h"
 #include "base/MercatorPoint.h"
+#include "base/NavLeg.h"
 #include "base/String.h"
 #include "graphics/engine/SurfaceHandle.h"
 #include "map/catalogue/PlacedLabel.h"
@@ -20,10 +21,12 @@
 #include "plotter/pages/MapRangeRule.h"
 #include "plotter/view/MapViewState.h"
 #include "plotter/view/MapWindowSettings.h"
+#include "gps/coords/CoordinateFormat.h"
 #include "windows/base/Window.h"
+#include "windows/base/WindowCalculation.h"
 #include "windows/registry/WindowFactory.h"
 
-class tMapPage : public tWindow {
+class tMapPage : public tWindow, public tWindowCalculationItem {
 public:
     static constexpr tWindowKey kWindow0Key{kCategoryApplication, 3002};
     static constexpr tWindowKey kWindow1Key{kCategoryApplication, 3003};
@@ -33,6 +36,10 @@ public:
     static constexpr int32_t kPlotPartEvent = 12;
     static constexpr int32_t kPlotDoneEvent = 13;
     static constexpr int32_t kPlotterIdleEvent = 14;
+    static constexpr int32_t kObjectInfoEvent = 15;
+    static constexpr int32_t kWaypointsEvent = 16;
+    static constexpr int32_t kTrailsEvent = 17;
+    static constexpr int32_t kIconsEvent = 18;
     static constexpr int32_t kUserDataEvent = 34;
     static constexpr int32_t kNavigationChangedEvent = 35;
 
@@ -64,6 +71,74 @@ public:
     void OnClose() override;
     void OnEvent(int32_t event) override;
     void Paint() override;
+    void OnUpKey(bool pressed) override;
+    void OnDownKey(bool pressed) override;
+    void OnLeftKey(bool pressed) override;
+    void OnRightKey(bool pressed) override;
+    void OnEnterKey(bool pressed) override;
+    void OnExitKey(bool pressed) override;
+    void OnPagesKey(bool pressed) override;
+    void OnMenuKey(bool pressed) override;
+    void OnZoomInKey(bool pressed) override;
+    void OnZoomOutKey(bool pressed) override;
+    void OnWaypointKey(bool pressed) override;
+    void OnActivated() override;  // event 50: the menu items
+    struct tMenuRow {
+        int32_t item;
+        int16_t priority;
+    };
+    // The page's menu items with their priorities, as its state allows them.
+    std::vector<tMenuRow> MenuItems() const;
+    void StartKeyRepeat() override;
+    void OnMessageBoxAnswer(int16_t answer) override;
+    void RunCalculation() override { UpdateCursorReadout(); }
+
+    // ---- Cursor, read-out and object queries ------------------------------------------------
+    // The arrow keys' auto-repeat period and the cursor step's bounds.
+    static constexpr int32_t kRepeatMs = 50;
+    static constexpr int16_t kStepStart = 8;
+    static constexpr int16_t kStepMost = 56;
+    static constexpr uint32_t kPromptDelayMs = 300000;
+    static constexpr uint32_t kLabelTimeoutMs = 8000;
+    static constexpr uint32_t kExitPairMs = 1000;
+    // The speed display's next full scale (ZoomIn or ZoomOut); extended lets it reach 1500.
+    static int32_t NextSpeedScale(int32_t scale, bool zoomIn, bool extended);
+    void StartObjectQueries();
+    void QueueReadout();
+    void UpdateCursorReadout();
+
+    // The read-out's distance: feet or metres below 0.1 user units (not in interface variant
+    // 2) or below 0.5 (variant 3), else the user unit with 2 decimals.
+    static void FormatReadoutDistance(double nauticalMiles, int32_t unit, int32_t variant,
+                                      int32_t language, tString* value, tString* unitText);
+    void SetInterfaceVariant(int32_t variant) { mInterfaceVariant = variant; }
+    const tMercatorPoint& Centre() const { return mCentre; }
+    bool CursorUp() const { return mCursorUp; }
+    tPoint16 CursorPoint() const { return mCursor; }
+    void SetCursorPoint(tPoint16 point) { mCursor = point; }
+    int16_t CursorStep() const { return mStep; }
+    bool SpeedDisplay() const { return mSpeedDisplay; }
+    int32_t SpeedScale() const { return mSpeedScale; }
+    bool QueryPending() const { return mQueryPending; }
+    bool RestartRequested() const { return mRestart; }
+    bool WaypointFound() const { return mWaypointFound; }
+    bool TrailFound() const { return mTrailFound; }
+    bool ItemFound() const { return mItemFound; }
+    bool IconFound() const { return mIconFound; }
+    int32_t ItemKind() const { return mItemKind; }
+    const tString& ItemLabel() const { return mItemLabel; }
+    // 0, 1 the position lines, 2 status, 3 distance value, 4 distance unit, 5 bearing.
+    const tString& ReadoutText(int32_t i) const { return mReadout[i]; }
+    const tNavLeg& ReadoutLeg() const { return mReadoutLeg; }
+    bool LabelTimedOut() const { return mLabelTimedOut; }
+    // The exit label's box for a cursor at (x, y) on a surface of the width and height, with
+    // content of w by h; false when it is not drawn.
+    static bool ExitLabelBox(int32_t x, int32_t y, int32_t w, int32_t h, int32_t surfaceW,
+                             int32_t surfaceH, int32_t* left, int32_t* top, int32_t* right,
+                             int32_t* bottom);
+    // The distinct service symbols shown (at most five) and whether "..." follows.
+    static std::vector<int32_t> ExitLabelSymbols(const std::vector<int32_t>& services,
+                                                 bool* more);
 
     // ---- State read by tests and the drawing helpers ------------------------------------
     int32_t MapIndex() const { return mMapIndex; }
@@ -147,6 +222,41 @@ private:
     void _PaintStatusSymbols();
     void _PaintLabels();
     tPoint16 _MarkerPoint(bool* visible) const;
+    void _PaintCursor();
+    void _PaintReadoutPanel();
+    void _PaintObjectLabel();
+    void _PaintExitLabel();
+    void _PaintHighlight();
+    void _PaintSpeedDisplay();
+    void _PaintPrompt();
+
+    // ---- Cursor and keys (MapPageCursor.cpp, MapPageKeys.cpp) ----------------------------
+    // ask: start the object queries (not when a cursor move follows at once).
+    void _RaiseCursor(bool ask = true);
+    void _ArrowKey(int32_t direction, bool pressed);
+    void _StoreCursor(bool ask = true);
+    void _CentreOnCursor();
+    void _Pan();
+    void _ZoomKey(bool zoomIn, bool pressed);
+    void _ClearReadoutTexts();
+    void _KeyTouched(bool exitKey);
+    void _BeepOnce();
+    void _ExitRelease();
+    void _EnterRelease();
+    void _AddRoutePoint();
+    void _RouteNeighbours();
+    void _Message(const tTextArray& title, const tTextArray& text, int32_t timeoutMs);
+    void _PublishCursor();
+    bool _ViewLoaded() const { return mShown.hasView; }
+
+    // ---- Object queries (MapPageReadout.cpp) -----------------------------------------------
+    void _ClearObjects();
+    tMapQuery _Query(uint16_t radius) const;
+    void _OnWaypointsResult();
+    void _OnTrailsResult();
+    void _OnObjectInfoResult();
+    void _OnIconsResult();
+    bool _ObjectPoint(tMercatorPoint* point) const;
 
     int32_t mMapIndex = 0;
     tMapViewState mViewState;
@@ -198,4 +308,54 @@ private:
     int16_t mNorthSector = 0;
     tString mModeTitle;
     bool mSimulating = false;
+
+    // The cursor and the keys.
+    tPoint16 mCursor;
+    int16_t mStep = kStepStart;
+    bool mHeld[4] = {};  // up, down, left, right
+    uint32_t mPromptDue = 0;
+    bool mPromptShown = false;
+    bool mPromptOpen = false;
+    bool mJustRaised = false;
+    int16_t mExitCount = 0;
+    uint32_t mExitTime = 0;
+    bool mSpeedDisplay = false;
+    int32_t mSpeedScale = 100;
+    bool mRestrictPages = false;
+    int32_t mGroupActive = 0;
+
+    // The object under the cursor.
+    bool mRestart = false;
+    bool mQueryPending = false;
+    bool mIconFound = false;
+    uint16_t mIconIndex = 0;
+    tIcon mIcon;
+    bool mWaypointFound = false;
+    uint16_t mWaypointIndex = 0;
+    tWaypoint mWaypoint;
+    bool mTrailFound = false;
+    uint16_t mTrailIndex = 0;
+    tString mTrailName;
+    tMercatorPoint mTrailPoint;
+    bool mItemFound = false;
+    int32_t mItemKind = 0;
+    tMercatorPoint mItemPosition;
+    tCountedHandle mItem;
+    tString mItemName, mItemText, mItemSecondText, mItemLabel;
+    bool mSecondTextShown = false;
+    tMapExitLabel mExit;
+    bool mLabelTimedOut = false;
+    uint32_t mLabelTime = 0;
+
+    // The read-out.
+    tString mReadout[6];
+    bool mResetPosition = false;
+    bool mResetBearing = false;
+    tNavLeg mReadoutLeg;
+    tCoordinateFormat mFormat;
+
+    // The route points around the insertion position ("Planning Route", "Viewing Route").
+    bool mNeighbourValid[2] = {};
+    tWaypoint mNeighbour[2];
+    tCountedHandle mNeighbourItem[2];
 };

@@ -98,12 +98,22 @@ tString tMapPage::GoToLabel(int32_t language, int32_t variant) {
 }
 
 void tMapPage::Paint() {
+    const bool background = !mActive && !mChoiceMode;  // repaint events 41 and 44
+    if (background) mExitCount = 0;
+    if (mSpeedDisplay) {
+        mContext.SaveState();
+        _PaintSpeedDisplay();
+        mContext.RestoreState();
+        return;
+    }
+    _PaintPrompt();
     if (redrawDeferred) {
         redrawDeferred = false;
         SetRange(0);
         Redraw();
     }
     const uint8_t blink = mLive.blinkPhase;
+    _PublishCursor();
     mContext.SaveState();
     // The window frame fills the window: it goes first, the map area over it.
     if (mTitleShown) DrawFrame(1, 0, static_cast<int16_t>(mInset + mMapBottom), 0);
@@ -121,6 +131,12 @@ void tMapPage::Paint() {
         _PaintMarker(blink);
     }
     mContext.SetClipRect({mX, mY, mRight, mBottom});
+    if (!mBeyondLimit && mCursorUp) {
+        mContext.SetClipRect({mMapLeft, mMapTop, mMapRight, mMapBottom});
+        _PaintCursor();
+        _PaintHighlight();
+        mContext.SetClipRect({mX, mY, mRight, mBottom});
+    }
     if (!mBeyondLimit && mTitleHasText) {
         mContext.SetPaletteColor(kPenRegister, kBackground);
         mContext.DrawBox(mMapLeft - 1, mMapTop - 1, mMapRight + 1, mMapBottom + 1, 14, 0);
@@ -131,9 +147,18 @@ void tMapPage::Paint() {
         mContext.DrawHLine(mX + 2, mY + mTitleBand - 1, mRight - 2);
         mContext.DrawBox(mX + 3, mY + mTitleBand, mRight - 3, mMapBottom + 2, 11, 0);
     }
+    const bool panel = mCursorUp && mW >= 180 && mH >= 180;
+    if (panel) {
+        mContext.SetClipRect({mX, mY, mRight, mBottom});
+        _PaintReadoutPanel();
+    }
     if (!mCursorUp && mLive.destinationActive) _PaintNavigationBox();
     _PaintRangeLabel();
     _PaintStatusSymbols();
+    if (mCursorUp && !mBeyondLimit) {
+        mContext.SetClipRect({mX, mY, mRight, mBottom});
+        _PaintObjectLabel();
+    }
     mContext.RestoreState();
 }
 
@@ -367,7 +392,9 @@ void tMapPage::_PaintRangeLabel() {
     mContext.SelectFont(3);
     mContext.SetPaletteColor(kTextRegister, 7);
     mContext.SetPaletteColor(kTextBackgroundRegister, 8);
-    mContext.DrawText(mX + 2 * mInset + 1, mMapBottom - 4, text, 1280, 0);
+    int32_t y = mMapBottom - 4;
+    if (mCursorUp && mW >= 180 && mH >= 180) y = mMapBottom - (mTitleShown ? 35 : 38);
+    mContext.DrawText(mX + 2 * mInset + 1, y, text, 1280, 0);
 }
 
 void tMapPage::_PaintStatusSymbols() {

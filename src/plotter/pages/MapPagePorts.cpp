@@ -2,7 +2,23 @@
 
 #include <atomic>
 
+#include <cstring>
+
 #include "events/generator/EventGenerator.h"
+#include "events/generator/EventGeneratorClient.h"
+#include "events/requests/QueryBroker.h"
+#include "gps/server/GpsClient.h"
+#include "map/client/MapDatabaseClient.h"
+#include "storage/store/DataStorageClient.h"
+#include "windows/actions/UserDataFunctions.h"
+#include "windows/base/MessageBox.h"
+#include "windows/base/Window.h"
+#include "windows/base/WindowCalculation.h"
+#include "windows/groups/GroupManagerClient.h"
+#include "windows/menus/MenuServerClient.h"
+#include "windows/registry/PageRegistry.h"
+#include "windows/registry/WindowManager.h"
+#include "windows/registry/WindowManagerTexts.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "events/startup/StartupSequenceHooks.h"
@@ -116,4 +132,219 @@ void tMapPagePorts::TakeLabels(bool empty, std::vector<tPlacedLabel>* out) {
 bool tMapPagePorts::OverZoomed(int32_t mapIndex) {
     if (mapIndex < 0 || mapIndex >= tMapDatabase::kViews) return false;
     return MapDatabase().Overzoom(static_cast<int16_t>(mapIndex)) != 0;
+}
+
+// ---- Cursor and keys ----------------------------------------------------------------------------
+
+void tMapPagePorts::RequestMapQuery(int32_t kind, const tMapQuery& query) {
+    if (kind < 0 || kind >= tQueryBroker::kMapKinds) return;
+    StartupSequenceHooks().QueryBroker().RequestMapQuery(static_cast<tQueryBroker::tMapKind>(kind),
+                                                         query);
+}
+
+tMapQueryResult tMapPagePorts::TakeMapResult(int32_t kind, int32_t mapIndex) {
+    tMapQueryResult out;
+    if (kind < 0 || kind >= tQueryBroker::kMapKinds) return out;
+    tQueryBroker& broker = StartupSequenceHooks().QueryBroker();
+    tMutexLock lock(broker.Mutex());
+    tQueryBroker::tKept& kept = broker.MapResult(static_cast<tQueryBroker::tMapKind>(kind), mapIndex);
+    out.arrived = kept.ready != 0;
+    kept.ready = 0;
+    out.found = kept.flag != 0;
+    out.index = kept.value;
+    out.reply = kept.reply;
+    return out;
+}
+
+tRefPtr<tDataSearchReply> tMapPagePorts::ExitDetails(int32_t mapIndex) {
+    tQueryBroker& broker = StartupSequenceHooks().QueryBroker();
+    tMutexLock lock(broker.Mutex());
+    const tQueryBroker::tKept& kept = broker.ExitDetails(mapIndex);
+    return kept.ready ? kept.reply : tRefPtr<tDataSearchReply>();
+}
+
+bool tMapPagePorts::ReadExitLabel(int32_t /*mapIndex*/, tMapExitLabel* /*out*/) { return false; }
+
+void tMapPagePorts::RefreshNavigationDisplays() {
+    StartupSequenceHooks().QueryBroker().RefreshNavigationDisplays();
+}
+
+void tMapPagePorts::QueueReadout(int32_t mapIndex, tWindow& page, tWindowCalculationItem* item) {
+    WindowCalculation().RequestCursorReadout(static_cast<int16_t>(mapIndex),
+                                             tRefPtr<tWindow>(&page), item);
+}
+
+void tMapPagePorts::WithdrawReadout(int32_t mapIndex) {
+    WindowCalculation().WithdrawCursorReadout(static_cast<int16_t>(mapIndex));
+}
+
+void tMapPagePorts::PublishCursor(bool up, const tMercatorPoint& position, int32_t mapIndex) {
+    tEventGenerator& generator = EventGenerator();
+    tMutexLock lock(generator.Mutex());
+    generator.mMapCursorFlag = up ? 1 : 0;
+    generator.mMapCursor[0] = position.mY;
+    generator.mMapCursor[1] = position.mX;
+    generator.mActiveMapWindow = static_cast<int16_t>(mapIndex);
+}
+
+void tMapPagePorts::ClearPublishedCursor() {
+    tEventGenerator& generator = EventGenerator();
+    tMutexLock lock(generator.Mutex());
+    generator.mMapCursorFlag = 0;
+}
+
+tMercatorPoint tMapPagePorts::PublishedCursor() {
+    tEventGenerator& generator = EventGenerator();
+    tMutexLock lock(generator.Mutex());
+    return tMercatorPoint(generator.mMapCursor[0], generator.mMapCursor[1]);
+}
+
+int32_t tMapPagePorts::ReadWaypoint(int16_t index, tWaypoint* out) {
+    return tDataStorageClient().ReadWaypoint(index, out);
+}
+
+int32_t tMapPagePorts::ReadTrailName(int16_t index, tString* out) {
+    return tDataStorageClient().ReadTrailName(index, out);
+}
+
+int32_t tMapPagePorts::ReadIcon(int16_t index, tIcon* out) {
+    return tDataStorageClient().ReadIcon(index, out);
+}
+
+void tMapPagePorts::DeleteIcon(int16_t index) { tDataStorageClient().DeleteIcon(index); }
+
+int32_t tMapPagePorts::CreateWaypoint(const tWaypoint& waypoint, uint16_t* index) {
+    return tDataStorageClient().CreateWaypoint(waypoint, index);
+}
+
+int32_t tMapPagePorts::InsertRouteWaypoint(int16_t route, int16_t position, int16_t waypoint) {
+    return tDataStorageClient().InsertRouteWaypoint(route, position, waypoint);
+}
+
+int32_t tMapPagePorts::GetRouteWaypoint(int16_t route, int16_t position, uint16_t* waypoint) {
+    return tDataStorageClient().GetRouteWaypoint(route, position, waypoint);
+}
+
+void tMapPagePorts::UpdateRouteWaypointNames(int16_t route, const tMailboxAddress* owner) {
+    UserDataFunctions().UpdateRouteWaypointNames(route, owner);
+}
+
+void tMapPagePorts::OnRouteWaypointInserted(int16_t route, int16_t position) {
+    NavigationMonitor().OnRouteWaypointInserted(route, position);
+}
+
+void tMapPagePorts::PostEvent(int32_t event) { EventGenerator().PostEvent(event); }
+
+int32_t tMapPagePorts::GetItemKind(const tCountedHandle& item, int32_t* kind) {
+    return tMapDatabaseClient().GetItemKind(item, kind);
+}
+
+int32_t tMapPagePorts::GetItemDetails(const tCountedHandle& item, tMapObjectInfo* out) {
+    return tMapDatabaseClient().GetItemDetails(item, out);
+}
+
+int32_t tMapPagePorts::FindMapItemsAt(const tMercatorPoint& point, const tString& name,
+                                      tCountedHandle* item) {
+    return DataSearchLinks().FindMapItemsAt(point.mX, point.mY, name, item);
+}
+
+void tMapPagePorts::DrawMarkedItem(int32_t mapIndex, const tSurfaceHandle& surface,
+                                   tPoint16 offset, const tMapView& view,
+                                   const tCountedHandle& item) {
+    tMapDatabaseClient().DrawMap(kNoMailbox, static_cast<int16_t>(mapIndex), surface, offset,
+                                 view, item, 1);
+}
+
+void tMapPagePorts::InitReceiverPosition(const tPosition& position) {
+    tGpsClient gps;
+    tDateTime utc;
+    gps.GetDateTime(&utc);
+    gps.InitReceiverPosition(position, 0.0, true, utc);
+}
+
+double tMapPagePorts::TrueToMagnetic(double bearing, const tPosition& origin) {
+    tMagneticModel model;
+    model.SetTime(NowSeconds());
+    model.SetPosition(origin);
+    return model.TrueToMagnetic(bearing);
+}
+
+int32_t tMapPagePorts::NowSeconds() {
+    tDateTime utc;
+    tGpsClient().GetDateTime(&utc);
+    return utc.ToSeconds();
+}
+
+void tMapPagePorts::Beep(const tMailboxAddress& owner) { tGroupManagerClient(owner).PostBeep(); }
+
+void tMapPagePorts::ShowMessage(tWindow& page, const tString& title, const tString& text,
+                                int32_t timeoutMs, bool question) {
+    static constexpr tUiText kYes = EnglishText("Yes");
+    static constexpr tUiText kNo = EnglishText("No");
+    if (question)
+        ShowMessageBox(tRefPtr<tWindow>(&page), title, text, -1, 0, 1, 1,
+                       UiText(kYes, page.mLanguage), UiText(kNo, page.mLanguage));
+    else
+        ShowMessageBox(tRefPtr<tWindow>(&page), title, text, -1, timeoutMs, 1, 0, tString());
+}
+
+void tMapPagePorts::RegisterMenu(const tMailboxAddress& owner, int32_t item, int16_t priority) {
+    tMenuServerClient(owner).RegisterMenu({kCategoryMenuRow, item}, priority);
+}
+
+bool tMapPagePorts::EasyMode() { return TheWindowManager().InterfaceModes().easyMode; }
+
+void tMapPagePorts::PushMenu(const tMailboxAddress& owner, int32_t menu) {
+    tMenuServerClient(owner).PushMenu(menu);
+}
+
+void tMapPagePorts::OpenMenu(tWindow& page, int32_t menu) { page.OpenMenu(menu); }
+
+void tMapPagePorts::SetContextTitle(const tMailboxAddress& owner, bool flag,
+                                    const tString& text) {
+    tMenuServerClient(owner).SetContextTitle(flag, text);
+}
+
+void tMapPagePorts::SelectGroup(const tMailboxAddress& owner, int32_t mode, int32_t group) {
+    tGroupManagerClient(owner).PostSelectGroup(mode, group);
+}
+
+void tMapPagePorts::SetKeyInputAll(const tMailboxAddress& owner) {
+    tGroupManagerClient(owner).PostSetKeyInputAll(1);
+}
+
+void tMapPagePorts::RefreshDisplay(const tMailboxAddress& owner) {
+    tGroupManagerClient(owner).PostRefreshDisplay();
+}
+
+void tMapPagePorts::StartKeyRepeat(tWindow& page, int32_t periodMs) {
+    tGroupManagerClient client(page.mOwner);
+    for (int32_t code : {kKeyCodeUp, kKeyCodeDown, kKeyCodeLeft, kKeyCodeRight})
+        client.PostSetKeyRepeat(page.mKey, code, 1, periodMs);
+    // Up and Right held together move the cursor on the diagonal.
+    client.PostSetAcceptHeldKeys(page.mKey, 1);
+}
+
+bool tMapPagePorts::OpenWaypointInfo(tWindow& page, bool stored, int16_t index,
+                                     const tCountedHandle& item) {
+    const tPageRegistry::tMakers makers = PageRegistry().Makers();
+    if (!makers.waypointInfo) return false;
+    makers.waypointInfo(tRefPtr<tWindow>(&page), stored, index, item, 0, false);
+    return true;
+}
+
+int32_t tMapPagePorts::LoadSpeedScale() {
+    int32_t value = 0;
+    tEventGeneratorClient().LoadMapPageOption(&value);
+    return value;
+}
+
+void tMapPagePorts::SaveSpeedScale(int32_t value) { tEventGeneratorClient().SaveMapPageOption(value); }
+
+int32_t tMapPagePorts::GroupActiveWindow() {
+    tDataStorageClient store;
+    int32_t group = 0, active = 0;
+    if (store.GetCurrentGroup(&group) != 0) return 0;
+    if (store.GetGroupActiveWindow(group, &active) != 0) return 0;
+    return active;
 }

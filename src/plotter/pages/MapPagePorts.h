@@ -8,10 +8,36 @@
 #include <vector>
 
 #include "base/MercatorPoint.h"
+#include "base/Position.h"
+#include "base/String.h"
+#include "events/requests/DataSearchLinks.h"
 #include "graphics/engine/GraphicsTypes.h"
 #include "graphics/engine/SurfaceHandle.h"
 #include "map/catalogue/PlacedLabel.h"
+#include "map/catalogue/MapObjectInfo.h"
 #include "map/view/MapView.h"
+#include "storage/userdata/GroupStore.h"
+#include "storage/userdata/Icon.h"
+#include "storage/userdata/Waypoint.h"
+
+class tWindow;
+class tWindowCalculationItem;
+
+// What the map page reads of the exit record of a highway exit under the cursor.
+struct tMapExitLabel {
+    tString exitNumber;  // empty: the mile marker is shown
+    tString mileText;
+    int32_t seventhValue = 1;  // 0: the exit counts as no object
+    std::vector<int32_t> serviceSymbols;  // one per service, in list order
+};
+
+// A map window's kept answer to one of its cursor queries, taken from the query broker.
+struct tMapQueryResult {
+    bool arrived = false;  // a new answer since the last take
+    bool found = false;
+    int16_t index = 0;  // the waypoint, trail or icon found
+    tRefPtr<tDataSearchReply> reply;
+};
 
 // The navigation values the map page copies on each update.
 struct tMapNavigationSnapshot {
@@ -63,6 +89,78 @@ public:
     virtual void TakeLabels(bool empty, std::vector<tPlacedLabel>* out);
     // Whether the Plotter reported the map index over-zoomed.
     virtual bool OverZoomed(int32_t mapIndex);
+
+    // ---- Cursor and keys --------------------------------------------------------------------
+    // The cursor queries of the query broker, by tQueryBroker::tMapKind (0 object
+    // information, 1 waypoints and routes, 2 trails, 3 icons).
+    virtual void RequestMapQuery(int32_t kind, const tMapQuery& query);
+    // Takes and clears the arrived flag of the kept answer under the broker's mutex.
+    virtual tMapQueryResult TakeMapResult(int32_t kind, int32_t mapIndex);
+    // The exit details kept for the map index (the exit record of the item under the cursor).
+    virtual tRefPtr<tDataSearchReply> ExitDetails(int32_t mapIndex);
+    // The exit record and services of the map index's exit; false when none is kept (the
+    // record's types are DataSearch's, which the application wiring reads).
+    virtual bool ReadExitLabel(int32_t mapIndex, tMapExitLabel* out);
+    virtual void RefreshNavigationDisplays();
+    // The WindowCalculation hand-off slot of the map index.
+    virtual void QueueReadout(int32_t mapIndex, tWindow& page, tWindowCalculationItem* item);
+    virtual void WithdrawReadout(int32_t mapIndex);
+    // The map cursor published in EventGenerator for other pages.
+    virtual void PublishCursor(bool up, const tMercatorPoint& position, int32_t mapIndex);
+    virtual void ClearPublishedCursor();
+    virtual tMercatorPoint PublishedCursor();
+
+    // User data.
+    virtual int32_t ReadWaypoint(int16_t index, tWaypoint* out);
+    virtual int32_t ReadTrailName(int16_t index, tString* out);
+    virtual int32_t ReadIcon(int16_t index, tIcon* out);
+    virtual void DeleteIcon(int16_t index);
+    virtual int32_t CreateWaypoint(const tWaypoint& waypoint, uint16_t* index);
+    virtual int32_t InsertRouteWaypoint(int16_t route, int16_t position, int16_t waypoint);
+    virtual int32_t GetRouteWaypoint(int16_t route, int16_t position, uint16_t* waypoint);
+    virtual void UpdateRouteWaypointNames(int16_t route, const tMailboxAddress* owner);
+    virtual void OnRouteWaypointInserted(int16_t route, int16_t position);
+    // Broadcast of a window event (34: user data changed).
+    virtual void PostEvent(int32_t event);
+
+    // The map database and DataSearch.
+    virtual int32_t GetItemKind(const tCountedHandle& item, int32_t* kind);
+    virtual int32_t GetItemDetails(const tCountedHandle& item, tMapObjectInfo* out);
+    virtual int32_t FindMapItemsAt(const tMercatorPoint& point, const tString& name,
+                                   tCountedHandle* item);
+    // The item drawn again as a marked item into the surface, at the screen offset.
+    virtual void DrawMarkedItem(int32_t mapIndex, const tSurfaceHandle& surface, tPoint16 offset,
+                                const tMapView& view, const tCountedHandle& item);
+
+    // GPS: the receiver starts from the position at the current date and time.
+    virtual void InitReceiverPosition(const tPosition& position);
+    // The bearing (radians, true) as magnetic at the origin, for the current date.
+    virtual double TrueToMagnetic(double bearing, const tPosition& origin);
+    // The current UTC time, seconds since 2000.
+    virtual int32_t NowSeconds();
+
+    // The window system.
+    virtual void Beep(const tMailboxAddress& owner);
+    // A message box on the page; a question has the buttons "Yes" and "No".
+    virtual void ShowMessage(tWindow& page, const tString& title, const tString& text,
+                             int32_t timeoutMs, bool question);
+    virtual void RegisterMenu(const tMailboxAddress& owner, int32_t item, int16_t priority);
+    virtual bool EasyMode();
+    virtual void PushMenu(const tMailboxAddress& owner, int32_t menu);
+    virtual void OpenMenu(tWindow& page, int32_t menu);
+    virtual void SetContextTitle(const tMailboxAddress& owner, bool flag, const tString& text);
+    virtual void SelectGroup(const tMailboxAddress& owner, int32_t mode, int32_t group);
+    virtual void SetKeyInputAll(const tMailboxAddress& owner);
+    virtual void RefreshDisplay(const tMailboxAddress& owner);
+    virtual void StartKeyRepeat(tWindow& page, int32_t periodMs);
+    // The waypoint information page for a stored waypoint or a map item; false when none.
+    virtual bool OpenWaypointInfo(tWindow& page, bool stored, int16_t index,
+                                  const tCountedHandle& item);
+    // Record 100: the speed display's full scale.
+    virtual int32_t LoadSpeedScale();
+    virtual void SaveSpeedScale(int32_t value);
+    // The group's active-window value at construction.
+    virtual int32_t GroupActiveWindow();
 };
 
 tMapPagePorts& MapPagePorts();

@@ -231,6 +231,12 @@ void tMapPage::Redraw() {
                                     mCompanion, mPlot.view, !imageExists,
                                     mOrientation == kPerspective);
         ports.CancelMapQueries(mMapIndex);
+        // The queries under the cursor were stopped: the chain starts again once the plot is
+        // done, and answers that still come are not taken.
+        if (mQueryPending) {
+            mQueryPending = false;
+            mRestart = true;
+        }
         plotInProgress = true;
         imageExists = true;
     } else if (!mImage.Empty()) {
@@ -261,6 +267,7 @@ void tMapPage::_OnPlotDone() {
         imageValid = imageComplete = imageExists = false;
     }
     plotInProgress = false;
+    if (mCursorUp) StartObjectQueries();
     if (redrawWanted) Redraw();
     Invalidate();
 }

@@ -63,6 +63,27 @@ void SetMapViewMode(int32_t window, int32_t mode) {
     SaveMapViewState(nullptr, window, state, false);
 }
 
+void StartMapFindDistance(int32_t window) {
+    tMapViewState state;
+    LoadMapViewState(nullptr, window, &state);
+    state.mode = 3;
+    state.distanceOriginSet = false;
+    SaveMapViewState(nullptr, window, state, false);
+}
+
+void StartMapPositionFromCursor(int32_t mode, int32_t group) {
+    tMapViewState state;
+    LoadMapViewState(nullptr, 0, &state);
+    state.savedRange = state.range;
+    state.savedCursorShown = state.cursorShown;
+    state.savedCursorPosition = state.cursorPosition;
+    state.savedCentre = state.centre;
+    state.mode = 1;
+    state.returnMode = mode;
+    state.returnGroup = group;
+    SaveMapViewState(nullptr, 0, state, false);
+}
+
 void SetMapWindowView(const tPosition& centre, double range) {
     tMapViewState state;
     LoadMapViewState(nullptr, 0, &state);

@@ -14,6 +14,11 @@ void ReadMapViewMode(int32_t window, int32_t* mode, int32_t* routeIndex);
 // Mode 0, and the cursor down too when clearCursor is set; the range is kept.
 void ResetMapViewState(int32_t window, bool clearCursor);
 void SetMapViewMode(int32_t window, int32_t mode);
+// "Find Distance": the window measures distances from a new origin (mode 3, origin clear).
+void StartMapFindDistance(int32_t window);
+// "Initialize GPS": map window 0 takes the unit's position from its cursor (mode 1), keeping
+// its range, cursor and centre as the saved view, and returns to the screen {mode, group}.
+void StartMapPositionFromCursor(int32_t mode, int32_t group);
 // Map window 0 centred on the position at the range (metres), cursor down.
 void SetMapWindowView(const tPosition& centre, double range);
 // The demo's map settings: with a chart file (catalogue kind 12) stored, both map windows

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "plotter/pages/MapPagePorts.h"
@@ -49,6 +51,173 @@ public:
         if (empty) labels.clear();
     }
     bool OverZoomed(int32_t) override { return false; }
+
+    // ---- Cursor and keys --------------------------------------------------------------------
+    struct tSentQuery {
+        int32_t kind;
+        tMapQuery query;
+    };
+    struct tShown {
+        std::string title, text;
+        int32_t timeoutMs;
+        bool question;
+    };
+    void RequestMapQuery(int32_t kind, const tMapQuery& query) override {
+        queries.push_back({kind, query});
+    }
+    tMapQueryResult TakeMapResult(int32_t kind, int32_t mapIndex) override {
+        tMapQueryResult out;
+        auto it = results.find({kind, mapIndex});
+        if (it == results.end()) return out;
+        out = it->second;
+        results.erase(it);
+        return out;
+    }
+    // The broker keeps an answer for the map index.
+    void Answer(int32_t kind, int32_t mapIndex, bool found, int16_t index,
+                tRefPtr<tDataSearchReply> reply = {}) {
+        tMapQueryResult r;
+        r.arrived = true;
+        r.found = found;
+        r.index = index;
+        r.reply = reply;
+        results[{kind, mapIndex}] = r;
+    }
+    bool ReadExitLabel(int32_t, tMapExitLabel* out) override {
+        if (!hasExit) return false;
+        *out = exit;
+        return true;
+    }
+    void RefreshNavigationDisplays() override { ++navigationRefreshes; }
+    void QueueReadout(int32_t, tWindow&, tWindowCalculationItem*) override { ++readouts; }
+    void WithdrawReadout(int32_t) override {}
+    void PublishCursor(bool up, const tMercatorPoint& position, int32_t) override {
+        publishedUp = up;
+        published = position;
+    }
+    void ClearPublishedCursor() override { publishedUp = false; }
+    tMercatorPoint PublishedCursor() override { return published; }
+    int32_t ReadWaypoint(int16_t index, tWaypoint* out) override {
+        auto it = waypoints.find(index);
+        if (it == waypoints.end()) return 1;
+        *out = it->second;
+        return 0;
+    }
+    int32_t ReadTrailName(int16_t, tString* out) override {
+        *out = tString("Trail");
+        return 0;
+    }
+    int32_t ReadIcon(int16_t, tIcon* out) override {
+        *out = tIcon{};
+        return 0;
+    }
+    void DeleteIcon(int16_t index) override { deletedIcons.push_back(index); }
+    int32_t CreateWaypoint(const tWaypoint& waypoint, uint16_t* index) override {
+        if (createResult != 0) return createResult;
+        *index = nextWaypoint++;
+        waypoints[static_cast<int16_t>(*index)] = waypoint;
+        created.push_back(waypoint);
+        return 0;
+    }
+    int32_t InsertRouteWaypoint(int16_t, int16_t position, int16_t waypoint) override {
+        if (insertResult != 0) return insertResult;
+        route.insert(route.begin() + std::min<size_t>(position, route.size()), waypoint);
+        return 0;
+    }
+    int32_t GetRouteWaypoint(int16_t, int16_t position, uint16_t* waypoint) override {
+        if (position < 0 || position >= static_cast<int16_t>(route.size())) return 1;
+        *waypoint = static_cast<uint16_t>(route[position]);
+        return 0;
+    }
+    void UpdateRouteWaypointNames(int16_t, const tMailboxAddress*) override { ++renames; }
+    void OnRouteWaypointInserted(int16_t, int16_t position) override {
+        insertedAt.push_back(position);
+    }
+    void PostEvent(int32_t event) override { events.push_back(event); }
+    int32_t GetItemKind(const tCountedHandle&, int32_t* kind) override {
+        *kind = itemKind;
+        return 0;
+    }
+    int32_t GetItemDetails(const tCountedHandle&, tMapObjectInfo* out) override {
+        *out = details;
+        return 0;
+    }
+    int32_t FindMapItemsAt(const tMercatorPoint&, const tString&, tCountedHandle* item) override {
+        *item = tCountedHandle();
+        return 1;
+    }
+    void DrawMarkedItem(int32_t, const tSurfaceHandle&, tPoint16, const tMapView&,
+                        const tCountedHandle&) override {
+        ++markedDraws;
+    }
+    void InitReceiverPosition(const tPosition& position) override {
+        initialised.push_back(position);
+    }
+    double TrueToMagnetic(double bearing, const tPosition&) override {
+        return bearing - declination;
+    }
+    int32_t NowSeconds() override { return 1000; }
+    void Beep(const tMailboxAddress&) override { ++beeps; }
+    void ShowMessage(tWindow&, const tString& title, const tString& text, int32_t timeoutMs,
+                     bool question) override {
+        auto ascii = [](const tString& t) {
+            std::string s;
+            for (int32_t i = 0; i < t.Length(); ++i) s += static_cast<char>(t.At(i) >> 8);
+            return s;
+        };
+        messages.push_back({ascii(title), ascii(text), timeoutMs, question});
+    }
+    void RegisterMenu(const tMailboxAddress&, int32_t item, int16_t) override {
+        menuItems.push_back(item);
+    }
+    bool EasyMode() override { return false; }
+    void PushMenu(const tMailboxAddress&, int32_t menu) override { menus.push_back(menu); }
+    void OpenMenu(tWindow&, int32_t menu) override { menus.push_back(100 + menu); }
+    void SetContextTitle(const tMailboxAddress&, bool, const tString&) override {}
+    void SelectGroup(const tMailboxAddress&, int32_t mode, int32_t group) override {
+        selected.push_back({mode, group});
+    }
+    void SetKeyInputAll(const tMailboxAddress&) override {}
+    void RefreshDisplay(const tMailboxAddress&) override {}
+    void StartKeyRepeat(tWindow&, int32_t) override {}
+    bool OpenWaypointInfo(tWindow&, bool, int16_t index, const tCountedHandle&) override {
+        infoPages.push_back(index);
+        return true;
+    }
+    int32_t LoadSpeedScale() override { return speedScale; }
+    void SaveSpeedScale(int32_t value) override { speedScale = value; }
+    int32_t GroupActiveWindow() override { return 0; }
+
+    std::vector<tSentQuery> queries;
+    std::map<std::pair<int32_t, int32_t>, tMapQueryResult> results;
+    bool hasExit = false;
+    tMapExitLabel exit;
+    int navigationRefreshes = 0;
+    int markedDraws = 0;
+    int readouts = 0;
+    bool publishedUp = false;
+    tMercatorPoint published;
+    std::map<int16_t, tWaypoint> waypoints;
+    std::vector<int16_t> deletedIcons;
+    int32_t createResult = 0;
+    int32_t insertResult = 0;
+    uint16_t nextWaypoint = 10;
+    std::vector<tWaypoint> created;
+    std::vector<int16_t> route;
+    int renames = 0;
+    std::vector<int16_t> insertedAt;
+    std::vector<int32_t> events;
+    int32_t itemKind = 1;
+    tMapObjectInfo details;
+    std::vector<tPosition> initialised;
+    double declination = 0.0;
+    int beeps = 0;
+    std::vector<tShown> messages;
+    std::vector<int32_t> menuItems;
+    std::vector<int32_t> menus;
+    std::vector<std::pair<int32_t, int32_t>> selected;
+    std::vector<int16_t> infoPages;
+    int32_t speedScale = 100;
 
     // The plot in flight finishes: the tracker forgets it as pending and keeps its result.
     void Finish(uint16_t number) {

@@ -102,3 +102,31 @@ TEST(MapWindowLinks, EachMapFlagIsKeptInItsRecordForItsWindow) {
     EXPECT_TRUE(settings.rangeRings);
     EXPECT_TRUE(settings.viewDestination);
 }
+
+TEST(MapWindowLinks, TheCursorToolsPutTheWindowIntoTheirModes) {
+    tConnectedMemorySettings store;
+    tMapViewState state;
+    LoadMapViewState(nullptr, 1, &state);
+    state.distanceOriginSet = true;
+    SaveMapViewState(nullptr, 1, state, false);
+    StartMapFindDistance(1);
+    LoadMapViewState(nullptr, 1, &state);
+    EXPECT_EQ(state.mode, kMapModeFindingDistance);
+    EXPECT_FALSE(state.distanceOriginSet);
+
+    LoadMapViewState(nullptr, 0, &state);
+    state.range = 1234.0;
+    state.cursorShown = true;
+    state.cursorPosition = tMercatorPoint(10, 20);
+    state.centre = tMercatorPoint(30, 40);
+    SaveMapViewState(nullptr, 0, state, false);
+    StartMapPositionFromCursor(3, 5);
+    LoadMapViewState(nullptr, 0, &state);
+    EXPECT_EQ(state.mode, kMapModeInitializingGps);
+    EXPECT_EQ(state.returnMode, 3);
+    EXPECT_EQ(state.returnGroup, 5);
+    EXPECT_DOUBLE_EQ(state.savedRange, 1234.0);
+    EXPECT_TRUE(state.savedCursorShown);
+    EXPECT_EQ(state.savedCursorPosition, tMercatorPoint(10, 20));
+    EXPECT_EQ(state.savedCentre, tMercatorPoint(30, 40));
+}

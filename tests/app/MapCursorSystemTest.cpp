@@ -1,0 +1,135 @@
+// The map page's cursor in the running unit: RIGHT raises the cursor (the read-out panel takes
+// the bottom of the screen and the cursor is published for other pages), further RIGHT presses
+// move it, and EXIT takes it down again, giving back the plain map.
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "FrameDriver.h"
+#include "events/generator/EventGenerator.h"
+#include "kernel/KernelMutex.h"
+#include "plotter/pages/MapPage.h"
+#include "windows/registry/PageRegistry.h"
+
+namespace {
+
+using namespace emulator_driver;
+
+enum : int {
+    kNotRegistered = 50,
+    kNoMapScreen = 51,
+    kCursorNotRaised = 52,
+    kNoPanel = 53,
+    kCursorDidNotMove = 54,
+    kCursorNotTakenDown = 55,
+    kNotPublished = 56,
+};
+
+struct tCursorState {
+    int found = 0;  // 1 map page shown, 2 something else
+    bool up = false;
+    int x = 0;
+    bool published = false;
+};
+
+std::atomic<int> gAsked{0};
+tCursorState gState;
+
+void _ReadCursor(int32_t) {
+    tCursorState state;
+    tScreenGroup& group = GroupManager().Group();
+    const int16_t index = group.Find(tMapPage::kWindow0Key);
+    if (index >= 0) {
+        const tRefPtr<tWindow> window = WindowOfHandle(group.Entry(index).mWindow);
+        auto* page = window ? dynamic_cast<tMapPage*>(window.Get()) : nullptr;
+        state.found = page ? 1 : 2;
+        if (page) {
+            tWindowLock lock(page->Mutex());
+            state.up = page->CursorUp();
+            state.x = page->CursorPoint().mX;
+        }
+    }
+    {
+        tMutexLock lock(EventGenerator().Mutex());
+        state.published = EventGenerator().mMapCursorFlag != 0;
+    }
+    gState = state;
+    gAsked.store(2);
+    ParkTask();
+}
+
+tCursorState _Cursor() {
+    Settle();
+    gAsked.store(1);
+    RunAsTask(_ReadCursor, "ReadCursor");
+    if (!WaitFor([] { return gAsked.load() == 2; })) _exit(kNoMapScreen);
+    return gState;
+}
+
+// Rows of the bottom band that differ between the two frames.
+int _ChangedBottomRows(const QImage& a, const QImage& b) {
+    int rows = 0;
+    for (int y = a.height() - 35; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+void _Run() {
+    WaitForFirstFrame();
+    StartProbe();
+    if (!PageRegistry().HasPage(tMapPage::kWindow0Key)) _exit(kNotRegistered);
+    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
+    constexpr int kMostGroups = 12;
+    tCursorState state;
+    for (int step = 0; step <= kMostGroups && state.found != 1; ++step) {
+        state = _Cursor();
+        if (state.found == 2) break;
+        if (state.found != 1) Keys("P");
+    }
+    if (state.found != 1) _exit(kNoMapScreen);
+    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
+
+    const QImage plain = RepaintedFrame();
+    Keys("R");
+    state = _Cursor();
+    if (!state.up) _exit(kCursorNotRaised);
+    const QImage raised = RepaintedFrame();
+    if (_ChangedBottomRows(plain, raised) < 10) {
+        raised.save("/tmp/map_cursor_system.png");
+        _exit(kNoPanel);
+    }
+    state = _Cursor();
+    if (!state.published) {
+        std::fprintf(stderr, "cursor not published after it was raised\n");
+        _exit(kNotPublished);
+    }
+    const int x = state.x;
+    Keys("R3");
+    state = _Cursor();
+    if (state.x != x + 3) _exit(kCursorDidNotMove);
+
+    Keys("E");
+    state = _Cursor();
+    if (state.up) _exit(kCursorNotTakenDown);
+    RepaintedFrame();
+    state = _Cursor();
+    if (state.published) {
+        std::fprintf(stderr, "cursor still published after EXIT\n");
+        _exit(kNotPublished);
+    }
+    SwitchOff();
+}
+
+}  // namespace
+
+TEST(MapCursorSystem, RightRaisesTheCursorAndExitTakesItDown) {
+    ExpectScenarioPasses("map_cursor", _Run);
+}

@@ -1,0 +1,649 @@
+// The map page's cursor, keys and modes, and the object queries and read-out under the cursor,
+// driven key by key on the real page with scripted ports.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "FakeMapPagePorts.h"
+#include "base/BaseSettings.h"
+#include "base/Position.h"
+#include "graphics/raster/RasterFixture.h"
+#include "kernel/HandlePool.h"
+#include "kernel/Object.h"
+#include "plotter/pages/MapPage.h"
+#include "support/MemorySettings.h"
+
+namespace {
+
+std::string Ascii(const tString& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(text.At(i) >> 8);
+    return out;
+}
+
+tRefPtr<tDataSearchReply> Reply(const char* name, const char* extra = "") {
+    tRefPtr<tDataSearchReply> reply = MakeRef<tDataSearchReply>(int16_t{1});
+    reply->mFlag = 1;
+    reply->mTexts[0] = tString(name);
+    reply->mTexts[2] = tString(extra);
+    HandlePool().CreateHandle(tRefPtr<tObject>(MakeRef<tObject>()), &reply->mItem);
+    return reply;
+}
+
+}  // namespace
+
+class MapPageCursorTest : public tRasterTest {
+protected:
+    void SetUp() override {
+        tRasterTest::SetUp();
+        Attach({180, 240});
+        mPorts.makeSurface = [this](tScreenSize size) { return Make(size); };
+        mPorts.navigation.position = tMercatorPoint(5000000, 1000000);
+        mPorts.navigation.fixValid = true;
+        SetUnits(1);
+    }
+    void TearDown() override {
+        mPage.reset();
+        tRasterTest::TearDown();
+    }
+    void SetUnits(int32_t distance) {
+        int32_t units[kUnitChoices] = {distance, 0, 0, 0, 0, 0};
+        SaveUnitsSettings(nullptr, units);
+    }
+    void EditState(const std::function<void(tMapViewState&)>& edit, int32_t mapIndex = 0) {
+        tMapViewState state;
+        LoadMapViewState(nullptr, mapIndex, &state);
+        edit(state);
+        SaveMapViewState(nullptr, mapIndex, state, false);
+    }
+    tMapPage& Open(const tWindowKey& key = tMapPage::kWindow0Key) {
+        tWindowArgs args;
+        args.key = key;
+        args.rect = {0, 0, 180, 240};
+        args.context = mContext;
+        mPage = std::make_unique<tMapPage>(args);
+        mPage->InitControls();
+        mPage->ReloadSettings();
+        return *mPage;
+    }
+    // The plot in flight finishes and the plotter turns idle.
+    void Complete() {
+        ASSERT_FALSE(mPorts.submits.empty());
+        mPorts.now += 500;
+        mPorts.Finish(mPorts.submits.back().number);
+        mPage->OnEvent(tMapPage::kPlotDoneEvent);
+        mPorts.idle = true;
+        mPage->OnEvent(tMapPage::kPlotterIdleEvent);
+    }
+    void Key(void (tMapPage::*key)(bool)) {
+        (mPage.get()->*key)(true);
+        (mPage.get()->*key)(false);
+    }
+    void Exit() {
+        mPorts.now += 100;
+        Key(&tMapPage::OnExitKey);
+    }
+
+    testsupport::tConnectedMemorySettings mSettings;
+    tFakeMapPagePorts mPorts;
+    std::unique_ptr<tMapPage> mPage;
+};
+
+// ---- Arrow keys -------------------------------------------------------------------------------
+
+TEST_F(MapPageCursorTest, HeldArrowStepsGrowAndTheOtherAxisKeepsThem) {
+    tMapPage& page = Open();
+    Complete();
+    page.OnRightKey(true);  // raises the cursor and moves it the first pixel
+    ASSERT_TRUE(page.CursorUp());
+    int16_t x = page.CursorPoint().mX;
+    std::vector<int> moves;
+    for (int i = 0; i < 15; ++i) {
+        page.OnRightKey(true);  // the 50 ms repeat
+        moves.push_back(page.CursorPoint().mX - x);
+        x = page.CursorPoint().mX;
+    }
+    const std::vector<int> expected = {1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2};
+    EXPECT_EQ(moves, expected);
+    // The step reaches 56 and stays: seven pixels a repeat.
+    for (int i = 0; i < 60; ++i) page.OnRightKey(true);
+    EXPECT_EQ(page.CursorStep(), tMapPage::kStepMost);
+
+    page.OnUpKey(true);
+    const int16_t step = page.CursorStep();
+    page.OnRightKey(false);  // Up is still held
+    EXPECT_EQ(page.CursorStep(), step);
+    page.OnUpKey(false);
+    EXPECT_EQ(page.CursorStep(), tMapPage::kStepStart);
+}
+
+TEST_F(MapPageCursorTest, TheCursorPansTwentyPixelsFromTheRightEdge) {
+    tMapPage& page = Open();
+    Complete();
+    Key(&tMapPage::OnRightKey);
+    const int16_t w = page.ViewSize().mX;
+    page.SetCursorPoint({static_cast<int16_t>(w - 22), 120});
+    const tMercatorPoint centre = page.Centre();
+    page.OnRightKey(true);  // to width - 21
+    page.OnRightKey(false);
+    EXPECT_EQ(page.CursorPoint().mX, w - 21);
+    EXPECT_EQ(page.Centre(), centre);
+    page.OnRightKey(true);  // to width - 20: the map is centred on the cursor
+    EXPECT_EQ(page.Centre(), page.ViewState().cursorPosition);
+    EXPECT_NEAR(page.CursorPoint().mX, w / 2, 1);
+}
+
+TEST_F(MapPageCursorTest, ZoomingInAtTheFirstLevelBeepsAndKeepsTheRange) {
+    EditState([](tMapViewState& s) { s.range = 0.02 * 1851.9999999942988; });
+    tMapPage& page = Open();
+    Complete();
+    const double range = page.Range();
+    page.OnZoomInKey(true);
+    EXPECT_EQ(mPorts.beeps, 1);
+    page.OnZoomInKey(false);
+    tMapViewState stored;
+    LoadMapViewState(nullptr, 0, &stored);
+    EXPECT_DOUBLE_EQ(stored.range, range);
+    // Zooming out about the raised cursor centres the map on it.
+    Key(&tMapPage::OnLeftKey);
+    const tMercatorPoint cursor = page.ViewState().cursorPosition;
+    page.OnZoomOutKey(true);
+    EXPECT_GT(page.Range(), range);
+    EXPECT_EQ(page.Centre(), cursor);
+}
+
+// ---- EXIT and the speed display
+// ------------------------------------------------------------------
+
+TEST_F(MapPageCursorTest, TwoExitsWithoutAStoredCursorSwitchTheSpeedDisplay) {
+    tMapPage& page = Open();
+    Complete();
+    Exit();
+    EXPECT_FALSE(page.SpeedDisplay());
+    Exit();
+    EXPECT_EQ(mPorts.beeps, 2);
+    EXPECT_TRUE(page.SpeedDisplay());
+    Exit();
+    EXPECT_EQ(mPorts.beeps, 3);
+    EXPECT_FALSE(page.SpeedDisplay());
+    // More than a second apart the releases are not a pair.
+    mPorts.now += 2000;
+    Exit();
+    EXPECT_FALSE(page.SpeedDisplay());
+}
+
+TEST_F(MapPageCursorTest, WithAStoredCursorOnlyTheThirdExitSwitchesTheSpeedDisplay) {
+    EditState([](tMapViewState& s) { s.cursorPosition = tMercatorPoint(5000100, 1000100); });
+    tMapPage& page = Open();
+    Complete();
+    Exit();
+    EXPECT_TRUE(page.CursorUp());
+    EXPECT_EQ(page.ViewState().cursorPosition, tMercatorPoint(5000100, 1000100));
+    Exit();
+    EXPECT_FALSE(page.CursorUp());
+    EXPECT_FALSE(page.SpeedDisplay());
+    Exit();
+    EXPECT_TRUE(page.SpeedDisplay());
+    EXPECT_EQ(mPorts.beeps, 0);
+}
+
+TEST(MapPageSpeedScale, FullScaleSteps) {
+    std::vector<int32_t> out;
+    for (int32_t v = 10; v < 300;) {
+        v = tMapPage::NextSpeedScale(v, false, false);
+        out.push_back(v);
+    }
+    const std::vector<int32_t> expected = {20,  30,  40,  50,  60,  70,  80,  90,
+                                           100, 110, 120, 130, 140, 150, 160, 170,
+                                           180, 190, 200, 220, 240, 260, 280, 300};
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(tMapPage::NextSpeedScale(300, false, false), 300);
+    EXPECT_GT(tMapPage::NextSpeedScale(300, false, true), 300);
+    EXPECT_EQ(tMapPage::NextSpeedScale(1500, false, true), 1500);
+    struct {
+        int32_t from, to;
+    } const zoomIn[] = {{300, 280}, {1000, 990}, {1500, 1400}, {105, 95}, {20, 10}, {10, 10}};
+    for (const auto& c : zoomIn)
+        EXPECT_EQ(tMapPage::NextSpeedScale(c.from, true, false), c.to) << c.from;
+}
+
+TEST_F(MapPageCursorTest, ZoomKeysChangeTheSpeedDisplaysScale) {
+    mPorts.speedScale = 100;
+    tMapPage& page = Open();
+    Complete();
+    Exit();
+    Exit();
+    ASSERT_TRUE(page.SpeedDisplay());
+    Key(&tMapPage::OnZoomOutKey);
+    EXPECT_EQ(mPorts.speedScale, 110);
+    Key(&tMapPage::OnZoomInKey);
+    EXPECT_EQ(mPorts.speedScale, 100);
+}
+
+// ---- Modes --------------------------------------------------------------------------------------
+
+TEST_F(MapPageCursorTest, DeletingIconsWithoutAnIconShowsTheNotice) {
+    EditState([](tMapViewState& s) { s.mode = kMapModeDeletingIcons; });
+    tMapPage& page = Open();
+    Complete();
+    ASSERT_TRUE(page.CursorUp());
+    // Only icons are asked for.
+    ASSERT_FALSE(mPorts.queries.empty());
+    EXPECT_EQ(mPorts.queries.back().kind, 3);
+    mPorts.Answer(3, 0, false, 0);
+    page.OnEvent(tMapPage::kIconsEvent);
+    Key(&tMapPage::OnEnterKey);
+    ASSERT_EQ(mPorts.messages.size(), 1u);
+    EXPECT_EQ(mPorts.messages[0].title, "Notice");
+    EXPECT_EQ(mPorts.messages[0].text, "No icon found to delete.");
+    EXPECT_EQ(mPorts.messages[0].timeoutMs, 5000);
+    EXPECT_TRUE(mPorts.deletedIcons.empty());
+    // With an icon it is deleted and the user data announced.
+    page.StartObjectQueries();
+    mPorts.Answer(3, 0, true, 4);
+    page.OnEvent(tMapPage::kIconsEvent);
+    Key(&tMapPage::OnEnterKey);
+    EXPECT_EQ(mPorts.deletedIcons, std::vector<int16_t>{4});
+    EXPECT_EQ(mPorts.events, std::vector<int32_t>{34});
+}
+
+TEST_F(MapPageCursorTest, ViewDestinationIsAnItemOfTheSecondMapWindowOnly) {
+    for (const tWindowKey& key : {tMapPage::kWindow0Key, tMapPage::kWindow1Key}) {
+        const std::vector<tMapPage::tMenuRow> rows = Open(key).MenuItems();
+        auto has = [&](int32_t item) {
+            return std::find_if(rows.begin(), rows.end(), [&](const tMapPage::tMenuRow& r) {
+                       return r.item == item;
+                   }) != rows.end();
+        };
+        EXPECT_EQ(has(2027), key.mWindowId == 3003);
+        EXPECT_TRUE(has(2021));
+        EXPECT_TRUE(has(7));
+        EXPECT_FALSE(has(2059));  // the group's active-window value is not 4
+    }
+}
+
+TEST_F(MapPageCursorTest, PagesBeepsInFindingWaypoint) {
+    EditState([](tMapViewState& s) { s.mode = kMapModeFindingWaypoint; });
+    tMapPage& page = Open();
+    Key(&tMapPage::OnPagesKey);
+    EXPECT_EQ(mPorts.beeps, 1);
+    (void)page;
+}
+
+TEST_F(MapPageCursorTest, InitializingGpsStartsTheReceiverAtTheCursorAndEnds) {
+    EditState([](tMapViewState& s) {
+        s.mode = kMapModeInitializingGps;
+        s.returnMode = 3;
+        s.returnGroup = 2;
+    });
+    tMapPage& page = Open();
+    Complete();
+    Key(&tMapPage::OnEnterKey);
+    ASSERT_EQ(mPorts.initialised.size(), 1u);
+    EXPECT_EQ(page.ViewState().mode, kMapModePlain);
+    ASSERT_FALSE(mPorts.selected.empty());
+    EXPECT_EQ(mPorts.selected.back(), std::make_pair(3, 2));
+}
+
+TEST_F(MapPageCursorTest, FindingDistanceMeasuresFromTheOrigin) {
+    EditState([](tMapViewState& s) { s.mode = kMapModeFindingDistance; });
+    tMapPage& page = Open();
+    Complete();
+    const tMercatorPoint cursor = page.ViewState().cursorPosition;
+    Key(&tMapPage::OnEnterKey);
+    EXPECT_TRUE(page.ViewState().distanceOriginSet);
+    EXPECT_EQ(page.ViewState().distanceOrigin, cursor);
+}
+
+// ---- Planning Route
+// -------------------------------------------------------------------------------
+
+class MapPageRouteTest : public MapPageCursorTest {
+protected:
+    tMapPage& OpenPlanning() {
+        EditState([](tMapViewState& s) {
+            s.mode = kMapModePlanningRoute;
+            s.routeIndex = 3;
+            s.routeInsertPosition = 0;
+        });
+        tMapPage& page = Open();
+        Complete();
+        page.mActive = 1;
+        page.Paint();  // publishes the cursor
+        return page;
+    }
+    // Answers the chain: waypoints, trails, then the object.
+    void AnswerChain(bool waypoint, bool trail, tRefPtr<tDataSearchReply> item) {
+        mPorts.Answer(1, 0, waypoint, 5);
+        mPage->OnEvent(tMapPage::kWaypointsEvent);
+        if (waypoint) return;
+        tRefPtr<tDataSearchReply> point = MakeRef<tDataSearchReply>(int16_t{76});
+        point->mY = 5000050;
+        point->mX = 1000050;
+        mPorts.Answer(2, 0, trail, 2, point);
+        mPage->OnEvent(tMapPage::kTrailsEvent);
+        if (trail) return;
+        mPorts.Answer(0, 0, item != nullptr, 0, item);
+        mPage->OnEvent(tMapPage::kObjectInfoEvent);
+    }
+};
+
+TEST_F(MapPageRouteTest, PointsFromEachKindOfObject) {
+    mPorts.waypoints[5].mName = tString("HOME");
+    mPorts.details.northing = 5000070;
+    mPorts.details.easting = 1000070;
+    tMapPage& page = OpenPlanning();
+    EXPECT_TRUE(mPorts.publishedUp);
+
+    AnswerChain(true, false, nullptr);
+    Key(&tMapPage::OnEnterKey);
+    EXPECT_EQ(mPorts.route, std::vector<int16_t>{5});
+    EXPECT_TRUE(mPorts.created.empty());
+
+    Complete();  // the new leg was plotted
+    AnswerChain(false, false, Reply("Main\rSt"));
+    Key(&tMapPage::OnEnterKey);
+    ASSERT_EQ(mPorts.created.size(), 1u);
+    EXPECT_EQ(Ascii(mPorts.created[0].mName), "Main St");
+    EXPECT_EQ(mPorts.created[0].mSymbol, 10042);
+    EXPECT_EQ(mPorts.created[0].mKind, 2);
+    EXPECT_EQ(mPorts.created[0].mPosition, tMercatorPoint(5000070, 1000070));
+
+    Complete();  // the new leg was plotted
+    AnswerChain(false, true, nullptr);
+    Key(&tMapPage::OnEnterKey);
+    ASSERT_EQ(mPorts.created.size(), 2u);
+    EXPECT_EQ(mPorts.created[1].mPosition, tMercatorPoint(5000050, 1000050));
+
+    Complete();  // the new leg was plotted
+    AnswerChain(false, false, nullptr);
+    Key(&tMapPage::OnEnterKey);
+    ASSERT_EQ(mPorts.created.size(), 3u);
+    EXPECT_EQ(mPorts.created[2].mSymbol, 10043);
+    EXPECT_EQ(mPorts.created[2].mKind, 1);
+    EXPECT_EQ(mPorts.created[2].mPosition, mPorts.published);
+
+    EXPECT_EQ(mPorts.route.size(), 4u);
+    EXPECT_EQ(mPorts.insertedAt, (std::vector<int16_t>{0, 1, 2, 3}));
+    EXPECT_EQ(page.ViewState().routeInsertPosition, 4);
+    tMapViewState stored;
+    LoadMapViewState(nullptr, 0, &stored);
+    EXPECT_EQ(stored.routeInsertPosition, 4);
+    EXPECT_EQ(mPorts.renames, 4);
+    ASSERT_FALSE(mPorts.messages.empty());
+    EXPECT_EQ(mPorts.messages.back().text, "Waypoint Added");
+    EXPECT_EQ(mPorts.messages.back().timeoutMs, 3000);
+}
+
+TEST_F(MapPageRouteTest, FullStoresAndRoutes) {
+    struct {
+        int32_t create, insert;
+        const char* text;
+        bool ends;
+    } const cases[] = {
+        {2, 0, "No more waypoints are allowed.", false},
+        {3, 0, "Out of data storage space.", false},
+        {0, 4, "This route is full.", true},
+    };
+    for (const auto& c : cases) {
+        mPorts.messages.clear();
+        mPorts.route.clear();
+        mPorts.createResult = c.create;
+        mPorts.insertResult = c.insert;
+        tMapPage& page = OpenPlanning();
+        AnswerChain(false, false, nullptr);
+        Key(&tMapPage::OnEnterKey);
+        ASSERT_FALSE(mPorts.messages.empty()) << c.text;
+        EXPECT_EQ(mPorts.messages.back().title, "Error");
+        EXPECT_EQ(mPorts.messages.back().text.rfind(c.text, 0), 0u) << mPorts.messages.back().text;
+        EXPECT_TRUE(mPorts.route.empty());
+        EXPECT_EQ(page.ViewState().mode == kMapModePlain, c.ends) << c.text;
+        EXPECT_EQ(page.ViewState().routeInsertPosition, 0);
+    }
+}
+
+// ---- Object queries
+// --------------------------------------------------------------------------------
+
+TEST_F(MapPageCursorTest, AWaypointUnderTheCursorEndsTheChain) {
+    mPorts.waypoints[5].mName = tString("HOME");
+    tMapPage& page = Open();
+    Complete();
+    Key(&tMapPage::OnLeftKey);
+    ASSERT_EQ(mPorts.queries.size(), 1u);
+    EXPECT_EQ(mPorts.queries[0].kind, 1);
+    EXPECT_EQ(mPorts.queries[0].query.mRadius, 8);
+    mPorts.Answer(1, 0, true, 5);
+    page.OnEvent(tMapPage::kWaypointsEvent);
+    EXPECT_TRUE(page.WaypointFound());
+    EXPECT_EQ(mPorts.queries.size(), 1u);  // no trail question
+    EXPECT_FALSE(page.QueryPending());
+}
+
+TEST_F(MapPageCursorTest, AResultForTheOtherMapIndexIsNotTaken) {
+    tMapPage& page = Open();
+    Complete();
+    Key(&tMapPage::OnLeftKey);
+    mPorts.Answer(1, 1, true, 5);
+    page.OnEvent(tMapPage::kWaypointsEvent);
+    EXPECT_TRUE(page.QueryPending());
+    EXPECT_FALSE(page.WaypointFound());
+}
+
+TEST_F(MapPageCursorTest, AMoveWhileAQueryIsPendingRestartsTheChain) {
+    tMapPage& page = Open();
+    Complete();
+    Key(&tMapPage::OnLeftKey);
+    ASSERT_TRUE(page.QueryPending());
+    const int cancels = mPorts.queryCancels;
+    Key(&tMapPage::OnLeftKey);
+    EXPECT_EQ(mPorts.queryCancels, cancels + 1);
+    EXPECT_TRUE(page.RestartRequested());
+    EXPECT_EQ(mPorts.queries.size(), 1u);
+    // The old answer is dropped and the chain asks again for the new cursor position.
+    mPorts.Answer(1, 0, true, 5);
+    page.OnEvent(tMapPage::kWaypointsEvent);
+    EXPECT_FALSE(page.WaypointFound());
+    ASSERT_EQ(mPorts.queries.size(), 2u);
+    EXPECT_EQ(mPorts.queries[1].kind, 1);
+    EXPECT_EQ(mPorts.queries[1].query.mWorldPoint, page.ViewState().cursorPosition);
+}
+
+TEST_F(MapPageCursorTest, ObjectLabels) {
+    struct {
+        const char* category;
+        const char* state;
+        const char* country;
+        float elevation;
+        const char* label;
+    } const cases[] = {
+        {"Cities", "WA", "USA", tMapObjectInfo::kNoElevation, "Seattle, WA"},
+        {"Cities", "Washington", "USA", tMapObjectInfo::kNoElevation, "Seattle, USA"},
+        {"Parks", "WA", "USA", tMapObjectInfo::kNoElevation, "Seattle"},
+        {"Parks", "", "", 100.0f, "Seattle\nElevation 100 ft"},
+    };
+    tMapPage& page = Open();
+    Complete();
+    for (const auto& c : cases) {
+        mPorts.details.category = tString(c.category);
+        mPorts.details.state = tString(c.state);
+        mPorts.details.country = tString(c.country);
+        mPorts.details.elevation = c.elevation;
+        Key(&tMapPage::OnLeftKey);
+        mPorts.Answer(1, 0, false, 0);
+        page.OnEvent(tMapPage::kWaypointsEvent);
+        mPorts.Answer(2, 0, false, 0);
+        page.OnEvent(tMapPage::kTrailsEvent);
+        EXPECT_EQ(mPorts.queries.back().kind, 0);
+        EXPECT_EQ(mPorts.queries.back().query.mSecondRadius, 4);
+        mPorts.Answer(0, 0, true, 0, Reply("Seattle"));
+        page.OnEvent(tMapPage::kObjectInfoEvent);
+        EXPECT_TRUE(page.ItemFound());
+        EXPECT_EQ(Ascii(page.ItemLabel()), c.label);
+    }
+    // The item under the cursor is drawn again as a marked item.
+    page.mActive = 1;
+    page.Paint();
+    EXPECT_EQ(mPorts.markedDraws, 1);
+}
+
+TEST_F(MapPageCursorTest, AnExitWhoseSeventhValueIsZeroIsNoObject) {
+    mPorts.itemKind = 8;
+    mPorts.hasExit = true;
+    mPorts.exit.seventhValue = 0;
+    tMapPage& page = Open();
+    Complete();
+    Key(&tMapPage::OnLeftKey);
+    mPorts.Answer(1, 0, false, 0);
+    page.OnEvent(tMapPage::kWaypointsEvent);
+    mPorts.Answer(2, 0, false, 0);
+    page.OnEvent(tMapPage::kTrailsEvent);
+    mPorts.Answer(0, 0, true, 0, Reply("12"));
+    page.OnEvent(tMapPage::kObjectInfoEvent);
+    EXPECT_FALSE(page.ItemFound());
+    EXPECT_EQ(page.ItemKind(), 0);
+}
+
+// ---- Read-out -------------------------------------------------------------------------------
+
+TEST(MapPageReadout, DistanceTexts) {
+    struct {
+        double userUnits;
+        int32_t unit, variant;
+        const char* value;
+        const char* unitText;
+    } const cases[] = {
+        {0.05, 0, 0, "264", "ft"}, {0.05, 0, 2, "0.05", "mi"}, {0.3, 1, 3, "1823", "ft"},
+        {0.3, 1, 0, "0.30", "nm"}, {0.05, 2, 0, "50", "m"},
+    };
+    const double factors[3] = {1.15077944802, 1.0, 1.8519999999942989};
+    for (const auto& c : cases) {
+        tString value, unit;
+        tMapPage::FormatReadoutDistance(c.userUnits / factors[c.unit], c.unit, c.variant, 0, &value,
+                                        &unit);
+        EXPECT_EQ(Ascii(value), c.value) << c.userUnits << " " << c.variant;
+        EXPECT_EQ(Ascii(unit), c.unitText);
+    }
+}
+
+TEST_F(MapPageCursorTest, TheReadoutMeasuresFromThePresentPositionToTheCursor) {
+    tMapPage& page = Open();
+    Complete();
+    Key(&tMapPage::OnRightKey);
+    const tPosition here(mPorts.navigation.position);
+    tPosition there = here;
+    there.Project(0.5, std::numbers::pi / 2);  // half a mile east
+    page.MutableViewState().cursorPosition = tMercatorPoint(there);
+    page.UpdateCursorReadout();
+    EXPECT_EQ(Ascii(page.ReadoutText(3)), "0.50");
+    EXPECT_EQ(Ascii(page.ReadoutText(4)), "nm");
+    EXPECT_EQ(Ascii(page.ReadoutText(5)).substr(0, 2), "90");
+    EXPECT_FALSE(page.ReadoutText(0).IsEmpty());
+    // Magnetic: the bearing less the declination of the model.
+    int32_t units[kUnitChoices] = {1, 0, 0, 0, 1, 0};
+    SaveUnitsSettings(nullptr, units);
+    page.ReloadSettings();
+    Key(&tMapPage::OnRightKey);
+    page.MutableViewState().cursorPosition = tMercatorPoint(there);
+    mPorts.declination = 10.0 * std::numbers::pi / 180.0;
+    page.UpdateCursorReadout();
+    EXPECT_EQ(Ascii(page.ReadoutText(5)).substr(0, 2), "80");
+}
+
+TEST(MapPageExitLabel, BoxPlacementAndServices) {
+    int32_t l, t, r, b;
+    // Room above the cursor: 21 to the right, ending 21 above it.
+    ASSERT_TRUE(tMapPage::ExitLabelBox(50, 100, 40, 20, 180, 240, &l, &t, &r, &b));
+    EXPECT_EQ(l, 71);
+    EXPECT_EQ(r, 114);
+    EXPECT_EQ(t, 56);
+    EXPECT_EQ(b, 79);
+    // Near the top it goes below the cursor.
+    ASSERT_TRUE(tMapPage::ExitLabelBox(50, 30, 40, 20, 180, 240, &l, &t, &r, &b));
+    EXPECT_EQ(t, 51);
+    EXPECT_EQ(b, 74);
+    // At the right edge it moves left to end at the last column.
+    ASSERT_TRUE(tMapPage::ExitLabelBox(150, 100, 40, 20, 180, 240, &l, &t, &r, &b));
+    EXPECT_EQ(r, 179);
+    EXPECT_EQ(l, 136);
+    EXPECT_FALSE(tMapPage::ExitLabelBox(150, 100, 200, 20, 180, 240, &l, &t, &r, &b));
+
+    bool more = false;
+    EXPECT_EQ(tMapPage::ExitLabelSymbols({1, 2, 2, 3, 4, 1, 5}, &more),
+              (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_FALSE(more);
+    tMapPage::ExitLabelSymbols({1, 2, 3, 4, 5, 5, 6}, &more);
+    EXPECT_TRUE(more);
+}
+
+// ---- Label and prompt -------------------------------------------------------------------------
+
+TEST_F(MapPageCursorTest, TheLabelHidesAfterEightSecondsAndReturnsAtTheNextKey) {
+    mPorts.waypoints[5].mName = tString("HOME");
+    tMapPage& page = Open();
+    Complete();
+    Key(&tMapPage::OnLeftKey);
+    mPorts.Answer(1, 0, true, 5);
+    page.OnEvent(tMapPage::kWaypointsEvent);
+    ASSERT_TRUE(page.WaypointFound());
+    page.mActive = 1;
+    page.Paint();  // the label shows and its time starts
+    mPorts.now += 7999;
+    page.Paint();
+    EXPECT_FALSE(page.LabelTimedOut());
+    mPorts.now += 1;
+    page.Paint();
+    EXPECT_TRUE(page.LabelTimedOut());
+    Key(&tMapPage::OnZoomOutKey);
+    EXPECT_FALSE(page.LabelTimedOut());
+}
+
+TEST_F(MapPageCursorTest, ThePromptOffersThePresentPositionOnce) {
+    tMapPage& page = Open();
+    Complete();
+    Key(&tMapPage::OnLeftKey);
+    page.mActive = 1;
+    mPorts.now += tMapPage::kPromptDelayMs - 1;
+    page.Paint();
+    EXPECT_TRUE(mPorts.messages.empty());
+    mPorts.now += 1;
+    page.Paint();
+    ASSERT_EQ(mPorts.messages.size(), 1u);
+    EXPECT_EQ(mPorts.messages[0].title, "Question");
+    EXPECT_TRUE(mPorts.messages[0].question);
+    page.OnMessageBoxAnswer(1);  // "Yes"
+    EXPECT_FALSE(page.CursorUp());
+    ASSERT_EQ(mPorts.messages.size(), 2u);
+    EXPECT_EQ(mPorts.messages[1].text, "You can press the exit key to take down the cursor.");
+    EXPECT_EQ(mPorts.messages[1].timeoutMs, 5000);
+    // Shown once in the page's life.
+    Key(&tMapPage::OnLeftKey);
+    mPorts.now += tMapPage::kPromptDelayMs;
+    page.Paint();
+    EXPECT_EQ(mPorts.messages.size(), 2u);
+}
+
+TEST_F(MapPageCursorTest, LeavingViewingRouteRestoresTheSavedView) {
+    EditState([](tMapViewState& s) {
+        s.mode = kMapModeViewingRoute;
+        s.savedRange = 2 * 1851.9999999942988;
+        s.savedCursorShown = false;
+        s.savedCentre = tMercatorPoint(5000500, 1000500);
+        s.returnMode = 1;
+        s.returnGroup = 4;
+    });
+    tMapPage& page = Open();
+    Complete();
+    ASSERT_TRUE(page.CursorUp());
+    Key(&tMapPage::OnPagesKey);  // restricted in this mode
+    EXPECT_EQ(mPorts.beeps, 1);
+    Exit();
+    EXPECT_EQ(page.ViewState().mode, kMapModePlain);
+    EXPECT_FALSE(page.CursorUp());
+    EXPECT_EQ(page.Centre(), tMercatorPoint(5000500, 1000500));
+    EXPECT_EQ(mPorts.selected.back(), std::make_pair(1, 4));
+    EXPECT_EQ(mPorts.navigationRefreshes, 2);  // on opening in the mode and on leaving it
+}
