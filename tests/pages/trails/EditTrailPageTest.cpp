@@ -12,7 +12,7 @@
 #include "search/records/CountedResult.h"
 #include "search/records/ResultLists.h"
 #include "storage/userdata/Waypoint.h"
-#include "trails/TrailPagesFixture.h"
+#include "pages/trails/TrailPagesFixture.h"
 
 using namespace trailtest;
 

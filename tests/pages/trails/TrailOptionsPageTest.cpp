@@ -10,7 +10,7 @@
 #include "graphics/controls/NumberEntryControl.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "pages/trails/TrailOptionsPage.h"
-#include "trails/TrailPagesFixture.h"
+#include "pages/trails/TrailPagesFixture.h"
 
 using namespace trailtest;
 
@@ -36,13 +36,6 @@ protected:
         LoadUnitsSettings(nullptr, units);
         units[0] = unit;
         SaveUnitsSettings(nullptr, units);
-    }
-    std::string EntryText(int16_t slot) {
-        auto* entry = dynamic_cast<tCharacterEntryControl*>(mPage->ControlAt(slot));
-        if (!entry) return "";
-        tString text;
-        entry->GetText(&text);
-        return Plain(text);
     }
 
     tRefPtr<tTrailOptionsPage> mPage;
@@ -84,11 +77,12 @@ TEST_F(TrailOptionsPageTest, KilometresShownAndStoredInNauticalMiles) {
     mTrails.options.recordingMode = 2;
     mTrails.options.distanceInterval = 0.0868976241903323;
     Open();
-    EXPECT_EQ(EntryText(tTrailOptionsPage::kDistance), "0.16");
-    EXPECT_EQ(Plain(mPage->ControlAt(tTrailOptionsPage::kDistanceUnit)->mCaption), "km");
     auto* entry =
         dynamic_cast<tNumberEntryControl*>(mPage->ControlAt(tTrailOptionsPage::kDistance));
     ASSERT_NE(entry, nullptr);
+    // Two decimals: 0.0868976 nm is 0.1609 km.
+    EXPECT_FLOAT_EQ(entry->GetFloatValue(), 0.16f);
+    EXPECT_EQ(Plain(mPage->ControlAt(tTrailOptionsPage::kDistanceUnit)->mCaption), "km");
     entry->SetFloatValue(0.50f);
     Close();
     EXPECT_NEAR(mTrails.options.distanceInterval, 0.27, 0.005);

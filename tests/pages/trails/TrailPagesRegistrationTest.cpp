@@ -6,7 +6,7 @@
 #include "pages/trails/EditTrailPage.h"
 #include "pages/trails/TrailsPage.h"
 #include "pages/transfer/TransferMyDataPage.h"
-#include "trails/TrailPagesFixture.h"
+#include "pages/trails/TrailPagesFixture.h"
 #include "windows/registry/WindowFactory.h"
 
 using namespace trailtest;

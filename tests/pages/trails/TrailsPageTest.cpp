@@ -9,7 +9,7 @@
 #include "pages/trails/EditTrailPage.h"
 #include "pages/trails/TrailOptionsPage.h"
 #include "pages/trails/TrailsPage.h"
-#include "trails/TrailPagesFixture.h"
+#include "pages/trails/TrailPagesFixture.h"
 
 using namespace trailtest;
 
