@@ -23,8 +23,8 @@ enum : int {
     kWaypointNotLoaded = 74,
 };
 
-// Easy mode's menu: MENU, then the thirteenth row is Transfer My Data.
-constexpr const char* kToTransferMyData = "M D12 N";
+// Easy mode's menu: MENU, then the row above the last one is Transfer My Data.
+constexpr const char* kToTransferMyData = "M U2 N";
 constexpr const char* kWaypointName = "KEEP";
 
 std::string gFolder;
@@ -88,7 +88,7 @@ void _RunTask(tTaskEntry body, const char* name) {
 bool _FileSaved() {
     std::error_code error;
     for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(gFolder, error))
+         std::filesystem::recursive_directory_iterator(gFolder + "/card", error))
         if (entry.path().filename() == "Data.usr" && entry.file_size(error) > 0) return true;
     return false;
 }
@@ -103,7 +103,8 @@ void _TransferScenario() {
     Keys("D N");
     if (!WaitFor(_FileSaved)) _exit(kNoFileSaved);
     Settle();
-    Keys("E E");
+    // EXIT closes the notice, the page and the menu it was opened from.
+    Keys("E E E");
     _RunTask(_DeleteWaypoint, "DeleteWaypoint");
     // Load: the question's first button, then DOWN from the file list to "Load".
     Keys(kToTransferMyData);
