@@ -22,8 +22,7 @@ void tTrailPageLinks::LoadTrailOptions(const tMailboxAddress* owner, tTrailOptio
     tEventGeneratorClient(owner).LoadTrailOptions(options);
 }
 
-void tTrailPageLinks::SaveTrailOptions(const tMailboxAddress* owner,
-                                       const tTrailOptions& options) {
+void tTrailPageLinks::SaveTrailOptions(const tMailboxAddress* owner, const tTrailOptions& options) {
     tEventGeneratorClient(owner).SaveTrailOptions(options);
 }
 

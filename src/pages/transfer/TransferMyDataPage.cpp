@@ -63,8 +63,8 @@ constexpr tUiText kIllegalName = EnglishText(
 constexpr tUiText kOverwrite = EnglishText("File exists. Do you wish to overwrite?");
 constexpr tUiText kLoaded = EnglishText("User data loaded successfully.");
 constexpr tUiText kNotFound = EnglishText("User data file was not found on the selected MMC card.");
-constexpr tUiText kIncompatible = EnglishText(
-    "User data file version is not compatible with the current unit software version.");
+constexpr tUiText kIncompatible =
+    EnglishText("User data file version is not compatible with the current unit software version.");
 constexpr tUiText kPartlyLoaded = EnglishText(
     "There is not enough data storage left for all the user data.  Some data was not loaded.");
 constexpr tUiText kSaved = EnglishText("User data saved successfully.");
@@ -121,8 +121,8 @@ void tTransferMyDataPage::InitControls() {
         card = _IsCard(slot, &kind);
     }
     if (!card) {
-        ShowMessageBox(self, UiText(kError, mLanguage), UiText(kNoCard, mLanguage), kErrorSymbol,
-                       0, 1, 0, tString());
+        ShowMessageBox(self, UiText(kError, mLanguage), UiText(kNoCard, mLanguage), kErrorSymbol, 0,
+                       1, 0, tString());
         Close();
     } else {
         ShowMessageBox(self, UiText(kQuestion, mLanguage), UiText(kWhichWay, mLanguage),
@@ -244,8 +244,7 @@ void tTransferMyDataPage::OnButtonPressed(int16_t slot) {
     if (slot == kLoad) {
         const auto* list = dynamic_cast<const tDropDownControl*>(mSlots[kFileList].get());
         const int16_t row = list ? list->GetSelection() : -1;
-        if (mFileCount <= 0 || row < 0 || row >= static_cast<int16_t>(mFileDevices.size()))
-            return;
+        if (mFileCount <= 0 || row < 0 || row >= static_cast<int16_t>(mFileDevices.size())) return;
         name = list->GetSelectedText();
         tSearchQuery query;
         query.mSections = kAllSections;
@@ -275,9 +274,8 @@ void tTransferMyDataPage::OnButtonPressed(int16_t slot) {
         const tFileInfo info = card.FileInfo(n);
         if (info.fileId < 0 || info.slot != mSaveDevice || !(info.name == name)) continue;
         mOldFileId = info.fileId;
-        ShowMessageBox(tRefPtr<tWindow>(this), name, UiText(kOverwrite, mLanguage),
-                       kQuestionSymbol, 0, 1, kAnswerNo, UiText(kYes, mLanguage),
-                       UiText(kNo, mLanguage));
+        ShowMessageBox(tRefPtr<tWindow>(this), name, UiText(kOverwrite, mLanguage), kQuestionSymbol,
+                       0, 1, kAnswerNo, UiText(kYes, mLanguage), UiText(kNo, mLanguage));
         return;
     }
     _StartSave();

@@ -100,8 +100,7 @@ void _RemoveRoutesNamed(tDataStorageClient& store, const tString& name) {
 }  // namespace
 
 void StoreTrailRoutePoints(tWindow& parent, tDataStorageClient& store, int16_t route,
-                           const std::vector<tMercatorPoint>& points, int32_t time,
-                           bool reversed) {
+                           const std::vector<tMercatorPoint>& points, int32_t time, bool reversed) {
     const size_t count = points.size();
     for (size_t i = 0; i < count; ++i) {
         tWaypoint waypoint;

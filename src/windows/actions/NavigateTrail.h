@@ -27,5 +27,4 @@ bool NavigateTrailWaiting();
 // waypoint the route cannot take is deleted again. Used by Navigate Trail and by the Edit
 // Trail page's "Navigate".
 void StoreTrailRoutePoints(tWindow& parent, tDataStorageClient& store, int16_t route,
-                           const std::vector<tMercatorPoint>& points, int32_t time,
-                           bool reversed);
+                           const std::vector<tMercatorPoint>& points, int32_t time, bool reversed);

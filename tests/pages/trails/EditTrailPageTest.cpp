@@ -8,11 +8,11 @@
 #include "graphics/controls/TextEntryControl.h"
 #include "pages/PagesUserDataFunctions.h"
 #include "pages/trails/EditTrailPage.h"
+#include "pages/trails/TrailPagesFixture.h"
 #include "search/messages/DataSearchReplies.h"
 #include "search/records/CountedResult.h"
 #include "search/records/ResultLists.h"
 #include "storage/userdata/Waypoint.h"
-#include "pages/trails/TrailPagesFixture.h"
 
 using namespace trailtest;
 

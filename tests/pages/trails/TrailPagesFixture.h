@@ -89,8 +89,8 @@ protected:
         SetGpsPageServices(&mSimulator);
         RegisterDataSearchLinks(&mSearch);
         PageRegistry().Clear();
-        mParent = MakeRef<tWindow>(tWindowKey{kCategoryPage, 2019}, tWindowRect{0, 0, 180, 240},
-                                   1, kNoMailbox, &mMutex, mContext, nullptr, 0);
+        mParent = MakeRef<tWindow>(tWindowKey{kCategoryPage, 2019}, tWindowRect{0, 0, 180, 240}, 1,
+                                   kNoMailbox, &mMutex, mContext, nullptr, 0);
     }
     void TearDown() override {
         mPushed.clear();
@@ -163,8 +163,8 @@ protected:
         EXPECT_EQ(mStore.SetTrailMaxPoints(trail, maximum), 0);
         EXPECT_EQ(mStore.SetTrailVisible(trail, visible ? 1 : 0), 0);
         for (int32_t done = 0; done < points;) {
-            const int16_t batch = static_cast<int16_t>(
-                std::min<int32_t>(points - done, tTrailPoints::kMaxPoints));
+            const int16_t batch =
+                static_cast<int16_t>(std::min<int32_t>(points - done, tTrailPoints::kMaxPoints));
             tTrailPoints list;
             list.SetCount(batch);
             for (int16_t i = 0; i < batch; ++i) {

@@ -4,9 +4,9 @@
 
 #include "pages/PagesUserDataFunctions.h"
 #include "pages/trails/EditTrailPage.h"
+#include "pages/trails/TrailPagesFixture.h"
 #include "pages/trails/TrailsPage.h"
 #include "pages/transfer/TransferMyDataPage.h"
-#include "pages/trails/TrailPagesFixture.h"
 #include "windows/registry/WindowFactory.h"
 
 using namespace trailtest;

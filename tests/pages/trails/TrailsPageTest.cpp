@@ -8,8 +8,8 @@
 #include "map/settings/MapSettingsRecords.h"
 #include "pages/trails/EditTrailPage.h"
 #include "pages/trails/TrailOptionsPage.h"
-#include "pages/trails/TrailsPage.h"
 #include "pages/trails/TrailPagesFixture.h"
+#include "pages/trails/TrailsPage.h"
 
 using namespace trailtest;
 
@@ -46,9 +46,8 @@ protected:
                 if (column > 0) text += "|";
                 if (c.kind == 0 && row < c.textCells.size()) {
                     const tString& cell = c.textCells[row].text;
-                    text += cell.Length() == 1 && cell.At(0) == tChar16::Make(0x80)
-                                ? "*"
-                                : Plain(cell);
+                    text +=
+                        cell.Length() == 1 && cell.At(0) == tChar16::Make(0x80) ? "*" : Plain(cell);
                 } else if (row < c.symbolCells.size()) {
                     text += std::to_string(c.symbolCells[row].symbol);
                 }
@@ -89,6 +88,8 @@ TEST_F(TrailsPageTest, RowsInNaturalOrderWithMarksCountsAndTheActiveTrail) {
         "|Trail 10|1 Pt|-1",
     };
     EXPECT_EQ(Rows(), expected);
+    // Rows without the active marker draw no symbol.
+    mPage->HandleEvent(kEventPaintActive);
     // The trail that records is selected on opening.
     EXPECT_EQ(Page().SelectedRow(), 0);
     mPage->HandleEvent(kEventDown);
