@@ -193,7 +193,7 @@ void tEditTrailPage::OnMessageBoxAnswer(int16_t answer) {
 
 void tEditTrailPage::OnZoomInKey(bool pressed) {
     if (!pressed) return;
-    if (++mZoomCount != kZoomPressesForReplay || mTrail == kNewTrail) return;
+    if (++mZoomCount != kZoomPressesForReplay) return;
     tGpsSimulatorSettings settings;
     GpsPageServices().GetSimulatorSettings(&settings);
     settings.mOn = true;
