@@ -8,6 +8,9 @@
 #include "pages/storage/StoragePages.h"
 #include "pages/symbols/DeleteIconsPage.h"
 #include "pages/symbols/SelectSymbolPage.h"
+#include "pages/trails/EditTrailPage.h"
+#include "pages/trails/TrailsPage.h"
+#include "pages/transfer/TransferMyDataPage.h"
 #include "pages/waypoints/CreateWaypointRecord.h"
 #include "pages/waypoints/WaypointInfoPage.h"
 #include "windows/registry/PageRegistry.h"
@@ -41,8 +44,11 @@ void RegisterPages() {
     RegisterStoragePages();
     RegisterExitPages();
     RegisterPointPages();
+    PageRegistry().RegisterPage(tTrailsPage::kKey, &tTrailsPage::Make);
+    PageRegistry().RegisterPage(tTransferMyDataPage::kKey, &tTransferMyDataPage::Make);
     tPageRegistry::tMakers makers = PageRegistry().Makers();
     makers.waypointInfo = &tWaypointInfoPage::Make;
+    makers.editTrail = &tEditTrailPage::Make;
     PageRegistry().SetMakers(makers);
     RegisterFindPages();
     RegisterCreatePages();

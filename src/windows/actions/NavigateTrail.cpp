@@ -97,32 +97,31 @@ void _RemoveRoutesNamed(tDataStorageClient& store, const tString& name) {
     }
 }
 
-// Stores the points from last to first into the route; stops at the first refusal with one
-// message. A waypoint the route cannot take is deleted again.
-void _StorePoints(tMenuItemWindow& row, tDataStorageClient& store, int16_t route,
-                  const std::vector<tMercatorPoint>& points, int32_t time) {
-    int16_t position = 0;
-    for (size_t i = points.size(); i-- > 0; ++position) {
+}  // namespace
+
+void StoreTrailRoutePoints(tWindow& parent, tDataStorageClient& store, int16_t route,
+                           const std::vector<tMercatorPoint>& points, int32_t time, bool reversed) {
+    const size_t count = points.size();
+    for (size_t i = 0; i < count; ++i) {
         tWaypoint waypoint;
-        waypoint.mPosition = points[i];
+        waypoint.mPosition = points[reversed ? count - 1 - i : i];
         waypoint.mTime = time;
         waypoint.mSymbol = kPointSymbol;
         waypoint.mKind = kTemporaryKind;
         uint16_t number = 0;
         const int32_t result = store.CreateWaypoint(waypoint, &number);
         if (result != 0) {
-            ShowWaypointStoreError(row, result);
+            ShowWaypointStoreError(parent, result);
             return;
         }
-        if (store.InsertRouteWaypoint(route, position, static_cast<int16_t>(number)) != 0) {
+        if (store.InsertRouteWaypoint(route, static_cast<int16_t>(i),
+                                      static_cast<int16_t>(number)) != 0) {
             store.DeleteWaypoint(static_cast<int16_t>(number));
-            ShowMenuError(row, kTextRouteFull);
+            ShowMenuError(parent, kTextRouteFull);
             return;
         }
     }
 }
-
-}  // namespace
 
 bool NavigateTrailWaiting() { return gWaitingRun != 0; }
 
@@ -158,7 +157,7 @@ void CompleteNavigateTrail(tMenuItemWindow& row) {
     if (created != 0) return;
     const int16_t routeIndex = static_cast<int16_t>(route);
     store.RenameRoute(routeIndex, UiText(kTextHome, row.mLanguage));
-    _StorePoints(row, store, routeIndex, points, time);
+    StoreTrailRoutePoints(row, store, routeIndex, points, time, true);
     UserDataFunctions().UpdateRouteWaypointNames(routeIndex, &row.mOwner);
     links.StartRouteNavigation(routeIndex);
     groupManager.PostRefreshDisplay();

@@ -5,8 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "base/MercatorPoint.h"
+
+class tDataStorageClient;
 class tMenuItemWindow;
+class tWindow;
 
 inline constexpr int32_t kNavigateTrailItem = 2054;
 inline constexpr int32_t kRouteFromTrailEvent = 23;
@@ -16,3 +21,10 @@ void NavigateTrail(tMenuItemWindow& row, int32_t direction);
 void CompleteNavigateTrail(tMenuItemWindow& row);
 // Whether a run waits for its route (its wait notice is open).
 bool NavigateTrailWaiting();
+
+// Stores a route-from-trail answer's points as route-only waypoints of the route, in order or
+// from the last point back; stops at the first refusal with one message box on parent. A
+// waypoint the route cannot take is deleted again. Used by Navigate Trail and by the Edit
+// Trail page's "Navigate".
+void StoreTrailRoutePoints(tWindow& parent, tDataStorageClient& store, int16_t route,
+                           const std::vector<tMercatorPoint>& points, int32_t time, bool reversed);
