@@ -3,6 +3,7 @@
 #include "pages/exits/ExitPages.h"
 #include "pages/find/FindPages.h"
 #include "pages/points/PointPages.h"
+#include "pages/routes/RoutePages.h"
 #include "pages/routes/RouteWaypointNames.h"
 #include "pages/storage/StoragePages.h"
 #include "pages/symbols/DeleteIconsPage.h"
@@ -40,6 +41,7 @@ void RegisterPages() {
     RegisterStoragePages();
     RegisterExitPages();
     RegisterPointPages();
+    RegisterRoutePages();
     tPageRegistry::tMakers makers = PageRegistry().Makers();
     makers.waypointInfo = &tWaypointInfoPage::Make;
     PageRegistry().SetMakers(makers);
