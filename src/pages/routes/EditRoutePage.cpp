@@ -6,7 +6,6 @@
 #include "base/BaseSettings.h"
 #include "base/Char16.h"
 #include "base/Languages.h"
-#include "base/NavLeg.h"
 #include "base/NumericHelpers.h"
 #include "base/Position.h"
 #include "base/StringFormat.h"
@@ -373,14 +372,12 @@ void tEditRoutePage::RunCalculation() {
     }
     // The leg is computed with the page unlocked: keys and repaints go meanwhile.
     const bool distances = mode >= kRouteDataTotal && mode <= kRouteDataEta;
-    tNavLeg leg;
-    if (distances && index > 0) {
-        leg.SetLeg(start, end);
-        leg.mPosition = start;
-        leg.UpdatePosition();
-        leg.ComputeDistance();
-        if (mode == kRouteDataTotal || mode == kRouteDataLeg) leg.ComputeBearing();
-    }
+    double legMiles = 0.0, legBearing = 0.0;
+    if (distances && index > 0)
+        RoutePageServices().MeasureLeg(start, end, &legMiles,
+                                       mode == kRouteDataTotal || mode == kRouteDataLeg
+                                           ? &legBearing
+                                           : nullptr);
 
     tWindowLock lock(Mutex());
     // A fill meanwhile rebuilt the rows and starts again from the first.
@@ -388,7 +385,7 @@ void tEditRoutePage::RunCalculation() {
     tRouteLegEntry& entry = mLegs[static_cast<size_t>(index)];
     if (mode == kRouteDataEte || mode == kRouteDataEta) {
         entry.cumulativeDistance =
-            index > 0 ? mLegs[static_cast<size_t>(index) - 1].cumulativeDistance + leg.mDistance
+            index > 0 ? mLegs[static_cast<size_t>(index) - 1].cumulativeDistance + legMiles
                       : 0.0;
     } else if (mode == kRouteDataTotal || mode == kRouteDataLeg) {
         tString distance, bearing;
@@ -397,14 +394,14 @@ void tEditRoutePage::RunCalculation() {
             bearing = tString("---");
             bearing += tChar16::Make(kDegreeSign);
         } else {
-            const double shown = leg.mDistance * kDistanceFactors[std::clamp(mUnits[0], 0, 5)];
+            const double shown = legMiles * kDistanceFactors[std::clamp(mUnits[0], 0, 5)];
             if (mode == kRouteDataTotal) {
                 mRunningTotal += shown;
                 FormatNumberFitted(&distance, mRunningTotal, 5, 2);
             } else {
                 FormatNumberFitted(&distance, shown, 5, 2);
             }
-            double angle = leg.mBearing;
+            double angle = legBearing;
             if (mUnits[4] == kMagneticReference) {
                 mMagnetic.SetPosition(start);
                 angle = mMagnetic.TrueToMagnetic(angle);

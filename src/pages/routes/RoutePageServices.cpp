@@ -1,5 +1,6 @@
 #include "pages/routes/RoutePageServices.h"
 
+#include "base/NavLeg.h"
 #include "events/generator/EventGeneratorClientRest.h"
 #include "search/client/DataSearchClient.h"
 
@@ -40,6 +41,20 @@ void tRoutePageServices::OnWaypointDeleted(int16_t waypoint) {
 int32_t tRoutePageServices::FindNamedItemNear(const tMercatorPoint& position,
                                               const tString& name, tCountedHandle* item) {
     return tDataSearchClient().FindNamedItemNear(position, name, item);
+}
+
+void tRoutePageServices::MeasureLeg(const tPosition& start, const tPosition& end,
+                                    double* distance, double* bearing) {
+    tNavLeg leg;
+    leg.SetLeg(start, end);
+    leg.mPosition = start;
+    leg.UpdatePosition();
+    leg.ComputeDistance();
+    *distance = leg.mDistance;
+    if (bearing) {
+        leg.ComputeBearing();
+        *bearing = leg.mBearing;
+    }
 }
 
 tRoutePageServices& RoutePageServices() { return *gServices; }

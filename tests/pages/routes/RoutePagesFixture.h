@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -91,6 +92,16 @@ public:
         *item = found == places.end() ? tCountedHandle() : MakeNumberedHandle(found->second);
         return found == places.end() ? 1 : 0;
     }
+    // The real measurement, with whatever the test does meanwhile (the page is unlocked).
+    void MeasureLeg(const tPosition& start, const tPosition& end, double* distance,
+                    double* bearing) override {
+        tRoutePageServices::MeasureLeg(start, end, distance, bearing);
+        if (duringMeasure) {
+            std::function<void()> once = std::move(duringMeasure);
+            duringMeasure = nullptr;
+            once();
+        }
+    }
     void Note(const std::string& line) { notes.push_back(line); }
     std::string Take() {
         std::string text = windowtest::Join(notes);
@@ -99,6 +110,7 @@ public:
     }
     std::vector<std::string> notes;
     std::map<std::string, int32_t> places;  // map item number by name
+    std::function<void()> duringMeasure;
 };
 
 class tFakeMapState : public tWaypointInfoServices {
