@@ -234,6 +234,9 @@ void tRoutesPage::OnEvent(int32_t event) {
         Invalidate();
         return;
     }
+    tColumnList* list = List();
+    if (!list || list->mSelection < 0 || list->mSelection >= static_cast<int32_t>(mEntries.size()))
+        return;
     double distance = 0.0;
     bool pending = false;
     {
@@ -264,7 +267,8 @@ void tRoutesPage::OnUpKey(bool pressed) {
     } else {
         tWindow::OnUpKey(pressed);
     }
-    UpdateLabels();
+    // The release changes nothing: asking again would only send a second request.
+    if (pressed) UpdateLabels();
 }
 
 void tRoutesPage::OnDownKey(bool pressed) {
@@ -279,7 +283,7 @@ void tRoutesPage::OnDownKey(bool pressed) {
     } else {
         tWindow::OnDownKey(pressed);
     }
-    UpdateLabels();
+    if (pressed) UpdateLabels();
 }
 
 void tRoutesPage::OnExitKey(bool pressed) {

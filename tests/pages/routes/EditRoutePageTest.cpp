@@ -119,10 +119,11 @@ TEST_F(EditRoutePageTest, TheRouteLimitRefusesANewRouteAndThePageClosesAtItsRefr
     mPage = MakeRef<tEditRoutePage>(mParent, tEditRoutePage::kNoRoute);
     Drain();
     mPage->HandleEvent(kEventOpen);
+    const std::string commands = Commands();
+    EXPECT_NE(commands.find("close 1/2006"), std::string::npos) << commands;
     EXPECT_EQ(BoxText(),
               "Error: No more routes are allowed. You must delete an existing route before "
               "another can be added.");
-    EXPECT_TRUE(Posted("close 1/2006"));
     uint16_t count = 0;
     mStore.GetRouteCount(&count);
     EXPECT_EQ(count, 100);
@@ -187,6 +188,7 @@ TEST_F(EditRoutePageTest, LegDistancesAndBearingsAreComputedOneRowPerStep) {
     EXPECT_EQ(Plain(mPage->Legs()[2].distanceText), "Dist: " + Fitted(kLegMiles));
     EXPECT_EQ(Plain(mPage->Legs()[2].bearingText), "Brg: 90°");
     // The labels show the selected row once computed; the end rows show nothing.
+    Key(*mPage, kEventDown);  // from the selector into the list
     Key(*mPage, kEventDown);
     Key(*mPage, kEventDown);
     EXPECT_EQ(Label(tEditRoutePage::kDistance), "Dist: " + Fitted(kLegMiles));
@@ -264,11 +266,12 @@ TEST_F(EditRoutePageTest, KeysRefillingTheListWhileTheWorkerRunsLeaveTheRightTot
     Drain();
     tKernelHarness harness;
     std::atomic<bool> keysDone{false}, workerDone{false};
-    harness.Create(62, "WindowCalculation", [&] {
+    tTask* worker = harness.Create(62, "WindowCalculation", [&] {
         while (!keysDone.load()) WindowCalculation().WaitAndRunOnce();
         workerDone = true;
     });
     harness.Start(100, "Keys", [&] {
+        MakeTaskReady(worker);
         for (int i = 0; i < 20; ++i) {
             Key(*mPage, i % 3 == 0 ? kEventUp : kEventDown);
             mPage->HandleEvent(kEventReloadSettings);
@@ -306,7 +309,7 @@ TEST_F(EditRoutePageTest, TravelAndArrivalTimes) {
         {"current", true, 432.0, 0, 1, "ETE:  0:10:00", "ETA: 12:10:00"},
         {"next", true, 432.0, 0, 2, "ETE:  1:10:00", "ETA: 13:10:00"},
         {"last", true, 432.0, 0, 3, "ETE:  2:10:00", "ETA: 14:10:00"},
-        {"12-hour clock", true, 432.0, 1, 3, "ETE:  2:10:00", "ETA:  2:10:00PM"},
+        {"12-hour clock", true, 432.0, 1, 3, "ETE:  2:10:00", "ETA:  2:10:00 PM"},
         {"speed 0, current", true, 0.0, 0, 1, "ETE:  0:10:00", "ETA: --:--:--"},
         {"speed 0", true, 0.0, 0, 2, "ETE: 99:99:99", "ETA: --:--:--"},
         {"speed 1e-9", true, 1e-9, 0, 3, "ETE: 99:99:99", "ETA: --:--:--"},

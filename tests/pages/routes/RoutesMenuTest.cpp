@@ -11,6 +11,7 @@
 #include "windows/base/MessageBox.h"
 #include "windows/base/WindowHandle.h"
 #include "windows/menus/MenuItemWindow.h"
+#include "windows/menus/MenuLinks.h"
 #include "windows/menus/WindowManagerMenuFixture.h"
 #include "windows/registry/PageRegistry.h"
 #include "windows/registry/WindowFactory.h"
@@ -29,12 +30,20 @@ public:
     tDestinationTarget target;
 };
 
+// The menu shows "Current Route" only while a route is followed.
+class tNavigatingMenuLinks : public tMenuLinks {
+public:
+    bool NavigationRunning() override { return true; }
+    bool NavigatingRoute() override { return true; }
+};
+
 class RoutesMenuTest : public wmtest::tMenuTest {
 protected:
     void SetUp() override {
         tMenuTest::SetUp();
         RegisterMenuActions();
         RegisterMenuActionLinks(&mLinks);
+        ConnectMenuLinks(&mMenuLinks);
         PageRegistry().Clear();
         RegisterRoutePages();
         mStore.DeleteAllRoutes();
@@ -46,6 +55,7 @@ protected:
         mStore.DeleteAllWaypoints();
         PageRegistry().Clear();
         TheWindowFactory().Clear();
+        ConnectMenuLinks(nullptr);
         RegisterMenuActionLinks(nullptr);
         tMenuTest::TearDown();
     }
@@ -72,6 +82,7 @@ protected:
     }
 
     tFakeLinks mLinks;
+    tNavigatingMenuLinks mMenuLinks;
     std::vector<tRefPtr<tWindow>> mWindows;
 };
 

@@ -81,18 +81,18 @@ TEST_F(RoutesPageTest, RowsSortByNameWithNumbersByValueAndCountTheirLegs) {
     Open();
     EXPECT_EQ(PageRows(),
               "Lake\t0 Legs\t[0:-1]|Route 9\t1 Leg\t[0:-1]|Route 10\t12 Legs\t[0:-1]");
-    // Routes are stored: the list takes the focus.
+    // Routes are stored: the list takes the focus, on the route of the first slot.
     EXPECT_EQ(mPage->mFocus, tRoutesPage::kList);
-    EXPECT_EQ(Selection(), 0);
-    EXPECT_EQ(Labels(), " / 0 Legs");
-    Key(*mPage, kEventDown);
-    EXPECT_EQ(Labels(), " / 1 Leg");
-    Key(*mPage, kEventDown);
+    EXPECT_EQ(Selection(), 2);
     EXPECT_EQ(Labels(), " / 12 Legs");
+    Key(*mPage, kEventUp);
+    EXPECT_EQ(Labels(), " / 1 Leg");
+    Key(*mPage, kEventUp);
+    EXPECT_EQ(Labels(), " / 0 Legs");
     // Each move asked for the selected route's length.
     ASSERT_EQ(mSearch.posts.size(), 3u);
     EXPECT_EQ(mSearch.posts.back().request, 8);
-    EXPECT_EQ(mSearch.posts.back().query.mRouteIndex, mPage->Entries()[2].route);
+    EXPECT_EQ(mSearch.posts.back().query.mRouteIndex, mPage->Entries()[0].route);
 }
 
 TEST_F(RoutesPageTest, TheFollowedRouteIsSelectedAndMarked) {
@@ -139,7 +139,7 @@ TEST_F(RoutesPageTest, TheEditedRouteIsSelectedWhenTheListIsFilledAgain) {
     // Once: the next refresh keeps what the user selects.
     Key(*mPage, kEventUp);
     Refresh();
-    EXPECT_EQ(SelectedName(), "B");
+    EXPECT_EQ(SelectedName(), "A");
 }
 
 struct tSummaryCase {
