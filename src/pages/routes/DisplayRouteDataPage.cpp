@@ -65,8 +65,8 @@ void tDisplayRouteDataPage::OnFieldEnter(int16_t slot) {
 void tDisplayRouteDataPage::Close() {
     if (mCloseRequested) return;
     if (auto* list = dynamic_cast<tListBoxControl*>(mSlots[kChoices].get()))
-        WriteRouteDataDisplay(&mOwner, std::clamp<int32_t>(list->mSelection, 0,
-                                                           kRouteDataChoices - 1));
+        WriteRouteDataDisplay(&mOwner,
+                              std::clamp<int32_t>(list->mSelection, 0, kRouteDataChoices - 1));
     tGroupManagerClient(mOwner).PostRefreshDisplay();
     tWindow::Close();
 }

@@ -40,7 +40,8 @@ constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
 constexpr tLanguageTexts kBearingSample = ENGLISH_ONLY("Brg: 234");
 constexpr tLanguageTexts kDistanceSample = ENGLISH_ONLY("525.5 mi");
 constexpr tLanguageTexts kTimeSample = ENGLISH_ONLY("ETE: 99:99:99");
-constexpr tLanguageTexts kListHelp = ENGLISH_ONLY("Choose or add a route leg by pressing the ENT key.");
+constexpr tLanguageTexts kListHelp =
+    ENGLISH_ONLY("Choose or add a route leg by pressing the ENT key.");
 constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Edit Route");
 #undef ENGLISH_ONLY
 
@@ -200,9 +201,8 @@ void tEditRoutePage::InitControls() {
     }
     ApplyName(mRouteName);
     selector->Clear();
-    for (const tUiText* text :
-         {&kNavigateText, &kPreviewText, &kEditNameText, &kReverseText, &kDeleteText,
-          &kShowDataText})
+    for (const tUiText* text : {&kNavigateText, &kPreviewText, &kEditNameText, &kReverseText,
+                                &kDeleteText, &kShowDataText})
         selector->AddChoice(UiText(*text, mLanguage), true);
     selector->mConfirmOnEnter = true;
     if (mNavigated) {
@@ -235,9 +235,8 @@ bool tEditRoutePage::RowActive(int32_t row) const {
 void tEditRoutePage::ReloadSettings() {
     if (mCloseRequested) return;
     uint16_t position = 0;
-    if (mRoute == kNoRoute ||
-        tDataStorageClient(&mOwner).GetRouteListPosition(static_cast<int16_t>(mRoute),
-                                                         &position) != 0) {
+    if (mRoute == kNoRoute || tDataStorageClient(&mOwner).GetRouteListPosition(
+                                  static_cast<int16_t>(mRoute), &position) != 0) {
         Close();
         return;
     }
@@ -374,10 +373,9 @@ void tEditRoutePage::RunCalculation() {
     const bool distances = mode >= kRouteDataTotal && mode <= kRouteDataEta;
     double legMiles = 0.0, legBearing = 0.0;
     if (distances && index > 0)
-        RoutePageServices().MeasureLeg(start, end, &legMiles,
-                                       mode == kRouteDataTotal || mode == kRouteDataLeg
-                                           ? &legBearing
-                                           : nullptr);
+        RoutePageServices().MeasureLeg(
+            start, end, &legMiles,
+            mode == kRouteDataTotal || mode == kRouteDataLeg ? &legBearing : nullptr);
 
     tWindowLock lock(Mutex());
     // A fill meanwhile rebuilt the rows and starts again from the first.
@@ -385,8 +383,7 @@ void tEditRoutePage::RunCalculation() {
     tRouteLegEntry& entry = mLegs[static_cast<size_t>(index)];
     if (mode == kRouteDataEte || mode == kRouteDataEta) {
         entry.cumulativeDistance =
-            index > 0 ? mLegs[static_cast<size_t>(index) - 1].cumulativeDistance + legMiles
-                      : 0.0;
+            index > 0 ? mLegs[static_cast<size_t>(index) - 1].cumulativeDistance + legMiles : 0.0;
     } else if (mode == kRouteDataTotal || mode == kRouteDataLeg) {
         tString distance, bearing;
         if (index == 0) {
@@ -681,8 +678,8 @@ void tEditRoutePage::Close() {
         int32_t result = store.RenameRoute(route, mRouteName);
         if (result != kStoreFull) result = store.SaveRoute(route);
         if (result == kStoreFull)
-            ShowMessageBox(boxParent, UiText(kErrorTitle, mLanguage), UiText(kOutOfSpace, mLanguage),
-                           kErrorSymbol, 0, 1, 0, tString());
+            ShowMessageBox(boxParent, UiText(kErrorTitle, mLanguage),
+                           UiText(kOutOfSpace, mLanguage), kErrorSymbol, 0, 1, 0, tString());
     }
     store.CommitSettingsRecord(kRouteDataDisplayRecord, 0);
     tGroupManagerClient(mOwner).PostRefreshDisplay();

@@ -58,8 +58,7 @@ void _OnWaypointChosen(tRefPtr<tWindow> requester, uint16_t waypoint) {
 
 tEditRouteWaypointsPage::tEditRouteWaypointsPage(const tRefPtr<tWindow>& parent, uint16_t route,
                                                  int16_t position, uint16_t waypoint,
-                                                 uint8_t isMapPlace,
-                                                 const tCountedHandle& mapPlace)
+                                                 uint8_t isMapPlace, const tCountedHandle& mapPlace)
     : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 1),
       mPosition(position),
       mRoute(route),
@@ -215,8 +214,8 @@ void tEditRouteWaypointsPage::_Remove() {
     // file may share one waypoint between points).
     if (slot != kNoWaypoint && store.ReadWaypoint(static_cast<int16_t>(slot), &waypoint) == 0 &&
         waypoint.mKind != 0 &&
-        tDataSearchClient(&mOwner).CountRoutesWithWaypoint(static_cast<int16_t>(slot),
-                                                           &holders) == 0 &&
+        tDataSearchClient(&mOwner).CountRoutesWithWaypoint(static_cast<int16_t>(slot), &holders) ==
+            0 &&
         holders == 0) {
         services.OnWaypointDeleted(static_cast<int16_t>(slot));
         store.DeleteWaypoint(static_cast<int16_t>(slot));

@@ -38,13 +38,13 @@ void tRoutePageServices::OnWaypointDeleted(int16_t waypoint) {
     tEventGeneratorClientRest().OnWaypointDeleted(waypoint);
 }
 
-int32_t tRoutePageServices::FindNamedItemNear(const tMercatorPoint& position,
-                                              const tString& name, tCountedHandle* item) {
+int32_t tRoutePageServices::FindNamedItemNear(const tMercatorPoint& position, const tString& name,
+                                              tCountedHandle* item) {
     return tDataSearchClient().FindNamedItemNear(position, name, item);
 }
 
-void tRoutePageServices::MeasureLeg(const tPosition& start, const tPosition& end,
-                                    double* distance, double* bearing) {
+void tRoutePageServices::MeasureLeg(const tPosition& start, const tPosition& end, double* distance,
+                                    double* bearing) {
     tNavLeg leg;
     leg.SetLeg(start, end);
     leg.mPosition = start;

@@ -16,8 +16,8 @@ public:
     virtual ~tRoutePageServices() = default;
 
     // Starts following the route at the point start (posted; runs on the event generator).
-    virtual void StartRouteNavigation(int16_t route, int16_t start, bool findNearest,
-                                      bool holdLeg, bool last);
+    virtual void StartRouteNavigation(int16_t route, int16_t start, bool findNearest, bool holdLeg,
+                                      bool last);
     virtual void OnRouteWaypointInserted(int16_t route, int16_t position);
     virtual void OnRouteWaypointRemoved(int16_t route, int16_t position);
     virtual void OnRouteReversed(int16_t route);

@@ -29,12 +29,12 @@ constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Routes");
 using P = tRoutesPage;
 // clang-format off
 constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
-    //type              slot          up          down     left     right    param font pct  x   y    w    h   caption      help
-    {kLayoutLabel,      P::kLegs,     -1,         -1,      -1,      -1,      0,    11,  0,  92, 220, 83,  18, &kEmptyText, nullptr},
-    {kLayoutLabel,      P::kLength,   -1,         -1,      -1,      -1,      0,    11,  0,  4,  220, 83,  18, &kEmptyText, nullptr},
-    {kLayoutColumnList, P::kList,     P::kActions, P::kList, P::kList, P::kList, 1,    11,  0,  4,  44,  174, 171, &kEmptyText, nullptr},
-    {kLayoutSelector,   P::kActions,  P::kActions, P::kList, P::kActions, P::kActions, 1, 11, 0, 2, 16,  174, 23,  &kEmptyText, nullptr},
-    {kLayoutTitle,      P::kTitle,    -1,         -1,      -1,      -1,      0,    11,  0,  0,  0,   0,   0,   &kTitleText, nullptr},
+    //type              slot         up           down      left         right        param font pct x   y    w    h    caption      help
+    {kLayoutLabel,      P::kLegs,    -1,          -1,       -1,          -1,          0,    11,  0,  92, 220, 83,  18,  &kEmptyText, nullptr},
+    {kLayoutLabel,      P::kLength,  -1,          -1,       -1,          -1,          0,    11,  0,  4,  220, 83,  18,  &kEmptyText, nullptr},
+    {kLayoutColumnList, P::kList,    P::kActions, P::kList, P::kList,    P::kList,    1,    11,  0,  4,  44,  174, 171, &kEmptyText, nullptr},
+    {kLayoutSelector,   P::kActions, P::kActions, P::kList, P::kActions, P::kActions, 1,    11,  0,  2,  16,  174, 23,  &kEmptyText, nullptr},
+    {kLayoutTitle,      P::kTitle,   -1,          -1,       -1,          -1,          0,    11,  0,  0,  0,   0,   0,   &kTitleText, nullptr},
 };
 // clang-format on
 
@@ -115,7 +115,8 @@ tString tRoutesPage::LabelText(int16_t slot) const {
 bool tRoutesPage::RowActive(int32_t row) const {
     if (row < 0 || row >= static_cast<int32_t>(mEntries.size())) return false;
     return mNavigation.mActive && mNavigation.mRoute &&
-           mNavigation.mRouteIndex == static_cast<int16_t>(mEntries[static_cast<size_t>(row)].route);
+           mNavigation.mRouteIndex ==
+               static_cast<int16_t>(mEntries[static_cast<size_t>(row)].route);
 }
 
 void tRoutesPage::InitControls() {

@@ -7,15 +7,15 @@
 #include <atomic>
 #include <cmath>
 
+#include "RoutePagesFixture.h"
 #include "base/MagneticModel.h"
-#include "kernel/Scheduler.h"
 #include "base/Position.h"
 #include "base/StringFormat.h"
 #include "graphics/controls/SelectorControl.h"
+#include "kernel/Scheduler.h"
 #include "pages/routes/EditRoutePage.h"
 #include "pages/routes/RoutesPage.h"
 #include "plotter/helpers/HeadingText.h"
-#include "RoutePagesFixture.h"
 #include "support/KernelHarness.h"
 #include "windows/groups/DefaultGroups.h"
 #include "windows/registry/WindowManagerProduct.h"
@@ -76,7 +76,8 @@ protected:
         return mPage->EtaText(row, &text) ? Plain(text) : "(none)";
     }
     void Choose(int16_t choice) {
-        auto* selector = dynamic_cast<tSelectorControl*>(mPage->ControlAt(tEditRoutePage::kActions));
+        auto* selector =
+            dynamic_cast<tSelectorControl*>(mPage->ControlAt(tEditRoutePage::kActions));
         ASSERT_NE(selector, nullptr);
         selector->SetSelection(choice);
         tWindowLock lock(mPage->Mutex());
@@ -216,8 +217,8 @@ TEST_F(EditRoutePageTest, MagneticBearingsUseTheDeclinationAtTheLegsStart) {
     tMagneticModel model;
     model.SetTime(0);
     model.SetPosition(tPosition(tMercatorPoint(0, kStep)));
-    const std::string expected = "Brg: " + Plain(FormatAngle(model.TrueToMagnetic(kPi / 2), 0,
-                                                             tString()));
+    const std::string expected =
+        "Brg: " + Plain(FormatAngle(model.TrueToMagnetic(kPi / 2), 0, tString()));
     EXPECT_EQ(Plain(mPage->Legs()[2].bearingText), expected);
     EXPECT_NE(expected, "Brg: 90°");
 }
@@ -231,8 +232,8 @@ TEST_F(EditRoutePageTest, ARefillRestartsTheCalculationFromTheFirstRow) {
     EXPECT_EQ(mPage->NextLeg(), 2);
     // A point goes in at the front: the rows are rebuilt and computed again.
     const uint16_t west = StoreWaypoint("WEST", tMercatorPoint(0, -kStep), 0);
-    ASSERT_EQ(mStore.InsertRouteWaypoint(static_cast<int16_t>(route), 0, static_cast<int16_t>(west)),
-              0);
+    ASSERT_EQ(
+        mStore.InsertRouteWaypoint(static_cast<int16_t>(route), 0, static_cast<int16_t>(west)), 0);
     mPage->HandleEvent(kEventReloadSettings);
     EXPECT_EQ(mPage->NextLeg(), 0);
     EXPECT_EQ(Plain(mPage->Legs()[1].distanceText), "");
@@ -355,8 +356,8 @@ TEST_F(EditRoutePageTest, ReversingTwiceRestoresTheOrder) {
     EXPECT_EQ(Points(route), "(3), (2), (1)");
     Choose(tEditRoutePage::kReverse);
     EXPECT_EQ(Points(route), "(1), (2), (3)");
-    EXPECT_EQ(mServices.Take(), "reversed " + std::to_string(route) + ", reversed " +
-                                    std::to_string(route));
+    EXPECT_EQ(mServices.Take(),
+              "reversed " + std::to_string(route) + ", reversed " + std::to_string(route));
 }
 
 TEST_F(EditRoutePageTest, PreviewShowsTheRouteOnTheMapScreen) {
@@ -370,8 +371,8 @@ TEST_F(EditRoutePageTest, PreviewShowsTheRouteOnTheMapScreen) {
     EXPECT_EQ(mMapState.state.routeInsertPosition, 0);
     EXPECT_EQ(mMapState.state.centre, tMercatorPoint(0, 0));
     EXPECT_EQ(mMapState.state.range, 2000.0);
-    EXPECT_EQ(Commands(), "select " + std::to_string(MainGroupOf(ProductFlags())) +
-                              "/0, key input all 0");
+    EXPECT_EQ(Commands(),
+              "select " + std::to_string(MainGroupOf(ProductFlags())) + "/0, key input all 0");
 }
 
 TEST_F(EditRoutePageTest, NavigateFollowsTheRouteAndAnEmptyRouteBeeps) {
@@ -414,8 +415,8 @@ TEST_F(EditRoutePageTest, DeleteRemovesTheRouteAndItsOwnWaypointsButNotSharedOne
     EXPECT_FALSE(WaypointStored(only));
     EXPECT_TRUE(WaypointStored(shared));
     EXPECT_EQ(Points(other), "(3)");
-    EXPECT_EQ(mServices.Take(), "route deleted " + std::to_string(route) +
-                                    ", waypoint deleted " + std::to_string(only));
+    EXPECT_EQ(mServices.Take(), "route deleted " + std::to_string(route) + ", waypoint deleted " +
+                                    std::to_string(only));
     EXPECT_TRUE(Posted("close 1/2006"));
 }
 

@@ -3,11 +3,11 @@
 // route), removing one with or without its waypoint, and settings record 45.
 #include <gtest/gtest.h>
 
+#include "RoutePagesFixture.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "pages/routes/DisplayRouteDataPage.h"
 #include "pages/routes/EditRouteWaypointsPage.h"
 #include "pages/waypoints/WaypointInfoPage.h"
-#include "RoutePagesFixture.h"
 
 using namespace routetest;
 
@@ -142,8 +142,8 @@ TEST_F(EditRouteWaypointsPageTest, InsertingAndRemovingRenumberTheRoutesOwnPoint
     Open(route, 0);
     Press(P::kRemove);
     EXPECT_EQ(Points(route), "(1), (2), (3)");
-    EXPECT_EQ(mServices.Take(), "inserted " + std::to_string(route) + " 0, removed " +
-                                    std::to_string(route) + " 0");
+    EXPECT_EQ(mServices.Take(),
+              "inserted " + std::to_string(route) + " 0, removed " + std::to_string(route) + " 0");
 }
 
 TEST_F(EditRouteWaypointsPageTest, ARefusedInsertChangesNothingAndTellsNoOne) {
@@ -152,9 +152,8 @@ TEST_F(EditRouteWaypointsPageTest, ARefusedInsertChangesNothingAndTellsNoOne) {
     Open(route, 0);
     Press(P::kAddWaypoint);
     // The route filled up meanwhile.
-    ASSERT_EQ(mStore.InsertRouteWaypoint(static_cast<int16_t>(route), 99,
-                                         static_cast<int16_t>(home)),
-              0);
+    ASSERT_EQ(
+        mStore.InsertRouteWaypoint(static_cast<int16_t>(route), 99, static_cast<int16_t>(home)), 0);
     const uint16_t extra = StoreWaypoint("EXTRA", tMercatorPoint(8, 8), 0);
     HandBack(extra);
     uint16_t count = 0;
@@ -181,8 +180,8 @@ TEST_F(EditRouteWaypointsPageTest, RemovingARouteOnlyPointDeletesItUnlessARouteS
     Open(route, 0);
     Press(P::kRemove);
     EXPECT_FALSE(WaypointStored(only));
-    EXPECT_EQ(mServices.Take(), "removed " + std::to_string(route) + " 0, waypoint deleted " +
-                                    std::to_string(only));
+    EXPECT_EQ(mServices.Take(),
+              "removed " + std::to_string(route) + " 0, waypoint deleted " + std::to_string(only));
     // Held twice by this route and once by another: it stays while any point holds it.
     Open(route, 0);
     Press(P::kRemove);

@@ -308,7 +308,8 @@ protected:
                     if (at < cells.textCells.size()) line += Plain(cells.textCells[at].text);
                 } else if (at < cells.symbolCells.size()) {
                     tSymbolCell cell = cells.symbolCells[at];
-                    if (cell.resolver) cell.resolver(cell.context, row, &cell.symbolSet, &cell.symbol);
+                    if (cell.resolver)
+                        cell.resolver(cell.context, row, &cell.symbolSet, &cell.symbol);
                     line += "[" + std::to_string(cell.symbolSet) + ":" +
                             std::to_string(cell.symbol) + "]";
                 }

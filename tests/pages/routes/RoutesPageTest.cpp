@@ -3,12 +3,12 @@
 // and "Delete All", which keeps the user's own waypoints.
 #include <gtest/gtest.h>
 
+#include "RoutePagesFixture.h"
 #include "graphics/controls/SelectorControl.h"
 #include "pages/routes/EditRoutePage.h"
 #include "pages/routes/RoutePages.h"
 #include "pages/routes/RoutesPage.h"
 #include "search/messages/DataSearchReplies.h"
-#include "RoutePagesFixture.h"
 #include "windows/registry/WindowFactory.h"
 
 using namespace routetest;
@@ -79,8 +79,7 @@ TEST_F(RoutesPageTest, RowsSortByNameWithNumbersByValueAndCountTheirLegs) {
     StoreRoute("Route 9", Points(1));
     StoreRoute("Lake", {});
     Open();
-    EXPECT_EQ(PageRows(),
-              "Lake\t0 Legs\t[0:-1]|Route 9\t1 Leg\t[0:-1]|Route 10\t12 Legs\t[0:-1]");
+    EXPECT_EQ(PageRows(), "Lake\t0 Legs\t[0:-1]|Route 9\t1 Leg\t[0:-1]|Route 10\t12 Legs\t[0:-1]");
     // Routes are stored: the list takes the focus, on the route of the first slot.
     EXPECT_EQ(mPage->mFocus, tRoutesPage::kList);
     EXPECT_EQ(Selection(), 2);
