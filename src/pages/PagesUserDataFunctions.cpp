@@ -4,6 +4,7 @@
 #include "pages/exits/ExitPages.h"
 #include "pages/find/FindPages.h"
 #include "pages/points/PointPages.h"
+#include "pages/routes/RoutePages.h"
 #include "pages/routes/RouteWaypointNames.h"
 #include "pages/storage/StoragePages.h"
 #include "pages/symbols/DeleteIconsPage.h"
@@ -46,6 +47,7 @@ void RegisterPages() {
     RegisterPointPages();
     PageRegistry().RegisterPage(tTrailsPage::kKey, &tTrailsPage::Make);
     PageRegistry().RegisterPage(tTransferMyDataPage::kKey, &tTransferMyDataPage::Make);
+    RegisterRoutePages();
     tPageRegistry::tMakers makers = PageRegistry().Makers();
     makers.waypointInfo = &tWaypointInfoPage::Make;
     makers.editTrail = &tEditTrailPage::Make;

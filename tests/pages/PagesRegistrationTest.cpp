@@ -1,24 +1,26 @@
-// The pages' registration: the Delete Icons page for its key, the waypoint information maker
-// and the user-data functions the window system calls.
+// The pages' registration: the Delete Icons page for its key, the waypoint information and
+// Edit Route makers and the user-data functions the window system calls.
 #include <gtest/gtest.h>
 
 #include "pages/PagesUserDataFunctions.h"
+#include "pages/routes/EditRoutePage.h"
 #include "pages/waypoints/WaypointInfoPage.h"
 #include "windows/registry/PageRegistry.h"
 
 namespace {
 
-void _EditRoute(const tRefPtr<tWindow>&, int16_t) {}
+void _TideStation(const tRefPtr<tWindow>&, const tCountedHandle&) {}
 
 TEST(PagesRegistrationTest, SetsTheWaypointInfoMakerAndKeepsTheOthers) {
     PageRegistry().Clear();
     tPageRegistry::tMakers makers;
-    makers.editRoute = &_EditRoute;
+    makers.tideStation = &_TideStation;
     PageRegistry().SetMakers(makers);
     RegisterPages();
     const tPageRegistry::tMakers after = PageRegistry().Makers();
     EXPECT_EQ(after.waypointInfo, &tWaypointInfoPage::Make);
-    EXPECT_EQ(after.editRoute, &_EditRoute);
+    EXPECT_EQ(after.editRoute, &tEditRoutePage::Make);
+    EXPECT_EQ(after.tideStation, &_TideStation);
     RegisterUserDataFunctions(nullptr);
     PageRegistry().Clear();
 }

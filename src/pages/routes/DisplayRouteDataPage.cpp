@@ -1,0 +1,72 @@
+#include "pages/routes/DisplayRouteDataPage.h"
+
+#include <algorithm>
+
+#include "base/Languages.h"
+#include "graphics/controls/ListBoxControl.h"
+#include "pages/routes/RouteDataDisplay.h"
+#include "windows/groups/GroupManagerClient.h"
+#include "windows/registry/WindowManagerTexts.h"
+
+namespace {
+
+// Layout captions are plain arrays; given in English only, every language shows that text.
+#define ENGLISH_ONLY(text) \
+    { text, text, text, text, text, text, text, text, text, text, text }
+constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
+constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Display Route Data");
+#undef ENGLISH_ONLY
+
+using P = tDisplayRouteDataPage;
+// clang-format off
+constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
+    //type           slot         up  down left right param font pct x  y   w    h   caption      help
+    {kLayoutListBox, P::kChoices, -1, -1,  -1,  -1,   1,    11,  0,  3, 16, 175, 87, &kEmptyText, nullptr},
+    {kLayoutTitle,   P::kTitle,   -1, -1,  -1,  -1,   0,    11,  0,  0, 0,  0,   0,  &kTitleText, nullptr},
+};
+// clang-format on
+
+// In the order of the stored values.
+constexpr tUiText kChoiceTexts[kRouteDataChoices] = {
+    EnglishText("None"),
+    EnglishText("Total Dist/Brg"),
+    EnglishText("Leg Dist/Brg"),
+    EnglishText("Travel Time (ETE)"),
+    EnglishText("Arrival Time (ETA)"),
+};
+
+}  // namespace
+
+tDisplayRouteDataPage::tDisplayRouteDataPage(const tRefPtr<tWindow>& parent)
+    : tWindow(parent, kKey, tWindowRect{0, 0, 180, 107}, 1) {}
+
+std::span<const tWindowLayoutRecord> tDisplayRouteDataPage::LayoutTable() { return kLayout; }
+
+void tDisplayRouteDataPage::CreateControls() {
+    mControls = mSlots;
+    mNeighbours = mRows;
+    mControlCount = kSlotCount;
+    BuildControls(kLayout);
+}
+
+void tDisplayRouteDataPage::InitControls() {
+    auto* list = dynamic_cast<tListBoxControl*>(mSlots[kChoices].get());
+    if (!list) return;
+    list->Clear();
+    for (const tUiText& text : kChoiceTexts) list->AddItem(UiText(text, mLanguage), true);
+    list->SetSelection(static_cast<int16_t>(ReadRouteDataDisplay(&mOwner)), true);
+    list->mConfirmOnEnter = true;
+}
+
+void tDisplayRouteDataPage::OnFieldEnter(int16_t slot) {
+    if (slot == kChoices) Close();
+}
+
+void tDisplayRouteDataPage::Close() {
+    if (mCloseRequested) return;
+    if (auto* list = dynamic_cast<tListBoxControl*>(mSlots[kChoices].get()))
+        WriteRouteDataDisplay(&mOwner,
+                              std::clamp<int32_t>(list->mSelection, 0, kRouteDataChoices - 1));
+    tGroupManagerClient(mOwner).PostRefreshDisplay();
+    tWindow::Close();
+}
