@@ -20,11 +20,14 @@
 #include "map/catalogue/MapDrawJob.h"
 #include "map/catalogue/MapExclusiveSection.h"
 #include "map/catalogue/MapListReadGuard.h"
+#include "map/charts/ChartHostLinks.h"
 #include "map/search/MapAreaItem.h"
 #include "map/search/MapDetailItem.h"
 #include "map/search/MapLineItem.h"
 #include "map/search/MapSearchHooks.h"
+#include "map/settings/MapSettingsRecords.h"
 #include "support/MapFileWriter.h"
+#include "support/MemorySettings.h"
 #include "support/map/MapFileRig.h"
 
 namespace {
@@ -547,6 +550,59 @@ TEST_F(PickAndSearchTest, ThePickStopFlagSetFromAnotherTaskEndsTheWalkAfterTheEn
         EXPECT_EQ(_Text(info.name), stop ? "Far" : "Near") << stop;
         MapQueryCancelled() = 0;
     }
+}
+
+namespace {
+
+// A chart host that takes every view and answers object information with a chart object.
+struct tChartAnswers : tChartHostLinks {
+    int32_t valueSeen = -1;
+    bool PrepareView(tMapDrawJob&) override { return true; }
+    void GetObjectInfo(tMapDrawJob&, const tMercatorPoint&, tPoint16, int16_t, int16_t,
+                       uint8_t* found, tCountedHandle*, tString* name, tString*, tString*,
+                       int32_t* kind, int32_t* value) override {
+        valueSeen = *value;
+        *found = 1;
+        *name = tString("Buoy");
+        *kind = 5;
+    }
+};
+
+}  // namespace
+
+TEST_F(PickAndSearchTest, AChartViewIsAnsweredByTheChartHost) {
+    const tPointStyleSpec point = _PointStyle();
+    Load({_Map({_PointDefinition(point)}, {_Region({_E(0, _Point(point, "Well", {9000, 12000}))})})});
+    testsupport::tConnectedMemorySettings store;
+    tChartAnswers charts;
+    RegisterChartHostLinks(&charts);
+    const struct {
+        int32_t mapKind, detail;
+        const char* name;
+    } cases[] = {
+        {3, 2, "Buoy"},
+        {3, 0, ""},  // charts prepared but map detail off: the view's (empty) regions answer
+        {0, 2, "Well"},
+    };
+    for (const auto& c : cases) {
+        tMapDataChoice choice;
+        choice.mapKind = c.mapKind;
+        choice.earthMapDetail = c.detail;
+        SaveMapDataChoice(nullptr, 0, choice);
+        tMapDrawJob& job = Job();
+        job.mLayer = 0;
+        MapDatabase().DrawJob(job);  // layer 0 asks the chart host to prepare the view
+        charts.valueSeen = -1;
+        const tInfo info = InfoAt(job, 12000, 9000);
+        EXPECT_EQ(info.found, c.name[0] ? 1 : 0) << c.mapKind << "/" << c.detail;
+        EXPECT_EQ(_Text(info.name), c.name) << c.mapKind << "/" << c.detail;
+        EXPECT_EQ(charts.valueSeen, std::string(c.name) == "Buoy" ? 0 : -1);
+    }
+    RegisterChartHostLinks(nullptr);
+    SaveMapDataChoice(nullptr, 0, tMapDataChoice{});
+    tMapDrawJob& job = Job();
+    job.mLayer = 0;
+    MapDatabase().DrawJob(job);
 }
 
 // ---- Line pick --------------------------------------------------------------------------------
