@@ -29,8 +29,8 @@ void BM_ObjectInfoAtDenseCentre(benchmark::State& state) {
     if (!catalogue.Ready()) state.SkipWithError("the map failed");
     tMapDrawJob job;
     job.mViewIndex = kView;
-    job.mView = tMapView(tMercatorPoint(0, 0), tMercatorPoint(24000, 18000), tPoint16{191, 291},
-                         0, tMercatorPoint(12000, 9000), 1.0f, false, tPoint16{});
+    job.mView = tMapView(tMercatorPoint(0, 0), tMercatorPoint(24000, 18000), tPoint16{191, 291}, 0,
+                         tMercatorPoint(12000, 9000), 1.0f, false, tPoint16{});
     job.mUnitsLoaded = 1;
     job.ResetView();
     for (auto _ : state) {
@@ -40,8 +40,8 @@ void BM_ObjectInfoAtDenseCentre(benchmark::State& state) {
         int32_t kind = 0;
         int32_t value = 0;
         tMutexLock lock(*MapDatabase().ViewMutexes()[kView]);
-        job.GetObjectInfoAt(tMercatorPoint(12000, 9000), tPoint16{0, 0}, 8, 8, &found, &item,
-                            &name, &second, &valueText, &kind, &value);
+        job.GetObjectInfoAt(tMercatorPoint(12000, 9000), tPoint16{0, 0}, 8, 8, &found, &item, &name,
+                            &second, &valueText, &kind, &value);
         benchmark::DoNotOptimize(found);
     }
 }

@@ -42,8 +42,9 @@ void tMapDrawJob::PickAt(const tMercatorPoint& world, int32_t radius, uint8_t* f
     mSearchPoint = world;
     mPickRadius = radius;
     mBestDistance = radius;
-    mPickSquare = tMapBox{_Clamp32(int64_t{world.mY} - radius), _Clamp32(int64_t{world.mX} - radius),
-                          _Clamp32(int64_t{world.mY} + radius), _Clamp32(int64_t{world.mX} + radius)};
+    mPickSquare =
+        tMapBox{_Clamp32(int64_t{world.mY} - radius), _Clamp32(int64_t{world.mX} - radius),
+                _Clamp32(int64_t{world.mY} + radius), _Clamp32(int64_t{world.mX} + radius)};
     mPickedIndex = -1;
     mPickedCount = 0;
     mPickedValues = tRefArray<int32_t>();
@@ -79,6 +80,9 @@ void tMapDrawJob::PickInMaps() {
             if (!stream.OpenById(map->FileId(), true)) continue;
             stream.SetVersion(map->Version());
             if (entry.mBlockGrid < 0 || entry.mBlockGrid >= stream.FileSize()) continue;
+            // An entry whose transform is refused (no resolution or no extent) is never drawn,
+            // so none of its lines can be picked either.
+            if (!SetBlockTransformForEntry(entry)) continue;
             stream.Seek(entry.mBlockGrid);
             PickInBlock(*map, stream, 0);
         }

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "map/file/MapStream.h"
 #include "map/search/MapItem.h"
 #include "map/style/LineDrawing.h"
-#include "map/file/MapStream.h"
 
 class tMapLineItem : public tMapItem {
 public:

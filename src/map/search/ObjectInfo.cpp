@@ -84,7 +84,8 @@ void tMapDrawJob::GetObjectInfoAt(const tMercatorPoint& world, tPoint16 symbolOf
         double sum = 0.0;
         for (int32_t q = 0; q < 4; ++q) {
             if (mQuadrantDistance[q] >= kNoQuadrant) continue;
-            const double w = 1.0 / std::sqrt(static_cast<double>(std::max(mQuadrantDistance[q], 1)));
+            const double w =
+                1.0 / std::sqrt(static_cast<double>(std::max(mQuadrantDistance[q], 1)));
             weights += w;
             sum += w * mQuadrantValue[q];
         }

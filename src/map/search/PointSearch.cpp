@@ -31,8 +31,8 @@ constexpr double kFirstRadiusNm = 0.15;  // doubled before the first step
 
 }  // namespace
 
-void tMapDrawJob::FindNamedNear(const tMercatorPoint& world, const tString& name,
-                                uint8_t* found, tCountedHandle* item) {
+void tMapDrawJob::FindNamedNear(const tMercatorPoint& world, const tString& name, uint8_t* found,
+                                tCountedHandle* item) {
     mSearchMode = 1;
     mBoxSearch = 0;
     mLabelMatch = 0;
@@ -85,7 +85,8 @@ void tMapDrawJob::FindNearestByNames(const tPosition& position, const tMercatorP
         // The easting difference taken the short way round and never shrinking from one step
         // to the next, so that the box stays round the centre near the date line and for
         // radii of half the world.
-        reach = std::max<int64_t>(reach, std::llabs(tMercatorPoint::WrapDeltaX(int64_t{p.mX} - centre.mX)));
+        reach = std::max<int64_t>(
+            reach, std::llabs(tMercatorPoint::WrapDeltaX(int64_t{p.mX} - centre.mX)));
         mSearchBox = tSearchBox::Make(int64_t{centre.mY} - reach, int64_t{centre.mX} - reach,
                                       int64_t{p.mY} + reach, 2 * reach);
         SearchInMaps();
@@ -102,14 +103,14 @@ void tMapDrawJob::SearchInMaps() {
     // The view of the renderers: the search box seen from above (at most half the world wide,
     // which a view can hold); the box itself decides what is searched.
     {
-        const int32_t spanX = static_cast<int32_t>(
-            std::clamp<int64_t>(mSearchBox.mSpanX, 1, tMercatorPoint::kMaxX));
-        const int32_t spanY = std::max<int32_t>(
-            1, static_cast<int32_t>(std::min<int64_t>(int64_t{mSearchBox.mMaxY} - mSearchBox.mMinY,
-                                                      0x7FFFFFFF)));
-        tMercatorPoint far(static_cast<int32_t>(std::min<int64_t>(
-                               int64_t{mSearchBox.mMinY} + spanY, 0x7FFFFFFF)),
-                           mSearchBox.mMinX);
+        const int32_t spanX =
+            static_cast<int32_t>(std::clamp<int64_t>(mSearchBox.mSpanX, 1, tMercatorPoint::kMaxX));
+        const int32_t spanY =
+            std::max<int32_t>(1, static_cast<int32_t>(std::min<int64_t>(
+                                     int64_t{mSearchBox.mMaxY} - mSearchBox.mMinY, 0x7FFFFFFF)));
+        tMercatorPoint far(
+            static_cast<int32_t>(std::min<int64_t>(int64_t{mSearchBox.mMinY} + spanY, 0x7FFFFFFF)),
+            mSearchBox.mMinX);
         far.mX = static_cast<int32_t>(tMercatorPoint::WrapDeltaX(int64_t{far.mX} + spanX));
         mView = tMapView(tMercatorPoint(mSearchBox.mMinY, mSearchBox.mMinX), far, kSearchScreen, 0,
                          mSearchPoint, 1.0f, false, tPoint16{});

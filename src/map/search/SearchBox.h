@@ -12,8 +12,8 @@ struct tSearchBox {
     bool mEmpty = true;
     int32_t mMinY = 0;
     int32_t mMaxY = 0;
-    int32_t mMinX = 0;    // west edge, inside one turn
-    int64_t mSpanX = 0;   // eastward width; a turn or more is the whole world
+    int32_t mMinX = 0;   // west edge, inside one turn
+    int64_t mSpanX = 0;  // eastward width; a turn or more is the whole world
 
     // The box from (minY, minX) running spanX eastward to maxY; the west edge is wrapped.
     static tSearchBox Make(int64_t minY, int64_t minX, int64_t maxY, int64_t spanX);

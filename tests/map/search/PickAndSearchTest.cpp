@@ -106,8 +106,7 @@ tLineStyleSpec _LineStyle(uint8_t colour, uint32_t featureTag = 0) {
 
 // A compact line record named name from start (easting, northing) by the deltas.
 std::vector<uint8_t> _Line(const tLineStyleSpec& style, const std::string& name, tSpecPoint start,
-                           std::vector<std::pair<int16_t, int16_t>> deltas,
-                           uint32_t nameWord = 0) {
+                           std::vector<std::pair<int16_t, int16_t>> deltas, uint32_t nameWord = 0) {
     tLineStyleSpec record = style;
     record.name = name;
     record.nameWord = nameWord;
@@ -248,7 +247,8 @@ tMapFileSpec _Map(const std::vector<tDefinitionSpec>& definitions,
     tMapFileSpec spec = SampleMapSpec(6);
     spec.notices.clear();
     spec.definitions.clear();
-    for (const tDefinitionSpec& d : definitions) spec.definitions.push_back(DefinitionResource(d, 6));
+    for (const tDefinitionSpec& d : definitions)
+        spec.definitions.push_back(DefinitionResource(d, 6));
     spec.categories.clear();
     spec.regions = std::move(regions);
     spec.firstCorner = first;
@@ -266,9 +266,9 @@ struct tCollected {
 
 struct tCollector {
     tMapDrawJob* job = nullptr;
-    double limit = 100000.0;       // the answer
-    double limitAfterFirst = -1.0; // when not negative, the answer from the first item on
-    bool cancelOnFirst = false;    // another task sets the cancel flag at the first item
+    double limit = 100000.0;        // the answer
+    double limitAfterFirst = -1.0;  // when not negative, the answer from the first item on
+    bool cancelOnFirst = false;     // another task sets the cancel flag at the first item
     std::vector<tCollected> items;
 
     static double Collect(void* context, const tRefPtr<tMapItem>& item) {
@@ -335,9 +335,9 @@ protected:
         mJob = MakeRef<tMapDrawJob>();
         mJob->mViewIndex = kView;
         mJob->mContext.AttachSurface(mSurface);
-        mJob->mView = tMapView(tMercatorPoint(0, 0), tMercatorPoint(24000, 18000),
-                               tPoint16{180, 240}, 0, tMercatorPoint(12000, 9000), 1.0f, false,
-                               tPoint16{});
+        mJob->mView =
+            tMapView(tMercatorPoint(0, 0), tMercatorPoint(24000, 18000), tPoint16{180, 240}, 0,
+                     tMercatorPoint(12000, 9000), 1.0f, false, tPoint16{});
         {
             tMutexLock lock(*MapDatabase().ViewMutexes()[kView]);
             mJob->ResetView();
@@ -496,7 +496,8 @@ TEST_F(PickAndSearchTest, ValueLinesAroundThePointGiveTheWeightedValueInTheAltit
 
 TEST_F(PickAndSearchTest, NothingUnderThePointClearsTheHandle) {
     const tPointStyleSpec point = _PointStyle();
-    Load({_Map({_PointDefinition(point)}, {_Region({_E(0, _Point(point, "Well", {9000, 12000}))})})});
+    Load({_Map({_PointDefinition(point)},
+               {_Region({_E(0, _Point(point, "Well", {9000, 12000}))})})});
     tMapDrawJob& job = Job();
     const tInfo info = InfoAt(job, 4000, 4000);
     EXPECT_EQ(info.found, 0);
@@ -508,7 +509,8 @@ TEST_F(PickAndSearchTest, NothingUnderThePointClearsTheHandle) {
 
 TEST_F(PickAndSearchTest, AMarkedItemUnderThePointAnswersFirst) {
     const tPointStyleSpec point = _PointStyle();
-    Load({_Map({_PointDefinition(point)}, {_Region({_E(0, _Point(point, "Well", {9000, 12000}))})})});
+    Load({_Map({_PointDefinition(point)},
+               {_Region({_E(0, _Point(point, "Well", {9000, 12000}))})})});
     tRefPtr<tMapDetailItem> marked = MakeRef<tMapDetailItem>(tMapItem::kPoint);
     marked->mName = tString("Home");
     marked->mSecondText = tString("Second");
@@ -572,7 +574,8 @@ struct tChartAnswers : tChartHostLinks {
 
 TEST_F(PickAndSearchTest, AChartViewIsAnsweredByTheChartHost) {
     const tPointStyleSpec point = _PointStyle();
-    Load({_Map({_PointDefinition(point)}, {_Region({_E(0, _Point(point, "Well", {9000, 12000}))})})});
+    Load({_Map({_PointDefinition(point)},
+               {_Region({_E(0, _Point(point, "Well", {9000, 12000}))})})});
     testsupport::tConnectedMemorySettings store;
     tChartAnswers charts;
     RegisterChartHostLinks(&charts);
@@ -609,27 +612,31 @@ TEST_F(PickAndSearchTest, AChartViewIsAnsweredByTheChartHost) {
 
 TEST_F(PickAndSearchTest, APickFindsTheNearestPickableLineOfLevelTwoRegions) {
     const tLineStyleSpec road = _LineStyle(12, 0x0002);  // the record's name word
-    const auto map = [&](uint8_t level, uint8_t flags) {
-        return _Map({_LineDefinition(road, 200, flags)},
-                    {_Region({_E(0, _Line(road, "Far", {8000, 12300}, {{2000, 0}}, 31)),
-                              _E(0, _Line(road, "Near", {8000, 12100}, {{2000, 0}}, 32))},
-                             level)});
+    const auto map = [&](uint8_t level, uint8_t flags, uint16_t resolution) {
+        tMapIndexEntrySpec region =
+            _Region({_E(0, _Line(road, "Far", {8000, 12300}, {{2000, 0}}, 31)),
+                     _E(0, _Line(road, "Near", {8000, 12100}, {{2000, 0}}, 32))},
+                    level);
+        region.resolution = resolution;
+        return _Map({_LineDefinition(road, 200, flags)}, {region});
     };
     const struct {
         const char* name;
         uint8_t level, flags;
+        uint16_t resolution;
         int32_t radius;
         bool found;
         int32_t word;
     } cases[] = {
-        {"both within", 2, kPickable, 500, true, 32},
-        {"one within", 2, kPickable, 150, true, 32},
-        {"none within", 2, kPickable, 50, false, 0},
-        {"not pickable", 2, kSearchable, 500, false, 0},
-        {"level 1", 1, kPickable, 500, false, 0},
+        {"both within", 2, kPickable, 1, 500, true, 32},
+        {"one within", 2, kPickable, 1, 150, true, 32},
+        {"none within", 2, kPickable, 1, 50, false, 0},
+        {"not pickable", 2, kSearchable, 1, 500, false, 0},
+        {"level 1", 1, kPickable, 1, 500, false, 0},
+        {"region without resolution", 2, kPickable, 0, 500, false, 0},
     };
     for (const auto& c : cases) {
-        Load({map(c.level, c.flags)});
+        Load({map(c.level, c.flags, c.resolution)});
         tMapDrawJob& job = Job();
         uint8_t found = 9;
         int16_t index = -1;
@@ -651,13 +658,14 @@ TEST_F(PickAndSearchTest, APickFindsTheNearestPickableLineOfLevelTwoRegions) {
 
 TEST_F(PickAndSearchTest, ANamedSearchFindsAPointOnlyAtExactlyItsPosition) {
     const tPointStyleSpec point = _PointStyle();
-    Load({_Map({_PointDefinition(point)}, {_Region({_E(0, _Point(point, "Well", {9000, 12000}))})})});
+    Load({_Map({_PointDefinition(point)},
+               {_Region({_E(0, _Point(point, "Well", {9000, 12000}))})})});
     const struct {
         int32_t northing, easting;
         const char* name;
         bool found;
     } cases[] = {
-        {12000, 9000, "Well", true},  {12001, 9000, "Well", false}, {12000, 8999, "Well", false},
+        {12000, 9000, "Well", true},   {12001, 9000, "Well", false}, {12000, 8999, "Well", false},
         {12000, 9000, "Wells", false}, {30000, 9000, "Well", false},
     };
     for (const auto& c : cases)
@@ -723,9 +731,9 @@ TEST_F(NearestSearchTest, StepsDoubleFromPointThreeUntilTheMaximumOrTheCollector
         double limitAfterFirst;
         std::vector<std::string> names;
     } cases[] = {
-        {1, -1.0, {"0.2", "0.5", "1.0"}},     // steps 0.3, 0.6 and 1.2; no step of 2.4
-        {100, 0.5, {"0.2", "0.5"}},           // the limit of 0.5 ends the search after 0.6
-        {0, -1.0, {"0.2"}},                   // the first step always runs
+        {1, -1.0, {"0.2", "0.5", "1.0"}},  // steps 0.3, 0.6 and 1.2; no step of 2.4
+        {100, 0.5, {"0.2", "0.5"}},        // the limit of 0.5 ends the search after 0.6
+        {0, -1.0, {"0.2"}},                // the first step always runs
         {100, -1.0, {"0.2", "0.5", "1.0", "2.0"}},
     };
     for (const auto& c : cases) {
@@ -774,16 +782,14 @@ TEST_F(PickAndSearchTest, ANearestSearchBesideTheDateLineCollectsPointsOnBothSid
     const tPointStyleSpec point = _PointStyle();
     const int32_t max = tMercatorPoint::kMaxX;
     // The west map ends at the date line, the east one starts there.
-    const tMapFileSpec west = _Map(
-        {_PointDefinition(point)},
-        {_Region({_E(0, _Point(point, "West", {c.mX - 150, c.mY}))}, 1, {max - 5000, c.mY - 5000},
-                 {max, c.mY + 5000})},
-        {max - 5000, c.mY - 5000}, {max, c.mY + 5000});
-    const tMapFileSpec east = _Map(
-        {_PointDefinition(point)},
-        {_Region({_E(0, _Point(point, "East", {-max + 150, c.mY}))}, 1, {-max, c.mY - 5000},
-                 {-max + 5000, c.mY + 5000})},
-        {-max, c.mY - 5000}, {-max + 5000, c.mY + 5000});
+    const tMapFileSpec west = _Map({_PointDefinition(point)},
+                                   {_Region({_E(0, _Point(point, "West", {c.mX - 150, c.mY}))}, 1,
+                                            {max - 5000, c.mY - 5000}, {max, c.mY + 5000})},
+                                   {max - 5000, c.mY - 5000}, {max, c.mY + 5000});
+    const tMapFileSpec east = _Map({_PointDefinition(point)},
+                                   {_Region({_E(0, _Point(point, "East", {-max + 150, c.mY}))}, 1,
+                                            {-max, c.mY - 5000}, {-max + 5000, c.mY + 5000})},
+                                   {-max, c.mY - 5000}, {-max + 5000, c.mY + 5000});
     Load({west, east});
     tCollector collector;
     tMapDrawJob& job = Job();
@@ -850,9 +856,10 @@ TEST_F(PickAndSearchTest, GridsWithoutCellSizesOrRowsFindNothing) {
         int16_t columns;
     } cases[] = {{{0, 24000}, 1}, {{18000, -5}, 1}, {{18000, 24000}, 0}};
     for (const auto& c : cases) {
-        tMapIndexEntrySpec region = _Region({_E(0, _Point(point, "Well", {9000, 12000})),
-                                             _E(1, _Line(road, "Road", {8000, 12000}, {{2000, 0}}))},
-                                            2);
+        tMapIndexEntrySpec region =
+            _Region({_E(0, _Point(point, "Well", {9000, 12000})),
+                     _E(1, _Line(road, "Road", {8000, 12000}, {{2000, 0}}))},
+                    2);
         region.grid.cellSize = c.cellSize;
         region.grid.columns = c.columns;
         Load({_Map({_PointDefinition(point), _LineDefinition(road, 200, kPickable)}, {region})});

@@ -1,8 +1,7 @@
-#include "map/search/SearchBox.h"
-
 #include <gtest/gtest.h>
 
 #include "base/MercatorPoint.h"
+#include "map/search/SearchBox.h"
 
 namespace {
 
