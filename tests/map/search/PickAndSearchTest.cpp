@@ -652,6 +652,19 @@ TEST_F(PickAndSearchTest, APickFindsTheNearestPickableLineOfLevelTwoRegions) {
         ASSERT_EQ(count, 1) << c.name;
         EXPECT_EQ(values[0], c.word) << c.name;
     }
+    // The pick stop flag ends the walk before its first entry.
+    Load({map(2, kPickable, 1)});
+    tMapDrawJob& job = Job();
+    MapQueryCancelled() = 1;
+    uint8_t found = 9;
+    int16_t index = -1;
+    int32_t count = 0;
+    tRefArray<int32_t> values;
+    {
+        tMapListReadGuard read;
+        job.PickAt(tMercatorPoint(12000, 9000), 500, &found, &index, &count, &values);
+    }
+    EXPECT_EQ(found, 0);
 }
 
 // ---- Named search ----------------------------------------------------------------------------
