@@ -134,8 +134,9 @@ public:
     tMapBox mPickSquare;
     int32_t mPickRadius = 0;
 
-    // The object under a screen position of the job's view (mViewIndex, mView): the marked
-    // items first, then every region and layer of the view in search mode, or the chart host
+    // The object under a screen position of the job's view (mViewIndex, mView): the
+    // catalogue's marked items first (selected for the view here), then every region and
+    // layer of the view in search mode (the regions of its last layer 0), or the chart host
     // for a chart-prepared view. The caller holds the view's mutex. Out: found, a handle to the
     // result item (cleared when nothing is found), its name, for kinds 1 and 9 its second
     // text, the value text of value lines (with the altitude unit's name), the kind and value.
