@@ -1,7 +1,9 @@
 // Fuzz target of the layer passes: the input is opened as a QV7 map file and made the one map
 // of the catalogue (every definition shown); a view taken from the input's first bytes (scale,
 // rotation, place) is reset (region selection, block trees, background) and every layer of the
-// map's layer table is drawn, then one pick walk runs over all layers. Seeds:
+// map's layer table is drawn, then one pick walk runs over all layers, and the object
+// information, the line pick, the named search and a nearest search run round a place taken
+// from the input. Seeds:
 // tests/fuzz/corpus/MapLayers/, maps made by the tests' writer.
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +11,13 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "base/Position.h"
+#include "kernel/KernelMutex.h"
 #include "graphics/engine/Graphics.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/catalogue/MapExclusiveSection.h"
+#include "map/catalogue/MapListReadGuard.h"
 #include "map/file/MapSymbolStore.h"
 #include "support/MapFileWriter.h"
 #include "support/map/LayeredMap.h"
@@ -62,6 +67,46 @@ tMapView _View(const uint8_t* data, size_t size) {
                     tPoint16{});
 }
 
+// Keeps the first few items and stops the search at a distance taken from the input.
+double _Collect(void* context, const tRefPtr<tMapItem>&) {
+    int32_t& left = *static_cast<int32_t*>(context);
+    return --left > 0 ? 1000.0 : 0.0;
+}
+
+void _Searches(const uint8_t* data, size_t size, const tMapView& view) {
+    const auto byte = [&](size_t i) { return i < size ? data[i] : uint8_t{0}; };
+    const tMercatorPoint place(view.mOrigin.mY + (byte(12) - 64) * 200,
+                               view.mOrigin.mX + (byte(13) - 64) * 200);
+    {
+        tMapDrawJob info;
+        info.mViewIndex = kView;
+        info.mView = view;
+        info.mUnitsLoaded = 1;
+        uint8_t found = 0;
+        tCountedHandle item;
+        tString name, second, valueText;
+        int32_t kind = 0;
+        int32_t value = 0;
+        tMutexLock lock(*MapDatabase().ViewMutexes()[kView]);
+        info.GetObjectInfoAt(place, tPoint16{0, 0}, 8, 8, &found, &item, &name, &second,
+                             &valueText, &kind, &value);
+    }
+    tMapListReadGuard read;
+    tMapDrawJob pick;
+    uint8_t found = 0;
+    int16_t index = -1;
+    int32_t count = 0;
+    tRefArray<int32_t> values;
+    pick.PickAt(place, 200 * (byte(14) % 16), &found, &index, &count, &values);
+    tMapDrawJob named;
+    tCountedHandle item;
+    named.FindNamedNear(place, tString("Springfield"), &found, &item);
+    tMapDrawJob nearest;
+    int32_t left = 20;
+    nearest.FindNearestByNames(tPosition(place), place, tString("Towns"), tString(),
+                               tString(), byte(15) % 2, &_Collect, &left, 1 + byte(15) % 8);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -97,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pick.mPassCounter = 255;
         pick.mPickPoint = tPoint16{90, 120};
         pick.RunLayerPass();
+        _Searches(data, size, job.mView);
         _Catalogue(tRefPtr<tQV7Library>());
     }
     if (++runs % 1000 == 0) MapSymbolStore().Reset();

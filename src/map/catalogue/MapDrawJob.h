@@ -19,6 +19,7 @@
 #include "map/draw/DeferredPoint.h"
 #include "map/draw/RangeState.h"
 #include "map/search/MapItem.h"
+#include "map/search/SearchBox.h"
 #include "events/requests/CurrentEvent.h"
 #include "map/style/FeatureDefinition.h"
 #include "map/view/MapView.h"
@@ -33,6 +34,8 @@ class tLineDrawing;
 class tAreaDrawing;
 class tString;
 class tMapDrawTrace;
+class tCountedHandle;
+struct tPosition;
 class tFeatureDefinition;
 struct tMapIndexEntry;
 struct tTideEvent;
@@ -117,6 +120,55 @@ public:
     tString mValueText;           // a value line's label and unit, set by the line pick
     int32_t mQuadrantDistance[4] = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
     int32_t mQuadrantValue[4] = {};  // value lines nearest in each quadrant, 1/256 units
+
+    // ---- Picks and searches (src/map/search) -------------------------------------------------
+    // Set by GetObjectInfoAt: whether the perspective pick point lies in the picture.
+    uint8_t mPickVisible = 0;
+    // Box searches: the definition names a point's definition must have (the second only when
+    // not empty), the step's box and the box of the step before (whose cells were searched).
+    tString mSearchName1;
+    tString mSearchName2;
+    tSearchBox mSearchBox;
+    tSearchBox mPreviousBox;
+    // Line picks: the square round the search point and its radius (world units).
+    tMapBox mPickSquare;
+    int32_t mPickRadius = 0;
+
+    // The object under a screen position of the job's view (mViewIndex, mView): the
+    // catalogue's marked items first (selected for the view here), then every region and
+    // layer of the view in search mode (the regions of its last layer 0), or the chart host
+    // for a chart-prepared view. The caller holds the view's mutex. Out: found, a handle to the
+    // result item (cleared when nothing is found), its name, for kinds 1 and 9 its second
+    // text, the value text of value lines (with the altitude unit's name), the kind and value.
+    void GetObjectInfoAt(const tMercatorPoint& world, tPoint16 symbolOffset, int16_t radiusX,
+                         int16_t radiusY, uint8_t* found, tCountedHandle* item, tString* name,
+                         tString* second, tString* valueText, int32_t* kind, int32_t* value);
+    // The pickable line of the level-2 regions of the open maps nearest to a world point
+    // within radius (world units). Out: found, the picked line's map index and its record
+    // values (count and array: the name word, the integers or none). The caller holds a
+    // map-list read section.
+    void PickAt(const tMercatorPoint& world, int32_t radius, uint8_t* found, int16_t* index,
+                int32_t* count, tRefArray<int32_t>* values);
+    // The point feature named name at exactly world (or the exit a route text names there).
+    // The caller holds a map-list read section.
+    void FindNamedNear(const tMercatorPoint& world, const tString& name, uint8_t* found,
+                       tCountedHandle* item);
+    // Point features of the definition names round centre (position is the same place) in
+    // boxes of growing radius (0.3, 0.6, 1.2, ... nautical miles), each match handed to the
+    // collector, whose answer (nautical miles) becomes the search limit; ends when a step's
+    // radius reaches the limit or maxRadiusNm, or when NearestCancelled is set. With labelMatch
+    // only points named label. The caller holds a map-list read section.
+    void FindNearestByNames(const tPosition& position, const tMercatorPoint& centre,
+                            const tString& name1, const tString& name2, const tString& label,
+                            uint8_t labelMatch, tPointCollector collector, void* context,
+                            int32_t maxRadiusNm);
+    // The walks of picks and searches over the open maps and one block grid; depth counts the
+    // grids above this one (nested grids are followed one level down, as the drawing reads
+    // them).
+    void PickInMaps();
+    void PickInBlock(tQV7Library& library, tFileStream& stream, int32_t depth);
+    void SearchInMaps();
+    void SearchInBlock(tQV7Library& library, tFileStream& stream, uint8_t level, int32_t depth);
 
     // The definitions a walk has decoded, by index (direct-mapped), for the library walked.
     static constexpr int32_t kDefinitionCacheSize = 128;

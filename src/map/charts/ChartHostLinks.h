@@ -9,6 +9,9 @@
 
 #include "map/charts/StationInfo.h"
 
+#include "base/MercatorPoint.h"
+#include "base/String.h"
+
 class tCountedHandle;
 class tMapDrawJob;
 
@@ -42,6 +45,15 @@ public:
                          double /*y*/, int32_t /*kind*/, uint8_t* found, double* value) {
         *found = 0;
         *value = 0.0;
+    }
+    // Object information from the charts of a chart-prepared view, with the arguments and
+    // results of tMapDrawJob::GetObjectInfoAt.
+    virtual void GetObjectInfo(tMapDrawJob& /*job*/, const tMercatorPoint& /*world*/,
+                               tPoint16 /*symbolOffset*/, int16_t /*radiusX*/,
+                               int16_t /*radiusY*/, uint8_t* found, tCountedHandle* /*item*/,
+                               tString* /*name*/, tString* /*second*/, tString* /*valueText*/,
+                               int32_t* /*kind*/, int32_t* /*value*/) {
+        *found = 0;
     }
     // The information list of a chart station or chart object item; true on success.
     virtual bool GetStationInfo(const tCountedHandle& /*item*/, tStationInfo* /*info*/) {

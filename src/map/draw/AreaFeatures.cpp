@@ -13,6 +13,7 @@
 #include "map/draw/MapDrawTrace.h"
 #include "map/draw/StyleBandChoice.h"
 #include "map/file/QV7Library.h"
+#include "map/search/MapAreaItem.h"
 #include "map/search/MapSearchHooks.h"
 #include "map/style/AreaStyle.h"
 #include "map/style/FeatureDefinition.h"
@@ -190,8 +191,10 @@ void tMapDrawJob::DrawAreaFill(const tAreaStyle& style, const tFeatureDefinition
         }
         if (mSearchMode) {
             if (inside && definition.mLayer >= mBestAreaLayer) {
-                tRefPtr<tMapItem> item = MakeRef<tMapItem>(tMapItem::kArea);
+                tRefPtr<tMapAreaItem> item = MakeRef<tMapAreaItem>();
                 if (item) {
+                    item->mResolution = mTransform.mResolution;
+                    item->mDrawing = band.mRecord;
                     mBestAreaLayer = definition.mLayer;
                     mFound = 1;
                     item->mName = record.mLabel;

@@ -16,6 +16,8 @@
 #include "map/draw/StyleBandChoice.h"
 #include "map/file/MapStream.h"
 #include "map/file/QV7Library.h"
+#include "map/draw/ValueLabels.h"
+#include "map/search/MapLineItem.h"
 #include "map/search/MapSearchHooks.h"
 #include "map/style/FeatureDefinition.h"
 #include "map/style/LineStyle.h"
@@ -203,14 +205,18 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                     if (tag & tLineStyle::kValue) {
                         LoadDisplaySettings();
                         record.GetLabel(&mValueText, mUnits[2]);
+                        mValueText += AltitudeUnitText(mUnits[2], mLanguage);
                         return;
                     }
                     mBestDistance = distance;
                     mFound = 1;
-                    tRefPtr<tMapItem> item = MakeRef<tMapItem>(tMapItem::kLine);
+                    tRefPtr<tMapLineItem> item = MakeRef<tMapLineItem>();
                     if (!item) return;
                     LoadDisplaySettings();
                     record.GetLabel(&item->mName, mUnits[2]);
+                    item->mResolution = mTransform.mResolution;
+                    item->mLabelValue = record.mValue;
+                    item->mDrawing = band->mRecord;
                     item->mDefinitionName1 = definition.mName;
                     item->mDefinitionName2 = definition.mSecondName;
                     mResult = item;

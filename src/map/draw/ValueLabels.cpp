@@ -13,6 +13,7 @@
 
 const tTextArray kSpeedUnitTexts[3] = {EnglishText("mph"), EnglishText("kn"), EnglishText("kph")};
 const tTextArray kHeightUnitTexts[3] = {EnglishText("ft"), EnglishText("fa"), EnglishText("m")};
+const tTextArray kAltitudeUnitTexts[2] = {EnglishText("ft"), EnglishText("m")};
 
 namespace {
 
@@ -44,6 +45,10 @@ bool CurrentSpeedText(double knots, int32_t unit, int32_t language, tString* out
                   kSpeedUnitTexts[unit][_Language(language)]);
     *out = tString(buffer);
     return true;
+}
+
+tString AltitudeUnitText(int32_t unit, int32_t language) {
+    return tString(kAltitudeUnitTexts[unit == 1 ? 1 : 0][_Language(language)]);
 }
 
 double ToHeightUnit(double metres, int32_t unit) { return metres * kHeightFactors[_Unit(unit)]; }

@@ -9,6 +9,11 @@
 
 extern const tTextArray kSpeedUnitTexts[3];
 extern const tTextArray kHeightUnitTexts[3];
+extern const tTextArray kAltitudeUnitTexts[2];
+
+// The name of the altitude unit (settings record 4, third field: 1 metres, any other value
+// feet) in the language.
+tString AltitudeUnitText(int32_t unit, int32_t language);
 
 // The speed of a current (knots, any sign) in the speed unit (settings record 4, first field;
 // values beyond 0..2 count as 0); false (out empty) when it reaches 100 in that unit.

@@ -1,0 +1,119 @@
+// Object information under a screen position of a view: the marked items, then one search-mode
+// pass over every region and layer of the view (the renderers test their features instead of
+// drawing them), or the chart host for a chart-prepared view; without a hit, the value of the
+// value lines round the position.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "kernel/HandlePool.h"
+#include "map/catalogue/MapDatabase.h"
+#include "map/catalogue/MapDrawJob.h"
+#include "map/charts/ChartHostLinks.h"
+#include "map/draw/ValueLabels.h"
+#include "map/search/MapDetailItem.h"
+
+namespace {
+
+constexpr int32_t kNotSet = 1000;
+constexpr int32_t kNoQuadrant = 0x7FFFFFFF;
+constexpr uint8_t kEveryPass = 255;
+constexpr int32_t kMetresUnit = 1;
+constexpr double kFeetPerMetre = 3.2808398950131235;
+constexpr double kValueOne = 256.0;  // quadrant values are 16.8 fixed-point metres
+
+}  // namespace
+
+void tMapDrawJob::GetObjectInfoAt(const tMercatorPoint& world, tPoint16 symbolOffset,
+                                  int16_t radiusX, int16_t radiusY, uint8_t* found,
+                                  tCountedHandle* item, tString* name, tString* second,
+                                  tString* valueText, int32_t* kind, int32_t* value) {
+    *found = 0;
+    *kind = kNotSet;
+    *value = kNotSet;
+    mBestAreaLayer = 0;
+    tMapDatabase& database = MapDatabase();
+    if (mViewIndex < 0 || mViewIndex >= tMapDatabase::kViews) {
+        *item = tCountedHandle();
+        return;
+    }
+    if (database.ChartPrepared(mViewIndex) && database.DataChoice(mViewIndex).earthMapDetail != 0) {
+        *value = 0;
+        ChartHostLinks().GetObjectInfo(*this, world, symbolOffset, radiusX, radiusY, found, item,
+                                       name, second, valueText, kind, value);
+        return;
+    }
+
+    mContext.AttachSurface(tSurfaceHandle());
+    mBestPointDistance = int32_t{radiusX} * radiusX;
+    mBestDistance = int32_t{radiusY} * radiusY;
+    mSearchMode = 1;
+    mBoxSearch = 0;
+    mLabelMatch = 0;
+    mNamedSearch = 0;
+    mFound = 0;
+    mSearchPoint = world;
+    mSymbolOffset = symbolOffset;
+    mValueText = tString();
+    mCachedLibrary = nullptr;
+    mResult = MakeRef<tMapItem>(tMapItem::kEmpty);
+
+    tPoint16 pick = mView.WorldToScreen(world);
+    pick.mX = static_cast<int16_t>(pick.mX + symbolOffset.mX);
+    pick.mY = static_cast<int16_t>(pick.mY + symbolOffset.mY);
+    mPickVisible = mView.PerspectivePoint(&pick) ? 1 : 0;
+    mPickPoint = pick;
+
+    // The marked items are drawn over the map: they answer first.
+    tRefArray<tCountedHandle> marked;
+    const int16_t markedCount = database.MarkedItems(&marked);
+    SelectMarkedItems(markedCount, marked);
+    if (PickMarkedItem(item, name, second, kind, value)) {
+        *found = 1;
+        return;
+    }
+
+    ResetWalkState();
+    mPassCounter = kEveryPass;
+    mBorderSweep = 0;
+    for (int32_t q = 0; q < 4; ++q) mQuadrantDistance[q] = kNoQuadrant;
+    RunLayerPass();
+
+    if (mValueText.IsEmpty()) {
+        double weights = 0.0;
+        double sum = 0.0;
+        for (int32_t q = 0; q < 4; ++q) {
+            if (mQuadrantDistance[q] >= kNoQuadrant) continue;
+            const double w =
+                1.0 / std::sqrt(static_cast<double>(std::max(mQuadrantDistance[q], 1)));
+            weights += w;
+            sum += w * mQuadrantValue[q];
+        }
+        if (weights > 0.0) {
+            mFound = 1;
+            LoadDisplaySettings();
+            const int32_t unit = mUnits[2];
+            const double factor = unit == kMetresUnit ? 0.3048 : 1.0;
+            const long rounded = std::lround(sum / weights * kFeetPerMetre / kValueOne * factor);
+            char buffer[24];
+            std::snprintf(buffer, sizeof buffer, "%ld", rounded);
+            mValueText = tString(buffer);
+            mValueText += AltitudeUnitText(unit, mLanguage);
+        }
+    }
+    *valueText = mValueText;
+
+    if (!mFound || !mResult) {
+        *item = tCountedHandle();
+        return;
+    }
+    *found = 1;
+    HandlePool().CreateHandle(tRefPtr<tObject>(mResult.Get()), item);
+    *name = mResult->mName;
+    if (mResult->mKind == tMapItem::kPoint || mResult->mKind == tMapItem::kDetail) {
+        if (const auto* detail = dynamic_cast<const tMapDetailItem*>(mResult.Get()))
+            *second = detail->mSecondText;
+    }
+    *kind = mResult->mKind;
+    *value = mResult->mValue;
+}
