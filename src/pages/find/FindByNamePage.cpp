@@ -10,10 +10,10 @@
 #include "events/startup/StartupSequenceHooks.h"
 #include "graphics/controls/ColumnList.h"
 #include "graphics/controls/TextEntryControl.h"
-#include "map/client/MapDatabaseClient.h"
 #include "pages/exits/StreetNameText.h"
 #include "pages/find/FindResultsPage.h"
 #include "pages/waypoints/WaypointInfoPage.h"
+#include "pages/waypoints/WaypointInfoServices.h"
 #include "search/client/DataSearchClient.h"
 #include "search/records/CountedResult.h"
 #include "storage/store/DataStorageClient.h"
@@ -902,12 +902,11 @@ void tFindByNamePage::_SlideResult(int32_t scrolled, bool up) {
 void tFindByNamePage::_ReadRegions() {
     mRegions.assign(static_cast<size_t>(std::max<int32_t>(mResult.mCount, 0)), tString());
     if (!_IsCities(mSetup.category)) return;
-    tMapDatabaseClient database;
     for (int32_t k = 0; k < mResult.mCount; ++k) {
         const tNameMatch& match = mResult[k];
         if (match.mEntryCount > 1 || match.mItem == tCountedHandle()) continue;
         tMapObjectInfo details;
-        if (database.GetItemDetails(match.mItem, &details) != 0) continue;
+        if (WaypointInfoServices().ItemDetails(match.mItem, &details) != 0) continue;
         if (details.state.Length() == 2)
             mRegions[k] = details.state;
         else if (!details.country.IsEmpty())
