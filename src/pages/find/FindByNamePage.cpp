@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "base/ByteStream.h"
 #include "base/Languages.h"
@@ -166,12 +167,9 @@ void tFindByNamePage::_SetEntryText(const tString& text) {
 }
 
 tString tFindByNamePage::_EntryText() const {
-    tString text;
-    if (const tTextEntryControl* entry = Entry())
-        entry->GetText(&text);
-    else
-        text = mLastText;
-    return text;
+    // The cells as entered: GetText would pad them to the segment's width.
+    if (const tTextEntryControl* entry = Entry()) return entry->mText;
+    return mLastText;
 }
 
 int32_t tFindByNamePage::_Selection() const {
@@ -589,7 +587,9 @@ void tFindByNamePage::_ResetSearch() {
 
 void tFindByNamePage::OnUpKey(bool pressed) {
     if (_EntryEditing()) {
-        if (pressed) {
+        if (!pressed) {
+            tWindow::OnUpKey(false);
+        } else {
             if (mSetup.mode == tFindByNameSetup::kCategoryNames) {
                 tWindow::OnUpKey(true);
                 _StartNameSearch();
@@ -624,7 +624,9 @@ void tFindByNamePage::OnUpKey(bool pressed) {
 
 void tFindByNamePage::OnDownKey(bool pressed) {
     if (_EntryEditing()) {
-        if (pressed) {
+        if (!pressed) {
+            tWindow::OnDownKey(false);
+        } else {
             if (mSetup.mode == tFindByNameSetup::kCategoryNames) {
                 tWindow::OnDownKey(true);
                 _StartNameSearch();

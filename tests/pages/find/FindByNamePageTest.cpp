@@ -684,9 +684,15 @@ TEST_F(FindByNamePageTest, StepsMoveBetweenNamesAtTheCursor) {
     EXPECT_EQ(EntryText(), "Beech");
     Key(kEventUp);
     EXPECT_EQ(EntryText(), "Birch");
+    Key(kEventUp);  // past the last "B" name: round to the first
+    EXPECT_EQ(EntryText(), "Bay");
+    Key(kEventLeft);
+    Key(kEventUp);
+    EXPECT_EQ(EntryText(), "Cedar");
+    Key(kEventRight);
     Drain();
-    Key(kEventUp);  // no further "B" name
-    EXPECT_EQ(EntryText(), "Birch");
+    Key(kEventUp);  // no other name begins with "C"
+    EXPECT_EQ(EntryText(), "Cedar");
     EXPECT_EQ(Beeps(), 1);
 }
 
