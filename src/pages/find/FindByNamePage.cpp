@@ -58,6 +58,8 @@ constexpr int32_t kUserWaypointKind = 0;
 constexpr int32_t kRowFont = 11;
 constexpr int16_t kRowRight = 360;
 constexpr int16_t kEntryLength = 100;
+constexpr int16_t kSymbolRight = 19;
+constexpr int16_t kSymbolRowHeight = 15;
 constexpr int32_t kMiddleRow = 100;
 constexpr uint16_t kRowsAboveMatch = 2;
 constexpr uint16_t kNoMatchRow = 65535;
@@ -182,6 +184,20 @@ void tFindByNamePage::_RowSource(void* page, int32_t row, tString* text, bool* e
     tWindowLock lock(self->Mutex());
     *text = self->RowText(row);
     *enabled = true;
+}
+
+void tFindByNamePage::_SymbolSource(void* page, int32_t row, int32_t* symbolSet,
+                                    int32_t* symbol) {
+    auto* self = static_cast<tFindByNamePage*>(page);
+    tWindowLock lock(self->Mutex());
+    *symbolSet = 0;
+    *symbol = 0;
+    const int32_t k = row - self->mWindowStart + self->mShift;
+    if (!self->mHasResult || k < 0 ||
+        k >= std::min<int32_t>(self->mResult.mCount, self->mResult.mItems.Count()))
+        return;
+    *symbolSet = self->mResult[k].mKindCode;
+    *symbol = self->mResult[k].mDefinition;
 }
 
 void tFindByNamePage::_FetchWaypointName(void* page, int32_t index, tString* out) {
@@ -343,8 +359,14 @@ void tFindByNamePage::_FillCategory() {
     tColumnList* list = List();
     list->Clear();
     list->SetVScrollAllowed(false);
-    // The aviation symbols are not drawn yet: the names take the whole row.
-    list->AddColumn(0, 0, kRowRight, kRowFont, &_RowSource, nullptr, this);
+    int16_t nameLeft = 0;
+    if (mAviation) {
+        list->AddColumn(1, 0, kSymbolRight, kRowFont, nullptr, &_SymbolSource, this);
+        list->mColumns.back().alignRight = true;
+        list->mRowHeight = std::max(list->mRowHeight, kSymbolRowHeight);
+        nameLeft = kSymbolRight + 1;
+    }
+    list->AddColumn(0, nameLeft, kRowRight, kRowFont, &_RowSource, nullptr, this);
     mVisiblePlusOne = list->VisibleRows() + 1;
     if (_EntryText().IsEmpty()) {
         tByteStream stream;

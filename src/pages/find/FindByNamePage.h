@@ -104,6 +104,8 @@ private:
     };
 
     static void _RowSource(void* page, int32_t row, tString* text, bool* enabled);
+    // Mode 1 with the category "Aviation": the match's symbol.
+    static void _SymbolSource(void* page, int32_t row, int32_t* symbolSet, int32_t* symbol);
     static void _FetchWaypointName(void* page, int32_t index, tString* out);
 
     bool _EntryEditing() const;

@@ -631,6 +631,25 @@ TEST_F(FindByNamePageTest, CitiesShowTheirRegion) {
     EXPECT_EQ(Row(3), "TROY");
 }
 
+TEST_F(FindByNamePageTest, AviationRowsCarryTheMatchSymbolBeforeTheName) {
+    Open(Category("Aviation"));
+    tColumnList* list = mPage->List();
+    ASSERT_EQ(list->mColumns.size(), 2u);
+    EXPECT_EQ(list->mColumns[0].kind, 1);
+    EXPECT_TRUE(list->mColumns[0].alignRight);
+    EXPECT_EQ(list->mColumns[1].left, 20);
+    EXPECT_GE(list->mRowHeight, 15);
+    tNameMatch airport = Match("KPDX", 5);
+    airport.mKindCode = 3;
+    airport.mDefinition = 44;
+    Answer({airport}, 0);
+    int32_t set = -1, symbol = -1;
+    list->mColumns[0].symbolSource(list->mColumns[0].userData, 0, &set, &symbol);
+    EXPECT_EQ(set, 3);
+    EXPECT_EQ(symbol, 44);
+    EXPECT_EQ(Row(0), "KPDX");
+}
+
 TEST_F(FindByNamePageTest, NoResultShowsTheErrorAndCloses) {
     Open(Category("Food"));
     Drain();
