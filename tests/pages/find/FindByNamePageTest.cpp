@@ -161,7 +161,7 @@ int32_t ListCities(int16_t, int32_t entry, int16_t rows, int16_t before,
 
 // The name-search slide: answers a page of matches and how far it moved.
 struct tSlide {
-    int16_t moved = 0;
+    bool full = false;  // moved as far as asked
     int32_t calls = 0;
     int16_t step = 0;
 };
@@ -181,7 +181,7 @@ int32_t Slide(int32_t, const tString&, const tString&, bool, const tNameSearchRe
     ++gSlide.calls;
     gSlide.step = step;
     *page = ResultOf(gSlidePage);
-    *moved = gSlide.moved;
+    *moved = gSlide.full ? step : 0;
     return 0;
 }
 
@@ -524,8 +524,15 @@ TEST_F(FindByNamePageTest, EachLetterStepStartsANewSearch) {
     Answer(Matches(3), 0);
     const size_t before = mSearch.searches.size();
     Key(kEventUp);
+    ASSERT_EQ(mSearch.searches.size(), before + 1);
+    EXPECT_EQ(mSearch.searches.back(), EntryText());
+    // While that search runs the broker cancels it and keeps the newest for its answer.
+    const int cancels = mSearch.cancels;
     Key(kEventDown);
-    EXPECT_EQ(mSearch.searches.size(), before + 2);
+    EXPECT_EQ(mSearch.cancels, cancels + 1);
+    Answer(Matches(3), 0);
+    ASSERT_EQ(mSearch.searches.size(), before + 2);
+    EXPECT_EQ(mSearch.searches.back(), EntryText());
 }
 
 TEST_F(FindByNamePageTest, AResultPlacesTheWindowInTheVirtualList) {
@@ -562,17 +569,17 @@ TEST_F(FindByNamePageTest, MovingOutOfTheWindowSlidesTheResult) {
     ASSERT_EQ(mPage->List()->mTopRow, 100);
     // Full move up: the window stays at row 100 with row 101 selected.
     gSlidePage = Matches(n, "Up");
-    gSlide.moved = -1;
+    gSlide.full = true;
     Key(kEventUp);
     EXPECT_EQ(gSlide.calls, 1);
-    EXPECT_EQ(gSlide.step, -1);
+    EXPECT_LT(gSlide.step, 0);
     EXPECT_EQ(mPage->WindowStart(), 100);
     EXPECT_EQ(mPage->List()->mSelection, 101);
     EXPECT_EQ(Selected(), "Up11");
     EXPECT_EQ(EntryText(), "Up11");
     // The start of the names: row 0.
     Key(kEventUp);
-    gSlide.moved = 0;
+    gSlide.full = false;
     Key(kEventUp);
     EXPECT_EQ(mPage->WindowStart(), 0);
     EXPECT_EQ(mPage->List()->mSelection, 0);
@@ -587,10 +594,9 @@ TEST_F(FindByNamePageTest, MovingPastTheEndOfTheNamesSelectsTheLastRow) {
     for (int32_t i = 0; i < n - 2; ++i) Key(kEventDown);
     ASSERT_EQ(gSlide.calls, 0);
     gSlidePage = Matches(n, "End");
-    gSlide.moved = 0;
     Key(kEventDown);
     ASSERT_EQ(gSlide.calls, 1);
-    EXPECT_EQ(gSlide.step, 1);
+    EXPECT_GT(gSlide.step, 0);
     EXPECT_EQ(mPage->WindowStart(), 200 - n + 1);
     EXPECT_EQ(mPage->List()->mSelection, 199);
     EXPECT_EQ(Selected(), "End" + std::to_string(10 + n - 1));
