@@ -47,8 +47,8 @@ constexpr int32_t kEvents[] = {P::kUserDataEvent, P::kNameSearchEvent};
 
 constexpr tUiText kErrorTitle = EnglishText("Error");
 constexpr tUiText kNoStreetData = EnglishText("No street data is present.");
-constexpr tUiText kNoCityData = EnglishText(
-    "You must load a map with city streets to search for streets in specific cities.");
+constexpr tUiText kNoCityData =
+    EnglishText("You must load a map with city streets to search for streets in specific cities.");
 constexpr tUiText kNoMapData = EnglishText("No map with the required data.");
 constexpr tUiText kWorking = EnglishText("Working...");
 constexpr tUiText kStreetHint = EnglishText(" (St, Ave, Pl...)");
@@ -94,8 +94,8 @@ void tFindByNamePage::MakeForSearch(const tRefPtr<tWindow>& parent, int32_t mode
     MakeRef<tFindByNamePage>(parent, setup);
 }
 
-void tFindByNamePage::OpenHighwayChooser(const tRefPtr<tWindow>& parent,
-                                         const tStreetName& current, tStreetChosenFn chosen) {
+void tFindByNamePage::OpenHighwayChooser(const tRefPtr<tWindow>& parent, const tStreetName& current,
+                                         tStreetChosenFn chosen) {
     if (!parent) return;
     tFindByNameSetup setup;
     setup.mode = tFindByNameSetup::kHighways;
@@ -186,8 +186,7 @@ void tFindByNamePage::_RowSource(void* page, int32_t row, tString* text, bool* e
     *enabled = true;
 }
 
-void tFindByNamePage::_SymbolSource(void* page, int32_t row, int32_t* symbolSet,
-                                    int32_t* symbol) {
+void tFindByNamePage::_SymbolSource(void* page, int32_t row, int32_t* symbolSet, int32_t* symbol) {
     auto* self = static_cast<tFindByNamePage*>(page);
     tWindowLock lock(self->Mutex());
     *symbolSet = 0;
@@ -226,9 +225,8 @@ bool tFindByNamePage::_CachedRef(int32_t row, tIndexRef* out) const {
 tString tFindByNamePage::RowText(int32_t row) const {
     switch (mSetup.mode) {
         case tFindByNameSetup::kWaypoints:
-            return row >= 0 && row < static_cast<int32_t>(mWaypoints.size())
-                       ? mWaypoints[row].name
-                       : tString();
+            return row >= 0 && row < static_cast<int32_t>(mWaypoints.size()) ? mWaypoints[row].name
+                                                                             : tString();
         case tFindByNameSetup::kCategoryNames: {
             const int32_t k = row - mWindowStart + mShift;
             const int32_t count = std::clamp<int32_t>(mResult.mCount, 0, mResult.mItems.Count());
@@ -275,7 +273,8 @@ tString tFindByNamePage::_PlainName(int32_t row) const {
             return RowText(row);
         case tFindByNameSetup::kCategoryNames: {
             const int32_t k = row - mWindowStart + mShift;
-            if (!mHasResult || k < 0 || k >= std::min<int32_t>(mResult.mCount, mResult.mItems.Count()))
+            if (!mHasResult || k < 0 ||
+                k >= std::min<int32_t>(mResult.mCount, mResult.mItems.Count()))
                 return tString();
             return mResult[k].mName;
         }
@@ -510,11 +509,10 @@ void tFindByNamePage::_RelistAroundWindow() {
         if (result == 0) mCities = cities;
     } else {
         tNameIndexEntryList names;
-        result = mSetup.mode == tFindByNameSetup::kStreetNames
-                     ? search.ListStreetNames(anchor, mVisiblePlusOne, before, &names, &rowCount,
-                                              &at)
-                     : search.ListHighwayNames(anchor, mVisiblePlusOne, before, &names, &rowCount,
-                                               &at);
+        result =
+            mSetup.mode == tFindByNameSetup::kStreetNames
+                ? search.ListStreetNames(anchor, mVisiblePlusOne, before, &names, &rowCount, &at)
+                : search.ListHighwayNames(anchor, mVisiblePlusOne, before, &names, &rowCount, &at);
         if (result == 0) mNames = names;
     }
     if (result == 0) mCacheStart = anchorRow - at;
@@ -820,8 +818,8 @@ void tFindByNamePage::_Choose() {
 }
 
 void tFindByNamePage::_Fail(const tString& text) {
-    ShowMessageBox(tRefPtr<tWindow>(this), UiText(kErrorTitle, mLanguage), text, kErrorSymbol, 0,
-                   1, 0, tString());
+    ShowMessageBox(tRefPtr<tWindow>(this), UiText(kErrorTitle, mLanguage), text, kErrorSymbol, 0, 1,
+                   0, tString());
     Close();
 }
 
@@ -855,7 +853,8 @@ void tFindByNamePage::_OnNameSearchResult() {
     if (!taken) return;
     tColumnList* list = List();
     if (!list) return;
-    result.mCount = static_cast<int16_t>(std::clamp<int32_t>(result.mCount, 0, result.mItems.Count()));
+    result.mCount =
+        static_cast<int16_t>(std::clamp<int32_t>(result.mCount, 0, result.mItems.Count()));
     const int32_t n = result.mCount;
     if (n == 0) {
         _Fail(UiText(kNoMapData, mLanguage));

@@ -126,9 +126,8 @@ int32_t LookupCity(const tSearchName& key, tIndexRef* out) {
     return 1;
 }
 template <class tList, class tRow, class tSource, class tFill>
-int32_t ListAround(const std::vector<tSource>& source, int32_t entry, int16_t rows,
-                   int16_t before, tList* list, int16_t* rowCount, int16_t* anchorRow,
-                   tFill fill) {
+int32_t ListAround(const std::vector<tSource>& source, int32_t entry, int16_t rows, int16_t before,
+                   tList* list, int16_t* rowCount, int16_t* anchorRow, tFill fill) {
     gCalls.push_back("list " + std::to_string(entry) + " " + std::to_string(rows) + " " +
                      std::to_string(before));
     const int32_t start = std::max(entry - before, 0);
@@ -146,14 +145,14 @@ int32_t ListAround(const std::vector<tSource>& source, int32_t entry, int16_t ro
     *anchorRow = static_cast<int16_t>(entry - start);
     return 0;
 }
-int32_t ListStreets(int16_t, int32_t entry, int16_t rows, int16_t before,
-                    tNameIndexEntryList* list, int16_t* rowCount, int16_t* anchorRow) {
+int32_t ListStreets(int16_t, int32_t entry, int16_t rows, int16_t before, tNameIndexEntryList* list,
+                    int16_t* rowCount, int16_t* anchorRow) {
     return ListAround<tNameIndexEntryList, tNameIndexEntry>(
         gStreets, entry, rows, before, list, rowCount, anchorRow,
         [](tNameIndexEntry* row, const tStreetName& street) { row->mName = street; });
 }
-int32_t ListCities(int16_t, int32_t entry, int16_t rows, int16_t before,
-                   tCityIndexEntryList* list, int16_t* rowCount, int16_t* anchorRow) {
+int32_t ListCities(int16_t, int32_t entry, int16_t rows, int16_t before, tCityIndexEntryList* list,
+                   int16_t* rowCount, int16_t* anchorRow) {
     return ListAround<tCityIndexEntryList, tCityIndexEntry>(
         gCities, entry, rows, before, list, rowCount, anchorRow,
         [](tCityIndexEntry* row, const tSearchName& city) { row->mPlace = city; });
@@ -176,8 +175,8 @@ tNameSearchResult ResultOf(const std::vector<tNameMatch>& matches) {
     return result;
 }
 
-int32_t Slide(int32_t, const tString&, const tString&, bool, const tNameSearchResult&,
-              int16_t step, tNameSearchResult* page, int16_t* moved) {
+int32_t Slide(int32_t, const tString&, const tString&, bool, const tNameSearchResult&, int16_t step,
+              tNameSearchResult* page, int16_t* moved) {
     ++gSlide.calls;
     gSlide.step = step;
     *page = ResultOf(gSlidePage);
@@ -207,8 +206,7 @@ public:
         last = query;
     }
     void CancelNameSearch() override { ++cancels; }
-    void PostSearch(int16_t, int16_t, const tSearchQuery& query,
-                    const tMailboxAddress&) override {
+    void PostSearch(int16_t, int16_t, const tSearchQuery& query, const tMailboxAddress&) override {
         nearest.push_back(Plain(query.mNameFilter) + (query.mExactName ? " exact" : ""));
     }
     std::vector<std::string> searches;
@@ -545,8 +543,8 @@ TEST_F(FindByNamePageTest, AResultPlacesTheWindowInTheVirtualList) {
     };
     const int32_t n = visible + 1;
     const tCase cases[] = {
-        {3, 1, 3, 0, 0, 1},                      // fewer than the visible rows: no virtual rows
-        {n, 1, 200, 100, 0, 101},                // the middle of the names
+        {3, 1, 3, 0, 0, 1},                        // fewer than the visible rows: no virtual rows
+        {n, 1, 200, 100, 0, 101},                  // the middle of the names
         {n, 4, 200, 200 - n + 1, 1, 4 + 200 - n},  // the end of the names
     };
     for (const tCase& c : cases) {
@@ -668,8 +666,8 @@ TEST_F(FindByNamePageTest, NoResultShowsTheErrorAndCloses) {
 
 void SomeStreets(int32_t count) {
     gStreets.clear();
-    const char* names[] = {"Alder", "Ash", "Bay", "Beech", "Birch", "Cedar", "Elm", "Fir",
-                           "Hazel", "Holly", "Maple", "Oak", "Pine", "Spruce", "Walnut", "Yew"};
+    const char* names[] = {"Alder", "Ash",   "Bay",   "Beech", "Birch", "Cedar",  "Elm",    "Fir",
+                           "Hazel", "Holly", "Maple", "Oak",   "Pine",  "Spruce", "Walnut", "Yew"};
     for (int32_t i = 0; i < count; ++i) gStreets.push_back(Street(names[i % 16]));
 }
 
@@ -749,8 +747,8 @@ TEST_F(FindByNamePageTest, TheCacheIsListedAgainWhenTheSelectionLeavesIt) {
     }
     EXPECT_EQ(mPage->List()->mSelection, 0);
     // Every visible row has its text.
-    for (int32_t row = mPage->List()->mTopRow;
-         row < mPage->List()->mTopRow + Visible() && row < 16; ++row)
+    for (int32_t row = mPage->List()->mTopRow; row < mPage->List()->mTopRow + Visible() && row < 16;
+         ++row)
         EXPECT_FALSE(Row(row).empty()) << row;
 }
 
@@ -810,8 +808,7 @@ TEST_F(FindByNamePageTest, TheFindPagesRegisterTheMakerAndTheHighwayChooser) {
     RegisterFindPages();
     ASSERT_NE(PageRegistry().Makers().findByName, nullptr);
     StoreWaypoint("CAMP");
-    PageRegistry().Makers().findByName(mParent, 0, tPointRequest(), 0, tString(), tString(),
-                                       false);
+    PageRegistry().Makers().findByName(mParent, 0, tPointRequest(), 0, tString(), tString(), false);
     ASSERT_NE(LastPushed<tFindByNamePage>(), nullptr);
     gStreets = {Street("5", "", 9), Street("95", "", 9)};
     ASSERT_TRUE(OpenHighwayChooser(mParent, Street("95", "", 9), &StreetChosen));
