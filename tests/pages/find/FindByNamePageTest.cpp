@@ -533,6 +533,17 @@ TEST_F(FindByNamePageTest, EachLetterStepStartsANewSearch) {
     EXPECT_EQ(mSearch.searches.back(), EntryText());
 }
 
+TEST_F(FindByNamePageTest, LeftOnTheFirstCharacterStartsAgainFromABlank) {
+    Open(Category("Food"));
+    Answer(Matches(3), 0);
+    mPage->Entry()->SetText(tString("PIZ"));
+    ASSERT_EQ(mPage->Entry()->GetCursor(), 0);
+    Key(kEventLeft);
+    EXPECT_EQ(EntryText(), " ");
+    ASSERT_FALSE(mSearch.searches.empty());
+    EXPECT_EQ(mSearch.searches.back(), " ");
+}
+
 TEST_F(FindByNamePageTest, AResultPlacesTheWindowInTheVirtualList) {
     Open(Category("Food"));
     const int32_t visible = Visible();
