@@ -145,7 +145,7 @@ void tFindExitPage::MakeHighwayCurrent(const tStreetName& highway) {
     mHighway = highway;
     mHighwayChosen = true;
     if (auto* entry = dynamic_cast<tTextEntryControl*>(mSlots[kHighway].get()))
-        entry->SetText(StreetNameText(mHighway, mLanguage));
+        entry->SetText(FormatStreetName(mHighway, mLanguage));
 
     tDataSearchClient search;
     tExitKey nearest;

@@ -134,7 +134,7 @@ void tHighwayExitPage::InitControls() {
         if (labelled)
             view->AddText(UiText(kMilePrefix, mLanguage) + mInformation.mThirdText, true, 0);
     }
-    mHighwayText = ShortHighwayText(StreetNameText(mHighway, mLanguage));
+    mHighwayText = ShortHighwayText(FormatStreetName(mHighway, mLanguage));
     mExitText = labelled ? UiText(kExitPrefix, mLanguage) + mInformation.mFirstText
                          : UiText(kMilePrefix, mLanguage) + mInformation.mThirdText;
     mTitle = mHighwayText + tString(" ") + mExitText;

@@ -3,6 +3,7 @@
 // which Find By and the "Recent Finds" menu item open through the page registry's makers.
 #pragma once
 
-// Registers the Find By key, the findResults and findBy makers (keeping every other maker) and
-// the pages' layout tables.
+// Registers the Find By key, the findResults, findBy and findByName makers (keeping every other
+// maker), the Find By Name page as the Find Exit page's highway chooser, and the pages' layout
+// tables.
 void RegisterFindPages();
