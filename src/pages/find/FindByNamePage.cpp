@@ -605,53 +605,28 @@ void tFindByNamePage::_ResetSearch() {
 
 // ---- Keys ---------------------------------------------------------------------------------
 
-void tFindByNamePage::OnUpKey(bool pressed) {
-    if (_EntryEditing()) {
-        if (!pressed) {
-            tWindow::OnUpKey(false);
-        } else {
-            if (mSetup.mode == tFindByNameSetup::kCategoryNames) {
-                tWindow::OnUpKey(true);
-                _StartNameSearch();
-            } else {
-                _Step(true, mCursor);
-            }
-            Invalidate();
-        }
-        if (const tTextEntryControl* entry = Entry()) mCursor = entry->GetCursor();
-        return;
-    }
-    if (_ListEditing()) {
-        tColumnList* list = List();
-        if (!list) return;
-        if (!pressed) {
-            tWindow::OnUpKey(false);
-            return;
-        }
-        const int32_t top = list->mTopRow;
-        const int32_t selection = list->mSelection;
-        tWindow::OnUpKey(true);  // beeps at row 0
-        if (list->mSelection == selection) return;
-        if (mSetup.mode == tFindByNameSetup::kCategoryNames && list->mTopRow != top)
-            _SlideResult(list->mTopRow - top, true);
-        else if (mSetup.mode >= tFindByNameSetup::kStreetNames)
-            _RelistAroundWindow();
-        _SetEntryText(_PlainName(list->mSelection));
-        return;
-    }
-    tWindow::OnUpKey(pressed);
-}
+void tFindByNamePage::OnUpKey(bool pressed) { _OnStepKey(true, pressed); }
 
-void tFindByNamePage::OnDownKey(bool pressed) {
+void tFindByNamePage::OnDownKey(bool pressed) { _OnStepKey(false, pressed); }
+
+// UP and DOWN: in the entry they step the letter under the cursor (a category search starts
+// again), in the list they move the selection (beeping at either end) and keep the entry on it.
+void tFindByNamePage::_OnStepKey(bool up, bool pressed) {
+    const auto base = [&](bool down) {
+        if (up)
+            tWindow::OnUpKey(down);
+        else
+            tWindow::OnDownKey(down);
+    };
     if (_EntryEditing()) {
         if (!pressed) {
-            tWindow::OnDownKey(false);
+            base(false);
         } else {
             if (mSetup.mode == tFindByNameSetup::kCategoryNames) {
-                tWindow::OnDownKey(true);
+                base(true);
                 _StartNameSearch();
             } else {
-                _Step(false, mCursor);
+                _Step(up, mCursor);
             }
             Invalidate();
         }
@@ -662,21 +637,21 @@ void tFindByNamePage::OnDownKey(bool pressed) {
         tColumnList* list = List();
         if (!list) return;
         if (!pressed) {
-            tWindow::OnDownKey(false);
+            base(false);
             return;
         }
         const int32_t top = list->mTopRow;
         const int32_t selection = list->mSelection;
-        tWindow::OnDownKey(true);  // beeps at the last row
+        base(true);
         if (list->mSelection == selection) return;
         if (mSetup.mode == tFindByNameSetup::kCategoryNames && list->mTopRow != top)
-            _SlideResult(list->mTopRow - top, false);
+            _SlideResult(list->mTopRow - top, up);
         else if (mSetup.mode >= tFindByNameSetup::kStreetNames)
             _RelistAroundWindow();
         _SetEntryText(_PlainName(list->mSelection));
         return;
     }
-    tWindow::OnDownKey(pressed);
+    base(pressed);
 }
 
 void tFindByNamePage::OnLeftKey(bool pressed) {

@@ -128,6 +128,7 @@ private:
     void _RelistAroundWindow();
     // Steps the character at position (modes 0, 2 to 4); false with a beep when no other
     // name fits.
+    void _OnStepKey(bool up, bool pressed);
     bool _Step(bool up, int32_t position);
     void _SelectWaypointRow(int32_t row);
     void _ResetSearch();
