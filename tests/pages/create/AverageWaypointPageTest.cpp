@@ -72,7 +72,7 @@ protected:
         tWindowLock lock(mPage->Mutex());
         mPage->OnButtonPressed(tAverageWaypointPage::kSave);
     }
-    std::string Label(int16_t slot) { return Plain(mPage->ControlAt(slot)->mCaption); }
+    std::string Label(int16_t slot) { return PlainText(mPage->ControlAt(slot)->mCaption); }
 
     tRefPtr<tAverageWaypointPage> mPage;
 };

@@ -28,14 +28,9 @@
 #include "windows/registry/WindowManagerClient.h"
 #include "windows/registry/WindowManagerProduct.h"
 #include "windows/registry/WindowManagerStoreFixture.h"
+#include "support/PlainText.h"
 
 namespace createtest {
-
-inline std::string Plain(const tString& text) {
-    std::string out;
-    for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(tChar16::Code(text.At(i)));
-    return out;
-}
 
 // The event side's position read, with the posted events recorded.
 class tRecordingMarkingLinks : public tMarkingLinksEvents {
@@ -160,9 +155,9 @@ protected:
         tMessageBox* box = LastPushed<tMessageBox>();
         if (!box) return "";
         box->HandleEvent(kEventOpen);
-        std::string text = Plain(box->Layout().text);
+        std::string text = PlainText(box->Layout().text);
         std::replace(text.begin(), text.end(), '\n', ' ');
-        return Plain(box->mTitle) + ": " + text;
+        return PlainText(box->mTitle) + ": " + text;
     }
     void Key(tWindow& window, int32_t press) {
         window.HandleEvent(press);

@@ -92,7 +92,7 @@ TEST_F(CreateWaypointPageTest, QuickSaveAtTheShownCursorNeedsNoFix) {
     EXPECT_EQ(made.mAltitude, 0);
     EXPECT_EQ(mMarking.events, std::vector<int32_t>{34});
     EXPECT_EQ(BoxText(),
-              "Notice: The cursor position has been saved as " + Plain(made.mName) + ".");
+              "Notice: The cursor position has been saved as " + PlainText(made.mName) + ".");
     EXPECT_EQ(mTimer.delays, std::vector<int32_t>{3000});
     EXPECT_EQ(LastPushed<tWaypointInfoPage>(), nullptr);
     EXPECT_EQ(tCreateWaypointPage::CreationChoice(), tCreateWaypointPage::kChoiceQuickSave);
@@ -109,7 +109,7 @@ TEST_F(CreateWaypointPageTest, QuickSaveWithoutTheCursorTakesTheFix) {
     EXPECT_EQ(made.mPosition, tMercatorPoint(fix));
     EXPECT_EQ(made.mAltitude, 1234);
     EXPECT_EQ(BoxText(),
-              "Notice: The current position has been saved as " + Plain(made.mName) + ".");
+              "Notice: The current position has been saved as " + PlainText(made.mName) + ".");
 }
 
 TEST_F(CreateWaypointPageTest, WithoutAFixNothingIsMade) {
@@ -156,7 +156,7 @@ TEST_F(CreateWaypointPageTest, CurrentPosStoresTheFixAltitudeWithoutItsFraction)
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->Parent().Get(), mPage.Get());
         info->HandleEvent(kEventOpen);
-        EXPECT_EQ(Plain(info->Waypoint().mName), Plain(made.mName));
+        EXPECT_EQ(PlainText(info->Waypoint().mName), PlainText(made.mName));
         EXPECT_EQ(tCreateWaypointPage::CreationChoice(), tCreateWaypointPage::kChoiceCurrent);
     }
 }

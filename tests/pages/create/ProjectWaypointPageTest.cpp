@@ -133,7 +133,7 @@ protected:
         NavigationMonitor().mUtcTime.mYear = static_cast<int16_t>(year);
         NavigationMonitor().mUtcTime.mMonth = static_cast<int16_t>(month);
     }
-    std::string Label(int16_t slot) { return Plain(mPage->ControlAt(slot)->mCaption); }
+    std::string Label(int16_t slot) { return PlainText(mPage->ControlAt(slot)->mCaption); }
 
     tRefPtr<tProjectWaypointPage> mPage;
 };

@@ -32,16 +32,11 @@
 #include "windows/base/WindowTestSupport.h"
 #include "windows/registry/PageRegistry.h"
 #include "windows/registry/WindowManagerStoreFixture.h"
+#include "support/PlainText.h"
 
 using namespace windowtest;
 
 namespace {
-
-std::string Plain(const tString& text) {
-    std::string out;
-    for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(tChar16::Code(text.At(i)));
-    return out;
-}
 
 tStreetName Street(const char* name, const char* type = "", int32_t prefix = 0,
                    int32_t suffix = 0) {
@@ -202,12 +197,12 @@ std::vector<tNameMatch> Matches(int32_t count, const char* stem = "Name") {
 class tRecordingSearch : public tDataSearchLinks {
 public:
     void StartNameSearch(int16_t, const tSearchQuery& query, const tMailboxAddress&) override {
-        searches.push_back(Plain(query.mNameFilter));
+        searches.push_back(PlainText(query.mNameFilter));
         last = query;
     }
     void CancelNameSearch() override { ++cancels; }
     void PostSearch(int16_t, int16_t, const tSearchQuery& query, const tMailboxAddress&) override {
-        nearest.push_back(Plain(query.mNameFilter) + (query.mExactName ? " exact" : ""));
+        nearest.push_back(PlainText(query.mNameFilter) + (query.mExactName ? " exact" : ""));
     }
     std::vector<std::string> searches;
     std::vector<std::string> nearest;
@@ -229,10 +224,10 @@ public:
 // What the callbacks of modes 2 to 4 received.
 std::vector<std::string> gChosen;
 void StreetChosen(const tRefPtr<tWindow>&, tStreetName street) {
-    gChosen.push_back("street " + Plain(street.mName));
+    gChosen.push_back("street " + PlainText(street.mName));
 }
 void CityChosen(const tRefPtr<tWindow>&, tSearchName city) {
-    gChosen.push_back("city " + Plain(city.mCity));
+    gChosen.push_back("city " + PlainText(city.mCity));
 }
 
 class FindByNamePageTest : public tWindowTest {
@@ -349,12 +344,12 @@ protected:
         tMessageBox* box = LastPushed<tMessageBox>();
         if (!box) return "";
         box->HandleEvent(kEventOpen);
-        std::string text = Plain(box->Layout().text);
+        std::string text = PlainText(box->Layout().text);
         std::replace(text.begin(), text.end(), '\n', ' ');
-        return Plain(box->mTitle) + ": " + text;
+        return PlainText(box->mTitle) + ": " + text;
     }
-    std::string EntryText() { return Plain(mPage->Entry()->mText); }
-    std::string Row(int32_t row) { return Plain(mPage->RowText(row)); }
+    std::string EntryText() { return PlainText(mPage->Entry()->mText); }
+    std::string Row(int32_t row) { return PlainText(mPage->RowText(row)); }
     std::string Selected() { return Row(mPage->List()->mSelection); }
     int32_t Visible() { return mPage->List()->VisibleRows(); }
     void StoreWaypoint(const char* name, int32_t kind = 0) {
@@ -379,7 +374,7 @@ protected:
             return "<none>";
         tString text;
         text.ReadFrom(stream);
-        return Plain(text);
+        return PlainText(text);
     }
 
     tDataStorageClient mStore;
@@ -497,7 +492,7 @@ TEST_F(FindByNamePageTest, CategorySearchStartsWithTheLastTextAndStoresItAgain) 
     Open(Category("Food"));
     ASSERT_EQ(mSearch.searches.size(), 1u);
     EXPECT_EQ(mSearch.searches[0], " ");
-    EXPECT_EQ(Plain(mSearch.last.mCategory), "Food");
+    EXPECT_EQ(PlainText(mSearch.last.mCategory), "Food");
     EXPECT_EQ(mSearch.last.mPageSize, Visible() + 1);
     EXPECT_EQ(mSearch.last.mRowsAbove, 2);
     EXPECT_EQ(LastText(), " ");
@@ -750,7 +745,7 @@ TEST_F(FindByNamePageTest, TheCacheIsListedAgainWhenTheSelectionLeavesIt) {
     for (int32_t i = 0; i < cached + 2; ++i) {
         Key(kEventDown);
         EXPECT_FALSE(Selected().empty()) << i;
-        EXPECT_EQ(EntryText(), Plain(gStreets[mPage->List()->mSelection].mName)) << i;
+        EXPECT_EQ(EntryText(), PlainText(gStreets[mPage->List()->mSelection].mName)) << i;
     }
     for (int32_t i = 0; i < cached + 2; ++i) {
         Key(kEventUp);
@@ -827,7 +822,7 @@ TEST_F(FindByNamePageTest, TheFindPagesRegisterTheMakerAndTheHighwayChooser) {
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->Setup().mode, tFindByNameSetup::kHighways);
     chooser->HandleEvent(kEventOpen);
-    EXPECT_EQ(Plain(chooser->RowText(chooser->List()->mSelection)), "I-95");
+    EXPECT_EQ(PlainText(chooser->RowText(chooser->List()->mSelection)), "I-95");
 }
 
 }  // namespace

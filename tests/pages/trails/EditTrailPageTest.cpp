@@ -66,7 +66,7 @@ protected:
         if (!entry) return "";
         tString text;
         entry->GetText(&text);
-        return Plain(text);
+        return PlainText(text);
     }
     uint16_t MaxPoints(uint16_t trail) {
         uint16_t maximum = 0;
@@ -95,7 +95,7 @@ protected:
     std::string RouteText(int16_t route) {
         tString name;
         mStore.ReadRouteName(route, &name);
-        std::string text = Plain(name) + ":";
+        std::string text = PlainText(name) + ":";
         uint16_t count = 0;
         mStore.GetRouteWaypointCount(route, &count);
         for (int16_t i = 0; i < static_cast<int16_t>(count); ++i) {
@@ -103,7 +103,7 @@ protected:
             mStore.GetRouteWaypoint(route, i, &number);
             tWaypoint waypoint;
             mStore.ReadWaypoint(static_cast<int16_t>(number), &waypoint);
-            text += " " + Plain(waypoint.mName);
+            text += " " + PlainText(waypoint.mName);
         }
         return text;
     }

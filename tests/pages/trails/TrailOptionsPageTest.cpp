@@ -82,7 +82,7 @@ TEST_F(TrailOptionsPageTest, KilometresShownAndStoredInNauticalMiles) {
     ASSERT_NE(entry, nullptr);
     // Two decimals: 0.0868976 nm is 0.1609 km.
     EXPECT_FLOAT_EQ(entry->GetFloatValue(), 0.16f);
-    EXPECT_EQ(Plain(mPage->ControlAt(tTrailOptionsPage::kDistanceUnit)->mCaption), "km");
+    EXPECT_EQ(PlainText(mPage->ControlAt(tTrailOptionsPage::kDistanceUnit)->mCaption), "km");
     entry->SetFloatValue(0.50f);
     Close();
     EXPECT_NEAR(mTrails.options.distanceInterval, 0.27, 0.005);

@@ -22,14 +22,9 @@
 #include "windows/base/WindowTestSupport.h"
 #include "windows/registry/PageRegistry.h"
 #include "windows/registry/WindowManagerStoreFixture.h"
+#include "support/PlainText.h"
 
 namespace trailtest {
-
-inline std::string Plain(const tString& text) {
-    std::string out;
-    for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(tChar16::Code(text.At(i)));
-    return out;
-}
 
 // The recorder: which trail records, and every change asked of it.
 class tFakeTrailLinks : public tTrailPageLinks {
@@ -149,9 +144,9 @@ protected:
         tMessageBox* box = LastPushed<tMessageBox>();
         if (!box) return "";
         box->HandleEvent(kEventOpen);
-        std::string text = Plain(box->Layout().text);
+        std::string text = PlainText(box->Layout().text);
         std::replace(text.begin(), text.end(), '\n', ' ');
-        return Plain(box->mTitle) + ": " + text;
+        return PlainText(box->mTitle) + ": " + text;
     }
 
     uint16_t StoreTrail(const char* name, int32_t points, uint16_t maximum = 2000,
@@ -180,7 +175,7 @@ protected:
     std::string TrailName(uint16_t slot) {
         tString name;
         mStore.ReadTrailName(static_cast<int16_t>(slot), &name);
-        return Plain(name);
+        return PlainText(name);
     }
     uint16_t TrailCount() {
         uint16_t count = 0;

@@ -47,7 +47,7 @@ protected:
                 if (c.kind == 0 && row < c.textCells.size()) {
                     const tString& cell = c.textCells[row].text;
                     text +=
-                        cell.Length() == 1 && cell.At(0) == tChar16::Make(0x80) ? "*" : Plain(cell);
+                        cell.Length() == 1 && cell.At(0) == tChar16::Make(0x80) ? "*" : PlainText(cell);
                 } else if (row < c.symbolCells.size()) {
                     text += std::to_string(c.symbolCells[row].symbol);
                 }

@@ -24,16 +24,11 @@
 #include "windows/base/MessageBox.h"
 #include "windows/base/WindowHandle.h"
 #include "windows/base/WindowTestSupport.h"
+#include "support/PlainText.h"
 
 using namespace windowtest;
 
 namespace {
-
-std::string Plain(const tString& text) {
-    std::string out;
-    for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(tChar16::Code(text.At(i)));
-    return out;
-}
 
 struct tDevice {
     int32_t kind = 4;
@@ -56,7 +51,7 @@ public:
         return n >= 0 && n < FileCount() ? files[n] : tFileInfo();
     }
     int32_t IsValidFileName(int16_t, const tString& name) override {
-        return Plain(name).find(' ') == std::string::npos ? 0 : 2;
+        return PlainText(name).find(' ') == std::string::npos ? 0 : 2;
     }
     int32_t DeleteFile(int32_t fileId) override {
         deleted.push_back(fileId);
@@ -159,9 +154,9 @@ protected:
             box = dynamic_cast<tMessageBox*>(it->Get());
         if (!box) return "";
         box->HandleEvent(kEventOpen);
-        std::string text = Plain(box->Layout().text);
+        std::string text = PlainText(box->Layout().text);
         std::replace(text.begin(), text.end(), '\n', ' ');
-        return Plain(box->mTitle) + ": " + text;
+        return PlainText(box->mTitle) + ": " + text;
     }
     void OpenIn(int16_t answer) {
         Open();
@@ -217,7 +212,7 @@ TEST_F(TransferMyDataPageTest, NoUserDataFilesDisablesBothButtons) {
     mCard.AddFile(5, 1, "Maps.img", 1);
     OpenIn(1);
     EXPECT_TRUE(Page().LoadMode());
-    EXPECT_EQ(Plain(Files().GetSelectedText()), "No files saved");
+    EXPECT_EQ(PlainText(Files().GetSelectedText()), "No files saved");
     EXPECT_FALSE(Enabled(tTransferMyDataPage::kLoad));
     EXPECT_FALSE(Enabled(tTransferMyDataPage::kSave));
     Press(tTransferMyDataPage::kLoad);
@@ -235,7 +230,7 @@ TEST_F(TransferMyDataPageTest, LoadsFromTheDeviceOfTheChosenFile) {
     Press(tTransferMyDataPage::kLoad);
     ASSERT_EQ(mSearch.posts.size(), 1u);
     EXPECT_EQ(mSearch.posts[0].request, 62);
-    EXPECT_EQ(Plain(mSearch.posts[0].query.mFileName), "Trip.usr");
+    EXPECT_EQ(PlainText(mSearch.posts[0].query.mFileName), "Trip.usr");
     EXPECT_EQ(mSearch.posts[0].query.mDevice, 1);
     EXPECT_EQ(mSearch.posts[0].query.mSections, 15);
     EXPECT_TRUE(Page().Busy());
@@ -262,7 +257,7 @@ TEST_F(TransferMyDataPageTest, SavesTheTypedNameWithItsExtensionOnTheCard) {
     Press(tTransferMyDataPage::kSave);
     ASSERT_EQ(mSearch.posts.size(), 1u);
     EXPECT_EQ(mSearch.posts[0].request, 61);
-    EXPECT_EQ(Plain(mSearch.posts[0].query.mFileName), "Data.usr");
+    EXPECT_EQ(PlainText(mSearch.posts[0].query.mFileName), "Data.usr");
     // The first card of kind 2 or 3 ends the search; a host card drive before it is passed.
     EXPECT_EQ(mSearch.posts[0].query.mDevice, 2);
     EXPECT_EQ(mSearch.posts[0].query.mSections, 15);
@@ -314,7 +309,7 @@ TEST_F(TransferMyDataPageTest, ProgressAndEachResult) {
         auto* bar =
             dynamic_cast<tProgressControl*>(mPage->ControlAt(tTransferMyDataPage::kProgress));
         ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(Plain(bar->mCaption), c.load ? "Loading" : "Saving");
+        EXPECT_EQ(PlainText(bar->mCaption), c.load ? "Loading" : "Saving");
         tRefPtr<tDataSearchReply> progress;
         tRefPtr<tDataSearchReply> done;
         if (c.load) {
