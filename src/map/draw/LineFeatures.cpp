@@ -2,6 +2,7 @@
 // the band chosen for the scale and pass, with label marks along them; in a pick job the same
 // decoding measures the pick point against each segment.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "map/catalogue/MapDatabase.h"
@@ -13,6 +14,7 @@
 #include "map/draw/MapDrawTrace.h"
 #include "map/draw/PlainGeometry.h"
 #include "map/draw/ScreenSegmentDistance.h"
+#include "map/draw/StreetNameParts.h"
 #include "map/draw/StyleBandChoice.h"
 #include "map/file/MapStream.h"
 #include "map/file/QV7Library.h"
@@ -68,6 +70,44 @@ struct tLineWalk {
     int32_t markCount = 0;
     tMark marks[tMapDrawJob::kMaxMarks];
 };
+
+// The name of a picked line: its text record (one name reference, or all of them joined with
+// ", "), else its label, after the address number at the search point on a street with
+// segment records seen close up, or followed by the altitude unit on a plain line with a value.
+// The stream is left anywhere; the caller restores it.
+tString _LineItemName(tMapDrawJob& job, const tQV7Library& library, const tLineStyle& style,
+                      tLineStyle& record, uint32_t tag, bool compact, tFileStream& stream,
+                      int32_t recordStart, int32_t pointIndex, int32_t resolution) {
+    constexpr uint32_t kLabelTags = tLineStyle::kName | tLineStyle::kOneWord | tLineStyle::kWords;
+    constexpr int32_t kLinePositionBelow = 100;  // map units a pixel
+    tString name;
+    if (!(tag & kLabelTags) && (tag & tLineStyle::kNameWord)) {
+        ReadTextRecordName(library, stream, static_cast<int32_t>(record.mNameWord),
+                           job.mLanguage, &name);
+        return name;
+    }
+    if (!(tag & kLabelTags) && (tag & tLineStyle::kIntegers)) {
+        for (int32_t i = 0; i < record.mIntegers.Count(); ++i) {
+            tString part;
+            ReadTextRecordName(library, stream, record.mIntegers[i], job.mLanguage, &part);
+            if (i > 0) name += tString(", ");
+            name += part;
+        }
+        return name;
+    }
+    job.LoadDisplaySettings();
+    tString label;
+    record.GetLabel(&label, job.mUnits[2]);
+    if (compact && (style.mGeometry.mFormat & tGeometry::kSegments) &&
+        job.mView.mUnitsPerPixel < kLinePositionBelow) {
+        job.GetLinePosition(&name, recordStart, stream, style, resolution, pointIndex,
+                            job.mSearchPoint);
+    }
+    name += label;
+    if (!compact && record.mValue.HasValue())
+        name += AltitudeUnitText(job.mUnits[2], job.mLanguage);
+    return name;
+}
 
 }  // namespace
 
@@ -136,6 +176,7 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
 
     tFeatureScan scan(stream, dataEnd);
     while (scan.More()) {
+        const int32_t recordStart = stream.Position();
         tLineStyle record = *style;
         ReadStyleObject(stream, &record);
         record.mMapIndex = owner;
@@ -171,6 +212,10 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
         mMarkCounter = marksEnabled ? std::max(mMarkCounter, mView.mScreenSize.mX / 6) : 0;
         bool previousZero = false;
         bool afterZero = false;  // the pending segment follows a zero delta
+        int64_t pointIndex = 0;
+        // The line item this record made in a pick, named once its walk is over.
+        tRefPtr<tMapLineItem> picked;
+        int64_t pickedIndex = 0;
         const auto emit = [&](int32_t marks, int32_t angle) {
             const int64_t fromX = walk.x;
             const int64_t fromY = walk.y;
@@ -212,8 +257,8 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                     mFound = 1;
                     tRefPtr<tMapLineItem> item = MakeRef<tMapLineItem>();
                     if (!item) return;
-                    LoadDisplaySettings();
-                    record.GetLabel(&item->mName, mUnits[2]);
+                    picked = item;
+                    pickedIndex = pointIndex;
                     item->mResolution = mTransform.mResolution;
                     item->mLabelValue = record.mValue;
                     item->mDrawing = band->mRecord;
@@ -251,6 +296,7 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
         };
 
         for (int64_t i = 1; i < points; ++i) {
+            pointIndex = i;
             int32_t dx = 0;
             int32_t dy = 0;
             const int32_t before = stream.Position();
@@ -309,6 +355,15 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
         }
         if (mCancelled) return;
         if (mSearchMode && MapQueryCancelled().load()) return;
+        if (picked) {
+            const int32_t resume = stream.Position();
+            const int64_t resolution =
+                std::clamp<int64_t>(int64_t{factor} << std::clamp(k, 0, 30), 0, INT32_MAX);
+            picked->mName = _LineItemName(*this, library, *style, record, tag, compact, stream,
+                                          recordStart, static_cast<int32_t>(pickedIndex),
+                                          static_cast<int32_t>(resolution));
+            stream.Seek(resume);
+        }
 
         // The attached items, one per referenced point definition; the marks become deferred
         // points with the label they make.

@@ -431,6 +431,44 @@ TEST_F(PickAndSearchTest, PointsWinOverOrdinaryLinesAndPickableLinesOverPoints) 
     }
 }
 
+// A picked line is named by its text record, by all its name references, or by its label, in
+// that order of the record's name parts unless the label part is there.
+TEST_F(PickAndSearchTest, APickedLineIsNamedByItsTextRecordsOrItsLabel) {
+    const struct {
+        const char* rule;
+        uint32_t nameParts;  // the feature tag's name bits besides compact geometry
+        std::vector<uint32_t> references;
+        const char* name;
+    } cases[] = {
+        {"text record", 0x0002, {}, "Oak Ave"},
+        {"all references", 0x0004, {2, 1, 7}, "Oak Ave, Main St, "},  // 7: no such record
+        {"label first", 0x0001 | 0x0002, {}, "Label"},
+        {"label alone", 0x0001, {}, "Label"},
+    };
+    for (const auto& c : cases) {
+        tLineStyleSpec style = _LineStyle(12);
+        style.mFeatureTag = 0x0020 | c.nameParts;
+        tLineStyleSpec record = style;
+        record.name = "Label";
+        record.nameWord = 2;  // text records count from 1
+        record.integers = c.references;
+        record.valueWord = 1;
+        record.pointCount = 2;
+        record.geometry.point = {8000, 12000};
+        record.deltas = {{2000, 0}};
+        tMapBytes line;
+        WriteFeatureRecord(line, record, style.mFeatureTag);
+        tMapFileSpec spec = _Map({_LineDefinition(style)}, {_Region({_E(0, line.mBytes)})});
+        spec.textRecords = {tTextRecordSpec{"Main", "St"}, tTextRecordSpec{"Oak", "Ave"}};
+        Load({spec});
+        tMapDrawJob& job = Job();
+        const tInfo info = InfoAt(job, 12000, 9000);
+        ASSERT_EQ(info.found, 1) << c.rule;
+        EXPECT_EQ(info.kind, tMapItem::kLine) << c.rule;
+        EXPECT_EQ(_Text(info.name), c.name) << c.rule;
+    }
+}
+
 TEST_F(PickAndSearchTest, OfTwoAreasUnderThePointTheHigherLayerOrTheLaterWins) {
     const tAreaStyleSpec style = _AreaStyle(4);
     const struct {
