@@ -39,10 +39,14 @@ void _FindRiseAndSetScenario() {
     Keys("D D");
     const QImage page = Frame();
     Keys("N");
-    const QRect box = TopPopup();
-    if (box.isEmpty() || box == kWholeScreen || !kWholeScreen.contains(box)) _exit(kNoInfoBox);
-    // Moonrise, moonset, phase, sunrise and sunset: far more than the one line of "Working...".
-    if (box.height() < 80) _exit(kNoInfoBox);
+    // "Working..." shows until the answers come; then the box holds moonrise, moonset, phase,
+    // sunrise and sunset: far more than that one line.
+    if (!WaitFor([] {
+            const QRect box = TopPopup();
+            return !box.isEmpty() && box != kWholeScreen && kWholeScreen.contains(box) &&
+                   box.height() >= 80;
+        }))
+        _exit(kNoInfoBox);
     RunAsTask(_ReadResults, "ReadResults");
     if (!WaitFor([] { return gResults.load() >= 0; }) || gResults.load() != 3) _exit(kNoResults);
 
