@@ -32,6 +32,22 @@ namespace {
 tMapPagePorts gRealPorts;
 std::atomic<tMapPagePorts*> gPorts{nullptr};
 
+constexpr int32_t kMapBackground = 38;
+
+// The plot tracker's request: map index, background colour, first-image and perspective flags.
+uint16_t _Submit(int32_t mapIndex, tScreenSize size, const tSurfaceHandle& image,
+                 const tSurfaceHandle& companion, const tMapView& view, int32_t background,
+                 bool firstImage, bool perspective) {
+    tRefPtr<tObject> counted = MakeRef<tCountedMapView>(view);
+    tDrawParameters params;
+    params.mValues[0] = mapIndex;
+    params.mValues[1] = background;
+    params.mValues[2] = firstImage ? 1 : 0;
+    params.mValues[3] = perspective ? 1 : 0;
+    return StartupSequenceHooks().PlotTracker().SubmitPlot(mapIndex, size, image, companion,
+                                                           counted, params);
+}
+
 }  // namespace
 
 tMapPagePorts& MapPagePorts() {
@@ -44,14 +60,14 @@ void RegisterMapPagePorts(tMapPagePorts* ports) { gPorts.store(ports); }
 uint16_t tMapPagePorts::SubmitPlot(int32_t mapIndex, tScreenSize size,
                                    const tSurfaceHandle& image, const tSurfaceHandle& companion,
                                    const tMapView& view, bool firstImage, bool perspective) {
-    tRefPtr<tObject> counted = MakeRef<tCountedMapView>(view);
-    tDrawParameters params;
-    params.mValues[0] = mapIndex;
-    params.mValues[1] = 38;  // background colour
-    params.mValues[2] = firstImage ? 1 : 0;
-    params.mValues[3] = perspective ? 1 : 0;
-    return StartupSequenceHooks().PlotTracker().SubmitPlot(mapIndex, size, image, companion,
-                                                           counted, params);
+    return _Submit(mapIndex, size, image, companion, view, kMapBackground, firstImage,
+                   perspective);
+}
+
+uint16_t tMapPagePorts::SubmitPlotOnBackground(int32_t mapIndex, tScreenSize size,
+                                               const tSurfaceHandle& image, const tMapView& view,
+                                               int32_t background, bool firstImage) {
+    return _Submit(mapIndex, size, image, tSurfaceHandle(), view, background, firstImage, false);
 }
 
 void tMapPagePorts::CancelPlot(int32_t mapIndex, const tSurfaceHandle& surface) {
