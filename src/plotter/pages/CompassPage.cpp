@@ -33,14 +33,10 @@ constexpr tTextArray kRoseLetters[4] = {EnglishText("N"), EnglishText("E"), Engl
 // Blink and navigation events make the owner redraw.
 constexpr int32_t kPageEvents[] = {1, 8};
 
-struct tMenuRow {
-    int32_t id;
-    int16_t priority;
-};
 // "Show Map", "Show Nav Steer", "Show Digital Data".
-constexpr tMenuRow kShowRows[] = {{2069, 100}, {2068, 101}, {2070, 102}};
+constexpr tMenuRowEntry kShowRows[] = {{2069, 100}, {2068, 101}, {2070, 102}};
 // "Cancel Navigation", "Alarms", "Compass Orientation", "Calibrate Compass".
-constexpr tMenuRow kPageRows[] = {{2020, 201}, {2001, 202}, {2064, 205}, {2065, 207}};
+constexpr tMenuRowEntry kPageRows[] = {{2020, 201}, {2001, 202}, {2064, 205}, {2065, 207}};
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int32_t kBackgroundColor = 78;
@@ -147,10 +143,8 @@ void tCompassPage::OnActivated() {
     if (!TheWindowManager().InterfaceModes().easyMode) {
         tMenuServerClient menus(mOwner);
         if (kProductOffersPageChoice)
-            for (const tMenuRow& row : kShowRows)
-                menus.RegisterMenu({kCategoryMenuRow, row.id}, row.priority);
-        for (const tMenuRow& row : kPageRows)
-            menus.RegisterMenu({kCategoryMenuRow, row.id}, row.priority);
+            menus.RegisterMenuRows(kShowRows);
+        menus.RegisterMenuRows(kPageRows);
     }
     if (mOverlay) mOverlay->HandleEvent(kEventActivated);
 }

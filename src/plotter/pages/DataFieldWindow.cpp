@@ -38,11 +38,6 @@ constexpr tTextArray kAltitudeUnit[2] = {EnglishText("ft"), EnglishText("m")};
 // Blink, GPS and the seventh event make the owner redraw.
 constexpr int32_t kWindowEvents[] = {1, 10, 7};
 
-struct tMenuRow {
-    int32_t id;
-    int16_t priority;
-};
-
 constexpr int32_t kTitleFont = 11;
 constexpr int32_t kUnitFont = 2;
 constexpr int32_t kFrameStyle = 8;

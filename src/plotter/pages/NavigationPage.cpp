@@ -28,15 +28,11 @@ namespace {
 // Blink, user data, navigation changes, navigation updates and the plot results.
 constexpr int32_t kPageEvents[] = {1, 34, 35, 8, 13, 12, 14};
 
-struct tMenuRow {
-    int32_t id;
-    int16_t priority;
-};
 // "Show Map"; with the sensors "Show Compass" and "Show Digital Data".
-constexpr tMenuRow kMapRow{2069, 100};
-constexpr tMenuRow kSensorRows[] = {{2067, 101}, {2070, 102}};
+constexpr tMenuRowEntry kMapRows[] = {{2069, 100}};
+constexpr tMenuRowEntry kSensorRows[] = {{2067, 101}, {2070, 102}};
 // "Route Planning", "Cancel Navigation", "Alarms".
-constexpr tMenuRow kPageRows[] = {{2002, 200}, {2020, 201}, {2001, 202}};
+constexpr tMenuRowEntry kPageRows[] = {{2002, 200}, {2020, 201}, {2001, 202}};
 
 // Every model of the product table offers the map page.
 constexpr bool kProductOffersMap = true;
@@ -206,15 +202,11 @@ void tNavigationPage::OnActivated() {
     const tInterfaceModes modes = TheWindowManager().InterfaceModes();
     if (modes.easyMode && modes.variant != 2 && modes.variant != 3) return;
     tMenuServerClient menus(mOwner);
-    const auto add = [&](const tMenuRow& row) {
-        menus.RegisterMenu({kCategoryMenuRow, row.id}, row.priority);
-    };
     if (kProductOffersMap) {
-        add(kMapRow);
-        if (DataFieldSource().HasSensors())
-            for (const tMenuRow& row : kSensorRows) add(row);
+        menus.RegisterMenuRows(kMapRows);
+        if (DataFieldSource().HasSensors()) menus.RegisterMenuRows(kSensorRows);
     }
-    for (const tMenuRow& row : kPageRows) add(row);
+    menus.RegisterMenuRows(kPageRows);
     if (mOverlay) mOverlay->HandleEvent(kEventActivated);
 }
 

@@ -35,13 +35,9 @@ constexpr tTextArray kWaas = EnglishText("WAAS");
 // The popup's rectangle: (0, 20) to (179, 220).
 constexpr tWindowRect kPopupRect{0, 20, 180, 201};
 
-struct tMenuRow {
-    int32_t id;
-    int16_t priority;
-};
 // "Initialize GPS", "Ext Passive Ant", "GPS Auto Search", "DGPS Status", "Use Indoors",
 // "Track Smoothing".
-constexpr tMenuRow kMenuRows[] = {{2006, 400}, {2062, 405}, {2008, 401},
+constexpr tMenuRowEntry kMenuRows[] = {{2006, 400}, {2062, 405}, {2008, 401},
                                   {2018, 403}, {2051, 406}, {2048, 407}};
 
 constexpr int32_t kTextFont = 10;
@@ -128,8 +124,7 @@ void tSatellitePage::OnExitKey(bool pressed) {
 void tSatellitePage::OnActivated() {
     if (TheWindowManager().InterfaceModes().easyMode) return;
     tMenuServerClient menus(mOwner);
-    for (const tMenuRow& row : kMenuRows)
-        menus.RegisterMenu({kCategoryMenuRow, row.id}, row.priority);
+    menus.RegisterMenuRows(kMenuRows);
 }
 
 void tSatellitePage::ReloadSettings() {

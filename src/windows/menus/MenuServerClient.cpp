@@ -1,6 +1,7 @@
 #include "windows/menus/MenuServerClient.h"
 
 #include "windows/groups/GroupManagerClient.h"
+#include "windows/base/Window.h"
 #include "windows/menus/MenuServer.h"
 
 void tMenuServerClient::PushMenu(int32_t menuId) {
@@ -35,6 +36,10 @@ int32_t tMenuServerClient::CloseAllMenus() {
     tGroupManagerClient client(mOwner);
     for (int16_t i = 0; i < levels; ++i) client.PostCloseWindow(kMenuListKey);
     return 0;
+}
+
+void tMenuServerClient::RegisterMenuRows(std::span<const tMenuRowEntry> rows) {
+    for (const tMenuRowEntry& row : rows) RegisterMenu({kCategoryMenuRow, row.id}, row.priority);
 }
 
 void tMenuServerClient::RegisterMenu(const tWindowKey& key, int16_t priority) {

@@ -4,12 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "base/String.h"
 #include "kernel/MailboxAddress.h"
 #include "storage/userdata/GroupStore.h"
 
 inline constexpr tWindowKey kMenuListKey = {1, 0};
+
+// A menu row a page offers while it is active: the row's menu item id and its priority.
+struct tMenuRowEntry {
+    int32_t id;
+    int16_t priority;
+};
 
 class tMenuServerClient {
 public:
@@ -24,6 +31,8 @@ public:
     // Inserts before the first entry of a priority not lower than this one; when that entry
     // has the same key nothing changes. A full list drops the registration.
     void RegisterMenu(const tWindowKey& key, int16_t priority);
+    // RegisterMenu of each row's menu item, in order.
+    void RegisterMenuRows(std::span<const tMenuRowEntry> rows);
     void ClearRegisteredMenus();
     void SetContextTitle(bool flag, const tString& text);
 
