@@ -50,6 +50,10 @@ int32_t tCardStorage::DeleteFile(int32_t fileId) {
     return tFlashClient().RequestDeleteFile(fileId);
 }
 
+int32_t tCardStorage::IsValidFileName(int16_t slot, const tString& name) {
+    return tFlashClient().IsValidFileName(slot, name);
+}
+
 int32_t tCardStorage::FormatVolume(int16_t slot, const tString& label) {
     return tFlashClient().RequestFormatVolume(slot, label);
 }

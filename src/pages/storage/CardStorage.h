@@ -22,6 +22,8 @@ public:
     virtual tFileInfo FileInfo(int16_t n);
     virtual int32_t RenameFile(int32_t fileId, const tString& name);
     virtual int32_t DeleteFile(int32_t fileId);
+    // 0 when the device takes the name.
+    virtual int32_t IsValidFileName(int16_t slot, const tString& name);
     virtual int32_t FormatVolume(int16_t slot, const tString& label);
     virtual int32_t SetVolumeName(int16_t slot, const tString& label);
     // The catalogue id of the slot's file with exactly this name, -1 when there is none.

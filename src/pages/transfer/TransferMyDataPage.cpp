@@ -10,7 +10,7 @@
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/ProgressControl.h"
 #include "graphics/controls/TextEntryControl.h"
-#include "pages/transfer/TransferCard.h"
+#include "pages/storage/CardStorage.h"
 #include "windows/base/MessageBox.h"
 #include "windows/registry/WindowManagerTexts.h"
 
@@ -106,16 +106,16 @@ void tTransferMyDataPage::CreateControls() {
 }
 
 bool tTransferMyDataPage::_IsCard(int16_t slot, int32_t* kind) const {
-    bool present = false, formatted = false;
-    *kind = -1;
-    if (!TransferCard().DeviceState(slot, kind, &present, &formatted)) return false;
-    return _CardKind(*kind) && present && formatted;
+    tDeviceInfo info;
+    const bool known = CardStorage().DeviceInfo(slot, info) == 0;
+    *kind = info.kind;
+    return known && _CardKind(info.kind) && info.present && info.formatted;
 }
 
 void tTransferMyDataPage::InitControls() {
     const tRefPtr<tWindow> self(this);
     bool card = false;
-    const int16_t devices = TransferCard().DeviceCount();
+    const int16_t devices = CardStorage().DeviceCount();
     for (int16_t slot = 0; slot < devices && !card; ++slot) {
         int32_t kind = -1;
         card = _IsCard(slot, &kind);
@@ -162,7 +162,7 @@ void tTransferMyDataPage::ReloadSettings() {
     mFileDevices.clear();
     auto* list = dynamic_cast<tDropDownControl*>(mSlots[kFileList].get());
     if (list) list->Clear();
-    tTransferCard& card = TransferCard();
+    tCardStorage& card = CardStorage();
     const int16_t devices = card.DeviceCount();
     if (devices > 0) {
         if (mLoadMode) {
@@ -224,7 +224,7 @@ void tTransferMyDataPage::OnMessageBoxAnswer(int16_t answer) {
         return;
     }
     if (answer != kAnswerYes || mOldFileId < 0) return;
-    TransferCard().DeleteFile(mOldFileId);
+    CardStorage().DeleteFile(mOldFileId);
     mOldFileId = -1;
     _StartSave();
 }
@@ -263,7 +263,7 @@ void tTransferMyDataPage::OnButtonPressed(int16_t slot) {
     mFileName = name;
     mSections = kAllSections;
     mSaveDevice = mDevice;
-    tTransferCard& card = TransferCard();
+    tCardStorage& card = CardStorage();
     if (card.IsValidFileName(mSaveDevice, name) != 0) {
         ShowMessageBox(tRefPtr<tWindow>(this), UiText(kError, mLanguage),
                        UiText(kIllegalName, mLanguage), kErrorSymbol, 0, 1, 0, tString());

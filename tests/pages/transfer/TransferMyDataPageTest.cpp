@@ -18,7 +18,7 @@
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/ProgressControl.h"
 #include "graphics/controls/TextEntryControl.h"
-#include "pages/transfer/TransferCard.h"
+#include "pages/storage/CardStorage.h"
 #include "pages/transfer/TransferMyDataPage.h"
 #include "search/messages/DataSearchReplies.h"
 #include "windows/base/MessageBox.h"
@@ -36,15 +36,16 @@ struct tDevice {
     bool formatted = true;
 };
 
-class tFakeCard : public tTransferCard {
+class tFakeCard : public tCardStorage {
 public:
     int16_t DeviceCount() override { return static_cast<int16_t>(devices.size()); }
-    bool DeviceState(int16_t slot, int32_t* kind, bool* present, bool* formatted) override {
-        if (slot < 0 || slot >= DeviceCount()) return false;
-        *kind = devices[slot].kind;
-        *present = devices[slot].present;
-        *formatted = devices[slot].formatted;
-        return true;
+    int32_t DeviceInfo(int16_t slot, tDeviceInfo& info) override {
+        info = tDeviceInfo();
+        if (slot < 0 || slot >= DeviceCount()) return 1;
+        info.kind = devices[slot].kind;
+        info.present = devices[slot].present ? 1 : 0;
+        info.formatted = devices[slot].formatted ? 1 : 0;
+        return 0;
     }
     int16_t FileCount() override { return static_cast<int16_t>(files.size()); }
     tFileInfo FileInfo(int16_t n) override {
@@ -88,7 +89,7 @@ class TransferMyDataPageTest : public tWindowTest {
 protected:
     void SetUp() override {
         tWindowTest::SetUp();
-        SetTransferCard(&mCard);
+        SetCardStorage(&mCard);
         RegisterDataSearchLinks(&mSearch);
         mCard.devices = {{1, true, true}, {4, true, true}};
         tMutexLock lock(NavigationMonitor().Mutex());
@@ -105,7 +106,7 @@ protected:
             NavigationMonitor().mLocalTime = mLocalTime;
         }
         RegisterDataSearchLinks(nullptr);
-        SetTransferCard(nullptr);
+        SetCardStorage(nullptr);
         tWindowTest::TearDown();
     }
     void Open() {
