@@ -18,9 +18,9 @@
 #include "gps/server/GpsSettings.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapListLock.h"
-#include "storage/devices/StorageDevice.h"
 #include "plotter/pages/MapPage.h"
 #include "plotter/view/MapViewState.h"
+#include "storage/devices/StorageDevice.h"
 #include "storage/flash/StorageManager.h"
 #include "windows/groups/GroupManagerClient.h"
 
@@ -92,23 +92,6 @@ void _StandInTheStrait(int32_t) {
     ParkTask();
 }
 
-std::atomic<int> gMapScreen{-1};
-
-void _ReadMapScreen(int32_t) {
-    tScreenGroup& group = GroupManager().Group();
-    const int16_t index = group.Find(tMapPage::kWindow0Key);
-    gMapScreen.store(index >= 0 ? 1 : 0);
-    ParkTask();
-}
-
-bool _MapScreenShown() {
-    Settle();
-    gMapScreen.store(-1);
-    RunAsTask(_ReadMapScreen, "ReadMapScreen");
-    if (!WaitFor([] { return gMapScreen.load() >= 0; })) _exit(kNoMapScreen);
-    return gMapScreen.load() == 1;
-}
-
 // Whether the two commonest colours of the map area each cover a sixth of it: the land and the
 // sea about the strait.
 bool _LandAndSea(const QImage& frame) {
@@ -134,7 +117,10 @@ void _ShowTheStrait() {
     for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
     constexpr int kMostGroups = 12;
     bool shown = false;
-    for (int step = 0; step <= kMostGroups && !(shown = _MapScreenShown()); ++step) Keys("P");
+    for (int step = 0; step <= kMostGroups; ++step) {
+        if ((shown = ScreenShown(tMapPage::kWindow0Key, kNoMapScreen))) break;
+        Keys("P");
+    }
     if (!shown) _exit(kNoMapScreen);
     for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
     // A notice the simulator raises late is dismissed as it comes.

@@ -65,8 +65,8 @@ std::vector<uint8_t> IslandChart() {
     cell.xMax = kCentreX + 100000;
     cell.yMin = kCentreY - 100000;
     cell.yMax = kCentreY + 100000;
-    cell.data = PlainCellData({{1, LineSection(1, {{200, 200, ring}})},
-                               {4, PointSection({250, 250})}});
+    cell.data =
+        PlainCellData({{1, LineSection(1, {{200, 200, ring}})}, {4, PointSection({250, 250})}});
     tPlainChartSpec spec;
     spec.cells = {cell};
     return WritePlainChart(spec);
@@ -102,22 +102,6 @@ void _StandOnTheIsland(int32_t) {
     ParkTask();
 }
 
-std::atomic<int> gMapScreen{-1};
-
-void _ReadMapScreen(int32_t) {
-    tScreenGroup& group = GroupManager().Group();
-    gMapScreen.store(group.Find(tMapPage::kWindow0Key) >= 0 ? 1 : 0);
-    ParkTask();
-}
-
-bool _MapScreenShown() {
-    Settle();
-    gMapScreen.store(-1);
-    RunAsTask(_ReadMapScreen, "ReadMapScreen");
-    if (!WaitFor([] { return gMapScreen.load() >= 0; })) _exit(kNoMapScreen);
-    return gMapScreen.load() == 1;
-}
-
 // The colour of a block of the frame, or 0 when the block is not of one colour.
 QRgb _Block(const QImage& frame, int left, int top) {
     const QRgb colour = frame.pixel(left, top);
@@ -145,7 +129,10 @@ void _Run() {
     for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
     constexpr int kMostGroups = 12;
     bool shown = false;
-    for (int step = 0; step <= kMostGroups && !(shown = _MapScreenShown()); ++step) Keys("P");
+    for (int step = 0; step <= kMostGroups; ++step) {
+        if ((shown = ScreenShown(tMapPage::kWindow0Key, kNoMapScreen))) break;
+        Keys("P");
+    }
     if (!shown) _exit(kNoMapScreen);
     const auto dismissLate = [] {
         if (!TopPopup().isEmpty()) Keys("E");

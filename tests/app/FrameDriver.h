@@ -115,4 +115,25 @@ inline QImage RepaintedFrame() {
     return Frame();
 }
 
+namespace screen_probe {
+inline tWindowKey gKey{};
+inline std::atomic<int> gShown{-1};  // -1 not read yet, else 0 or 1
+
+[[noreturn]] inline void ReadScreen(int32_t) {
+    gShown.store(GroupManager().Group().Find(gKey) >= 0 ? 1 : 0);
+    ParkTask();
+}
+}  // namespace screen_probe
+
+// Whether the current screen group holds a window of this key, read by a unit task once the
+// unit is at rest; the scenario exits with failCode when the task does not answer.
+inline bool ScreenShown(const tWindowKey& key, int failCode) {
+    Settle();
+    screen_probe::gKey = key;
+    screen_probe::gShown.store(-1);
+    RunAsTask(screen_probe::ReadScreen, "ReadScreen");
+    if (!WaitFor([] { return screen_probe::gShown.load() >= 0; })) _exit(failCode);
+    return screen_probe::gShown.load() == 1;
+}
+
 }  // namespace emulator_driver
