@@ -88,8 +88,7 @@ void _StandInTheStrait(int32_t) {
     simulator.mLongitude = 1.45 * std::numbers::pi / 180;
     simulator.mSpeed = 0.0;
     simulator.mOn = true;
-    tGpsClient().SetSimulatorSettings(simulator);
-    ParkTask();
+    KeepSimulatorOn(simulator);
 }
 
 // Whether the two commonest colours of the map area each cover a sixth of it: the land and the

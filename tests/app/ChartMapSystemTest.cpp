@@ -87,19 +87,23 @@ void _Choose(int32_t) {
     ParkTask();
 }
 
-// The simulator stands on the island's centre with 100 km across the map page.
+// The simulator stands on the island's centre with 100 km across the map page. The chart is
+// chosen only once the range is stored and the pages asked to reload it.
+std::atomic<bool> gStanding{false};
+
 void _StandOnTheIsland(int32_t) {
     tMapViewState state;
     LoadMapViewState(nullptr, 0, &state);
     state.range = 100000.0;
     SaveMapViewState(nullptr, 0, state, false);
+    tGroupManagerClient().PostRefreshDisplay();
     tGpsSimulatorSettings simulator;
     simulator.mLatitude = kCentreRadians;
     simulator.mLongitude = kCentreRadians;
     simulator.mSpeed = 0.0;
     simulator.mOn = true;
-    tGpsClient().SetSimulatorSettings(simulator);
-    ParkTask();
+    gStanding.store(true);
+    KeepSimulatorOn(simulator);
 }
 
 // The colour of a block of the frame, or 0 when the block is not of one colour.
@@ -124,6 +128,7 @@ void _Run() {
     WaitForFirstFrame();
     StartProbe();
     RunAsTask(_StandOnTheIsland, "StandOnTheIsland");
+    if (!WaitFor([] { return gStanding.load(); })) _exit(kNoChart);
     RunAsTask(_Choose, "ChooseChart");
     std::this_thread::sleep_for(std::chrono::seconds(3));
     for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");

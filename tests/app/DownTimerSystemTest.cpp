@@ -41,6 +41,7 @@ void _StartSimulator(int32_t) {
     simulator.mOn = true;
     tGpsClient().SetSimulatorSettings(simulator);
     for (int32_t i = 0; i < 150; ++i) {
+        SwitchSimulatorOnIfOff(simulator);
         {
             tMutexLock lock(NavigationMonitor().Mutex());
             if (NavigationMonitor().mValues.mSimulated && NavigationMonitor().mValues.mValid)
@@ -55,7 +56,7 @@ void _StartSimulator(int32_t) {
         }
         TaskDelay(100);
     }
-    ParkTask();
+    KeepSimulatorOn(simulator);
 }
 
 // Reads the timer until it holds the three seconds set by keys, for at most half a minute: the

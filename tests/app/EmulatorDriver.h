@@ -20,6 +20,9 @@
 #include "app/EmulatorMain.h"
 #include "app/StartUp.h"
 #include "events/alarms/Alarms.h"
+#include "gps/server/GpsClient.h"
+#include "gps/server/GpsServer.h"
+#include "gps/server/GpsSettings.h"
 #include "host/EmulatorHooks.h"
 #include "host/EmulatorWindow.h"
 #include "host/LcdDisplay.h"
@@ -71,6 +74,22 @@ inline void RunAsTask(tTaskEntry body, const char* name) {
 [[noreturn]] inline void ParkTask() {
     tKernelEventFlags never(1);
     for (;;) never.Wait();
+}
+
+// Start-up stores the GPS simulator switched off twice, once the settings are loaded and again
+// once navigation starts, and either can come after a driver switched it on. A driver's task
+// calls this while it waits for the fix: it switches the simulator on with the driver's
+// settings whenever it finds it off.
+inline void SwitchSimulatorOnIfOff(const tGpsSimulatorSettings& settings) {
+    if (!GpsServer().SimulatorOn()) tGpsClient().SetSimulatorSettings(settings);
+}
+
+// Ends a driver's task that switched the simulator on: it keeps it on for the rest of the run.
+[[noreturn]] inline void KeepSimulatorOn(const tGpsSimulatorSettings& settings) {
+    for (;;) {
+        SwitchSimulatorOnIfOff(settings);
+        TaskDelay(100);
+    }
 }
 
 // The start-up raises the disclaimer (alarm 32) once the map database has registered; the

@@ -54,8 +54,7 @@ void _StartSimulator(int32_t) {
     simulator.mCourse = std::numbers::pi / 2;
     simulator.mSpeed = 40.0;
     simulator.mOn = true;
-    tGpsClient().SetSimulatorSettings(simulator);
-    ParkTask();
+    KeepSimulatorOn(simulator);
 }
 
 std::atomic<int> gMapScreen{-1};

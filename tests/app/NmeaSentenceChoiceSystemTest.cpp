@@ -51,6 +51,7 @@ void _StartSimulator(int32_t) {
     tGpsClient().SetSimulatorSettings(simulator);
     int result = kNoSimulatedFix;
     for (int i = 0; i < 100 && result != 0; ++i) {
+        SwitchSimulatorOnIfOff(simulator);
         {
             tNavigationMonitor& monitor = NavigationMonitor();
             tMutexLock lock(monitor.Mutex());
@@ -60,7 +61,7 @@ void _StartSimulator(int32_t) {
     }
     // Parked with the monitor's mutex released, so that the unit goes on.
     gTaskResult.store(result);
-    ParkTask();
+    KeepSimulatorOn(simulator);
 }
 
 int _RunTask(tTaskEntry entry, const char* name) {

@@ -77,6 +77,7 @@ void _StartSimulator(int32_t) {
     tGpsClient().SetSimulatorSettings(simulator);
     int32_t valid = 0;
     for (int i = 0; i < 100 && !valid; ++i) {
+        SwitchSimulatorOnIfOff(simulator);
         {
             tNavigationMonitor& monitor = NavigationMonitor();
             tMutexLock lock(monitor.Mutex());
@@ -85,7 +86,7 @@ void _StartSimulator(int32_t) {
         if (!valid) TaskDelay(100);
     }
     gValue.store(valid);
-    ParkTask();
+    KeepSimulatorOn(simulator);
 }
 
 // EXIT until no popup is left: the menus a page was opened from may still be open below it.
