@@ -25,6 +25,7 @@ inline constexpr int32_t kPriority = 10;
 inline tKernelEventFlags* gAsk = nullptr;
 inline std::atomic<int> gAnswer{0};  // 0 none yet, 1 busy, 2 at rest
 inline QRect gTopPopup;              // written before the answer, read after it
+inline std::atomic<int32_t> gCompositions{0};
 
 [[noreturn]] inline void ProbeTask(int32_t) {
     for (;;) {
@@ -33,6 +34,7 @@ inline QRect gTopPopup;              // written before the answer, read after it
         {
             tKernelLock lock;  // the emulator window asks for redraws from its own thread
             pending = GroupManager().Composition().RedrawPending();
+            gCompositions.store(GroupManager().Composition().Compositions());
         }
         gTopPopup = QRect();
         if (const tGroupEntry* top = GroupManager().Popups().Top()) {
@@ -105,6 +107,9 @@ inline QImage Frame() {
     Settle();
     return LcdImage();
 }
+
+// How many times GroupManager had composed the screen when the unit last came to rest.
+inline int32_t CompositionsAtRest() { return probe::gCompositions.load(); }
 
 // The frame after a full recomposition of the screen, as Screen Copy asks for.
 inline QImage RepaintedFrame() {

@@ -185,8 +185,17 @@ void _CheckScreenCycle(const QImage& first) {
     constexpr int kMostGroups = 12;
     for (int step = 1; step <= kMostGroups; ++step) {
         Keys("P");
-        const QImage screen = Frame();
-        if (RepaintedFrame() != screen)
+        // A page's live parts (a clock, what blinks) may change between the two reads; the
+        // pair counts only when the fresh paint was the one composition between them.
+        QImage screen, fresh;
+        bool clean = false;
+        for (int tries = 0; tries < 5 && !clean; ++tries) {
+            screen = Frame();
+            const int32_t before = CompositionsAtRest();
+            fresh = RepaintedFrame();
+            clean = CompositionsAtRest() == before + 1;
+        }
+        if (clean && fresh != screen)
             return _Fail(kScreenNotFresh, "pages popup",
                          "a screen it brought differs from a fresh paint");
         if (screen == first) return;
