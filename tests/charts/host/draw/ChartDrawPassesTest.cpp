@@ -8,6 +8,8 @@
 
 #include "base/Position.h"
 #include "charts/host/ChartHost.h"
+#include "charts/host/draw/LightLabel.h"
+#include "map/search/MapItem.h"
 #include "charts/host/draw/ChartMercator.h"
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/engine/Graphics.h"
@@ -435,6 +437,85 @@ TEST_F(ChartStationsDrawn, TideValuesBesideTheStationWithDetails) {
     // The value text reaches well right of the point, the height bar lies left of it.
     EXPECT_LE(left, 90 - 6);
     EXPECT_GE(right, 90 + 12);
+}
+
+// Picks on the same views: the item nearest the pick point within the radius.
+class ChartPicks : public ChartStationsDrawn {
+protected:
+    tChartHost::tPickResult Pick(tMapDrawJob& job, int32_t x, int32_t y, int32_t radius = 8) {
+        tChartHost::tPickResult out;
+        const tMercatorPoint world =
+            job.mView.ScreenToWorld(static_cast<int16_t>(x), static_cast<int16_t>(y));
+        Host().GetObjectInfo(job, world, radius, &out);
+        EXPECT_FALSE(Host().ReadSlot(1).IsOpen());
+        return out;
+    }
+};
+
+TEST_F(ChartPicks, StationsByTheirScreenPoints) {
+    SetCategories(true);
+    mRig.LoadChart("Stations.001", StationChart(1024));
+    tRefPtr<tMapDrawJob> job = Job({}, 0, kStationCellPixel * 512 / 1024);
+    ASSERT_TRUE(Host().PrepareView(*job));
+    // No draw pass runs: the pick takes the units of the job it is handed.
+    EXPECT_FALSE(Host().CurrentJob());
+    struct tCase {
+        int32_t x, y, kind;
+        const char* name;
+    };
+    for (const tCase& c : {tCase{91, 118, tMapItem::kTideStation, "Standard Port"},
+                           tCase{121, 120, tMapItem::kCurrentStation, ""},
+                           tCase{60 + 12, 119 - 12, 5, "Port"}}) {
+        SCOPED_TRACE(c.x);
+        const tChartHost::tPickResult pick = Pick(*job, c.x, c.y);
+        ASSERT_TRUE(pick.found);
+        EXPECT_EQ(pick.kind, c.kind);
+        if (c.name[0] != '\0') EXPECT_EQ(pick.name, tString(c.name));
+        ASSERT_NE(pick.item.Object(), nullptr);
+    }
+    // Far from every station, and the station without a record: nothing.
+    EXPECT_FALSE(Pick(*job, 20, 200).found);
+    EXPECT_FALSE(Pick(*job, 90, 89, 3).found);
+}
+
+TEST_F(ChartPicks, PortInformationOnlyForAPort) {
+    SetCategories(true);
+    mRig.LoadChart("Stations.001", StationChart(1024));
+    tRefPtr<tMapDrawJob> job = Job({}, 0, kStationCellPixel * 512 / 1024);
+    ASSERT_TRUE(Host().PrepareView(*job));
+    const tChartHost::tPickResult port = Pick(*job, 72, 107);
+    ASSERT_TRUE(port.found);
+    tStationInfo info;
+    ASSERT_TRUE(Host().GetStationInfo(port.item, &info));
+    EXPECT_EQ(info.mTitle, tString("Port"));
+    EXPECT_FALSE(Host().ReadSlot(1).IsOpen());
+    const tChartHost::tPickResult tide = Pick(*job, 90, 119);
+    ASSERT_TRUE(tide.found);
+    EXPECT_FALSE(Host().GetStationInfo(tide.item, &info));
+    EXPECT_TRUE(info.mTitle.IsEmpty());
+    tObjectInfo objects;
+    EXPECT_FALSE(Host().GetPointObjects(port.item, &objects));
+}
+
+TEST_F(ChartPicks, NavigationAidLabelsOfAPlainChart) {
+    // Two labels 5 pixels either side of the pick point: the later one in the table wins.
+    Load({{1, 0, {{0x7F, 16, 150, 0, 0, "BY"}, {0x7F, 26, 150, 0, 0, "YBY"}}}});
+    tRefPtr<tMapDrawJob> job = Job();
+    ASSERT_TRUE(Host().PrepareView(*job));
+    Host().DrawChartPass(tChartHostLinks::kAreas, *job);
+    const tLightLabelTable& table = *Host().ViewState(0).mLabels;
+    ASSERT_EQ(table.mCount, 2);
+    const int32_t x = (table.mEntries[0].mX + table.mEntries[1].mX) / 2;
+    const int32_t y = table.mEntries[0].mY;
+    const tChartHost::tPickResult pick = Pick(*job, x, y);
+    ASSERT_TRUE(pick.found);
+    EXPECT_EQ(pick.kind, 4);
+    EXPECT_EQ(pick.name, table.mEntries[1].mText);
+    EXPECT_FALSE(Pick(*job, x, y - 40).found);
+    // Navigation aids switched off: the labels are not picked.
+    SetCategories(true, "Nav Aids");
+    ASSERT_TRUE(Host().PrepareView(*job));
+    EXPECT_FALSE(Pick(*job, x, y).found);
 }
 
 }  // namespace
