@@ -222,11 +222,12 @@ tChartStatus PickLineDistance(const tChartIndexedViewRecord& cell, const tChartO
             if (joined || i > 0) {
                 const int32_t ax = i > 0 ? p[2 * i - 2] : lastX;
                 const int32_t ay = i > 0 ? p[2 * i - 1] : lastY;
-                const double dx = double{bx} - ax, dy = double{by} - ay;
+                const double dx = static_cast<double>(bx) - ax, dy = static_cast<double>(by) - ay;
                 const double length2 = dx * dx + dy * dy;
                 // A repeated point has no direction: its vertex is its only point.
                 if (length2 > 0) {
-                    const double t = ((double{x} - ax) * dx + (double{y} - ay) * dy) / length2;
+                    const double px = static_cast<double>(x) - ax, py = static_cast<double>(y) - ay;
+                    const double t = (px * dx + py * dy) / length2;
                     const double fx = std::round(ax + t * dx), fy = std::round(ay + t * dy);
                     if (fx >= std::min(ax, bx) && fx <= std::max(ax, bx) &&
                         fy >= std::min(ay, by) && fy <= std::max(ay, by))

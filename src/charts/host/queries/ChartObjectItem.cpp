@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/Char16.h"
+
 namespace {
 
 constexpr char kBreak = '\n';
@@ -12,8 +14,8 @@ bool _HasAt(const tString& line, int32_t first, const char* text, bool ignoreCas
     for (int32_t i = 0; text[i] != '\0'; ++i) {
         if (first + i >= line.Length()) return false;
         const uint16_t cell = line.At(first + i);
-        if (cell > 0x7F) return false;
-        char c = static_cast<char>(cell);
+        if (tChar16::GlyphSet(cell) != 0) return false;
+        char c = static_cast<char>(tChar16::Code(cell));
         char t = text[i];
         if (ignoreCase) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -30,7 +32,9 @@ tString _From(const tString& line, int32_t column) {
     return out;
 }
 
-bool _Blank(const tString& line) { return line.Length() > 0 && line.At(0) == ' '; }
+bool _Blank(const tString& line) {
+    return line.Length() > 0 && tChar16::GlyphSet(line.At(0)) == 0 && tChar16::Code(line.At(0)) == ' ';
+}
 
 }  // namespace
 

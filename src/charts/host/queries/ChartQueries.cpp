@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "base/Position.h"
 #include "charts/engine/ChartGeodesy.h"
@@ -18,6 +19,7 @@
 #include "charts/host/stations/ChartStationItem.h"
 #include "charts/host/stations/StationSource.h"
 #include "charts/stations/ChartStationDb.h"
+#include "charts/stations/StationInfoTree.h"
 #include "gps/server/GpsServer.h"
 #include "kernel/HandlePool.h"
 #include "kernel/KernelLock.h"
@@ -40,6 +42,10 @@ constexpr int32_t kPortKind = 1;
 constexpr int32_t kTideSection = 13;
 constexpr int32_t kCurrentSection = 14;
 constexpr int32_t kMaxStationName = 31;
+constexpr int32_t kStringTable = 1;
+constexpr int32_t kMaxTreeNodes = 100;
+constexpr int32_t kMaxTreePairs = 512;
+constexpr int32_t kMaxNodeText = 128;
 
 // Report-mode depth units by the units setting (0 feet, 1 fathoms, 2 metres).
 int32_t _DepthUnit(int32_t setting) {
@@ -58,6 +64,41 @@ tString _StationName(const tChartStationDb& db, int32_t number) {
     tString name(text);
     name.CapitalizeWords();
     return name;
+}
+
+tString _NodeText(const tChartStationDb& db, const tInfoNodeRef& node) {
+    char text[kMaxNodeText] = {};
+    if (ChartFailed(InfoNodeText(db, node.mKind, node.mId, text, sizeof text))) return tString();
+    tString out(text);
+    out.CapitalizeWords();
+    return out;
+}
+
+// The station's label tree as groups: each top node heads a group of its children's texts.
+void _StationGroups(const tChartStationDb& db, int32_t station, tStationInfo* out) {
+    std::vector<tInfoTreeNode> nodes(kMaxTreeNodes);
+    tInfoTree tree{0, -1, nodes};
+    if (ChartFailed(StationInfoTree(db, station, tree))) return;
+    std::vector<tInfoNodeRef> tops(kMaxTreePairs), children(kMaxTreePairs);
+    int32_t topCount = 0;
+    if (ChartFailed(InfoTreeTopNodes(tree, tops.data(), kMaxTreePairs, &topCount))) return;
+    topCount = std::clamp(topCount, 0, kMaxTreePairs);
+    tRefArray<tInfoGroup> groups = tRefArray<tInfoGroup>::Make(topCount);
+    if (topCount > 0 && !groups) return;
+    for (int32_t g = 0; g < topCount; ++g) {
+        tInfoGroup& group = groups[g];
+        group.mHeading = _NodeText(db, tops[g]);
+        int32_t count = 0;
+        if (ChartFailed(InfoTreeChildren(tree, tops[g].mKind, tops[g].mId, children.data(),
+                                         kMaxTreePairs, &count)))
+            count = 0;
+        count = std::clamp(count, 0, kMaxTreePairs);
+        group.mLines = tRefArray<tString>::Make(count);
+        group.mLineCount = static_cast<int16_t>(group.mLines ? count : 0);
+        for (int32_t i = 0; i < group.mLineCount; ++i) group.mLines[i] = _NodeText(db, children[i]);
+    }
+    out->mGroups = groups;
+    out->mValues[2] = topCount;
 }
 
 }  // namespace
@@ -375,6 +416,7 @@ bool tChartHost::GetStationInfo(const tCountedHandle& item, tStationInfo* out) {
     bool ok = false;
     tChartStationDb db;
     if (_OpenStationContext(port->mChartHandle, kStationKindAny, db)) {
+        StationDbSelectStrings(db, kStringTable);
         out->mTitle = _StationName(db, port->mStation);
         int32_t x = 0, y = 0;
         if (!ChartFailed(StationPosition(db, port->mStation, &x, &y))) {
@@ -382,6 +424,7 @@ bool tChartHost::GetStationInfo(const tCountedHandle& item, tStationInfo* out) {
             out->mValues[0] = position.mY;
             out->mValues[1] = position.mX;
         }
+        _StationGroups(db, port->mStation, out);
         ok = true;
     }
     CloseReadSlot(kPickContext);

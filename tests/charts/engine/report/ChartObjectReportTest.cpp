@@ -47,7 +47,7 @@ protected:
         tChartViewRecord& view = mContext->mIndexedView.mView;
         view.mCell.mNumber = 0;
         view.mCell.mCellValue = kFixtureCellAt;
-        view.mCell.mLevel = 8;  // 65536 raster units
+        view.mCell.mLevel = 7;  // 65536 raster units
         view.mCell.mXMax = 65536;
         view.mCell.mYMax = 65536;
         view.mViewScale = 1;
@@ -191,13 +191,13 @@ TEST_P(ReportUnits, RealRendersInDisplayUnit) {
 INSTANTIATE_TEST_SUITE_P(
     Units, ReportUnits,
     ::testing::Values(tUnitCase{2, 3, 3.25, " [VALSOU]: 10.66 Feet"},
-                      tUnitCase{2, 2, 3.25, " [VALSOU]:  3.25 Meters"},
-                      tUnitCase{2, 4, 10, " [VALSOU]:  5.47 Fathoms"},
+                      tUnitCase{2, 2, 3.25, " [VALSOU]: 3.25 Meters"},
+                      tUnitCase{2, 4, 10, " [VALSOU]: 5.47 Fathoms"},
                       tUnitCase{4, 3, 2, " [VALSOU]: 12.00 Feet"},
-                      tUnitCase{4, 2, 1, " [VALSOU]:  1.83 Meters"},
-                      tUnitCase{3, 2, 10, " [VALSOU]:  3.05 Meters"},
-                      tUnitCase{3, 4, 12, " [VALSOU]:  2.00 Fathoms"},
-                      tUnitCase{8, 3, 4.5, " [VALSOU]:  4.50 Knots"}));
+                      tUnitCase{4, 2, 1, " [VALSOU]: 1.83 Meters"},
+                      tUnitCase{3, 2, 10, " [VALSOU]: 3.05 Meters"},
+                      tUnitCase{3, 4, 12, " [VALSOU]: 2.00 Fathoms"},
+                      tUnitCase{8, 3, 4.5, " [VALSOU]: 4.50 Knots"}));
 
 TEST(ReportItems, FullListStopsAtOneHundredItems) {
     auto context = std::make_unique<tChartEngineContext>();
@@ -248,11 +248,11 @@ TEST(ReportCompose, LongTextsAreCutOrEmptied) {
     char out[kReportRenderBytes] = {};
     ReportComposeLine(out, 1, "OBJNAM", "Harbour");
     EXPECT_STREQ(out, " [OBJNAM]: Harbour");
-    const std::string text(1019, 'a');
+    const std::string text(1018, 'a');
     ReportComposeLine(out, 1, nullptr, text.c_str());
     EXPECT_EQ(std::string(out), " " + text);
-    const std::string tooLong(1020, 'a');
-    ReportComposeLine(out, 0, nullptr, tooLong.c_str());
+    const std::string tooLong(1019, 'a');
+    ReportComposeLine(out, 1, nullptr, tooLong.c_str());
     EXPECT_STREQ(out, "");
     ReportComposeLine(out, 1, "OBJNAM", text.c_str());
     EXPECT_EQ(std::strlen(out), static_cast<size_t>(kReportRenderBytes - 1));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Char16.h"
 #include "base/Position.h"
 #include "charts/host/ChartHost.h"
 #include "charts/host/draw/LightLabel.h"
@@ -349,13 +350,19 @@ TEST_F(ChartDrawPasses, ARotatedViewThickensTheCoastline) {
 constexpr double kStationCellPixel = 20000.0 / 512;
 constexpr int32_t kStationSpacing = 586;  // 30 pixels at 19.5 m a pixel
 
-std::vector<uint8_t> StationChart(uint16_t scaleUnit) {
+std::vector<uint8_t> StationChart(uint16_t scaleUnit, bool services = false) {
     tStationDbSpec db = fourtest::FourDb();
     db.stations.resize(3);  // the standard port, the secondary port and the stream
     db.stations[1] = tStationSpec{};
     db.stations[1].name = "port";
     db.stations[1].kind = 1;
     db.stations[1].x = -kStationSpacing;
+    if (services) {
+        // Items 1 and 2 name the prediction records; the port lists two groups of services.
+        db.groups = {{"FUEL", 0}, {"repairs", 0}};
+        db.items = {{"tides", 0}, {"streams", 0}, {"diesel", 1}, {"petrol", 1}, {"hull", 2}};
+        db.stations[1].labels = {3, 4, 5};
+    }
     db.stations[2].x = kStationSpacing;
     tStationSpec bare;
     bare.name = "no record";
@@ -470,7 +477,9 @@ TEST_F(ChartPicks, StationsByTheirScreenPoints) {
         const tChartHost::tPickResult pick = Pick(*job, c.x, c.y);
         ASSERT_TRUE(pick.found);
         EXPECT_EQ(pick.kind, c.kind);
-        if (c.name[0] != '\0') EXPECT_EQ(pick.name, tString(c.name));
+        if (c.name[0] != '\0') {
+            EXPECT_EQ(pick.name, tString(c.name));
+        }
         ASSERT_NE(pick.item.Object(), nullptr);
     }
     // Far from every station, and the station without a record: nothing.
@@ -480,7 +489,7 @@ TEST_F(ChartPicks, StationsByTheirScreenPoints) {
 
 TEST_F(ChartPicks, PortInformationOnlyForAPort) {
     SetCategories(true);
-    mRig.LoadChart("Stations.001", StationChart(1024));
+    mRig.LoadChart("Stations.001", StationChart(1024, true));
     tRefPtr<tMapDrawJob> job = Job({}, 0, kStationCellPixel * 512 / 1024);
     ASSERT_TRUE(Host().PrepareView(*job));
     const tChartHost::tPickResult port = Pick(*job, 72, 107);
@@ -488,6 +497,25 @@ TEST_F(ChartPicks, PortInformationOnlyForAPort) {
     tStationInfo info;
     ASSERT_TRUE(Host().GetStationInfo(port.item, &info));
     EXPECT_EQ(info.mTitle, tString("Port"));
+    // The label tree's two groups and their lines, newest first, in capitalised words.
+    ASSERT_EQ(info.mValues[2], 2);
+    ASSERT_EQ(info.mGroups.Count(), 2);
+    std::vector<std::string> seen;
+    for (int32_t g = 0; g < 2; ++g) {
+        std::string text;
+        const tInfoGroup& group = info.mGroups[g];
+        for (int32_t i = 0; i < group.mHeading.Length(); ++i)
+            text += static_cast<char>(tChar16::Code(group.mHeading.At(i)));
+        text += ":";
+        for (int32_t k = 0; k < group.mLineCount; ++k) {
+            text += " ";
+            for (int32_t i = 0; i < group.mLines[k].Length(); ++i)
+                text += static_cast<char>(tChar16::Code(group.mLines[k].At(i)));
+        }
+        seen.push_back(text);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Fuel: Petrol Diesel", "Repairs: Hull"}));
     EXPECT_FALSE(Host().ReadSlot(1).IsOpen());
     const tChartHost::tPickResult tide = Pick(*job, 90, 119);
     ASSERT_TRUE(tide.found);
