@@ -546,6 +546,32 @@ TEST_F(ChartPicks, NavigationAidLabelsOfAPlainChart) {
     EXPECT_FALSE(Pick(*job, x, y).found);
 }
 
+// The zoom query on the plain chart's one cell: the scale each step answers, the fall-backs.
+TEST_F(ChartDrawPasses, ZoomStepsAnswerTheChartsScales) {
+    Load();
+    const tMercatorPoint centre = MapMercatorFromChart({0, 0});
+    const double pixel = kPixelMetres * kMapPerChart;
+    double present = 0, finer = 0, coarser = 0;
+    ASSERT_TRUE(Host().QueryAt(centre, pixel, 0, 0, &present));
+    ASSERT_TRUE(Host().QueryAt(centre, pixel, 0, 1, &finer));
+    ASSERT_TRUE(Host().QueryAt(centre, pixel, 0, 2, &coarser));
+    EXPECT_GT(present, 0);
+    EXPECT_LE(finer, present);
+    EXPECT_GE(coarser, present);
+    EXPECT_FALSE(Host().ReadSlot(0).IsOpen());
+    // A finer answer below the threshold answers as the present step.
+    double answer = 0;
+    ASSERT_TRUE(Host().QueryAt(centre, pixel, finer * 2, 1, &answer));
+    EXPECT_DOUBLE_EQ(answer, present);
+    // Outside every cell no step finds a scale.
+    const tMercatorPoint far = MapMercatorFromChart({5000000, 3000000});
+    for (int32_t step : {0, 1, 2}) {
+        answer = 1;
+        EXPECT_FALSE(Host().QueryAt(far, pixel, 0, step, &answer)) << step;
+        EXPECT_EQ(answer, 0) << step;
+    }
+}
+
 }  // namespace
 
 namespace {
