@@ -139,9 +139,12 @@ bool tChartHost::_QueryStep(const tMercatorPoint& point, double scale, int32_t s
         tChartViewRecord* out = nullptr;
         const tChartStatus s = ChartEngineSelectCell(*context, &chart, 1, scale, mode, 1, &out);
         if (ChartFailed(s) || s == kChartNoCell || out == nullptr) return false;
-        if (ChartGetBaseViewScale(*context, &viewScale) != kChartSuccess) return false;
+        // Without a base view the plain view record's own scale answers.
+        if (ChartGetBaseViewScale(*context, &viewScale) != kChartSuccess)
+            viewScale = std::floor(out->mViewScale * 1000 + 0.5) / 1000;
         cell = &out->mCell;
     }
+    if (!(viewScale > 0)) return false;
     const double angle = viewScale * kRadiansPerScale;
     const tPosition at(point);
     const tMercatorPoint north(tPosition(at.mLatitude + angle, at.mLongitude));

@@ -550,7 +550,8 @@ TEST_F(ChartPicks, NavigationAidLabelsOfAPlainChart) {
 TEST_F(ChartDrawPasses, ZoomStepsAnswerTheChartsScales) {
     Load();
     const tMercatorPoint centre = MapMercatorFromChart({0, 0});
-    const double pixel = kPixelMetres * kMapPerChart;
+    // A quarter of the cell's zoom-12 pixel: there is a coarser and a finer zoom.
+    const double pixel = kPixelMetres * kMapPerChart / 4;
     double present = 0, finer = 0, coarser = 0;
     ASSERT_TRUE(Host().QueryAt(centre, pixel, 0, 0, &present));
     ASSERT_TRUE(Host().QueryAt(centre, pixel, 0, 1, &finer));
