@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.mCell.mLevel = 7;
     view.mCell.mXMax = 65536;
     view.mCell.mYMax = 65536;
-    context->mIndexedView.mResolution = {data[4] % 16, static_cast<int8_t>(data[2]) % 8, 0, 0,
-                                         kSide, kSide};
+    context->mIndexedView.mResolution = {
+        data[4] % 16, static_cast<int8_t>(data[2]) % 8, 0, 0, kSide, kSide};
     context->mReportMode = 2 + data[5] % 3;
     ShowAllObjectKinds(*context);
     report->items.mode = data[6] & 1;
@@ -70,7 +70,8 @@ void FuzzWriteSeeds(const std::string& folder) {
         lights.points.push_back({71, 100, 100, {{72, AttributeCounted({3, 1})}}});
     points.push_back(lights);
     tFixturePointLayer soundings{140, 0, 0, {}};
-    for (int32_t i = 0; i < 5; ++i) soundings.points.push_back({136, 98 + i, 101, {}, false, 3.3 * i});
+    for (int32_t i = 0; i < 5; ++i)
+        soundings.points.push_back({136, 98 + i, 101, {}, false, 3.3 * i});
     points.push_back(soundings);
     std::vector<uint8_t> bytes = WritePointCell(points);
     const uint8_t pointHead[8] = {100, 100, 0, 15, 0, 1, 1, 0};

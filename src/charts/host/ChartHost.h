@@ -15,11 +15,11 @@
 #include "charts/engine/ChartEngineContext.h"
 #include "charts/engine/ChartGeodesy.h"
 #include "charts/engine/ChartReader.h"
+#include "charts/engine/draw/LayerDrawing.h"
+#include "charts/engine/raster/ChartRaster.h"
 #include "charts/host/ChartFileEntry.h"
 #include "charts/host/ChartReadSlot.h"
 #include "charts/host/EngineFonts.h"
-#include "charts/engine/draw/LayerDrawing.h"
-#include "charts/engine/raster/ChartRaster.h"
 #include "charts/host/draw/LightLabel.h"
 #include "charts/host/stations/ChartStationRequest.h"
 #include "charts/stations/ChartStationDb.h"
@@ -180,8 +180,8 @@ public:
     bool GetStationInfo(const tCountedHandle& item, tStationInfo* out);
     // The chart's display scale at a map point for a zoom step (0 present, 1 finer, 2 coarser):
     // true with the metres per pixel it answers.
-    bool QueryAt(const tMercatorPoint& point, double metresPerPixel, double threshold,
-                 int32_t step, double* answer);
+    bool QueryAt(const tMercatorPoint& point, double metresPerPixel, double threshold, int32_t step,
+                 double* answer);
     // The job of the running draw pass, counted; null between passes.
     tRefPtr<tMapDrawJob> CurrentJob();
     // A job view's rotation centre for a context's view: in chart Mercator, in raster pixels

@@ -20,6 +20,7 @@ int32_t ChartStationInfo(const tCountedHandle& item, tStationInfo* info) {
 
 int32_t ChartPointObjects(const tCountedHandle& item, tObjectInfo* info) {
     const tChartInfoSource* source = gSource;
-    if (source != nullptr && source->pointObjects != nullptr) return source->pointObjects(item, info);
+    if (source != nullptr && source->pointObjects != nullptr)
+        return source->pointObjects(item, info);
     return tMapDatabaseClient().GetChartPointObjects(item, info);
 }

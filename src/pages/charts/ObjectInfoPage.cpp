@@ -65,7 +65,8 @@ void tObjectInfoPage::ShowDetails() {
     view->SetHorizontalScrollAllowed(false);
     view->SetVerticalScrollAllowed(true);
     const tInfoGroup* group = SelectedGroup();
-    const int32_t count = group != nullptr ? std::min<int32_t>(group->mLineCount, group->mLines.Count()) : 0;
+    const int32_t count =
+        group != nullptr ? std::min<int32_t>(group->mLineCount, group->mLines.Count()) : 0;
     if (count == 0) {
         view->AddText(tString(), true, 0);
         _Closed(*view);

@@ -31,7 +31,8 @@ tInfoGroup Group(const char* heading, const std::vector<std::string>& lines) {
     group.mHeading = tString(heading);
     group.mLines = tRefArray<tString>::Make(static_cast<int32_t>(lines.size()));
     group.mLineCount = static_cast<int16_t>(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) group.mLines[static_cast<int32_t>(i)] = tString(lines[i].c_str());
+    for (size_t i = 0; i < lines.size(); ++i)
+        group.mLines[static_cast<int32_t>(i)] = tString(lines[i].c_str());
     return group;
 }
 
@@ -64,8 +65,9 @@ protected:
         tWindowTest::SetUp();
         gServed = tServed{};
         SetChartInfoSource(&kSource);
-        mParent = MakeRef<tWindow>(tWindowKey{kCategoryApplication, 3002}, tWindowRect{0, 0, 180, 240},
-                                   0, kNoMailbox, &mMutex, mContext, nullptr, 0);
+        mParent =
+            MakeRef<tWindow>(tWindowKey{kCategoryApplication, 3002}, tWindowRect{0, 0, 180, 240}, 0,
+                             kNoMailbox, &mMutex, mContext, nullptr, 0);
     }
     void TearDown() override {
         mPage = nullptr;
@@ -141,7 +143,8 @@ TEST_F(ChartInfoPagesTest, PortWithoutGroupsShowsNoServicesAndNoHighlight) {
 TEST_F(ChartInfoPagesTest, LongServiceLinesWrapAndScroll) {
     std::vector<std::string> lines;
     for (int32_t i = 0; i < 12; ++i)
-        lines.push_back("Service line " + std::to_string(i) + " with words enough to wrap twice over");
+        lines.push_back("Service line " + std::to_string(i) +
+                        " with words enough to wrap twice over");
     gServed.info = Info("Marina", {Group("Everything", lines)});
     Open<tPortInfoPage>();
     EXPECT_GT(Details().mItems.size(), lines.size());
@@ -171,7 +174,8 @@ TEST_F(ChartInfoPagesTest, NoObjectsAndEnterEntersNeither) {
 }
 
 TEST_F(ChartInfoPagesTest, ObjectsListTheirPropertiesAndAnObjectWithoutLinesShowsNone) {
-    gServed.info = Info("Point Objects", {Group("Light", {"Red", "White"}), Group("Coastline", {})});
+    gServed.info =
+        Info("Point Objects", {Group("Light", {"Red", "White"}), Group("Coastline", {})});
     Open<tObjectInfoPage>();
     EXPECT_EQ(Plain(mPage->mTitle), "Object Information");
     EXPECT_EQ(Rows(), "Light|Coastline");

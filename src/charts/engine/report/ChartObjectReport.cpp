@@ -30,8 +30,10 @@ bool _DepthUnit(int32_t unit) {
 }
 
 double _Convert(double value, int32_t from, int32_t to) {
-    if (from == kReportMetres) return value * (to == kReportFeet ? kMetresToFeet : kMetresToFathoms);
-    if (from == kReportFathoms) return value * (to == kReportFeet ? kFathomsToFeet : kFathomsToMetres);
+    if (from == kReportMetres)
+        return value * (to == kReportFeet ? kMetresToFeet : kMetresToFathoms);
+    if (from == kReportFathoms)
+        return value * (to == kReportFeet ? kFathomsToFeet : kFathomsToMetres);
     return value * (to == kReportMetres ? kFeetToMetres : kFeetToFathoms);
 }
 
@@ -94,7 +96,8 @@ void _ValueText(const tReportItem& item, tChartEngineContext& context, char* out
             return;
         case 'O':
         case 'P':
-            EngFormatReal(number, "% 1.0f", static_cast<double>(static_cast<uint32_t>(item.integer)));
+            EngFormatReal(number, "% 1.0f",
+                          static_cast<double>(static_cast<uint32_t>(item.integer)));
             _Copy(out, size, number);
             return;
         default:
@@ -141,7 +144,8 @@ const char* ReportRenderItem(tReportItemList& items, int32_t index, tChartEngine
     }
     _ValueText(item, context, text, sizeof text);
     // A display-level text carries its own prefix.
-    ReportComposeLine(items.render, 1, row != nullptr && row->type == 'D' ? nullptr : acronym, text);
+    ReportComposeLine(items.render, 1, row != nullptr && row->type == 'D' ? nullptr : acronym,
+                      text);
     return items.render;
 }
 
@@ -232,7 +236,8 @@ tChartStatus ReportAddValueItem(tReportItemList& items, tChartEngineContext& con
 tChartStatus ReportAddObject(tChartObjectReport& report, tChartEngineContext& context,
                              const tS57ObjectView& object) {
     tReportItemList& items = report.items;
-    if (const tChartStatus s = ReportAddClassItem(items, context, object.classCode); s != kChartSuccess)
+    if (const tChartStatus s = ReportAddClassItem(items, context, object.classCode);
+        s != kChartSuccess)
         return s;
     report.current = object;
     for (bool first = true;; first = false) {
@@ -252,8 +257,8 @@ void ReportFilterLines(tReportLineList& lines, tChartEngineContext& context) {
     if (lines.source == nullptr || lines.user == nullptr) return;
     tReportItemList& items = *lines.user;
     bool coastline = false;
-    int32_t skip = 0;             // lines still to drop after a dropped heading
-    bool annotation = false;      // dropping an annotation's attributes
+    int32_t skip = 0;         // lines still to drop after a dropped heading
+    bool annotation = false;  // dropping an annotation's attributes
     for (int32_t i = 0; i < items.count && lines.count < kReportMaxLines; ++i) {
         const char* line = lines.source(items, i, context);
         if (annotation) {
@@ -320,8 +325,8 @@ tChartStatus ChartReportObjectsAt(tChartEngineContext& context, tChartObjectRepo
             if (status == kObjectListEnd) return kChartSuccess;
             if (ChartFailed(status)) return status;
             if (status != kChartSuccess || hit == nullptr) return kChartSuccess;
-            if (window > 0 && (std::abs(hit->nearX - pick.x) > window ||
-                               std::abs(hit->nearY - pick.y) > window))
+            if (window > 0 &&
+                (std::abs(hit->nearX - pick.x) > window || std::abs(hit->nearY - pick.y) > window))
                 return kChartSuccess;
             const tChartStatus added = ReportAddObject(report, context, hit->view);
             if (added != kChartSuccess) return added;
@@ -330,11 +335,13 @@ tChartStatus ChartReportObjectsAt(tChartEngineContext& context, tChartObjectRepo
     tChartStatus status = kChartSuccess;
     if ((flags & (kReportPoints | kReportSoundings)) != 0) {
         const bool both = (flags & kReportPoints) != 0 && (flags & kReportSoundings) != 0;
-        pick.geometryFilter = both ? kPickEveryGeometry
-                                   : ((flags & kReportPoints) != 0 ? kPickNoSoundings : kPickNoPoints);
+        pick.geometryFilter =
+            both ? kPickEveryGeometry
+                 : ((flags & kReportPoints) != 0 ? kPickNoSoundings : kPickNoPoints);
         status = search(&PickNextPoint, kPointWindow);
     }
-    if (status == kChartSuccess && (flags & kReportLines) != 0) status = search(&PickNextLine, kLineWindow);
+    if (status == kChartSuccess && (flags & kReportLines) != 0)
+        status = search(&PickNextLine, kLineWindow);
     if (status == kChartSuccess && (flags & kReportAreas) != 0) status = search(&PickNextArea, 0);
     if (ChartFailed(status)) return fail(status);
     // A full item list keeps what it holds.

@@ -20,8 +20,8 @@ inline constexpr int32_t kReportRenderBytes = 1024;
 inline constexpr int32_t kReportItemText = 64;
 
 // Flags of ChartReportObjectsAt.
-inline constexpr uint32_t kReportPoints = 1;      // alone: leaves out soundings
-inline constexpr uint32_t kReportSoundings = 2;   // alone: leaves out the point records
+inline constexpr uint32_t kReportPoints = 1;     // alone: leaves out soundings
+inline constexpr uint32_t kReportSoundings = 2;  // alone: leaves out the point records
 inline constexpr uint32_t kReportLines = 4;
 inline constexpr uint32_t kReportAreas = 8;
 inline constexpr uint32_t kReportEverything = 15;
@@ -46,8 +46,8 @@ struct tReportItem {
 };
 
 struct tReportItemList {
-    int32_t mode = 0;      // 1: attributes stored as not available or unknown are listed too
-    uint8_t acronym = 0;   // not 0: classes show as "[" acronym "]: " definition
+    int32_t mode = 0;     // 1: attributes stored as not available or unknown are listed too
+    uint8_t acronym = 0;  // not 0: classes show as "[" acronym "]: " definition
     char render[kReportRenderBytes] = {};
     int32_t count = 0;
     int32_t maxWidth = 0;
@@ -86,8 +86,8 @@ tChartStatus ReportAddObject(tChartObjectReport& report, tChartEngineContext& co
                              const tS57ObjectView& object);
 tChartStatus ReportAddClassItem(tReportItemList& items, tChartEngineContext& context,
                                 uint8_t classCode);
-tChartStatus ReportAddEnumItem(tReportItemList& items, tChartEngineContext& context,
-                               int32_t code, int32_t value);
+tChartStatus ReportAddEnumItem(tReportItemList& items, tChartEngineContext& context, int32_t code,
+                               int32_t value);
 // An item of a value as S57ReadAttributeValue gives it with its status; levelMax is the
 // object's highest display level.
 tChartStatus ReportAddValueItem(tReportItemList& items, tChartEngineContext& context,

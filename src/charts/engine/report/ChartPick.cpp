@@ -90,7 +90,8 @@ tChartStatus _Scan(tChartEngineContext& context, tChartPickList& pick, uint8_t p
                                                         &hit.nearX, &hit.nearY);
                 if (ChartFailed(s)) return s;
             } else {
-                const tChartStatus s = PointInObjectArea(cell, hit.record, pick.x, pick.y, &distance);
+                const tChartStatus s =
+                    PointInObjectArea(cell, hit.record, pick.x, pick.y, &distance);
                 if (ChartFailed(s)) return s;
                 hit.nearX = pick.x;
                 hit.nearY = pick.y;
@@ -180,7 +181,8 @@ void PickListInsert(tChartPickList& pick, const tPickHit& hit, double distance) 
 double PickPointDistance(const tChartPoint& pick, const tChartPoint& object) {
     if (pick.x == object.x && pick.y == object.y) return 0;
     tGeoPosition a, b;
-    if (MercatorToDegrees(pick, &a) != kChartSuccess || MercatorToDegrees(object, &b) != kChartSuccess)
+    if (MercatorToDegrees(pick, &a) != kChartSuccess ||
+        MercatorToDegrees(object, &b) != kChartSuccess)
         return -1;
     double course = 0;
     const tChartStatus bearing = RhumbBearing(pick, object, &course);

@@ -33,9 +33,9 @@ struct tPickHit {
 };
 
 struct tChartPickList {
-    char marker[8] = {};  // "VALID" once a search started
-    uint8_t filterClass = 0;    // 0: any class
-    int32_t filterUniqid = 0;   // 0: any
+    char marker[8] = {};       // "VALID" once a search started
+    uint8_t filterClass = 0;   // 0: any class
+    int32_t filterUniqid = 0;  // 0: any
     int16_t geometryFilter = kPickNoSoundings;
     int32_t x = 0;  // the pick point at drawing resolution
     int32_t y = 0;

@@ -33,7 +33,8 @@ tString _From(const tString& line, int32_t column) {
 }
 
 bool _Blank(const tString& line) {
-    return line.Length() > 0 && tChar16::GlyphSet(line.At(0)) == 0 && tChar16::Code(line.At(0)) == ' ';
+    return line.Length() > 0 && tChar16::GlyphSet(line.At(0)) == 0 &&
+           tChar16::Code(line.At(0)) == ' ';
 }
 
 }  // namespace
@@ -50,8 +51,10 @@ tChartObjectName ChartObjectNameOf(const tString* lines, int32_t count) {
         first = true;
     }
     if (i < count && _HasAt(lines[i], 0, " [DRVAL2]: ", false)) {
-        if (first) out.mName += tString(" - ");
-        else out.mName.AppendChar(kBreak);
+        if (first)
+            out.mName += tString(" - ");
+        else
+            out.mName.AppendChar(kBreak);
         out.mName += _From(lines[i++], kReportValueColumn);
     }
     for (const char* prefix : {" [VALDCO]: ", " [VERDAT]: "}) {

@@ -131,7 +131,8 @@ bool tChartHost::_QueryStep(const tMercatorPoint& point, double scale, int32_t s
     double viewScale = 0;
     if (indexed) {
         tChartIndexedViewRecord* out = nullptr;
-        const tChartStatus s = ChartEngineSelectIndexedCell(*context, &chart, 1, scale, mode, 1, &out);
+        const tChartStatus s =
+            ChartEngineSelectIndexedCell(*context, &chart, 1, scale, mode, 1, &out);
         if (ChartFailed(s) || s == kChartIndexedNoCell || out == nullptr) return false;
         if (ChartGetViewScale(*context, &viewScale) != kChartSuccess) return false;
         cell = &out->mView.mCell;
@@ -201,7 +202,8 @@ bool tChartHost::_PreparePickContext(tChartEngineContext& context, tMapDrawJob& 
         if (ChartFailed(s) || s == kChartIndexedNoCell || out == nullptr) return false;
     } else {
         tChartViewRecord* out = nullptr;
-        const tChartStatus s = ChartEngineSelectCell(context, &centre, 1, scale, kPreferNeither, 1, &out);
+        const tChartStatus s =
+            ChartEngineSelectCell(context, &centre, 1, scale, kPreferNeither, 1, &out);
         if (ChartFailed(s) || s == kChartNoCell || out == nullptr) return false;
     }
     // The raster point of the centre under the chosen view.
@@ -213,19 +215,23 @@ bool tChartHost::_PreparePickContext(tChartEngineContext& context, tMapDrawJob& 
 }
 
 void tChartHost::_PickObjects(tChartEngineContext& context, tMapDrawJob& job,
-                              const tMercatorPoint& point, tRefPtr<tMapItem>* best,
-                              tString* name) {
+                              const tMercatorPoint& point, tRefPtr<tMapItem>* best, tString* name) {
     tRefPtr<tChartObjectItem> item = MakeRef<tChartObjectItem>();
     auto report = std::make_unique<tChartObjectReport>();
     if (!item || !report) return;
     report->items.acronym = 0;
     report->items.mode = 0;
-    // The units of the running draw pass, else those of the job asked about: before the first
-    // pass, and between passes, there is no current job.
+    // The units the running draw pass loaded, else those of the job asked about: before the
+    // first pass, and between passes, there is no current job. The pass's job is only read.
     tRefPtr<tMapDrawJob> current = CurrentJob();
-    tMapDrawJob& units = current ? *current : job;
-    units.LoadDisplaySettings();
-    context.mReportMode = _DepthUnit(units.mUnits[1]);
+    int32_t depthSetting = 0;
+    if (current && current->mUnitsLoaded) {
+        depthSetting = current->mUnits[1];
+    } else {
+        job.LoadDisplaySettings();
+        depthSetting = job.mUnits[1];
+    }
+    context.mReportMode = _DepthUnit(depthSetting);
     tChartPoint chart;
     if (ChartFailed(ChartMercatorFromMap(point, &chart))) return;
     if (ChartReportObjectsAt(context, *report, chart, kReportEverything) != kChartSuccess) return;
@@ -303,7 +309,8 @@ void tChartHost::_PickStations(tChartEngineContext& context, tMapDrawJob& job, t
     int32_t numbers[kStationBatch];
     for (bool first = true;; first = false) {
         int32_t count = 0;
-        const tChartStatus status = StationsInRect(db, rect, first, range, numbers, kStationBatch, &count);
+        const tChartStatus status =
+            StationsInRect(db, rect, first, range, numbers, kStationBatch, &count);
         if (ChartFailed(status)) return;
         for (int32_t i = 0; i < std::clamp(count, 0, kStationBatch); ++i) {
             const int32_t number = numbers[i];
@@ -325,7 +332,8 @@ void tChartHost::_PickStations(tChartEngineContext& context, tMapDrawJob& job, t
                 px += kPortShift;
                 py -= kPortShift;
                 if (_Squared(px - screen.mX, py - screen.mY) > *bestDistance) continue;
-                tRefPtr<tChartPortItem> port = MakeRef<tChartPortItem>(record.mCell.mHandle, number);
+                tRefPtr<tChartPortItem> port =
+                    MakeRef<tChartPortItem>(record.mCell.mHandle, number);
                 if (!port) return;
                 port->mScreenX = static_cast<int16_t>(px);
                 port->mScreenY = static_cast<int16_t>(py);
@@ -334,8 +342,8 @@ void tChartHost::_PickStations(tChartEngineContext& context, tMapDrawJob& job, t
                 const bool tide = kind == kStationTideKind;
                 const int32_t section = tide ? tideItem : currentItem;
                 uint32_t value = 0;
-                if (!tides || section == 0 || ChartFailed(StationItemValue(db, number, section, &value)) ||
-                    value == 0)
+                if (!tides || section == 0 ||
+                    ChartFailed(StationItemValue(db, number, section, &value)) || value == 0)
                     continue;
                 if (_Squared(px - screen.mX, py - screen.mY) > *bestDistance) continue;
                 // A prediction filters its own kind; the listing goes on with any kind.
@@ -352,8 +360,8 @@ void tChartHost::_PickStations(tChartEngineContext& context, tMapDrawJob& job, t
                 db.mKindFilter = filter;
                 if (!predicted) continue;
                 tRefPtr<tChartStationItem> station = MakeRef<tChartStationItem>(
-                    tide ? tMapItem::kTideStation : tMapItem::kCurrentStation,
-                    record.mCell.mHandle, number);
+                    tide ? tMapItem::kTideStation : tMapItem::kCurrentStation, record.mCell.mHandle,
+                    number);
                 if (!station) return;
                 station->mScreenX = static_cast<int16_t>(px);
                 station->mScreenY = static_cast<int16_t>(py);

@@ -60,11 +60,12 @@ protected:
                                   tChartStatus* status = nullptr) {
         tChartBytesSource source(std::move(bytes));
         *mReport = tChartObjectReport{};
-        const tChartStatus s = ChartReportObjectsAt(*mContext, *mReport, tChartPoint{x, y},
-                                                    kReportEverything);
+        const tChartStatus s =
+            ChartReportObjectsAt(*mContext, *mReport, tChartPoint{x, y}, kReportEverything);
         if (status != nullptr) *status = s;
         std::vector<std::string> lines;
-        for (int32_t i = 0; i < mReport->lines.count; ++i) lines.emplace_back(mReport->lines.lines[i]);
+        for (int32_t i = 0; i < mReport->lines.count; ++i)
+            lines.emplace_back(mReport->lines.lines[i]);
         return lines;
     }
 
@@ -72,7 +73,8 @@ protected:
     std::unique_ptr<tChartObjectReport> mReport;
 };
 
-tFixtureObject Line(uint8_t cls, tFixtureRing ring, std::vector<tFixtureAttribute> attributes = {}) {
+tFixtureObject Line(uint8_t cls, tFixtureRing ring,
+                    std::vector<tFixtureAttribute> attributes = {}) {
     tFixtureObject o;
     o.cls = cls;
     o.area = false;
@@ -90,9 +92,9 @@ tFixtureObject Square(uint8_t cls, int32_t x0, int32_t y0, int32_t x1, int32_t y
 
 TEST_F(ChartObjectReportTest, EmptySpotSucceedsWithNoLines) {
     tChartStatus status = 0;
-    const auto lines = Pick(WriteFixtureCell({{5, 0, 0, 0, {Line(kCOALNE, {{10, 10}, {60, 10}},
-                                                                  {Enum(kCATCOA, 1)})}}}),
-                            200, 200, &status);
+    const auto lines = Pick(
+        WriteFixtureCell({{5, 0, 0, 0, {Line(kCOALNE, {{10, 10}, {60, 10}}, {Enum(kCATCOA, 1)})}}}),
+        200, 200, &status);
     EXPECT_EQ(status, kChartSuccess);
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(mReport->state, 2);
@@ -107,7 +109,10 @@ TEST_F(ChartObjectReportTest, ReportInUseIsRefused) {
 
 TEST_F(ChartObjectReportTest, TwoCoastlinesGiveOneCoastlineLine) {
     const auto lines =
-        Pick(WriteFixtureCell({{5, 0, 0, 0,
+        Pick(WriteFixtureCell({{5,
+                                0,
+                                0,
+                                0,
                                 {Line(kCOALNE, {{10, 10}, {90, 90}}, {Enum(kCATCOA, 1)}),
                                  Line(kCOALNE, {{10, 14}, {90, 94}}, {Enum(kCATCOA, 2)})}}}),
              50, 52);
@@ -121,9 +126,9 @@ TEST_F(ChartObjectReportTest, CoverageIsDroppedWithItsNextLine) {
     tFixtureObject depth = Square(kDEPARE, 0, 0, 200, 200);
     depth.attributes = {Metres(kDRVAL1, 5, 10), Metres(kDRVAL2, 10, 10)};
     coverage.attributes = {};
-    const auto lines = Pick(WriteFixtureCell({{2 | (10 << 2), 0, 0, 0, {coverage}},
-                                              {2 | (11 << 2), 0, 0, 0, {depth}}}),
-                            50, 50);
+    const auto lines = Pick(
+        WriteFixtureCell({{2 | (10 << 2), 0, 0, 0, {coverage}}, {2 | (11 << 2), 0, 0, 0, {depth}}}),
+        50, 50);
     // The coverage's line and the line after it (the depth area's title) go.
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], " [DRVAL1]: 5.00 Meters");
@@ -188,16 +193,15 @@ TEST_P(ReportUnits, RealRendersInDisplayUnit) {
     EXPECT_STREQ(ReportRenderItem(*items, 0, *context), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Units, ReportUnits,
-    ::testing::Values(tUnitCase{2, 3, 3.25, " [VALSOU]: 10.66 Feet"},
-                      tUnitCase{2, 2, 3.25, " [VALSOU]: 3.25 Meters"},
-                      tUnitCase{2, 4, 10, " [VALSOU]: 5.47 Fathoms"},
-                      tUnitCase{4, 3, 2, " [VALSOU]: 12.00 Feet"},
-                      tUnitCase{4, 2, 1, " [VALSOU]: 1.83 Meters"},
-                      tUnitCase{3, 2, 10, " [VALSOU]: 3.05 Meters"},
-                      tUnitCase{3, 4, 12, " [VALSOU]: 2.00 Fathoms"},
-                      tUnitCase{8, 3, 4.5, " [VALSOU]: 4.50 Knots"}));
+INSTANTIATE_TEST_SUITE_P(Units, ReportUnits,
+                         ::testing::Values(tUnitCase{2, 3, 3.25, " [VALSOU]: 10.66 Feet"},
+                                           tUnitCase{2, 2, 3.25, " [VALSOU]: 3.25 Meters"},
+                                           tUnitCase{2, 4, 10, " [VALSOU]: 5.47 Fathoms"},
+                                           tUnitCase{4, 3, 2, " [VALSOU]: 12.00 Feet"},
+                                           tUnitCase{4, 2, 1, " [VALSOU]: 1.83 Meters"},
+                                           tUnitCase{3, 2, 10, " [VALSOU]: 3.05 Meters"},
+                                           tUnitCase{3, 4, 12, " [VALSOU]: 2.00 Fathoms"},
+                                           tUnitCase{8, 3, 4.5, " [VALSOU]: 4.50 Knots"}));
 
 TEST(ReportItems, FullListStopsAtOneHundredItems) {
     auto context = std::make_unique<tChartEngineContext>();
@@ -314,7 +318,8 @@ TEST_F(ChartPickTest, PointsComeNearestFirstOverPages) {
     std::vector<tPickHit> copies;
     All(&PickNextPoint, 10, 100, &copies);
     ASSERT_EQ(copies.size(), 25u);
-    for (size_t i = 0; i < copies.size(); ++i) EXPECT_EQ(copies[i].record.pixelX, 10 + 8 * int32_t(i));
+    for (size_t i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(copies[i].record.pixelX, 10 + 8 * int32_t(i));
 }
 
 TEST_F(ChartPickTest, SoundingsFollowTheGeometryFilter) {
@@ -382,8 +387,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, PickLines,
                                            tLineCase{19, 11, 1, 19, 10},
                                            tLineCase{20, 10, 0, 20, 10},
                                            tLineCase{18, 30, 2, 20, 30},
-                                           tLineCase{10, 10, 0, 10, 10},
-                                           tLineCase{5, 10, -1, 0, 0},
+                                           tLineCase{10, 10, 0, 10, 10}, tLineCase{5, 10, -1, 0, 0},
                                            tLineCase{15, 41, -1, 0, 0}));
 
 }  // namespace

@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "../../stations/FourConstituentFixture.h"
 #include "base/Char16.h"
 #include "base/Position.h"
 #include "charts/host/ChartHost.h"
-#include "charts/host/draw/LightLabel.h"
-#include "map/search/MapItem.h"
 #include "charts/host/draw/ChartMercator.h"
+#include "charts/host/draw/LightLabel.h"
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/engine/Graphics.h"
 #include "graphics/pictures/BuiltinPictures.h"
 #include "map/catalogue/MapDrawJob.h"
+#include "map/search/MapItem.h"
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "storage/store/DataStorage.h"
@@ -26,7 +27,6 @@
 #include "support/charts/ChartRig.h"
 #include "support/charts/ChartSectionWriter.h"
 #include "support/charts/ChartStationWriter.h"
-#include "../../stations/FourConstituentFixture.h"
 
 namespace {
 
@@ -470,9 +470,9 @@ TEST_F(ChartPicks, StationsByTheirScreenPoints) {
         int32_t x, y, kind;
         const char* name;
     };
-    for (const tCase& c : {tCase{91, 118, tMapItem::kTideStation, "Standard Port"},
-                           tCase{121, 120, tMapItem::kCurrentStation, ""},
-                           tCase{60 + 12, 119 - 12, 5, "Port"}}) {
+    for (const tCase& c :
+         {tCase{91, 118, tMapItem::kTideStation, "Standard Port"},
+          tCase{121, 120, tMapItem::kCurrentStation, ""}, tCase{60 + 12, 119 - 12, 5, "Port"}}) {
         SCOPED_TRACE(c.x);
         const tChartHost::tPickResult pick = Pick(*job, c.x, c.y);
         ASSERT_TRUE(pick.found);
