@@ -16,6 +16,7 @@
 #include "host/EmulatorWindow.h"
 #include "map/catalogue/MapDatabase.h"
 #include "pages/PagesUserDataFunctions.h"
+#include "pages/charts/ChartPages.h"
 #include "pages/gps/GpsPages.h"
 #include "pages/mapsetup/MapSetupPages.h"
 #include "pages/settings/SettingsPages.h"
@@ -54,6 +55,7 @@ void RunEmulatorProcess(int argc, char** argv, void (*driver)()) {
     tMapPage::Register();
     tNavigationPage::Register();
     RegisterTidesPages();
+    RegisterChartPages();
     ApplyTestWords(argc, argv);
     InstallEmulatorWiring();
     InstallGroupManagerWiring();

@@ -1,5 +1,7 @@
 #include "charts/engine/ChartTextSets.h"
 
+#include <algorithm>
+
 #include "charts/engine/ChartCellIndex.h"
 #include "charts/engine/ChartReader.h"
 #include "charts/engine/ChartRecord.h"
@@ -191,4 +193,26 @@ tChartStatus ChartEngineGetText(const tChartSelection& selection, uint16_t key, 
     }
     if (status == kChartTextNotFound) *length = 0;
     return status;
+}
+
+bool ChartEngineTextOf(const tChartSelection& selection, uint16_t key, char* buffer, int32_t max) {
+    if (max < 1) return false;
+    buffer[0] = '\0';
+    if (max < 2) return false;
+    constexpr int32_t kMaxBytes = 2048;
+    uint8_t bytes[kMaxBytes] = {};
+    int32_t length = std::min<int32_t>(kMaxBytes, 2 * (max - 1));
+    const tChartStatus status = ChartEngineGetText(selection, key, bytes, &length);
+    if (status == kChartTextNotFound) return false;
+    length = std::clamp<int32_t>(length, 0, kMaxBytes);
+    const int32_t set = selection.mCurrentTextSet;
+    const bool wide = status != kChartBuiltInText && set >= 0 && set < selection.mTextSetCount &&
+                      selection.mTextSets[set].mCharacterWidth == 1;
+    int32_t n = 0;
+    for (int32_t i = 0; i < length && n < max - 1; i += wide ? 2 : 1) {
+        if (bytes[i] == 0) break;
+        buffer[n++] = static_cast<char>(bytes[i]);
+    }
+    buffer[n] = '\0';
+    return n > 0;
 }

@@ -25,3 +25,7 @@ tChartStatus ChartEngineIndexTextSet(tChartSelection& selection);
 // kChartTextNotFound when neither the current text set nor set 0 holds the key.
 tChartStatus ChartEngineGetText(const tChartSelection& selection, uint16_t key, uint8_t* buffer,
                                 int32_t* length);
+// The text of a key as plain characters (the low byte of each cell of a wide text set) into
+// buffer, cut to max - 1 characters and ended by a NUL; false when no set holds the key or
+// the text is empty.
+bool ChartEngineTextOf(const tChartSelection& selection, uint16_t key, char* buffer, int32_t max);

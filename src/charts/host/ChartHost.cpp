@@ -57,6 +57,24 @@ public:
     void DrawChartPass(tChartPass pass, tMapDrawJob& job) override {
         ChartHost().DrawChartPass(pass, job);
     }
+    void GetObjectInfo(tMapDrawJob& job, const tMercatorPoint& world, tPoint16 /*symbolOffset*/,
+                       int16_t radiusX, int16_t /*radiusY*/, uint8_t* found, tCountedHandle* item,
+                       tString* name, tString* /*second*/, tString* /*valueText*/, int32_t* kind,
+                       int32_t* /*value*/) override {
+        tChartHost::tPickResult pick;
+        ChartHost().GetObjectInfo(job, world, radiusX, &pick);
+        *found = pick.found ? 1 : 0;
+        if (!pick.found) return;
+        *item = pick.item;
+        *name = pick.name;
+        *kind = pick.kind;
+    }
+    bool GetStationInfo(const tCountedHandle& item, tStationInfo* info) override {
+        return ChartHost().GetStationInfo(item, info);
+    }
+    bool GetPointObjects(const tCountedHandle& item, tObjectInfo* info) override {
+        return ChartHost().GetPointObjects(item, info);
+    }
 };
 
 }  // namespace

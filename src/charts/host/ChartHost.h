@@ -15,19 +15,21 @@
 #include "charts/engine/ChartEngineContext.h"
 #include "charts/engine/ChartGeodesy.h"
 #include "charts/engine/ChartReader.h"
+#include "charts/engine/draw/LayerDrawing.h"
+#include "charts/engine/raster/ChartRaster.h"
 #include "charts/host/ChartFileEntry.h"
 #include "charts/host/ChartReadSlot.h"
 #include "charts/host/EngineFonts.h"
-#include "charts/engine/draw/LayerDrawing.h"
-#include "charts/engine/raster/ChartRaster.h"
 #include "charts/host/draw/LightLabel.h"
 #include "charts/host/stations/ChartStationRequest.h"
 #include "charts/stations/ChartStationDb.h"
 #include "events/requests/CurrentEvent.h"
 #include "events/requests/TideEvent.h"
+#include "kernel/CountedHandle.h"
 #include "kernel/KernelMutex.h"
 #include "kernel/RefPtr.h"
 #include "map/charts/ChartHostLinks.h"
+#include "map/search/MapItem.h"
 
 class tDrawingSurface;
 class tMapDrawJob;
@@ -161,6 +163,33 @@ public:
     void PredictChartTide(const tChartStationRequest& request);
     void PredictChartCurrent(const tChartStationRequest& request);
 
+    // ---- Queries (queries/ChartQueries.cpp) ------------------------------------------------
+    // What lies under a screen point of a map view: found with the item's counted handle, its
+    // name and kind (4 label, 5 port, 6 chart object, 7 depth object, 10 tide, 11 current).
+    struct tPickResult {
+        bool found = false;
+        tCountedHandle item;
+        tString name;
+        int32_t kind = 0;
+    };
+    void GetObjectInfo(tMapDrawJob& job, const tMercatorPoint& point, int32_t radius,
+                       tPickResult* out);
+    // The Object Information lists of a chart object item; false for an item without lines.
+    bool GetPointObjects(const tCountedHandle& item, tObjectInfo* out);
+    // The Port Information lists of a port item; false for any other item.
+    bool GetStationInfo(const tCountedHandle& item, tStationInfo* out);
+    // The chart's display scale at a map point for a zoom step (0 present, 1 finer, 2 coarser):
+    // true with the metres per pixel it answers.
+    bool QueryAt(const tMercatorPoint& point, double metresPerPixel, double threshold, int32_t step,
+                 double* answer);
+    // The job of the running draw pass, counted; null between passes.
+    tRefPtr<tMapDrawJob> CurrentJob();
+    // A job view's rotation centre for a context's view: in chart Mercator, in raster pixels
+    // and on the screen (y down).
+    static void ViewCentreOf(const tChartEngineContext& context, const tMapDrawJob& job,
+                             tChartPoint* chart, int32_t* rasterX, int32_t* rasterY,
+                             int32_t* screenX, int32_t* screenY);
+
     tKernelMutex& ContextMutex(int16_t index) { return mContextMutexes[index]; }
     int16_t ChartCount() const { return mChartCount; }
     // Row n of the chart file table; null beyond the chart count.
@@ -205,6 +234,15 @@ private:
     bool _ViewCentre(tChartPoint* chart, int32_t* rasterX, int32_t* rasterY, int32_t* screenX,
                      int32_t* screenY);
     void _LoadChoice(int16_t view);
+    // Queries: one zoom step on context 0; the parts of a pick on context 1.
+    bool _QueryStep(const tMercatorPoint& point, double scale, int32_t step, double* answer);
+    bool _PreparePickContext(tChartEngineContext& context, tMapDrawJob& job);
+    void _PickObjects(tChartEngineContext& context, tMapDrawJob& job, const tMercatorPoint& point,
+                      tRefPtr<tMapItem>* best, tString* name);
+    void _PickLabels(tMapDrawJob& job, tPoint16 screen, int32_t* bestDistance,
+                     tRefPtr<tMapItem>* best, tString* name);
+    void _PickStations(tChartEngineContext& context, tMapDrawJob& job, tPoint16 screen,
+                       int32_t* bestDistance, tRefPtr<tMapItem>* best, tString* name);
     // Opens the station database of a chart read through context 1.
     bool _OpenStationContext(int32_t handle, int32_t kind, tChartStationDb& db);
     // A station's present values beside its point: false when they cannot be computed.

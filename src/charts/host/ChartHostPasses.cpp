@@ -120,19 +120,25 @@ bool tChartHost::_ViewCentre(tChartPoint* chart, int32_t* rasterX, int32_t* rast
                              int32_t* screenX, int32_t* screenY) {
     tChartEngineContext* context = _DrawContext();
     if (!mJob || context == nullptr) return false;
-    tMercatorPoint world = mJob->mView.mRotationCentre;
-    mJob->mView.FromViewOffset(&world);
+    ViewCentreOf(*context, *mJob, chart, rasterX, rasterY, screenX, screenY);
+    return true;
+}
+
+void tChartHost::ViewCentreOf(const tChartEngineContext& context, const tMapDrawJob& job,
+                              tChartPoint* chart, int32_t* rasterX, int32_t* rasterY,
+                              int32_t* screenX, int32_t* screenY) {
+    tMercatorPoint world = job.mView.mRotationCentre;
+    job.mView.FromViewOffset(&world);
     ChartMercatorFromMap(world, chart);
     const tChartViewRecord& view =
-        context->mFormatKind == kChartFormatIndexed ? context->mIndexedView.mView : context->mView;
+        context.mFormatKind == kChartFormatIndexed ? context.mIndexedView.mView : context.mView;
     int64_t ux = 0, uy = 0;
     ChartRasterUnits(view, *chart, &ux, &uy);
     *rasterX = _Pixel(ux, view.mZoom);
     *rasterY = _Pixel(uy, view.mZoom);
-    const tPoint16 screen = mJob->mView.WorldToScreen(world);
+    const tPoint16 screen = job.mView.WorldToScreen(world);
     *screenX = screen.mX;
     *screenY = screen.mY;
-    return true;
 }
 
 // Reads the context through GetContext, so that the drawing task allocates the engine's working

@@ -11,6 +11,7 @@ namespace {
 enum tItemKind : int32_t {
     kKindPoint = 1,
     kKindPort = 5,
+    kKindChartObject = 6,
     kKindHighwayExit = 8,
     kKindWaypoint = 9,
     kKindTide = 10,
@@ -86,6 +87,9 @@ void SelectedItem(tMenuItemWindow& row, int32_t) {
             return;
         case kKindPort:
             if (makers.portInfo) makers.portInfo(parent, item.item);
+            return;
+        case kKindChartObject:
+            if (makers.objectInfo) makers.objectInfo(parent, item.item);
             return;
         case kKindHighwayExit:
             if (makers.highwayExit) makers.highwayExit(parent, item.exitDetails, item.exitList);

@@ -44,6 +44,8 @@ public:
         void (*currentStation)(const tRefPtr<tWindow>& parent,
                                const tCountedHandle& item) = nullptr;
         void (*portInfo)(const tRefPtr<tWindow>& parent, const tCountedHandle& item) = nullptr;
+        // The objects of a chart at a picked point (a chart object item).
+        void (*objectInfo)(const tRefPtr<tWindow>& parent, const tCountedHandle& item) = nullptr;
         void (*highwayExit)(const tRefPtr<tWindow>& parent, const tRefPtr<tObject>& details,
                             const tRefPtr<tObject>& exitList) = nullptr;
         // The Select Point page; the chosen point goes to the request's callbacks.

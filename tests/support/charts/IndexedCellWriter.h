@@ -26,6 +26,7 @@ struct tFixtureObject {
     std::vector<tFixtureRing> rings;  // areas: closed rings; lines: one part a ring
     std::vector<tFixtureAttribute> attributes;
     std::vector<bool> maskedRings;  // rings whose segment is masked (no outline)
+    bool joined = false;  // every ring after the first continues the part of the one before
 };
 
 struct tFixtureLayer {
@@ -103,7 +104,9 @@ inline std::vector<uint8_t> WriteFixtureCell(const std::vector<tFixtureLayer>& l
             std::vector<uint32_t> refs;
             for (size_t r = 0; r < o.rings.size(); ++r) {
                 const bool masked = r < o.maskedRings.size() && o.maskedRings[r];
-                refs.push_back(SegmentReference(static_cast<uint32_t>(out.Size()), true, masked));
+                const bool newPart = r == 0 || !o.joined;
+                refs.push_back(
+                    SegmentReference(static_cast<uint32_t>(out.Size()), newPart, masked));
                 out.Bytes(FixtureStream(o.rings[r]));
             }
             references[l].push_back(refs);

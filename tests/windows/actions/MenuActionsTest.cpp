@@ -156,6 +156,12 @@ protected:
         makers.tideStation = [](const tRefPtr<tWindow>&, const tCountedHandle& item) {
             gPages.push_back("tide " + std::to_string(HandleNumber(item)));
         };
+        makers.portInfo = [](const tRefPtr<tWindow>&, const tCountedHandle& item) {
+            gPages.push_back("port " + std::to_string(HandleNumber(item)));
+        };
+        makers.objectInfo = [](const tRefPtr<tWindow>&, const tCountedHandle& item) {
+            gPages.push_back("objects " + std::to_string(HandleNumber(item)));
+        };
         makers.editTrail = [](const tRefPtr<tWindow>&, int16_t trail) {
             gPages.push_back("trail " + std::to_string(trail));
         };
@@ -505,7 +511,17 @@ TEST_F(MenuActionsTest, SelectedItemOpensThePageThatFits) {
     mLinks.selected.kind = 10;
     mLinks.selected.item = MakeNumberedHandle(9);
     Select(2049);
-    EXPECT_EQ(gPages, (std::vector<std::string>{"waypoint 12", "trail 4", "item 77", "tide 9"}));
+    mLinks.selected.kind = 5;
+    mLinks.selected.item = MakeNumberedHandle(10);
+    Select(2049);
+    mLinks.selected.kind = 6;
+    mLinks.selected.item = MakeNumberedHandle(11);
+    Select(2049);
+    // A depth object (kind 7) has no list of its own.
+    mLinks.selected.kind = 7;
+    Select(2049);
+    EXPECT_EQ(gPages, (std::vector<std::string>{"waypoint 12", "trail 4", "item 77", "tide 9",
+                                                "port 10", "objects 11"}));
     ASSERT_EQ(mServices.searchedNames.size(), 1u);
     EXPECT_EQ(mServices.searchedNames[0], "Main  Street");
 }

@@ -85,23 +85,7 @@ public:
         buffer[0] = '\0';
         tS57AttributeValue value;
         if (max < 2 || !_Find(code, &value) || value.kind != kS57TextReference) return false;
-        uint8_t bytes[2 * kMaxPointText] = {};
-        int32_t length = std::min<int32_t>(sizeof(bytes), 2 * (max - 1));
-        const tChartStatus status =
-            ChartEngineGetText(mSelection, static_cast<uint16_t>(value.integer), bytes, &length);
-        if (status == kChartTextNotFound) return false;
-        length = std::clamp<int32_t>(length, 0, sizeof(bytes));
-        const int32_t set = mSelection.mCurrentTextSet;
-        const bool wide = status != kChartBuiltInText && set >= 0 &&
-                          set < mSelection.mTextSetCount &&
-                          mSelection.mTextSets[set].mCharacterWidth == 1;
-        int32_t n = 0;
-        for (int32_t i = 0; i < length && n < max - 1; i += wide ? 2 : 1) {
-            if (bytes[i] == 0) break;
-            buffer[n++] = static_cast<char>(bytes[i]);
-        }
-        buffer[n] = '\0';
-        return n > 0;
+        return ChartEngineTextOf(mSelection, static_cast<uint16_t>(value.integer), buffer, max);
     }
 
     bool Levels(tS57AttributeValue* value) const override {

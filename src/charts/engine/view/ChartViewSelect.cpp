@@ -258,6 +258,10 @@ void ChartRasterUnits(const tChartViewRecord& view, const tChartPoint& point, in
     _ToRaster(view, point, x, y);
 }
 
+tChartPoint ChartRasterPoint(const tChartViewRecord& view, int64_t x, int64_t y) {
+    return _FromRaster(view, x, y);
+}
+
 double ChartGridStep(double viewScale) {
     const double level = viewScale > 0 ? std::floor(std::log2(viewScale)) : -3;
     const int32_t index = static_cast<int32_t>(std::clamp(level, -3.0, 16.0)) + 3;

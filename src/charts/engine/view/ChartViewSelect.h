@@ -64,6 +64,8 @@ tChartStatus ChartEngineSelectIndexedCell(tChartEngineContext& context, const tC
 // view pixel at the view's zoom z is 2^z units.
 void ChartRasterUnits(const tChartViewRecord& view, const tChartPoint& point, int64_t* x,
                       int64_t* y);
+// The chart point of raster units of the view's cell (the inverse of ChartRasterUnits).
+tChartPoint ChartRasterPoint(const tChartViewRecord& view, int64_t x, int64_t y);
 
 // The grid step in minutes of arc for a view scale.
 double ChartGridStep(double viewScale);

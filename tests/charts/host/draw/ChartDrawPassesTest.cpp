@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "../../stations/FourConstituentFixture.h"
+#include "base/Char16.h"
 #include "base/Position.h"
 #include "charts/host/ChartHost.h"
 #include "charts/host/draw/ChartMercator.h"
+#include "charts/host/draw/LightLabel.h"
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/engine/Graphics.h"
 #include "graphics/pictures/BuiltinPictures.h"
 #include "map/catalogue/MapDrawJob.h"
+#include "map/search/MapItem.h"
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "storage/store/DataStorage.h"
@@ -23,7 +27,6 @@
 #include "support/charts/ChartRig.h"
 #include "support/charts/ChartSectionWriter.h"
 #include "support/charts/ChartStationWriter.h"
-#include "../../stations/FourConstituentFixture.h"
 
 namespace {
 
@@ -347,13 +350,19 @@ TEST_F(ChartDrawPasses, ARotatedViewThickensTheCoastline) {
 constexpr double kStationCellPixel = 20000.0 / 512;
 constexpr int32_t kStationSpacing = 586;  // 30 pixels at 19.5 m a pixel
 
-std::vector<uint8_t> StationChart(uint16_t scaleUnit) {
+std::vector<uint8_t> StationChart(uint16_t scaleUnit, bool services = false) {
     tStationDbSpec db = fourtest::FourDb();
     db.stations.resize(3);  // the standard port, the secondary port and the stream
     db.stations[1] = tStationSpec{};
     db.stations[1].name = "port";
     db.stations[1].kind = 1;
     db.stations[1].x = -kStationSpacing;
+    if (services) {
+        // Items 1 and 2 name the prediction records; the port lists two groups of services.
+        db.groups = {{"FUEL", 0}, {"repairs", 0}};
+        db.items = {{"tides", 0}, {"streams", 0}, {"diesel", 1}, {"petrol", 1}, {"hull", 2}};
+        db.stations[1].labels = {3, 4, 5};
+    }
     db.stations[2].x = kStationSpacing;
     tStationSpec bare;
     bare.name = "no record";
@@ -435,6 +444,133 @@ TEST_F(ChartStationsDrawn, TideValuesBesideTheStationWithDetails) {
     // The value text reaches well right of the point, the height bar lies left of it.
     EXPECT_LE(left, 90 - 6);
     EXPECT_GE(right, 90 + 12);
+}
+
+// Picks on the same views: the item nearest the pick point within the radius.
+class ChartPicks : public ChartStationsDrawn {
+protected:
+    tChartHost::tPickResult Pick(tMapDrawJob& job, int32_t x, int32_t y, int32_t radius = 8) {
+        tChartHost::tPickResult out;
+        const tMercatorPoint world =
+            job.mView.ScreenToWorld(static_cast<int16_t>(x), static_cast<int16_t>(y));
+        Host().GetObjectInfo(job, world, radius, &out);
+        EXPECT_FALSE(Host().ReadSlot(1).IsOpen());
+        return out;
+    }
+};
+
+TEST_F(ChartPicks, StationsByTheirScreenPoints) {
+    SetCategories(true);
+    mRig.LoadChart("Stations.001", StationChart(1024));
+    tRefPtr<tMapDrawJob> job = Job({}, 0, kStationCellPixel * 512 / 1024);
+    ASSERT_TRUE(Host().PrepareView(*job));
+    // No draw pass runs: the pick takes the units of the job it is handed.
+    EXPECT_FALSE(Host().CurrentJob());
+    struct tCase {
+        int32_t x, y, kind;
+        const char* name;
+    };
+    for (const tCase& c :
+         {tCase{91, 118, tMapItem::kTideStation, "Standard Port"},
+          tCase{121, 120, tMapItem::kCurrentStation, ""}, tCase{60 + 12, 119 - 12, 5, "Port"}}) {
+        SCOPED_TRACE(c.x);
+        const tChartHost::tPickResult pick = Pick(*job, c.x, c.y);
+        ASSERT_TRUE(pick.found);
+        EXPECT_EQ(pick.kind, c.kind);
+        if (c.name[0] != '\0') {
+            EXPECT_EQ(pick.name, tString(c.name));
+        }
+        ASSERT_NE(pick.item.Object(), nullptr);
+    }
+    // Far from every station, and the station without a record: nothing.
+    EXPECT_FALSE(Pick(*job, 20, 200).found);
+    EXPECT_FALSE(Pick(*job, 90, 89, 3).found);
+}
+
+TEST_F(ChartPicks, PortInformationOnlyForAPort) {
+    SetCategories(true);
+    mRig.LoadChart("Stations.001", StationChart(1024, true));
+    tRefPtr<tMapDrawJob> job = Job({}, 0, kStationCellPixel * 512 / 1024);
+    ASSERT_TRUE(Host().PrepareView(*job));
+    const tChartHost::tPickResult port = Pick(*job, 72, 107);
+    ASSERT_TRUE(port.found);
+    tStationInfo info;
+    ASSERT_TRUE(Host().GetStationInfo(port.item, &info));
+    EXPECT_EQ(info.mTitle, tString("Port"));
+    // The label tree's two groups and their lines, newest first, in capitalised words.
+    ASSERT_EQ(info.mValues[2], 2);
+    ASSERT_EQ(info.mGroups.Count(), 2);
+    std::vector<std::string> seen;
+    for (int32_t g = 0; g < 2; ++g) {
+        std::string text;
+        const tInfoGroup& group = info.mGroups[g];
+        for (int32_t i = 0; i < group.mHeading.Length(); ++i)
+            text += static_cast<char>(tChar16::Code(group.mHeading.At(i)));
+        text += ":";
+        for (int32_t k = 0; k < group.mLineCount; ++k) {
+            text += " ";
+            for (int32_t i = 0; i < group.mLines[k].Length(); ++i)
+                text += static_cast<char>(tChar16::Code(group.mLines[k].At(i)));
+        }
+        seen.push_back(text);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Fuel: Petrol Diesel", "Repairs: Hull"}));
+    EXPECT_FALSE(Host().ReadSlot(1).IsOpen());
+    const tChartHost::tPickResult tide = Pick(*job, 90, 119);
+    ASSERT_TRUE(tide.found);
+    EXPECT_FALSE(Host().GetStationInfo(tide.item, &info));
+    EXPECT_TRUE(info.mTitle.IsEmpty());
+    tObjectInfo objects;
+    EXPECT_FALSE(Host().GetPointObjects(port.item, &objects));
+}
+
+TEST_F(ChartPicks, NavigationAidLabelsOfAPlainChart) {
+    // Two labels 5 pixels either side of the pick point: the later one in the table wins.
+    Load({{1, 0, {{0x7F, 16, 150, 0, 0, "BY"}, {0x7F, 26, 150, 0, 0, "YBY"}}}});
+    tRefPtr<tMapDrawJob> job = Job();
+    ASSERT_TRUE(Host().PrepareView(*job));
+    Host().DrawChartPass(tChartHostLinks::kAreas, *job);
+    const tLightLabelTable& table = *Host().ViewState(0).mLabels;
+    ASSERT_EQ(table.mCount, 2);
+    const int32_t x = (table.mEntries[0].mX + table.mEntries[1].mX) / 2;
+    const int32_t y = table.mEntries[0].mY;
+    const tChartHost::tPickResult pick = Pick(*job, x, y);
+    ASSERT_TRUE(pick.found);
+    EXPECT_EQ(pick.kind, 4);
+    EXPECT_EQ(pick.name, table.mEntries[1].mText);
+    EXPECT_FALSE(Pick(*job, x, y - 40).found);
+    // Navigation aids switched off: the labels are not picked.
+    SetCategories(true, "Nav Aids");
+    ASSERT_TRUE(Host().PrepareView(*job));
+    EXPECT_FALSE(Pick(*job, x, y).found);
+}
+
+// The zoom query on the plain chart's one cell: the scale each step answers, the fall-backs.
+TEST_F(ChartDrawPasses, ZoomStepsAnswerTheChartsScales) {
+    Load();
+    const tMercatorPoint centre = MapMercatorFromChart({0, 0});
+    // A quarter of the cell's zoom-12 pixel: there is a coarser and a finer zoom.
+    const double pixel = kPixelMetres * kMapPerChart / 4;
+    double present = 0, finer = 0, coarser = 0;
+    ASSERT_TRUE(Host().QueryAt(centre, pixel, 0, 0, &present));
+    ASSERT_TRUE(Host().QueryAt(centre, pixel, 0, 1, &finer));
+    ASSERT_TRUE(Host().QueryAt(centre, pixel, 0, 2, &coarser));
+    EXPECT_GT(present, 0);
+    EXPECT_LE(finer, present);
+    EXPECT_GE(coarser, present);
+    EXPECT_FALSE(Host().ReadSlot(0).IsOpen());
+    // A finer answer below the threshold answers as the present step.
+    double answer = 0;
+    ASSERT_TRUE(Host().QueryAt(centre, pixel, finer * 2, 1, &answer));
+    EXPECT_DOUBLE_EQ(answer, present);
+    // Outside every cell no step finds a scale.
+    const tMercatorPoint far = MapMercatorFromChart({5000000, 3000000});
+    for (int32_t step : {0, 1, 2}) {
+        answer = 1;
+        EXPECT_FALSE(Host().QueryAt(far, pixel, 0, step, &answer)) << step;
+        EXPECT_EQ(answer, 0) << step;
+    }
 }
 
 }  // namespace
