@@ -180,7 +180,9 @@ public:
                                             // feature data while the walk reads the entries
     const tQV7Library* mCachedLibrary = nullptr;
     tCachedDefinition mDefinitionCache[kDefinitionCacheSize];
-    tRefPtr<tFeatureDefinition> WalkDefinition(tQV7Library& library, int16_t index);
+    // The cache holds the definition until the cache next changes: a caller that walks on
+    // into nested grids holds its own reference.
+    tFeatureDefinition* WalkDefinition(tQV7Library& library, int16_t index);
 
     // Layer 0: selects the view's regions, reads their block trees and fills their background
     // (nothing when the view is chart-prepared).
