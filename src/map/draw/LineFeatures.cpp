@@ -202,27 +202,24 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
     const int32_t screenH = mView.mScreenSize.mY;
     const tPoint32 pick{mPickPoint.mX, mPickPoint.mY};
 
-    // One record for the entry's features: before each one the parts that reading a record
-    // (and building its label) can change are set back to the definition's.
-    tLineStyle record = *style;
-    bool labelBuilt = false;
+    // The record buffer: a copy of the style, set back before each feature record.
+    const bool reuse = style->IsLoaded() && mLineRecordOwner.Get() == &definition;
+    if (!reuse) {
+        mLineRecordOwner.Reset(const_cast<tFeatureDefinition*>(&definition));
+        mLineRecord = *style;
+    }
+    tLineStyle& record = mLineRecord;
+    bool fresh = !reuse;
     tFeatureScan scan(stream, dataEnd);
     while (scan.More()) {
         const int32_t recordStart = stream.Position();
-        if (!style->IsLoaded()) {
-            record = *style;
-        } else {
-            if (labelBuilt || (tag & tLineStyle::kName)) record.mName = style->mName;
-            if (tag & tLineStyle::kNameWord) record.mNameWord = style->mNameWord;
-            if (tag & tLineStyle::kIntegers) record.mIntegers = style->mIntegers;
-            if (tag & tLineStyle::kValue) record.mValue = style->mValue;
-            if (tag & tLineStyle::kBands) record.mBands = style->mBands;
-            if (tag & tLineStyle::kGeometry) {
-                record.mPointCount = style->mPointCount;
-                record.mGeometryStyle = style->mGeometryStyle;
-            }
+        if (!fresh) {
+            if (style->IsLoaded())
+                record.ResetFeatureParts(*style);
+            else
+                record = *style;
         }
-        labelBuilt = false;
+        fresh = false;
         ReadStyleObject(stream, &record);
         record.mMapIndex = owner;
         uint32_t count = 0;
@@ -295,7 +292,6 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                     if (tag & tLineStyle::kValue) {
                         LoadDisplaySettings();
                         record.GetLabel(&mValueText, mUnits[2]);
-                        labelBuilt = true;
                         mValueText += AltitudeUnitText(mUnits[2], mLanguage);
                         return;
                     }
@@ -408,7 +404,6 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
             picked->mName = _LineItemName(*this, library, *style, record, tag, compact, stream,
                                           recordStart, static_cast<int32_t>(pickedIndex),
                                           static_cast<int32_t>(resolution));
-            labelBuilt = true;
             stream.Seek(resume);
         }
 
