@@ -173,7 +173,7 @@ STREAM_WRITE(WriteDouble, double)
 
 tStream& tStream::WriteBool(bool value) { return WriteUInt8(value ? 1 : 0); }
 
-tStream& tStream::ReadCompactInt16(int16_t* out) {
+tStream& tStream::_ReadCompactInt16Slow(int16_t* out) {
     uint8_t scratch[3];
     int32_t available;
     const uint8_t* bytes = _Peek(3, scratch, &available);
@@ -205,7 +205,7 @@ tStream& tStream::ReadCompactUInt16(uint16_t* out) {
     return *this;
 }
 
-tStream& tStream::ReadCompactPair(int16_t* a, int16_t* b) {
+tStream& tStream::_ReadCompactPairSlow(int16_t* a, int16_t* b) {
     if (_Readable(6) < 0) return *this;
     ReadCompactInt16(a);
     return ReadCompactInt16(b);
@@ -213,14 +213,9 @@ tStream& tStream::ReadCompactPair(int16_t* a, int16_t* b) {
 
 namespace {
 
-// Length in bytes and shift of a variable-length value, by the low 3 bits of its first
-// byte; table-driven because the lengths of map data follow no pattern a branch could learn.
-constexpr int32_t kVarLength[8] = {4, 1, 2, 1, 3, 1, 2, 1};
-constexpr int32_t kVarShift[8] = {3, 1, 2, 1, 3, 1, 2, 1};
-
 // The value's bytes as a little-endian word (bytes past its length 0) and its length.
-inline uint32_t _VarWord(const uint8_t* bytes, int32_t* length) {
-    *length = kVarLength[bytes[0] & 7];
+inline uint32_t _VarWord(const uint8_t* bytes, int32_t* length, const int32_t* lengths) {
+    *length = lengths[bytes[0] & 7];
     uint32_t word = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
                     static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
     return word & (0xFFFFFFFFu >> (32 - 8 * *length));
@@ -228,13 +223,13 @@ inline uint32_t _VarWord(const uint8_t* bytes, int32_t* length) {
 
 }  // namespace
 
-tStream& tStream::ReadVarUInt32(uint32_t* out) {
+tStream& tStream::_ReadVarUInt32Slow(uint32_t* out) {
     uint8_t scratch[4];
     int32_t available;
     const uint8_t* bytes = _Peek(4, scratch, &available);
     if (!bytes) return *this;
     int32_t length;
-    uint32_t value = _VarWord(bytes, &length) >> kVarShift[bytes[0] & 7];
+    uint32_t value = _VarWord(bytes, &length, kVarLength) >> kVarShift[bytes[0] & 7];
     *out = value == 0x1FFFFFFF ? 0xFFFFFFFF : value;
     mReadPosition += std::min(length, available);
     return *this;
@@ -246,7 +241,7 @@ tStream& tStream::ReadVarInt32(int32_t* out) {
     const uint8_t* bytes = _Peek(4, scratch, &available);
     if (!bytes) return *this;
     int32_t length;
-    uint32_t word = _VarWord(bytes, &length);
+    uint32_t word = _VarWord(bytes, &length, kVarLength);
     // Sign-extend from the top bit of the last byte read, then shift arithmetically.
     int32_t unused = 32 - 8 * length;
     *out = (static_cast<int32_t>(word << unused) >> unused) >> kVarShift[bytes[0] & 7];

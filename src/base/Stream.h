@@ -68,13 +68,42 @@ public:
     // Compact forms of the map data. A compact int16 is one signed byte, or 0x80 followed by
     // the int16; a compact uint16 is one byte, or 0xFF followed by the uint16. Each needs 3
     // bytes in the window (the pair 6) to be read at all.
-    tStream& ReadCompactPair(int16_t* a, int16_t* b);
-    tStream& ReadCompactInt16(int16_t* out);
+    // The map decoders read these for every coordinate: the window's common case is inline.
+    tStream& ReadCompactPair(int16_t* a, int16_t* b) {
+        if (mSize - mReadPosition >= 6) {
+            _CompactInt16At(a);
+            _CompactInt16At(b);
+            return *this;
+        }
+        return _ReadCompactPairSlow(a, b);
+    }
+    tStream& ReadCompactInt16(int16_t* out) {
+        if (mSize - mReadPosition >= 3) {
+            _CompactInt16At(out);
+            return *this;
+        }
+        return _ReadCompactInt16Slow(out);
+    }
     tStream& ReadCompactUInt16(uint16_t* out);
     // Variable-length values of 1 to 4 bytes whose length is in the low bits of the first
     // byte (needs 4 bytes in the window). The unsigned value 0x1FFFFFFF reads as 0xFFFFFFFF,
     // the map data's "no value".
-    tStream& ReadVarUInt32(uint32_t* out);
+    tStream& ReadVarUInt32(uint32_t* out) {
+        if (mSize - mReadPosition >= 4) {
+            const uint8_t* bytes = mData + mReadPosition;
+            const uint32_t first = bytes[0] & 7;
+            const int32_t length = kVarLength[first];
+            const uint32_t word = static_cast<uint32_t>(bytes[0]) |
+                                  static_cast<uint32_t>(bytes[1]) << 8 |
+                                  static_cast<uint32_t>(bytes[2]) << 16 |
+                                  static_cast<uint32_t>(bytes[3]) << 24;
+            const uint32_t value = (word & (0xFFFFFFFFu >> (32 - 8 * length))) >> kVarShift[first];
+            *out = value == 0x1FFFFFFF ? 0xFFFFFFFF : value;
+            mReadPosition += length;
+            return *this;
+        }
+        return _ReadVarUInt32Slow(out);
+    }
     tStream& ReadVarInt32(int32_t* out);
 
     int32_t ReadPosition() const { return mReadPosition; }
@@ -113,6 +142,26 @@ protected:
 
 private:
     friend void ReadInt16AsInt32(tStream& stream, int32_t* out);
+
+    // Length in bytes and shift of a variable-length value, by the low 3 bits of its first
+    // byte; table-driven because the lengths of map data follow no pattern a branch could learn.
+    static constexpr int32_t kVarLength[8] = {4, 1, 2, 1, 3, 1, 2, 1};
+    static constexpr int32_t kVarShift[8] = {3, 1, 2, 1, 3, 1, 2, 1};
+
+    // A compact int16 whose 3 bytes the window holds.
+    void _CompactInt16At(int16_t* out) {
+        const uint8_t* bytes = mData + mReadPosition;
+        if (bytes[0] == 0x80) {
+            *out = static_cast<int16_t>(bytes[1] | bytes[2] << 8);
+            mReadPosition += 3;
+        } else {
+            *out = static_cast<int8_t>(bytes[0]);
+            mReadPosition += 1;
+        }
+    }
+    tStream& _ReadCompactPairSlow(int16_t* a, int16_t* b);
+    tStream& _ReadCompactInt16Slow(int16_t* out);
+    tStream& _ReadVarUInt32Slow(uint32_t* out);
 
     // Bytes of an n-byte read the window can give after a Refill when needed: n, fewer on an
     // unchecked stream near its end, or -1 when the read must not happen.

@@ -117,7 +117,11 @@ bool ClipStoredLine(const tRasterTarget& target, int64_t* us, int64_t* vs, int64
         const __int128 offset = static_cast<__int128>(b - bf) * (edge - af) / (a - af);
         return static_cast<int64_t>(bf + offset);
     };
-    if (code(*us, *vs) & code(*ue, *ve)) return false;
+    const int32_t startCode = code(*us, *vs);
+    const int32_t endCode = code(*ue, *ve);
+    if (startCode & endCode) return false;
+    // Both ends inside: no edge cuts the line.
+    if ((startCode | endCode) == 0) return true;
     auto cutU = [&](int64_t edge, bool low) {
         auto beyond = [&](int64_t u) { return low ? u < edge : u > edge; };
         if (beyond(*us)) {

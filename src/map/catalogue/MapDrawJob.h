@@ -180,7 +180,13 @@ public:
                                             // feature data while the walk reads the entries
     const tQV7Library* mCachedLibrary = nullptr;
     tCachedDefinition mDefinitionCache[kDefinitionCacheSize];
-    tRefPtr<tFeatureDefinition> WalkDefinition(tQV7Library& library, int16_t index);
+    // The copy of a line style that the line renderer reads feature records into, kept from
+    // entry to entry of the same definition (which it holds).
+    tRefPtr<tFeatureDefinition> mLineRecordOwner;
+    tLineStyle mLineRecord;
+    // The cache holds the definition until the cache next changes: a caller that walks on
+    // into nested grids holds its own reference.
+    tFeatureDefinition* WalkDefinition(tQV7Library& library, int16_t index);
 
     // Layer 0: selects the view's regions, reads their block trees and fills their background
     // (nothing when the view is chart-prepared).

@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr int64_t kDeltaLimit = int64_t{1} << 30;
-constexpr int64_t kCoefficientLimit = int64_t{1} << 31;
-constexpr int64_t kPositionLimit = int64_t{1} << 62;
+constexpr int64_t kDeltaLimit = tFeatureSteps::kDeltaLimit;
+constexpr int64_t kCoefficientLimit = tFeatureSteps::kCoefficientLimit;
+constexpr int64_t kPositionLimit = tFeatureSteps::kPositionLimit;
 
-int64_t _Bound(int64_t v, int64_t limit) { return std::clamp(v, -limit, limit); }
+int64_t _Bound(int64_t v, int64_t limit) { return tFeatureSteps::Bound(v, limit); }
 
 int64_t _Scaled(double z, int32_t k) {
     const int64_t v = RoundDoubleToInt(z);
@@ -37,13 +37,6 @@ tFeatureSteps::tFeatureSteps(const tBlockTransform& t, const tMapView& view, boo
     }
 }
 
-void tFeatureSteps::Step(int32_t dx, int32_t dy, int64_t* sx, int64_t* sy) const {
-    const int64_t x = _Bound(int64_t{dx} * (int64_t{1} << mShift), kDeltaLimit);
-    const int64_t y = _Bound(int64_t{dy} * (int64_t{1} << mShift), kDeltaLimit);
-    *sx = mB * x - mC * y;
-    *sy = -(mD * y + mA * x);
-}
-
 void tFeatureSteps::StartPoint(int32_t y, int32_t x, int32_t factor, int32_t shift,
                                int32_t* outY, int32_t* outX) {
     const int32_t k = std::clamp(shift, 0, 31);
@@ -57,12 +50,3 @@ void tFeatureSteps::StartPoint(int32_t y, int32_t x, int32_t factor, int32_t shi
     *outX = world(x);
 }
 
-int64_t tFeatureSteps::Add(int64_t a, int64_t b) {
-    return _Bound(_Bound(a, kPositionLimit) + _Bound(b, kPositionLimit), kPositionLimit);
-}
-
-int32_t tFeatureSteps::ToScreen(int64_t v, int32_t shift) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v >> std::clamp(shift, 0, 31),
-                                                    std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}

@@ -107,7 +107,7 @@ void tMapDrawJob::RunLayerPass() {
     }
 }
 
-tRefPtr<tFeatureDefinition> tMapDrawJob::WalkDefinition(tQV7Library& library, int16_t index) {
+tFeatureDefinition* tMapDrawJob::WalkDefinition(tQV7Library& library, int16_t index) {
     if (mCachedLibrary != &library) {
         for (tCachedDefinition& slot : mDefinitionCache) slot = tCachedDefinition();
         mCachedLibrary = &library;
@@ -117,7 +117,7 @@ tRefPtr<tFeatureDefinition> tMapDrawJob::WalkDefinition(tQV7Library& library, in
         slot.definition = library.GetFeatureDefinition(index);
         slot.index = index;
     }
-    return slot.definition;
+    return slot.definition.Get();
 }
 
 void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Library& library,
@@ -160,7 +160,7 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
         // bytes: it is passed over.
         const int16_t d = static_cast<int16_t>(index & 0xFFFF);
         if (d < 0 || d >= definitions) continue;
-        const tRefPtr<tFeatureDefinition> definition = WalkDefinition(library, d);
+        const tFeatureDefinition* definition = WalkDefinition(library, d);
         if (!definition || definition->mType == tFeatureDefinition::kNestedGrid) continue;
         if (mSearchMode) {
             mLayer = _Level16(definition->mLayer);

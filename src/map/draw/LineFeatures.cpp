@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
@@ -54,6 +55,33 @@ bool _PointsWinOverLines(const tRefPtr<tMapItem>& result) {
             return false;
     }
 }
+
+// The point definitions a line style refers to, held for one entry; only the slots used are
+// constructed.
+class tReferencedDefinitions {
+public:
+    tReferencedDefinitions() {}
+    ~tReferencedDefinitions() {
+        for (int32_t i = 0; i < mUsed; ++i) mItems[i].~tRefPtr();
+    }
+    tReferencedDefinitions(const tReferencedDefinitions&) = delete;
+    tReferencedDefinitions& operator=(const tReferencedDefinitions&) = delete;
+
+    // Slots are set in rising order; skipped ones stay empty.
+    void Set(int32_t index, tRefPtr<tFeatureDefinition> definition) {
+        while (mUsed <= index) new (&mItems[mUsed++]) tRefPtr<tFeatureDefinition>();
+        mItems[index] = std::move(definition);
+    }
+    const tFeatureDefinition* Get(int32_t index) const {
+        return index < mUsed ? mItems[index].Get() : nullptr;
+    }
+
+private:
+    int32_t mUsed = 0;
+    union {
+        tRefPtr<tFeatureDefinition> mItems[kMaxReferences];
+    };
+};
 
 struct tMark {
     tPoint32 point;
@@ -148,13 +176,13 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
     }
     const int32_t references =
         std::min(style->mPointDefinitions.Count(), kMaxReferences);
-    tRefPtr<tFeatureDefinition> referenced[kMaxReferences];
+    tReferencedDefinitions referenced;
     bool marksEnabled = false;
     for (int32_t r = 0; r < references && ownerMap; ++r) {
         const int32_t index = style->mPointDefinitions[r];
         if (index >= ownerMap->DefinitionCount()) continue;
-        referenced[r] = ownerMap->GetFeatureDefinition(static_cast<int16_t>(index));
-        const tFeatureDefinition* point = referenced[r].Get();
+        referenced.Set(r, ownerMap->GetFeatureDefinition(static_cast<int16_t>(index)));
+        const tFeatureDefinition* point = referenced.Get(r);
         if (marksEnabled || !point || point->mType != tFeatureDefinition::kPoint ||
             !point->PointStyle())
             continue;
@@ -174,10 +202,24 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
     const int32_t screenH = mView.mScreenSize.mY;
     const tPoint32 pick{mPickPoint.mX, mPickPoint.mY};
 
+    // The record buffer: a copy of the style, set back before each feature record.
+    const bool reuse = style->IsLoaded() && mLineRecordOwner.Get() == &definition;
+    if (!reuse) {
+        mLineRecordOwner.Reset(const_cast<tFeatureDefinition*>(&definition));
+        mLineRecord = *style;
+    }
+    tLineStyle& record = mLineRecord;
+    bool fresh = !reuse;
     tFeatureScan scan(stream, dataEnd);
     while (scan.More()) {
         const int32_t recordStart = stream.Position();
-        tLineStyle record = *style;
+        if (!fresh) {
+            if (style->IsLoaded())
+                record.ResetFeatureParts(*style);
+            else
+                record = *style;
+        }
+        fresh = false;
         ReadStyleObject(stream, &record);
         record.mMapIndex = owner;
         uint32_t count = 0;
@@ -369,7 +411,7 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
         // points with the label they make.
         if (tag & tLineStyle::kPointDefinitions) {
             for (int32_t r = 0; r < references; ++r) {
-                const tFeatureDefinition* point = referenced[r].Get();
+                const tFeatureDefinition* point = referenced.Get(r);
                 const tPointStyle* pointStyle = point ? point->PointStyle() : nullptr;
                 if (!pointStyle) break;  // the item's parts cannot be known
                 const uint32_t itemTag = pointStyle->StyleId();

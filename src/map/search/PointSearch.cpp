@@ -180,7 +180,7 @@ void tMapDrawJob::SearchInBlock(tQV7Library& library, tFileStream& stream, uint8
             const int32_t next = stream.Position();
             const int16_t d = static_cast<int16_t>(index & 0xFFFF);
             if (d < 0 || d >= definitions) continue;
-            const tRefPtr<tFeatureDefinition> definition = WalkDefinition(library, d);
+            const tRefPtr<tFeatureDefinition> definition(WalkDefinition(library, d));
             if (!definition) continue;
             const int64_t data = int64_t{cell.dataEnd} + offset;
             if (data >= stream.FileSize()) continue;

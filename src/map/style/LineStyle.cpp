@@ -58,6 +58,20 @@ void tLineStyle::Read(tStream& stream, uint32_t tag) {
     }
 }
 
+void tLineStyle::ResetFeatureParts(const tLineStyle& style) {
+    const uint32_t tag = style.StyleId();
+    // The label cache may hold a built label whatever the tag.
+    if (!(mName == style.mName)) mName = style.mName;
+    if (tag & kNameWord) mNameWord = style.mNameWord;
+    if (tag & kIntegers) mIntegers = style.mIntegers;
+    if (tag & kValue) mValue = style.mValue;
+    if (tag & kBands) mBands = style.mBands;
+    if (tag & kGeometry) {
+        mPointCount = style.mPointCount;
+        mGeometryStyle = style.mGeometryStyle;
+    }
+}
+
 void tLineStyle::GetLabel(tString* out, int32_t unit) {
     if (mName.IsEmpty()) {
         if (!mValue.HasValue()) {

@@ -34,6 +34,10 @@ public:
     };
 
     void Read(tStream& stream, uint32_t tag) override;
+    // Makes this copy of the loaded style ready for its next feature record: the parts that
+    // reading a record with the style's tag sets (and the label cache) are set back to the
+    // style's, so that reading gives what reading into a fresh copy of it gives.
+    void ResetFeatureParts(const tLineStyle& style);
 
     // The label: the cached name, else built once (and cached) from the label value or the
     // word list. unit 1 gives the value in metres rounded at one half, any other unit the

@@ -119,6 +119,11 @@ public:
     bool LockedReadBlock(int16_t index, int32_t offset, const uint8_t* carry,
                          int32_t carryLength, tRefPtr<uint8_t>& out, int32_t& length,
                          bool useCache);
+    // The same bytes (no carry) copied into the caller's buffer, under one storage lock that
+    // also checks that the file at index still has the id: 1 with length bytes; 0 when the
+    // file is gone or the read failed; -1, with nothing read, when they would not fit capacity.
+    int32_t LockedCopyFileBlock(int16_t index, int32_t id, int32_t offset, uint8_t* buffer,
+                                int32_t capacity, int32_t& length, bool useCache);
 
     int16_t FileCount() const { return mFileCount; }
     uint64_t FreeBytes() const { return mFreeBytes; }
@@ -153,6 +158,11 @@ protected:
     int32_t mKind = 0;
 
 private:
+    // Under the storage lock: the block holding offset (through the cache into *cached, or
+    // the device's block buffer), its size and offset's place in it; null on failure.
+    const uint8_t* _BlockAt(int16_t index, int32_t offset, bool useCache, int32_t* blockBytes,
+                            int32_t* inBlock, tRefPtr<uint8_t>* cached);
+
     uint8_t* mBlockBuffer = nullptr;
     int32_t mBlockBufferSize = 0;
 };

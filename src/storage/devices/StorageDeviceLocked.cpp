@@ -102,23 +102,11 @@ bool tStorageDevice::LockedReadBlock(int16_t index, int32_t offset, const uint8_
     tStorageLock lock;
     out = nullptr;
     length = 0;
-    const int32_t blockBytes = useCache ? tSectorCache::kBlockBytes : mSectorSize;
-    if (blockBytes <= 0) return false;
-    const int32_t o = offset >= 0 ? offset % blockBytes : 0;
-    const int32_t blockStart = offset - o;
-    if (offset < 0 || blockStart < 0) return false;
+    int32_t blockBytes = 0;
+    int32_t o = 0;
     tRefPtr<uint8_t> cached;
-    const uint8_t* p = nullptr;
-    if (useCache) {
-        bool ok = false;
-        cached = StorageManager().Cache().Read(mSlot, blockStart, mSectorSize, &_ReadThroughDevice,
-                                               index, this, ok);
-        if (!ok || !cached) return false;
-        p = cached.Get();
-    } else {
-        p = ReadBlock(index, blockStart);
-        if (!p) return false;
-    }
+    const uint8_t* p = _BlockAt(index, offset, useCache, &blockBytes, &o, &cached);
+    if (!p) return false;
     if (carryLength <= 0 && o == 0 && useCache) {
         out = std::move(cached);
         length = blockBytes;
@@ -131,4 +119,37 @@ bool tStorageDevice::LockedReadBlock(int16_t index, int32_t offset, const uint8_
     std::memcpy(out.Get() + std::max(carryLength, 0), p + o, blockBytes - o);
     length = size;
     return true;
+}
+
+int32_t tStorageDevice::LockedCopyFileBlock(int16_t index, int32_t id, int32_t offset,
+                                            uint8_t* buffer, int32_t capacity, int32_t& length,
+                                            bool useCache) {
+    tStorageLock lock;
+    length = 0;
+    const int32_t blockBytes = useCache ? tSectorCache::kBlockBytes : mSectorSize;
+    if (blockBytes > capacity) return -1;
+    if (!HasFileId(index, id)) return 0;
+    int32_t o = 0;
+    int32_t bytes = 0;
+    tRefPtr<uint8_t> cached;
+    const uint8_t* p = _BlockAt(index, offset, useCache, &bytes, &o, &cached);
+    if (!p) return 0;
+    std::memcpy(buffer, p + o, bytes - o);
+    length = bytes - o;
+    return 1;
+}
+
+const uint8_t* tStorageDevice::_BlockAt(int16_t index, int32_t offset, bool useCache,
+                                        int32_t* blockBytes, int32_t* inBlock,
+                                        tRefPtr<uint8_t>* cached) {
+    *blockBytes = useCache ? tSectorCache::kBlockBytes : mSectorSize;
+    if (*blockBytes <= 0) return nullptr;
+    *inBlock = offset >= 0 ? offset % *blockBytes : 0;
+    const int32_t blockStart = offset - *inBlock;
+    if (offset < 0 || blockStart < 0) return nullptr;
+    if (!useCache) return ReadBlock(index, blockStart);
+    bool ok = false;
+    *cached = StorageManager().Cache().Read(mSlot, blockStart, mSectorSize, &_ReadThroughDevice,
+                                            index, this, ok);
+    return ok ? cached->Get() : nullptr;
 }

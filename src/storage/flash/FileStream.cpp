@@ -100,6 +100,7 @@ void tFileStream::Seek(int32_t offset) {
         mReadPosition = static_cast<int32_t>(d);
         return;
     }
+    if (mDevice && offset < mFileSize && _SeekIntoOwnBlock(offset)) return;
     if (!_FileStillThere()) {
         Close();
         _EmptyWindow(offset);
@@ -118,6 +119,28 @@ void tFileStream::Seek(int32_t offset) {
     }
     mWindowStart = offset;
     _SetWindow(std::move(block), std::min(length, mFileSize - offset));
+}
+
+bool tFileStream::_SeekIntoOwnBlock(int32_t offset) {
+    if (!mSeekBlock) mSeekBlock.Reset(static_cast<uint8_t*>(MemAllocArray(kSeekBlockBytes, 1)));
+    if (!mSeekBlock) return false;
+    int32_t length = 0;
+    const int32_t copied = mDevice->LockedCopyFileBlock(mFileIndex, mFileId, offset, mSeekBlock.Get(),
+                                                        kSeekBlockBytes, length, mUseCache);
+    if (copied < 0) return false;
+    if (copied == 0) {
+        // The file vanished or the read failed.
+        Close();
+        _EmptyWindow(offset);
+        return true;
+    }
+    mWindowStart = offset;
+    if (mBlock != mSeekBlock) mBlock = mSeekBlock;
+    mData = mSeekBlock.Get();
+    mSize = std::max(std::min(length, mFileSize - offset), 0);
+    mReadPosition = 0;
+    mWritePosition = 0;
+    return true;
 }
 
 void tFileStream::Skip(int64_t count) {

@@ -47,7 +47,14 @@ private:
     // A window of the carried bytes followed by zeros.
     void _ZeroWindow(const uint8_t* carry, int32_t carryLength);
     void _Release();
+    // Seek's read of the block at offset (inside the file) into the stream's own block; false
+    // when that block cannot serve it and the shared read must.
+    bool _SeekIntoOwnBlock(int32_t offset);
 
+    // The window of a seek: one block the stream keeps and refills, so that a reader that
+    // jumps about the file allocates nothing per jump.
+    static constexpr int32_t kSeekBlockBytes = 512;
+    tRefPtr<uint8_t> mSeekBlock;
     int32_t mWindowStart = 0;
     int32_t mFileSize = 0;
     int32_t mFileId = -1;

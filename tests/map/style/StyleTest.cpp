@@ -521,6 +521,75 @@ TEST_F(StyleRoundTrip, LineStyles) {
     }
 }
 
+// The line renderer reads every feature record of a definition into one copy of its style,
+// set back between records: each record, whole or cut short, after any other record and its
+// label, must read as it reads into a fresh copy.
+TEST_F(StyleRoundTrip, ALineRecordReadAfterAnotherReadsAsIntoAFreshCopy) {
+    const auto record = [&](const tLineStyleSpec& base) {
+        tLineStyleSpec r = base;
+        r.name = Name();
+        r.nameWord = Word();
+        r.integers = Words();
+        r.valueInteger = static_cast<int16_t>(mRandom() % 3 == 0 ? 0 : 1 + mRandom() % 1000);
+        r.valueFraction = static_cast<uint8_t>(mRandom());
+        r.bands.resize(mRandom() % 2);
+        r.pointCount = mRandom() % 3;
+        r.geometry = GeometryStyle();
+        return r;
+    };
+    const auto same = [](const tLineStyle& a, const tLineStyle& b) {
+        EXPECT_EQ(_Text(a.mName), _Text(b.mName));
+        EXPECT_EQ(a.mNameWord, b.mNameWord);
+        ASSERT_EQ(a.mIntegers.Count(), b.mIntegers.Count());
+        for (int32_t i = 0; i < a.mIntegers.Count(); ++i) EXPECT_EQ(a.mIntegers[i], b.mIntegers[i]);
+        EXPECT_EQ(a.mValue, b.mValue);
+        EXPECT_EQ(a.mBands.Count(), b.mBands.Count());
+        EXPECT_EQ(a.mPointCount, b.mPointCount);
+        const tGeometryStyle& g = a.mGeometryStyle;
+        const tGeometryStyle& h = b.mGeometryStyle;
+        EXPECT_EQ(g.mPoint, h.mPoint);
+        EXPECT_EQ(g.mValue, h.mValue);
+        EXPECT_EQ(g.mSignedByte, h.mSignedByte);
+        EXPECT_EQ(g.mByte, h.mByte);
+        EXPECT_EQ(g.mValueWord, h.mValueWord);
+        EXPECT_EQ(g.mSegment, h.mSegment);
+        EXPECT_EQ(g.mSizeMode, h.mSizeMode);
+    };
+    for (int round = 0; round < 300; ++round) {
+        tLineStyleSpec spec;
+        spec.mFeatureTag = Bits(0x003F);
+        spec.mTag = 0x0001 | 0x0008 | 0x0020 | 0x0200;
+        spec.name = Name();
+        spec.valueInteger = static_cast<int16_t>(mRandom() % 100);
+        spec.words = Words();
+        spec.geometry = GeometryStyle();
+        tMapBytes bytes;
+        WriteStyleObject(bytes, spec);
+        tRecord definition(bytes);
+        tLineStyle style;
+        ReadStyleObject(*definition, &style);
+        style.mMapIndex = 2;
+
+        tLineStyle reused = style;
+        for (int n = 0; n < 3; ++n) {
+            tMapBytes out;
+            WriteFeatureRecord(out, record(spec), spec.mFeatureTag);
+            out.mBytes.resize(out.mBytes.size() - mRandom() % (out.mBytes.size() / 2 + 1));
+            tRecord first(out);
+            tRecord second(out);
+            tLineStyle fresh = style;
+            ReadStyleObject(*first, &fresh);
+            reused.ResetFeatureParts(style);
+            ReadStyleObject(*second, &reused);
+            same(fresh, reused);
+            EXPECT_EQ(first->ReadPosition(), second->ReadPosition());
+            tString label;
+            if (mRandom() % 2) reused.GetLabel(&label, static_cast<int32_t>(mRandom() % 2));
+        }
+        if (HasFailure()) break;
+    }
+}
+
 TEST_F(StyleRoundTrip, PointStylesAndTheirFeatureRecords) {
     for (int round = 0; round < 300; ++round) {
         tPointStyleSpec spec;
