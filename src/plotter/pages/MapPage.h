@@ -12,6 +12,7 @@
 #include "base/MercatorPoint.h"
 #include "base/NavLeg.h"
 #include "base/String.h"
+#include "gps/coords/CoordinateFormat.h"
 #include "graphics/engine/SurfaceHandle.h"
 #include "map/catalogue/PlacedLabel.h"
 #include "map/settings/MapDataChoice.h"
@@ -21,7 +22,6 @@
 #include "plotter/pages/MapRangeRule.h"
 #include "plotter/view/MapViewState.h"
 #include "plotter/view/MapWindowSettings.h"
-#include "gps/coords/CoordinateFormat.h"
 #include "windows/base/Window.h"
 #include "windows/base/WindowCalculation.h"
 #include "windows/registry/WindowFactory.h"
@@ -94,8 +94,9 @@ public:
     void RunCalculation() override { UpdateCursorReadout(); }
 
     // ---- Cursor, read-out and object queries ------------------------------------------------
-    // The arrow keys' auto-repeat period and the cursor step's bounds.
+    // The arrow keys' and the zoom keys' auto-repeat periods and the cursor step's bounds.
     static constexpr int32_t kRepeatMs = 50;
+    static constexpr int32_t kZoomRepeatMs = 200;
     static constexpr int16_t kStepStart = 8;
     static constexpr int16_t kStepMost = 56;
     static constexpr uint32_t kPromptDelayMs = 300000;
@@ -137,8 +138,7 @@ public:
                              int32_t surfaceH, int32_t* left, int32_t* top, int32_t* right,
                              int32_t* bottom);
     // The distinct service symbols shown (at most five) and whether "..." follows.
-    static std::vector<int32_t> ExitLabelSymbols(const std::vector<int32_t>& services,
-                                                 bool* more);
+    static std::vector<int32_t> ExitLabelSymbols(const std::vector<int32_t>& services, bool* more);
 
     // ---- State read by tests and the drawing helpers ------------------------------------
     int32_t MapIndex() const { return mMapIndex; }

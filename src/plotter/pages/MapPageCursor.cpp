@@ -172,7 +172,7 @@ void tMapPage::OnDownKey(bool pressed) { _ArrowKey(kArrowDown, pressed); }
 void tMapPage::OnLeftKey(bool pressed) { _ArrowKey(kArrowLeft, pressed); }
 void tMapPage::OnRightKey(bool pressed) { _ArrowKey(kArrowRight, pressed); }
 
-void tMapPage::StartKeyRepeat() { MapPagePorts().StartKeyRepeat(*this, kRepeatMs); }
+void tMapPage::StartKeyRepeat() { MapPagePorts().StartKeyRepeat(*this, kRepeatMs, kZoomRepeatMs); }
 
 void tMapPage::_ZoomKey(bool zoomIn, bool pressed) {
     _KeyTouched(false);

@@ -457,7 +457,7 @@ void tMapPage::_PaintExitLabel() {
     tScreenSize titleSize;
     GraphicsGetTextWidth(11, title, &titleSize);
     int32_t symbolsW = 0, symbolsH = 0;
-    mContext.SelectSymbolSet(0);
+    mContext.SelectSymbolSet(mExit.symbolSet);
     for (int32_t symbol : symbols) {
         tScreenSize size;
         if (!mContext.SymbolSize(symbol, &size)) continue;
@@ -468,8 +468,10 @@ void tMapPage::_PaintExitLabel() {
     const int32_t h = titleSize.h + (symbols.empty() ? 0 : symbolsH + 2);
     int32_t left, top, right, bottom;
     const int32_t cx = mMapLeft + mCursor.mX, cy = mMapTop + mCursor.mY;
-    if (!ExitLabelBox(cx, cy, w, h, mSurfaceWidth, mSurfaceHeight, &left, &top, &right, &bottom))
+    if (!ExitLabelBox(cx, cy, w, h, mSurfaceWidth, mSurfaceHeight, &left, &top, &right, &bottom)) {
+        mContext.SelectSymbolSet(0);
         return;
+    }
     mContext.SaveState();
     mContext.SetClipRect({static_cast<int16_t>(left), static_cast<int16_t>(top),
                           static_cast<int16_t>(right), static_cast<int16_t>(bottom)});
@@ -490,6 +492,7 @@ void tMapPage::_PaintExitLabel() {
     }
     if (more) mContext.DrawText(x, y, tString("..."), kTextTopAtY, 0);
     mContext.RestoreState();
+    mContext.SelectSymbolSet(0);
 }
 
 void tMapPage::_PaintHighlight() {

@@ -252,17 +252,26 @@ TEST_F(MapPageCursorTest, DeletingIconsWithoutAnIconShowsTheNotice) {
 
 TEST_F(MapPageCursorTest, ViewDestinationIsAnItemOfTheSecondMapWindowOnly) {
     for (const tWindowKey& key : {tMapPage::kWindow0Key, tMapPage::kWindow1Key}) {
-        const std::vector<tMapPage::tMenuRow> rows = Open(key).MenuItems();
+        mPorts.menuItems.clear();
+        tMapPage& page = Open(key);
+        page.OnActivated();
+        const std::vector<int32_t>& rows = mPorts.menuItems;
         auto has = [&](int32_t item) {
-            return std::find_if(rows.begin(), rows.end(), [&](const tMapPage::tMenuRow& r) {
-                       return r.item == item;
-                   }) != rows.end();
+            return std::find(rows.begin(), rows.end(), item) != rows.end();
         };
         EXPECT_EQ(has(2027), key.mWindowId == 3003);
         EXPECT_TRUE(has(2021));
+        EXPECT_TRUE(has(2038));
         EXPECT_TRUE(has(7));
         EXPECT_FALSE(has(2059));  // the group's active-window value is not 4
+        EXPECT_EQ(rows.size(), page.MenuItems().size());
     }
+}
+
+TEST_F(MapPageCursorTest, EasyModeOffersNoMenuItems) {
+    mPorts.easyMode = true;
+    Open().OnActivated();
+    EXPECT_TRUE(mPorts.menuItems.empty());
 }
 
 TEST_F(MapPageCursorTest, PagesBeepsInFindingWaypoint) {
