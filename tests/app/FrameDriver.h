@@ -2,7 +2,8 @@
 // until the unit has finished with it, so that the LCD read afterwards is the frame that key
 // leads to. "Finished" is seen by a probe task below every task that works on keys and
 // redraws: when it runs, they all wait for work, and it checks that GroupManager has no
-// composition pending either.
+// composition pending either. Menu rows are found by their titles, so that a script does not
+// depend on how many rows the product, the mode or the active page put before them.
 #pragma once
 
 #include <atomic>
@@ -227,6 +228,9 @@ inline void SelectMenuRow(const char* title, int failCode) {
     }
 }
 
+// From easy mode: "Advanced Mode" of the main menu and "Yes" to its question.
+inline void ToAdvancedMode(int failCode);
+
 // Opens the main menu and walks a path of row titles: RIGHT opens the submenu of every row but
 // the last, on which the selection stays. "System Setup", "Com Port" selects the Com Port row
 // of the System Setup menu.
@@ -237,6 +241,11 @@ inline void MainMenuPath(std::initializer_list<const char*> titles, int failCode
         SelectMenuRow(*title, failCode);
         if (title != last) Keys("R");
     }
+}
+
+inline void ToAdvancedMode(int failCode) {
+    MainMenuPath({"Advanced Mode"}, failCode);
+    Keys("N L N");
 }
 
 }  // namespace emulator_driver
