@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/BaseSettings.h"
@@ -25,6 +26,8 @@
 #include "windows/base/Window.h"
 #include "windows/base/WindowCalculation.h"
 #include "windows/registry/WindowFactory.h"
+
+class tGraphControl;
 
 class tMapPage : public tWindow, public tWindowCalculationItem {
 public:
@@ -104,6 +107,11 @@ public:
     static constexpr uint32_t kExitPairMs = 1000;
     // The speed display's next full scale (ZoomIn or ZoomOut); extended lets it reach 1500.
     static int32_t NextSpeedScale(int32_t scale, bool zoomIn, bool extended);
+    // The speed display's graph step for a full scale: its hundreds / 10, at least 10.
+    static int32_t SpeedScaleStep(int32_t scale);
+    // The speed display's odometer text: the distance in the unit (0 mi, 1 nm, 2 km), seven
+    // digits padded with zeros and one decimal.
+    static tString OdometerText(double nauticalMiles, int32_t unit);
     void StartObjectQueries();
     void QueueReadout();
     void UpdateCursorReadout();
@@ -321,6 +329,10 @@ private:
     uint32_t mExitTime = 0;
     bool mSpeedDisplay = false;
     int32_t mSpeedScale = 100;
+    // The speed display's gauge over the window, and the full scale and unit its face shows.
+    std::unique_ptr<tGraphControl> mSpeedGraph;
+    int32_t mGraphScale = 0;
+    int32_t mGraphUnit = -1;
     bool mRestrictPages = false;
     int32_t mGroupActive = 0;
 

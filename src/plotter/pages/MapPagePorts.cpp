@@ -361,6 +361,8 @@ bool tMapPagePorts::OpenWaypointInfo(tWindow& page, bool stored, int16_t index,
     return true;
 }
 
+double tMapPagePorts::OdometerNm() { return EventGenerator().DistanceTotal(); }
+
 int32_t tMapPagePorts::LoadSpeedScale() {
     int32_t value = 0;
     tEventGeneratorClient().LoadMapPageOption(&value);

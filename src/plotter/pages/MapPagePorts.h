@@ -164,6 +164,8 @@ public:
     // The waypoint information page for a stored waypoint or a map item; false when none.
     virtual bool OpenWaypointInfo(tWindow& page, bool stored, int16_t index,
                                   const tCountedHandle& item);
+    // The odometer kept by EventGenerator (nautical miles).
+    virtual double OdometerNm();
     // Record 100: the speed display's full scale.
     virtual int32_t LoadSpeedScale();
     virtual void SaveSpeedScale(int32_t value);

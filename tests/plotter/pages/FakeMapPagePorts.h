@@ -184,6 +184,7 @@ public:
         infoPages.push_back(index);
         return true;
     }
+    double OdometerNm() override { return odometer; }
     int32_t LoadSpeedScale() override { return speedScale; }
     void SaveSpeedScale(int32_t value) override { speedScale = value; }
     int32_t GroupActiveWindow() override { return 0; }
@@ -215,6 +216,7 @@ public:
     std::vector<tShown> messages;
     std::vector<int32_t> menuItems;
     bool easyMode = false;
+    double odometer = 0.0;
     std::vector<int32_t> menus;
     std::vector<std::pair<int32_t, int32_t>> selected;
     std::vector<int16_t> infoPages;
