@@ -197,14 +197,24 @@ void _ChooseInMapData(int32_t kind) {
     for (int attempt = 0; attempt < 4; ++attempt) {
         for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
         Keys("M");
-        if (!_TopIs(kMenuList)) continue;
+        if (!_TopIs(kMenuList)) {
+            std::fprintf(stderr, "attempt %d: MENU opened %d, %d\n", attempt,
+                         TopPopupKey().mCategory, TopPopupKey().mWindowId);
+            continue;
+        }
         SelectMenuRow("Map Data", kNoMenuRow);
         Keys("N");
-        if (!_TopIs(tMapDataPage::kKey)) continue;
+        if (!_TopIs(tMapDataPage::kKey)) {
+            std::fprintf(stderr, "attempt %d: Map Data opened %d, %d\n", attempt,
+                         TopPopupKey().mCategory, TopPopupKey().mWindowId);
+            continue;
+        }
         Keys("U N");
         Keys(kind == 0 ? "U" : "D");
         Keys("N E");
-        if (_StoredKind() == kind) return;
+        const int32_t stored = _StoredKind();
+        if (stored == kind) return;
+        std::fprintf(stderr, "attempt %d: stored kind %d\n", attempt, stored);
     }
     _exit(kChoiceNotStored);
 }
