@@ -1,11 +1,16 @@
 #include "app/DataSearchWiring.h"
 
+#include <algorithm>
+
 #include "charts/host/ChartHost.h"
 #include "charts/host/stations/ChartStationItem.h"
-
 #include "events/generator/MenuActionLinksEvents.h"
 #include "events/requests/DataSearchLinks.h"
+#include "map/file/MapSymbolStore.h"
+#include "plotter/pages/MapPagePorts.h"
 #include "search/links/DataSearchLinksSearch.h"
+#include "search/records/CountedResult.h"
+#include "search/records/SearchResults.h"
 #include "search/server/DataSearchWork.h"
 
 namespace {
@@ -42,10 +47,25 @@ void _InstallChartStationWork() {
 
 }  // namespace
 
+bool ReadExitLabelRecord(const tDataSearchReply& exitList, tMapExitLabel* out) {
+    const tObjectInfoResult* exit = ResultOf<tObjectInfoResult>(exitList);
+    if (!exit) return false;
+    out->exitNumber = exit->mFirstText;
+    out->mileText = exit->mThirdText;
+    out->seventhValue = exit->mKind;
+    out->symbolSet = tMapSymbolStore::kSymbolSet;
+    out->serviceSymbols.clear();
+    const int32_t services = std::clamp(exit->mServiceCount, 0, exit->mServices.Count());
+    for (int32_t i = 0; i < services; ++i)
+        out->serviceSymbols.push_back(exit->mServices[i].mDefinition);
+    return true;
+}
+
 void InstallDataSearchWiring() {
     static tDataSearchLinksSearch links;
     RegisterDataSearchLinks(&links);
     SetRoutePointReader(ReadRouteFromTrailPoints);
     RegisterDataSearchMapHooks();
+    RegisterExitLabelReader(ReadExitLabelRecord);
     _InstallChartStationWork();
 }

@@ -32,7 +32,6 @@ enum : int {
 };
 
 const QRect kWholeScreen(QPoint(0, 0), QPoint(179, 239));
-constexpr const char* kToAdvancedMode = "M D10 N L N";
 
 // A task of the unit reads the topmost popup when asked: its key and, for the Browse Files
 // page, its rows.
@@ -95,10 +94,10 @@ std::pair<std::string, int32_t> _Top() {
 void _BrowseScenario() {
     WaitForFirstFrame();
     StartProbe();
-    Keys(kToAdvancedMode);
+    ToAdvancedMode(kPageNotShown);
     const QImage before = Frame();
-    // The main menu's last row.
-    Keys("M U N");
+    MainMenuPath({"Browse MMC Files"}, kPageNotShown);
+    Keys("N");
     if (TopPopup() != kWholeScreen || Frame() == before) _exit(kPageNotShown);
     Settle();
     const auto [rows, key] = _Top();
@@ -130,8 +129,9 @@ void _FormatScenario() {
     }
     Keys("E");
     if (!TopPopup().isEmpty()) _exit(kNoNotice);
-    Keys(kToAdvancedMode);
-    Keys("M U N");
+    ToAdvancedMode(kPageNotShown);
+    MainMenuPath({"Browse MMC Files"}, kPageNotShown);
+    Keys("N");
     Settle();
     if (_Top().second != 10008) _exit(kPageNotShown);
     // DOWN to "MMC Card Info", ENT: the question; LEFT to "Yes", ENT.

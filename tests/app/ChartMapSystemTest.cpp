@@ -2,7 +2,8 @@
 // beside the executable, chosen in map settings record 32 and brought in by a map rescan. With
 // the GPS simulator standing on the chart's island, the map page shows the island's land left of
 // the position marker and the chart's water beyond it; choosing the unit's own maps again takes
-// the island away (the background map has only sea there).
+// the island away (the background map has only sea there). The chart is chosen once by writing
+// the record and once as a user does: MENU on the map page, "Map Data", its Map Choice list.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "map/client/MapDatabaseClient.h"
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
+#include "pages/mapsetup/MapDataPage.h"
 #include "plotter/pages/MapPage.h"
 #include "plotter/view/MapViewState.h"
 #include "support/charts/ChartFileWriter.h"
@@ -37,6 +39,8 @@ enum : int {
     kNoMapScreen = 51,
     kNoChart = 52,
     kChartStayed = 53,
+    kNoMenuRow = 54,
+    kChoiceNotStored = 55,
 };
 
 constexpr char kChartName[] = "Island.001";
@@ -124,6 +128,29 @@ bool _IslandShown(const QImage& frame) {
     return land != 0 && water != 0 && land != water;
 }
 
+// Closes what popups the start-up left and pages to the map screen.
+void _ToTheMapScreen() {
+    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
+    constexpr int kMostGroups = 12;
+    for (int step = 0; step <= kMostGroups; ++step) {
+        if (ScreenShown(tMapPage::kWindow0Key, kNoMapScreen)) return;
+        Keys("P");
+    }
+    _exit(kNoMapScreen);
+}
+
+// Waits until the map shows the island (or, with shown false, no longer shows it), closing a
+// popup that came up late; exits with failCode otherwise.
+void _ExpectIsland(bool shown, int failCode) {
+    if (!WaitFor([&] {
+            if (!TopPopup().isEmpty()) Keys("E");
+            return _IslandShown(RepaintedFrame()) == shown;
+        })) {
+        RepaintedFrame().save("/tmp/chart_map_system.png");
+        _exit(failCode);
+    }
+}
+
 void _Run() {
     WaitForFirstFrame();
     StartProbe();
@@ -131,42 +158,98 @@ void _Run() {
     if (!WaitFor([] { return gStanding.load(); })) _exit(kNoChart);
     RunAsTask(_Choose, "ChooseChart");
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
-    constexpr int kMostGroups = 12;
-    bool shown = false;
-    for (int step = 0; step <= kMostGroups; ++step) {
-        if ((shown = ScreenShown(tMapPage::kWindow0Key, kNoMapScreen))) break;
-        Keys("P");
-    }
-    if (!shown) _exit(kNoMapScreen);
-    const auto dismissLate = [] {
-        if (!TopPopup().isEmpty()) Keys("E");
-    };
-    if (!WaitFor([&] {
-            dismissLate();
-            return _IslandShown(RepaintedFrame());
-        })) {
-        RepaintedFrame().save("/tmp/chart_map_system.png");
-        _exit(kNoChart);
-    }
+    _ToTheMapScreen();
+    _ExpectIsland(true, kNoChart);
     gChart.store(false);
     RunAsTask(_Choose, "ChooseOwnMaps");
-    if (!WaitFor([&] {
-            dismissLate();
-            return !_IslandShown(RepaintedFrame());
-        })) {
-        RepaintedFrame().save("/tmp/chart_map_system.png");
-        _exit(kChartStayed);
-    }
+    _ExpectIsland(false, kChartStayed);
     SwitchOff();
 }
 
-}  // namespace
+// Map window 0's stored choice, read by a unit task: -1 not read yet, else the map kind, or 9
+// when the kind is the chart's but the name is not the chart file's.
+std::atomic<int32_t> gStoredKind{-1};
 
-TEST(ChartMapSystem, AChosenChartIsDrawnOnTheMapPage) {
+void _ReadChoice(int32_t) {
+    tMapDataChoice choice;
+    LoadMapDataChoice(nullptr, 0, &choice);
+    // The page stores the name the card's catalogue gives the file, its path included.
+    const bool named = choice.chartName.Find(tString(kChartName), 0) >= 0;
+    gStoredKind.store(choice.mapKind == kMapKindVectorCharts && !named ? 9 : choice.mapKind);
+    ParkTask();
+}
+
+int32_t _StoredKind() {
+    Settle();
+    gStoredKind.store(-1);
+    RunAsTask(_ReadChoice, "ReadChoice");
+    if (!WaitFor([] { return gStoredKind.load() >= 0; })) _exit(kChoiceNotStored);
+    return gStoredKind.load();
+}
+
+bool _TopIs(const tWindowKey& key) {
+    const tWindowKey top = TopPopupKey();
+    return top.mCategory == key.mCategory && top.mWindowId == key.mWindowId;
+}
+
+// MENU on the map page lists the page's own rows; "Map Data" opens the page, whose Map Choice
+// list is reached by UP from its first row (the focus wraps). ENTER opens the list, UP moves to
+// its first entry (the unit's own maps), DOWN to the second (the chart), neither wrapping, and
+// ENTER takes it; EXIT closes the page. The simulator's alarm may come up at any time and take
+// the keys: then the walk starts again until the stored choice has the kind wanted.
+void _ChooseInMapData(int32_t kind) {
+    constexpr tWindowKey kMenuList{1, 0};
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
+        Keys("M");
+        if (!_TopIs(kMenuList)) {
+            std::fprintf(stderr, "attempt %d: MENU opened %d, %d\n", attempt,
+                         TopPopupKey().mCategory, TopPopupKey().mWindowId);
+            continue;
+        }
+        SelectMenuRow("Map Data", kNoMenuRow);
+        Keys("N");
+        if (!_TopIs(tMapDataPage::kKey)) {
+            std::fprintf(stderr, "attempt %d: Map Data opened %d, %d\n", attempt,
+                         TopPopupKey().mCategory, TopPopupKey().mWindowId);
+            continue;
+        }
+        Keys("U N");
+        Keys(kind == 0 ? "U" : "D");
+        Keys("N E");
+        const int32_t stored = _StoredKind();
+        if (stored == kind) return;
+        std::fprintf(stderr, "attempt %d: stored kind %d\n", attempt, stored);
+    }
+    _exit(kChoiceNotStored);
+}
+
+void _MapDataRun() {
+    WaitForFirstFrame();
+    StartProbe();
+    RunAsTask(_StandOnTheIsland, "StandOnTheIsland");
+    if (!WaitFor([] { return gStanding.load(); })) _exit(kNoChart);
+    // The map page offers its rows in advanced mode only.
+    Keys("M");
+    SelectMenuRow("Advanced Mode", kNoMenuRow);
+    Keys("N L N");
+    _ToTheMapScreen();
+    _ExpectIsland(false, kChartStayed);
+
+    // The chart file carries no title: its entry shows its name, after the unit's own maps.
+    _ChooseInMapData(kMapKindVectorCharts);
+    _ExpectIsland(true, kNoChart);
+
+    _ChooseInMapData(0);
+    _ExpectIsland(false, kChartStayed);
+    SwitchOff();
+}
+
+// Runs the scenario on a unit whose card holds the island chart.
+void _RunWithTheChart(const char* scenario, void (*driver)()) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
-    const std::string folder = "/tmp/chart_map_" + std::to_string(parent);
+    const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);
     const std::string exe = folder + "/WayfellTrek60";
     const std::string charts = folder + "/Maps0/SeaChart/Charts";
     if (!testing::internal::InDeathTestChild()) {
@@ -177,7 +260,15 @@ TEST(ChartMapSystem, AChosenChartIsDrawnOnTheMapPage) {
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
-    EXPECT_EXIT(RunEmulator(exe, _Run), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
     for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+TEST(ChartMapSystem, AChosenChartIsDrawnOnTheMapPage) { _RunWithTheChart("chart_map", _Run); }
+
+TEST(ChartMapSystem, MapDataChoosesTheChartAndTheOwnMapsAgain) {
+    _RunWithTheChart("chart_map_data", _MapDataRun);
 }

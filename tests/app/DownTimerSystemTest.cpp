@@ -80,9 +80,9 @@ void _ReadTimer(int32_t) {
 void _DownTimerScenario() {
     WaitForFirstFrame();
     StartProbe();
-    // Advanced mode; the Utilities menu's last row is "Down Timer".
-    Keys("M D10 N L N");
-    Keys("M D8 N D4 N");
+    ToAdvancedMode(kPageNotShown);
+    MainMenuPath({"Utilities", "Down Timer"}, kPageNotShown);
+    Keys("N");
     if (TopPopup() != kWholeScreen) _exit(kPageNotShown);
     // "Down Timer" on; up wraps to "Initial Value", typed from 0:01:00 to 0:00:03; up twice
     // to "Reset Down Timer".

@@ -2,10 +2,14 @@
 // until the unit has finished with it, so that the LCD read afterwards is the frame that key
 // leads to. "Finished" is seen by a probe task below every task that works on keys and
 // redraws: when it runs, they all wait for work, and it checks that GroupManager has no
-// composition pending either.
+// composition pending either. Menu rows are found by their titles, so that a script does not
+// depend on how many rows the product, the mode or the active page put before them.
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <initializer_list>
+#include <thread>
 
 #include "EmulatorDriver.h"
 #include "base/KeyServer.h"
@@ -13,6 +17,9 @@
 #include "windows/base/Window.h"
 #include "windows/base/WindowHandle.h"
 #include "windows/groups/GroupManager.h"
+#include "windows/menus/MenuItemWindow.h"
+#include "windows/menus/MenuListWindow.h"
+#include "windows/menus/MenuServer.h"
 
 namespace emulator_driver {
 
@@ -25,6 +32,7 @@ inline constexpr int32_t kPriority = 10;
 inline tKernelEventFlags* gAsk = nullptr;
 inline std::atomic<int> gAnswer{0};  // 0 none yet, 1 busy, 2 at rest
 inline QRect gTopPopup;              // written before the answer, read after it
+inline tWindowKey gTopKey{-1, -1};   // the same
 inline std::atomic<int32_t> gCompositions{0};
 
 [[noreturn]] inline void ProbeTask(int32_t) {
@@ -37,7 +45,9 @@ inline std::atomic<int32_t> gCompositions{0};
             gCompositions.store(GroupManager().Composition().Compositions());
         }
         gTopPopup = QRect();
+        gTopKey = {-1, -1};
         if (const tGroupEntry* top = GroupManager().Popups().Top()) {
+            gTopKey = top->mKey;
             if (const tRefPtr<tWindow> window = WindowOfHandle(top->mWindow))
                 gTopPopup =
                     QRect(QPoint(window->mX, window->mY), QPoint(window->mRight, window->mBottom));
@@ -72,15 +82,16 @@ inline void Settle() {
 
 // Presses and releases the keys of a script in turn, letting the unit come to rest after each.
 // A script is a list of key letters, each optionally followed by a count: M MENU, E EXIT,
-// N ENTER, U up, D down, L left, R right, P PAGES, W WAYPOINT, Z zoom in; blanks are ignored.
+// N ENTER, U up, D down, L left, R right, P PAGES, W WAYPOINT, Z zoom in, O zoom out; blanks
+// are ignored.
 // "M D6 R" opens the menu, moves down six rows and presses RIGHT.
 inline void Keys(const char* script) {
     static constexpr struct {
         char letter;
         int32_t key;
-    } kLetters[] = {{'M', kKeyMenu},     {'E', kKeyExit},  {'N', kKeyEnter}, {'U', kKeyUp},
-                    {'D', kKeyDown},     {'L', kKeyLeft},  {'R', kKeyRight}, {'P', kKeyPages},
-                    {'W', kKeyWaypoint}, {'Z', kKeyZoomIn}};
+    } kLetters[] = {{'M', kKeyMenu},     {'E', kKeyExit},   {'N', kKeyEnter},  {'U', kKeyUp},
+                    {'D', kKeyDown},     {'L', kKeyLeft},   {'R', kKeyRight},  {'P', kKeyPages},
+                    {'W', kKeyWaypoint}, {'Z', kKeyZoomIn}, {'O', kKeyZoomOut}};
     for (const char* c = script; *c;) {
         int32_t key = -1;
         for (const auto& row : kLetters)
@@ -96,10 +107,28 @@ inline void Keys(const char* script) {
     }
 }
 
+// Presses a key, keeps it down for the time given and releases it; the unit then comes to rest.
+inline void HoldKey(int32_t key, std::chrono::milliseconds time) {
+    IrqEnter();
+    EmulatorHooks().keyPress(key);
+    IrqLeave();
+    std::this_thread::sleep_for(time);
+    IrqEnter();
+    EmulatorHooks().keyRelease(key);
+    IrqLeave();
+    Settle();
+}
+
 // The rectangle of the topmost popup once the unit is at rest; empty without popups.
 inline QRect TopPopup() {
     Settle();
     return probe::gTopPopup;
+}
+
+// The key of the topmost popup once the unit is at rest; {-1, -1} without popups.
+inline tWindowKey TopPopupKey() {
+    Settle();
+    return probe::gTopKey;
 }
 
 // The frame on the LCD once the unit is at rest.
@@ -139,6 +168,89 @@ inline bool ScreenShown(const tWindowKey& key, int failCode) {
     RunAsTask(screen_probe::ReadScreen, "ReadScreen");
     if (!WaitFor([] { return screen_probe::gShown.load() >= 0; })) _exit(failCode);
     return screen_probe::gShown.load() == 1;
+}
+
+namespace menu_probe {
+inline const char* gTitle = nullptr;  // null: only the top menu is read
+inline std::atomic<bool> gRead{false};
+inline int32_t gTopMenu = -1;  // written before gRead, read after it
+inline int gSteps = -1;        // DOWN presses to the row, -1 without such a row
+
+[[noreturn]] inline void ReadMenu(int32_t) {
+    gTopMenu = TheMenuServer().GetTopMenu();
+    gSteps = -1;
+    const tGroupEntry* top = GroupManager().Popups().Top();
+    const tRefPtr<tWindow> window = top ? WindowOfHandle(top->mWindow) : tRefPtr<tWindow>();
+    const auto* menu = dynamic_cast<const tMenuListWindow*>(window.Get());
+    if (gTitle && menu) {
+        const tString plain(gTitle);
+        tString more(plain);
+        for (int i = 0; i < 3; ++i) more.AppendChar('.');
+        const int count = menu->RowCount();
+        for (int16_t row = 0; row < count && gSteps < 0; ++row) {
+            const tRefPtr<tWindow> rowWindow = WindowOfHandle(menu->Row(row));
+            const auto* item = dynamic_cast<const tMenuItemWindow*>(rowWindow.Get());
+            if (item && (item->ItemTitle() == plain || item->ItemTitle() == more))
+                gSteps = (row - menu->SelectedRow() + count) % count;
+        }
+    }
+    gRead.store(true);
+    ParkTask();
+}
+
+// Reads the open menu once the unit is at rest; exits with failCode when the task does not
+// answer.
+inline void Read(const char* title, int failCode) {
+    Settle();
+    gTitle = title;
+    gRead.store(false);
+    RunAsTask(ReadMenu, "ReadMenu");
+    if (!WaitFor([] { return gRead.load(); })) _exit(failCode);
+}
+}  // namespace menu_probe
+
+// Opens the main menu from a screen without menus: MENU opens the menu of the page's own rows
+// first when the active page registered some, and MENU again the main menu.
+inline void OpenMainMenu(int failCode) {
+    constexpr int32_t kMainMenu = 1;
+    Keys("M");
+    menu_probe::Read(nullptr, failCode);
+    if (menu_probe::gTopMenu != kMainMenu) Keys("M");
+    menu_probe::Read(nullptr, failCode);
+    if (menu_probe::gTopMenu != kMainMenu) _exit(failCode);
+}
+
+// Moves the selection of the open menu down to the row titled title (a row's trailing "..." is
+// not compared), so that a script need not count rows, whose number depends on the product,
+// the mode and what the active page registered. Exits with failCode when the open menu has no
+// such row.
+inline void SelectMenuRow(const char* title, int failCode) {
+    menu_probe::Read(title, failCode);
+    if (menu_probe::gSteps < 0) _exit(failCode);
+    for (int i = 0; i < menu_probe::gSteps; ++i) {
+        PressKey(kKeyDown);
+        Settle();
+    }
+}
+
+// From easy mode: "Advanced Mode" of the main menu and "Yes" to its question.
+inline void ToAdvancedMode(int failCode);
+
+// Opens the main menu and walks a path of row titles: RIGHT opens the submenu of every row but
+// the last, on which the selection stays. "System Setup", "Com Port" selects the Com Port row
+// of the System Setup menu.
+inline void MainMenuPath(std::initializer_list<const char*> titles, int failCode) {
+    OpenMainMenu(failCode);
+    const char* const* last = titles.end() - 1;
+    for (const char* const* title = titles.begin(); title != titles.end(); ++title) {
+        SelectMenuRow(*title, failCode);
+        if (title != last) Keys("R");
+    }
+}
+
+inline void ToAdvancedMode(int failCode) {
+    MainMenuPath({"Advanced Mode"}, failCode);
+    Keys("N L N");
 }
 
 }  // namespace emulator_driver

@@ -1,11 +1,14 @@
 // The map page's cursor in the running unit: RIGHT raises the cursor (the read-out panel takes
 // the bottom of the screen and the cursor is published for other pages), further RIGHT presses
-// move it, and EXIT takes it down again, giving back the plain map.
+// move it, and EXIT takes it down again, giving back the plain map. A zoom key held down keeps
+// zooming.
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "FrameDriver.h"
 #include "events/generator/EventGenerator.h"
@@ -25,6 +28,8 @@ enum : int {
     kCursorDidNotMove = 54,
     kCursorNotTakenDown = 55,
     kNotPublished = 56,
+    kZoomDidNotRepeat = 57,
+    kRangeNotBack = 58,
 };
 
 struct tCursorState {
@@ -32,6 +37,7 @@ struct tCursorState {
     bool up = false;
     int x = 0;
     bool published = false;
+    double range = 0.0;
 };
 
 std::atomic<int> gAsked{0};
@@ -49,6 +55,7 @@ void _ReadCursor(int32_t) {
             tWindowLock lock(page->Mutex());
             state.up = page->CursorUp();
             state.x = page->CursorPoint().mX;
+            state.range = page->ViewState().range;
         }
     }
     {
@@ -82,7 +89,8 @@ int _ChangedBottomRows(const QImage& a, const QImage& b) {
     return rows;
 }
 
-void _Run() {
+// Starts the unit and pages to the map screen.
+void _ToTheMapScreen() {
     WaitForFirstFrame();
     StartProbe();
     if (!PageRegistry().HasPage(tMapPage::kWindow0Key)) _exit(kNotRegistered);
@@ -96,7 +104,11 @@ void _Run() {
     }
     if (state.found != 1) _exit(kNoMapScreen);
     for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
+}
 
+void _Run() {
+    _ToTheMapScreen();
+    tCursorState state;
     const QImage plain = RepaintedFrame();
     Keys("R");
     state = _Cursor();
@@ -128,8 +140,33 @@ void _Run() {
     SwitchOff();
 }
 
+// The unit starts at its widest range: two taps of ZOOM IN zoom in two levels and two of ZOOM
+// OUT come back; ZOOM IN held for a second and a half repeats (first after 800 ms, then every
+// 200 ms), going in further than the two taps.
+void _HeldZoomRun() {
+    _ToTheMapScreen();
+    const double start = _Cursor().range;
+    Keys("Z2");
+    const double twoTaps = _Cursor().range;
+    Keys("O2");
+    const double back = _Cursor().range;
+    if (back != start) {
+        std::fprintf(stderr, "range %g, two taps in %g, back out %g\n", start, twoTaps, back);
+        _exit(kRangeNotBack);
+    }
+    HoldKey(kKeyZoomIn, std::chrono::milliseconds(1500));
+    const double held = _Cursor().range;
+    if (!(twoTaps < start) || !(held < twoTaps)) {
+        std::fprintf(stderr, "range %g, two taps in %g, held %g\n", start, twoTaps, held);
+        _exit(kZoomDidNotRepeat);
+    }
+    SwitchOff();
+}
+
 }  // namespace
 
 TEST(MapCursorSystem, RightRaisesTheCursorAndExitTakesItDown) {
     ExpectScenarioPasses("map_cursor", _Run);
 }
+
+TEST(MapCursorSystem, AHeldZoomKeyRepeats) { ExpectScenarioPasses("map_zoom_held", _HeldZoomRun); }

@@ -30,9 +30,9 @@ enum : int {
     kNoGll = 62,
     kOtherSentence = 63,
     kTaskNeverEnded = 64,
+    kNoMenuRow = 65,
 };
 
-constexpr const char* kToAdvancedMode = "M D10 N L N";
 std::string gUnitEnd;
 std::atomic<int> gTaskResult{-1};
 
@@ -122,9 +122,10 @@ void _Scenario() {
     WaitForFirstFrame();
     StartProbe();
     if (int result = _RunTask(_UsePseudoTerminal, "UsePty")) _exit(result);
-    Keys(kToAdvancedMode);
+    ToAdvancedMode(kNoMenuRow);
     // Communication Port: NMEA Output on; Configure NMEA: everything but GLL off.
-    Keys("M D7 R D2 N");
+    MainMenuPath({"System Setup", "Com Port"}, kNoMenuRow);
+    Keys("N");
     Keys("D3 N");
     Keys("D N");
     Keys("D N D N D N D N E");

@@ -80,32 +80,33 @@ constexpr tMenuCase kEasyMenus[] = {
     {"find menu (WAYPOINT)", "W", 5,  "E"},
 };
 
-// After "Advanced Mode": MENU opens the main menu; its rows 6, 7 and 8 open the GPS Setup,
-// System Setup and Utilities menus.
+// After "Advanced Mode": MENU on the map screen opens the map page's menu of its own rows, and
+// MENU again the main menu; its rows 6, 7 and 8 open the GPS Setup, System Setup and Utilities
+// menus.
 constexpr tPopupCase kAdvancedPopups[] = {
-    {"main menu",                   "",          "M",  "E", "",   false},
-    {"GPS Setup menu",              "M D6",      "R",  "E", "E",  false},
-    {"System Setup menu (LEFT)",    "M D7",      "R",  "L", "E",  false},
-    {"Utilities menu (ENTER)",      "M D8",      "N",  "E", "E",  false},
-    {"find menu (WAYPOINT)",        "",          "W",  "E", "",   false},
-    {"Easy Mode question",          "M D9",      "N",  "E", "E",  true},
-    {"Set Local Time error",        "M D7 R D",  "N",  "E", "E2", true},
-    {"Reset Options question",      "M D7 R D3", "N",  "E", "E2", true},
-    {"Delete All Waypts question",  "M D7 R D4", "N",  "E", "E2", true},
-    {"Software Info",               "M D7 R U",  "N",  "E", "E2", true},
-    {"GPS Auto Search question",    "M D6 R D3", "N",  "E", "E2", true},
+    {"map page menu",               "",            "M",    "E", "",   false},
+    {"main menu",                   "",            "M M",  "E", "",   false},
+    {"GPS Setup menu",              "M M D6",      "R",    "E", "E",  false},
+    {"System Setup menu (LEFT)",    "M M D7",      "R",    "L", "E",  false},
+    {"Utilities menu (ENTER)",      "M M D8",      "N",    "E", "E",  false},
+    {"find menu (WAYPOINT)",        "",            "W",    "E", "",   false},
+    {"Easy Mode question",          "M M D9",      "N",    "E", "E",  true},
+    {"Set Local Time error",        "M M D7 R D",  "N",    "E", "E2", true},
+    {"Reset Options question",      "M M D7 R D3", "N",    "E", "E2", true},
+    {"Delete All Waypts question",  "M M D7 R D4", "N",    "E", "E2", true},
+    {"Software Info",               "M M D7 R U",  "N",    "E", "E2", true},
+    {"GPS Auto Search question",    "M M D6 R D3", "N",    "E", "E2", true},
 };
 
 constexpr tMenuCase kAdvancedMenus[] = {
-    {"main menu",            "M",       11, "E"},
-    {"GPS Setup menu",       "M D6 R",  13, "E2"},
-    {"System Setup menu",    "M D7 R",  10, "E2"},
-    {"Utilities menu",       "M D8 R",  5,  "E2"},
-    {"find menu (WAYPOINT)", "W",       6,  "E"},
+    {"map page menu",        "M",         8,  "E"},
+    {"main menu",            "M M",       11, "E"},
+    {"GPS Setup menu",       "M M D6 R",  13, "E2"},
+    {"System Setup menu",    "M M D7 R",  10, "E2"},
+    {"Utilities menu",       "M M D8 R",  5,  "E2"},
+    {"find menu (WAYPOINT)", "W",         6,  "E"},
 };
 // clang-format on
-
-constexpr const char* kToAdvancedMode = "M D10 N L N";
 
 // A message box's margins, inside its two-pixel frame and around its title, text and buttons,
 // are all its background: one pixel wide around the title bar (rows 3 to 14 of the box), two
@@ -236,7 +237,7 @@ void _EasyModeScenario() {
 
 void _AdvancedModeScenario() {
     _StartWithoutPopupHelp();
-    Keys(kToAdvancedMode);
+    ToAdvancedMode(kNotBackToFirstScreen);
     const QImage first = Frame();
     _CheckPopups(first, kAdvancedPopups, std::size(kAdvancedPopups));
     _CheckMenus(first, kAdvancedMenus, std::size(kAdvancedMenus));

@@ -30,12 +30,12 @@ enum : int {
     kNoSimulatedFix = 59,
     kTimePageNotShown = 60,
     kScreenNotRestored = 61,
+    kNoMenuRow = 62,
 };
 
 const QRect kWholeScreen(QPoint(0, 0), QPoint(179, 239));
 const QRect kShortComPort(QPoint(0, 0), QPoint(179, 172));
 const QRect kNmeaPage(QPoint(16, 58), QSize(148, 124));
-constexpr const char* kToAdvancedMode = "M D10 N L N";
 
 std::atomic<int32_t> gValue{-1};
 
@@ -97,9 +97,9 @@ void _CloseAll() {
 void _PortPagesScenario() {
     WaitForFirstFrame();
     StartProbe();
-    Keys(kToAdvancedMode);
-    // System Setup, third row: "Com Port".
-    Keys("M D7 R D2 N");
+    ToAdvancedMode(kNoMenuRow);
+    MainMenuPath({"System Setup", "Com Port"}, kNoMenuRow);
+    Keys("N");
     if (TopPopup() != kShortComPort) _exit(kComPortNotShort);
 
     // Baud rate, NMEA Input, NMEA GPS Input, NMEA Output: checked and stored at once.
@@ -114,8 +114,8 @@ void _PortPagesScenario() {
     if (TopPopup() != kShortComPort) _exit(kNotBackToComPort);
     _CloseAll();
 
-    // GPS Setup, second row: "Coordinate System".
-    Keys("M D6 R D N");
+    MainMenuPath({"GPS Setup", "Coordinate System"}, kNoMenuRow);
+    Keys("N");
     if (TopPopup() != kWholeScreen) _exit(kCoordPageNotShown);
     const QImage minutes = Frame();
     Keys("N D");
@@ -123,8 +123,8 @@ void _PortPagesScenario() {
     if (Frame() == minutes) _exit(kLinesDidNotChange);
     _CloseAll();
 
-    // GPS Setup, twelfth row: "DGPS Status".
-    Keys("M D6 R D11 N");
+    MainMenuPath({"GPS Setup", "DGPS Status"}, kNoMenuRow);
+    Keys("N");
     if (TopPopup() != kWholeScreen) _exit(kDgpsStatusNotShown);
     _CloseAll();
     SwitchOff();
@@ -137,9 +137,8 @@ void _TimePageScenario() {
     // The "Simulator Mode" alarm, once it shows.
     if (!WaitFor([] { return !TopPopup().isEmpty(); })) _exit(kNoSimulatedFix);
     _CloseAll();
-    Keys(kToAdvancedMode);
-    // System Setup, second row: "Set Local Time".
-    Keys("M D7 R D");
+    ToAdvancedMode(kNoMenuRow);
+    MainMenuPath({"System Setup", "Set Local Time"}, kNoMenuRow);
     const QImage menu = Frame();
     Keys("N");
     if (TopPopup() != kWholeScreen || Frame() == menu) _exit(kTimePageNotShown);

@@ -3,7 +3,6 @@
 // saved as an icon of that symbol.
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 #include "FrameDriver.h"
 #include "base/KeyServer.h"
@@ -20,8 +19,6 @@ enum : int {
     kIconNotStored = 42,
     kWrongSymbol = 43,
 };
-
-constexpr const char* kToAdvancedMode = "M D10 N L N";
 
 std::atomic<int32_t> gIconCount{-1};
 std::atomic<int32_t> gIconSymbol{-1};
@@ -40,16 +37,10 @@ void _ReadIcons(int32_t) {
 void _HeldEnterScenario() {
     WaitForFirstFrame();
     StartProbe();
-    Keys(kToAdvancedMode);
+    ToAdvancedMode(kPickerNotShown);
 
     // Held past the notice's second, ENTER asks for an icon on release.
-    IrqEnter();
-    EmulatorHooks().keyPress(kKeyEnter);
-    IrqLeave();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
-    IrqEnter();
-    EmulatorHooks().keyRelease(kKeyEnter);
-    IrqLeave();
+    HoldKey(kKeyEnter, std::chrono::milliseconds(1600));
     if (TopPopup() != QRect(QPoint(0, 0), QPoint(179, 239))) _exit(kPickerNotShown);
 
     // Row 1, column 1 of the grid: "House".

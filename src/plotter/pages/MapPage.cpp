@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "base/Languages.h"
+#include "graphics/controls/GraphControl.h"
 #include "kernel/RefPtr.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "plotter/view/MapWindowLinks.h"
@@ -118,6 +119,10 @@ void tMapPage::InitControls() {
     mStep = kStepStart;
     LoadUnitsSettings(&mOwner, mUnits);
     mSpeedScale = std::max(10, MapPagePorts().LoadSpeedScale());
+    mSpeedGraph = std::make_unique<tGraphControl>(tScreenSize{mW, mH}, mContext);
+    mSpeedGraph->SetFont(11);
+    mSpeedGraph->SetText(tString());
+    mGraphUnit = -1;
     LoadMapViewState(&mOwner, mMapIndex, &mViewState);
     mCursorUp = mViewState.cursorShown;
     mCentre = mViewState.centre;

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/BaseSettings.h"
 #include "base/MercatorPoint.h"
 #include "base/NavLeg.h"
 #include "base/String.h"
+#include "gps/coords/CoordinateFormat.h"
 #include "graphics/engine/SurfaceHandle.h"
 #include "map/catalogue/PlacedLabel.h"
 #include "map/settings/MapDataChoice.h"
@@ -21,10 +23,11 @@
 #include "plotter/pages/MapRangeRule.h"
 #include "plotter/view/MapViewState.h"
 #include "plotter/view/MapWindowSettings.h"
-#include "gps/coords/CoordinateFormat.h"
 #include "windows/base/Window.h"
 #include "windows/base/WindowCalculation.h"
 #include "windows/registry/WindowFactory.h"
+
+class tGraphControl;
 
 class tMapPage : public tWindow, public tWindowCalculationItem {
 public:
@@ -94,8 +97,9 @@ public:
     void RunCalculation() override { UpdateCursorReadout(); }
 
     // ---- Cursor, read-out and object queries ------------------------------------------------
-    // The arrow keys' auto-repeat period and the cursor step's bounds.
+    // The arrow keys' and the zoom keys' auto-repeat periods and the cursor step's bounds.
     static constexpr int32_t kRepeatMs = 50;
+    static constexpr int32_t kZoomRepeatMs = 200;
     static constexpr int16_t kStepStart = 8;
     static constexpr int16_t kStepMost = 56;
     static constexpr uint32_t kPromptDelayMs = 300000;
@@ -103,6 +107,11 @@ public:
     static constexpr uint32_t kExitPairMs = 1000;
     // The speed display's next full scale (ZoomIn or ZoomOut); extended lets it reach 1500.
     static int32_t NextSpeedScale(int32_t scale, bool zoomIn, bool extended);
+    // The speed display's graph step for a full scale: its hundreds / 10, at least 10.
+    static int32_t SpeedScaleStep(int32_t scale);
+    // The speed display's odometer text: the distance in the unit (0 mi, 1 nm, 2 km), seven
+    // digits padded with zeros and one decimal.
+    static tString OdometerText(double nauticalMiles, int32_t unit);
     void StartObjectQueries();
     void QueueReadout();
     void UpdateCursorReadout();
@@ -137,8 +146,7 @@ public:
                              int32_t surfaceH, int32_t* left, int32_t* top, int32_t* right,
                              int32_t* bottom);
     // The distinct service symbols shown (at most five) and whether "..." follows.
-    static std::vector<int32_t> ExitLabelSymbols(const std::vector<int32_t>& services,
-                                                 bool* more);
+    static std::vector<int32_t> ExitLabelSymbols(const std::vector<int32_t>& services, bool* more);
 
     // ---- State read by tests and the drawing helpers ------------------------------------
     int32_t MapIndex() const { return mMapIndex; }
@@ -321,6 +329,10 @@ private:
     uint32_t mExitTime = 0;
     bool mSpeedDisplay = false;
     int32_t mSpeedScale = 100;
+    // The speed display's gauge over the window, and the full scale and unit its face shows.
+    std::unique_ptr<tGraphControl> mSpeedGraph;
+    int32_t mGraphScale = 0;
+    int32_t mGraphUnit = -1;
     bool mRestrictPages = false;
     int32_t mGroupActive = 0;
 

@@ -17,8 +17,10 @@ int32_t ClampNorthing(int32_t y) {
 
 }  // namespace
 
+int32_t tMapPage::SpeedScaleStep(int32_t v) { return std::max(10, (v - v % 100) / 10); }
+
 int32_t tMapPage::NextSpeedScale(int32_t v, bool zoomIn, bool extended) {
-    const int32_t s = std::max(10, (v - v % 100) / 10);
+    const int32_t s = SpeedScaleStep(v);
     if (!zoomIn) {
         if (v >= (extended ? 1500 : 300)) return v;
         const int32_t n = v + s;
@@ -172,7 +174,7 @@ void tMapPage::OnDownKey(bool pressed) { _ArrowKey(kArrowDown, pressed); }
 void tMapPage::OnLeftKey(bool pressed) { _ArrowKey(kArrowLeft, pressed); }
 void tMapPage::OnRightKey(bool pressed) { _ArrowKey(kArrowRight, pressed); }
 
-void tMapPage::StartKeyRepeat() { MapPagePorts().StartKeyRepeat(*this, kRepeatMs); }
+void tMapPage::StartKeyRepeat() { MapPagePorts().StartKeyRepeat(*this, kRepeatMs, kZoomRepeatMs); }
 
 void tMapPage::_ZoomKey(bool zoomIn, bool pressed) {
     _KeyTouched(false);

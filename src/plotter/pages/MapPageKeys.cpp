@@ -406,10 +406,7 @@ std::vector<tMapPage::tMenuRow> tMapPage::MenuItems() const {
 }
 
 void tMapPage::OnActivated() {
-    // The page's rows are held back from the main menu for now: the whole-system tests walk
-    // the main menu by row counts taken without them.
-    constexpr bool kRegistersMenuItems = false;
     tMapPagePorts& ports = MapPagePorts();
-    if (!kRegistersMenuItems || ports.EasyMode()) return;
+    if (ports.EasyMode()) return;
     for (const tMenuRow& row : MenuItems()) ports.RegisterMenu(mOwner, row.item, row.priority);
 }

@@ -1,14 +1,20 @@
 #include "plotter/pages/MapPagePorts.h"
 
 #include <atomic>
-
 #include <cstring>
 
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"
+#include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "events/requests/QueryBroker.h"
+#include "events/startup/StartupSequenceHooks.h"
 #include "gps/server/GpsClient.h"
+#include "graphics/engine/Graphics.h"
+#include "kernel/KernelMutex.h"
+#include "map/catalogue/MapDatabase.h"
 #include "map/client/MapDatabaseClient.h"
+#include "map/view/CountedMapView.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/actions/UserDataFunctions.h"
 #include "windows/base/MessageBox.h"
@@ -19,13 +25,6 @@
 #include "windows/registry/PageRegistry.h"
 #include "windows/registry/WindowManager.h"
 #include "windows/registry/WindowManagerTexts.h"
-#include "events/navigation/NavigationMonitor.h"
-#include "events/navigation/NavigationMonitorHooks.h"
-#include "events/startup/StartupSequenceHooks.h"
-#include "graphics/engine/Graphics.h"
-#include "kernel/KernelMutex.h"
-#include "map/catalogue/MapDatabase.h"
-#include "map/view/CountedMapView.h"
 
 namespace {
 
@@ -57,11 +56,10 @@ tMapPagePorts& MapPagePorts() {
 
 void RegisterMapPagePorts(tMapPagePorts* ports) { gPorts.store(ports); }
 
-uint16_t tMapPagePorts::SubmitPlot(int32_t mapIndex, tScreenSize size,
-                                   const tSurfaceHandle& image, const tSurfaceHandle& companion,
-                                   const tMapView& view, bool firstImage, bool perspective) {
-    return _Submit(mapIndex, size, image, companion, view, kMapBackground, firstImage,
-                   perspective);
+uint16_t tMapPagePorts::SubmitPlot(int32_t mapIndex, tScreenSize size, const tSurfaceHandle& image,
+                                   const tSurfaceHandle& companion, const tMapView& view,
+                                   bool firstImage, bool perspective) {
+    return _Submit(mapIndex, size, image, companion, view, kMapBackground, firstImage, perspective);
 }
 
 uint16_t tMapPagePorts::SubmitPlotOnBackground(int32_t mapIndex, tScreenSize size,
@@ -163,7 +161,8 @@ tMapQueryResult tMapPagePorts::TakeMapResult(int32_t kind, int32_t mapIndex) {
     if (kind < 0 || kind >= tQueryBroker::kMapKinds) return out;
     tQueryBroker& broker = StartupSequenceHooks().QueryBroker();
     tMutexLock lock(broker.Mutex());
-    tQueryBroker::tKept& kept = broker.MapResult(static_cast<tQueryBroker::tMapKind>(kind), mapIndex);
+    tQueryBroker::tKept& kept =
+        broker.MapResult(static_cast<tQueryBroker::tMapKind>(kind), mapIndex);
     out.arrived = kept.ready != 0;
     kept.ready = 0;
     out.found = kept.flag != 0;
@@ -179,7 +178,20 @@ tRefPtr<tDataSearchReply> tMapPagePorts::ExitDetails(int32_t mapIndex) {
     return kept.ready ? kept.reply : tRefPtr<tDataSearchReply>();
 }
 
-bool tMapPagePorts::ReadExitLabel(int32_t /*mapIndex*/, tMapExitLabel* /*out*/) { return false; }
+namespace {
+std::atomic<tExitLabelReader> gExitLabelReader{nullptr};
+}  // namespace
+
+void RegisterExitLabelReader(tExitLabelReader reader) { gExitLabelReader.store(reader); }
+
+bool tMapPagePorts::ReadExitLabel(int32_t mapIndex, tMapExitLabel* out) {
+    const tExitLabelReader reader = gExitLabelReader.load();
+    if (!reader) return false;
+    tQueryBroker& broker = StartupSequenceHooks().QueryBroker();
+    tMutexLock lock(broker.Mutex());
+    const tQueryBroker::tKept& kept = broker.ExitList(mapIndex);
+    return kept.ready && kept.reply && reader(*kept.reply, out);
+}
 
 void tMapPagePorts::RefreshNavigationDisplays() {
     StartupSequenceHooks().QueryBroker().RefreshNavigationDisplays();
@@ -264,11 +276,10 @@ int32_t tMapPagePorts::FindMapItemsAt(const tMercatorPoint& point, const tString
     return DataSearchLinks().FindMapItemsAt(point.mX, point.mY, name, item);
 }
 
-void tMapPagePorts::DrawMarkedItem(int32_t mapIndex, const tSurfaceHandle& surface,
-                                   tPoint16 offset, const tMapView& view,
-                                   const tCountedHandle& item) {
-    tMapDatabaseClient().DrawMap(kNoMailbox, static_cast<int16_t>(mapIndex), surface, offset,
-                                 view, item, 1);
+void tMapPagePorts::DrawMarkedItem(int32_t mapIndex, const tSurfaceHandle& surface, tPoint16 offset,
+                                   const tMapView& view, const tCountedHandle& item) {
+    tMapDatabaseClient().DrawMap(kNoMailbox, static_cast<int16_t>(mapIndex), surface, offset, view,
+                                 item, 1);
 }
 
 void tMapPagePorts::InitReceiverPosition(const tPosition& position) {
@@ -316,8 +327,7 @@ void tMapPagePorts::PushMenu(const tMailboxAddress& owner, int32_t menu) {
 
 void tMapPagePorts::OpenMenu(tWindow& page, int32_t menu) { page.OpenMenu(menu); }
 
-void tMapPagePorts::SetContextTitle(const tMailboxAddress& owner, bool flag,
-                                    const tString& text) {
+void tMapPagePorts::SetContextTitle(const tMailboxAddress& owner, bool flag, const tString& text) {
     tMenuServerClient(owner).SetContextTitle(flag, text);
 }
 
@@ -333,10 +343,12 @@ void tMapPagePorts::RefreshDisplay(const tMailboxAddress& owner) {
     tGroupManagerClient(owner).PostRefreshDisplay();
 }
 
-void tMapPagePorts::StartKeyRepeat(tWindow& page, int32_t periodMs) {
+void tMapPagePorts::StartKeyRepeat(tWindow& page, int32_t arrowMs, int32_t zoomMs) {
     tGroupManagerClient client(page.mOwner);
     for (int32_t code : {kKeyCodeUp, kKeyCodeDown, kKeyCodeLeft, kKeyCodeRight})
-        client.PostSetKeyRepeat(page.mKey, code, 1, periodMs);
+        client.PostSetKeyRepeat(page.mKey, code, 1, arrowMs);
+    for (int32_t code : {kKeyCodeZoomOut, kKeyCodeZoomIn})
+        client.PostSetKeyRepeat(page.mKey, code, 1, zoomMs);
     // Up and Right held together move the cursor on the diagonal.
     client.PostSetAcceptHeldKeys(page.mKey, 1);
 }
@@ -349,13 +361,17 @@ bool tMapPagePorts::OpenWaypointInfo(tWindow& page, bool stored, int16_t index,
     return true;
 }
 
+double tMapPagePorts::OdometerNm() { return EventGenerator().DistanceTotal(); }
+
 int32_t tMapPagePorts::LoadSpeedScale() {
     int32_t value = 0;
     tEventGeneratorClient().LoadMapPageOption(&value);
     return value;
 }
 
-void tMapPagePorts::SaveSpeedScale(int32_t value) { tEventGeneratorClient().SaveMapPageOption(value); }
+void tMapPagePorts::SaveSpeedScale(int32_t value) {
+    tEventGeneratorClient().SaveMapPageOption(value);
+}
 
 int32_t tMapPagePorts::GroupActiveWindow() {
     tDataStorageClient store;

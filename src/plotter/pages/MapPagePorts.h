@@ -13,8 +13,8 @@
 #include "events/requests/DataSearchLinks.h"
 #include "graphics/engine/GraphicsTypes.h"
 #include "graphics/engine/SurfaceHandle.h"
-#include "map/catalogue/PlacedLabel.h"
 #include "map/catalogue/MapObjectInfo.h"
+#include "map/catalogue/PlacedLabel.h"
 #include "map/view/MapView.h"
 #include "storage/userdata/GroupStore.h"
 #include "storage/userdata/Icon.h"
@@ -27,9 +27,16 @@ class tWindowCalculationItem;
 struct tMapExitLabel {
     tString exitNumber;  // empty: the mile marker is shown
     tString mileText;
-    int32_t seventhValue = 1;  // 0: the exit counts as no object
+    int32_t seventhValue = 1;             // 0: the exit counts as no object
     std::vector<int32_t> serviceSymbols;  // one per service, in list order
+    int32_t symbolSet = 0;                // the symbol set of serviceSymbols
 };
+
+// Reads a kept exit list (reply 58) into the label; false when the reply carries no exit. The
+// record's types are DataSearch's, above this library, so the application registers it.
+using tExitLabelReader = bool (*)(const tDataSearchReply& exitList, tMapExitLabel* out);
+// Null: the real ports find no exit record.
+void RegisterExitLabelReader(tExitLabelReader reader);
 
 // A map window's kept answer to one of its cursor queries, taken from the query broker.
 struct tMapQueryResult {
@@ -43,11 +50,11 @@ struct tMapQueryResult {
 struct tMapNavigationSnapshot {
     tMercatorPoint position;
     bool fixValid = false;
-    double course = 0.0;         // radians from true north
+    double course = 0.0;  // radians from true north
     double speedKnots = 0.0;
     bool navigating = false;
-    double bearingTo = 0.0;      // radians, while navigating
-    double distance = 0.0;       // nautical miles, while navigating
+    double bearingTo = 0.0;  // radians, while navigating
+    double distance = 0.0;   // nautical miles, while navigating
     bool destinationActive = false;
     tMercatorPoint destination;
     bool simulated = false;
@@ -98,8 +105,8 @@ public:
     virtual tMapQueryResult TakeMapResult(int32_t kind, int32_t mapIndex);
     // The exit details kept for the map index (the exit record of the item under the cursor).
     virtual tRefPtr<tDataSearchReply> ExitDetails(int32_t mapIndex);
-    // The exit record and services of the map index's exit; false when none is kept (the
-    // record's types are DataSearch's, which the application wiring reads).
+    // The exit record and services of the map index's exit list, through the registered
+    // reader; false when none is kept.
     virtual bool ReadExitLabel(int32_t mapIndex, tMapExitLabel* out);
     virtual void RefreshNavigationDisplays();
     // The WindowCalculation hand-off slot of the map index.
@@ -152,10 +159,13 @@ public:
     virtual void SelectGroup(const tMailboxAddress& owner, int32_t mode, int32_t group);
     virtual void SetKeyInputAll(const tMailboxAddress& owner);
     virtual void RefreshDisplay(const tMailboxAddress& owner);
-    virtual void StartKeyRepeat(tWindow& page, int32_t periodMs);
+    // The auto-repeat of the arrow keys and of the zoom keys while they are held.
+    virtual void StartKeyRepeat(tWindow& page, int32_t arrowMs, int32_t zoomMs);
     // The waypoint information page for a stored waypoint or a map item; false when none.
     virtual bool OpenWaypointInfo(tWindow& page, bool stored, int16_t index,
                                   const tCountedHandle& item);
+    // The odometer kept by EventGenerator (nautical miles).
+    virtual double OdometerNm();
     // Record 100: the speed display's full scale.
     virtual int32_t LoadSpeedScale();
     virtual void SaveSpeedScale(int32_t value);

@@ -11,6 +11,7 @@
 #include "base/Languages.h"
 #include "base/Position.h"
 #include "base/StringFormat.h"
+#include "graphics/controls/GraphControl.h"
 #include "graphics/engine/DrawingState.h"
 #include "graphics/text/Font.h"
 #include "graphics/text/TextBox.h"
@@ -457,7 +458,7 @@ void tMapPage::_PaintExitLabel() {
     tScreenSize titleSize;
     GraphicsGetTextWidth(11, title, &titleSize);
     int32_t symbolsW = 0, symbolsH = 0;
-    mContext.SelectSymbolSet(0);
+    mContext.SelectSymbolSet(mExit.symbolSet);
     for (int32_t symbol : symbols) {
         tScreenSize size;
         if (!mContext.SymbolSize(symbol, &size)) continue;
@@ -468,8 +469,10 @@ void tMapPage::_PaintExitLabel() {
     const int32_t h = titleSize.h + (symbols.empty() ? 0 : symbolsH + 2);
     int32_t left, top, right, bottom;
     const int32_t cx = mMapLeft + mCursor.mX, cy = mMapTop + mCursor.mY;
-    if (!ExitLabelBox(cx, cy, w, h, mSurfaceWidth, mSurfaceHeight, &left, &top, &right, &bottom))
+    if (!ExitLabelBox(cx, cy, w, h, mSurfaceWidth, mSurfaceHeight, &left, &top, &right, &bottom)) {
+        mContext.SelectSymbolSet(0);
         return;
+    }
     mContext.SaveState();
     mContext.SetClipRect({static_cast<int16_t>(left), static_cast<int16_t>(top),
                           static_cast<int16_t>(right), static_cast<int16_t>(bottom)});
@@ -490,6 +493,7 @@ void tMapPage::_PaintExitLabel() {
     }
     if (more) mContext.DrawText(x, y, tString("..."), kTextTopAtY, 0);
     mContext.RestoreState();
+    mContext.SelectSymbolSet(0);
 }
 
 void tMapPage::_PaintHighlight() {
@@ -516,25 +520,57 @@ void tMapPage::_PaintHighlight() {
     }
 }
 
+tString tMapPage::OdometerText(double nauticalMiles, int32_t unit) {
+    tString text;
+    FormatFixedPadded(&text, nauticalMiles * tMapRangeRule::Factor(unit), 7, 1, '0');
+    return text;
+}
+
 void tMapPage::_PaintSpeedDisplay() {
     mContext.SetClipRect({mX, mY, mRight, mBottom});
     mContext.SetPaletteColor(kFillRegister, 5);
     mContext.DrawBox(mX, mY, mRight, mBottom, 0, 0);
     const int32_t unit = tMapRangeRule::Unit(mUnits[0]);
-    const int32_t speed =
-        static_cast<int32_t>(std::lround(mLive.speedKnots * tMapRangeRule::Factor(unit)));
-    tString text;
-    text.AppendInt(speed);
-    text.AppendChar(' ');
-    text += UiText(kSpeedUnits[unit], mLanguage);
-    tString scale;
-    scale.AppendInt(0);
-    scale += tString(" - ");
-    scale.AppendInt(mSpeedScale);
-    mContext.SetPaletteColor(kTextRegister, 7);
+    if (mSpeedGraph) {
+        // The face is drawn again only when the full scale or the unit changed.
+        if (mGraphScale != mSpeedScale || mGraphUnit != unit) {
+            tGraphData data;
+            data.titles[2] = UiText(kSpeedUnits[unit], mLanguage);
+            data.maximum[0] = mSpeedScale;
+            data.labelStep[0] = SpeedScaleStep(mSpeedScale);
+            data.minorStep[0] = data.labelStep[0] / 5;
+            mSpeedGraph->DrawData(data);
+            mGraphScale = mSpeedScale;
+            mGraphUnit = unit;
+        }
+        mSpeedGraph->SetScale(
+            static_cast<int32_t>(std::lround(mLive.speedKnots * tMapRangeRule::Factor(unit))), 0,
+            0);
+        mSpeedGraph->DrawTrace({mX, mY});
+    }
+    // The odometer below: one box per character, the row centred on the window.
+    constexpr int32_t kOdometerFont = 19;
+    constexpr int32_t kOdometerTop = 201;
+    constexpr int32_t kGap = 2;
+    const tString odometer = OdometerText(MapPagePorts().OdometerNm(), unit);
+    tScreenSize cell;
+    GraphicsGetTextWidth(kOdometerFont, tString("0"), &cell);
+    const int32_t boxW = cell.w + 1;
+    const int32_t count = odometer.Length();
+    const int32_t rowW = count * boxW + (count - 1) * kGap;
+    const int32_t top = mY + kOdometerTop;
+    const int32_t bottom = mY + std::min<int32_t>(cell.h + kOdometerTop + 1, 239);
+    const int32_t right = mX + 179;
+    int32_t x = mX + (mW - rowW) / 2;
+    mContext.SelectFont(kOdometerFont);
+    mContext.SetPaletteColor(kTextRegister, 1);
+    mContext.SetPaletteColor(kFillRegister, 2);
     mContext.SetColor(kTextBackgroundRegister, 1);
-    mContext.SelectFont(19);
-    mContext.DrawText(mX + mW / 2, mY + mH / 2, text, kTextCentreX | kTextBlockCentreY, 0);
-    mContext.SelectFont(11);
-    mContext.DrawText(mX + mW / 2, mY + mH / 2 + 30, scale, kTextCentreX | kTextTopAtY, 0);
+    for (int32_t i = 0; i < count && x + boxW - 1 <= right; ++i) {
+        mContext.DrawBox(x, top, x + boxW - 1, bottom, 0, 0);
+        tString character;
+        character += odometer.At(i);
+        mContext.DrawText(x + 1, top + 1, character, kTextTopAtY, 0);
+        x += boxW + kGap;
+    }
 }

@@ -39,8 +39,6 @@ constexpr bool kProductOffersMap = true;
 
 constexpr int32_t kNameFont = 11;
 constexpr int32_t kZoomKeyRepeatMs = 200;
-constexpr int32_t kKeyCodeZoomOut = 9;
-constexpr int32_t kKeyCodeZoomIn = 10;
 constexpr int32_t kMapBackground = 0;
 constexpr int32_t kLimitTextLength = 4;
 constexpr int32_t kTargetNameLength = 20;

@@ -11,12 +11,14 @@
 inline constexpr int32_t kLanguageRecord = 64;
 inline constexpr int32_t kPopupHelpRecord = 44;
 
-// Key codes of the arrow keys, as GroupManager's key repeat names them.
+// Key codes of the arrow and zoom keys, as GroupManager's key repeat names them.
 enum tArrowKeyCode : int32_t {
     kKeyCodeUp = 0,
     kKeyCodeDown = 1,
     kKeyCodeLeft = 2,
-    kKeyCodeRight = 3
+    kKeyCodeRight = 3,
+    kKeyCodeZoomOut = 9,
+    kKeyCodeZoomIn = 10
 };
 
 class tGroupManagerClient : public tServerProxy {

@@ -170,7 +170,7 @@ public:
     void RegisterMenu(const tMailboxAddress&, int32_t item, int16_t) override {
         menuItems.push_back(item);
     }
-    bool EasyMode() override { return false; }
+    bool EasyMode() override { return easyMode; }
     void PushMenu(const tMailboxAddress&, int32_t menu) override { menus.push_back(menu); }
     void OpenMenu(tWindow&, int32_t menu) override { menus.push_back(100 + menu); }
     void SetContextTitle(const tMailboxAddress&, bool, const tString&) override {}
@@ -179,11 +179,12 @@ public:
     }
     void SetKeyInputAll(const tMailboxAddress&) override {}
     void RefreshDisplay(const tMailboxAddress&) override {}
-    void StartKeyRepeat(tWindow&, int32_t) override {}
+    void StartKeyRepeat(tWindow&, int32_t, int32_t) override {}
     bool OpenWaypointInfo(tWindow&, bool, int16_t index, const tCountedHandle&) override {
         infoPages.push_back(index);
         return true;
     }
+    double OdometerNm() override { return odometer; }
     int32_t LoadSpeedScale() override { return speedScale; }
     void SaveSpeedScale(int32_t value) override { speedScale = value; }
     int32_t GroupActiveWindow() override { return 0; }
@@ -214,6 +215,8 @@ public:
     int beeps = 0;
     std::vector<tShown> messages;
     std::vector<int32_t> menuItems;
+    bool easyMode = false;
+    double odometer = 0.0;
     std::vector<int32_t> menus;
     std::vector<std::pair<int32_t, int32_t>> selected;
     std::vector<int16_t> infoPages;

@@ -210,6 +210,51 @@ TEST(MapPageSpeedScale, FullScaleSteps) {
         EXPECT_EQ(tMapPage::NextSpeedScale(c.from, true, false), c.to) << c.from;
 }
 
+TEST(MapPageSpeedScale, GraphStepAndOdometerText) {
+    struct {
+        int32_t scale, step;
+    } const steps[] = {{10, 10}, {100, 10}, {190, 10}, {200, 20}, {300, 30}, {1500, 150}};
+    for (const auto& c : steps) EXPECT_EQ(tMapPage::SpeedScaleStep(c.scale), c.step) << c.scale;
+    struct {
+        double nauticalMiles;
+        int32_t unit;
+        const char* text;
+    } const odometers[] = {
+        {12.34, 1, "000012.3"}, {0.0, 1, "000000.0"},      {100.0, 0, "000115.1"},
+        {100.0, 2, "000185.2"}, {123456.7, 1, "123456.7"},
+    };
+    for (const auto& c : odometers)
+        EXPECT_EQ(Ascii(tMapPage::OdometerText(c.nauticalMiles, c.unit)), c.text)
+            << c.nauticalMiles << " " << c.unit;
+}
+
+// The speed display draws the gauge over the window and the odometer's boxes below it.
+TEST_F(MapPageCursorTest, TheSpeedDisplayShowsTheGaugeAndTheOdometer) {
+    mPorts.odometer = 12.34;
+    tMapPage& page = Open();
+    Complete();
+    Exit();
+    Exit();
+    ASSERT_TRUE(page.SpeedDisplay());
+    auto row = [this] {
+        std::vector<int> pixels;
+        for (int y = 201; y < 225; ++y)
+            for (int x = 20; x < 160; ++x) pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    Clear();
+    page.Paint();
+    const int background = Pixel(1, 1);
+    EXPECT_NE(Pixel(90, 120 - 87), background);  // the gauge's rim
+    const std::vector<int> first = row();
+    EXPECT_NE(std::count(first.begin(), first.end(), background),
+              static_cast<std::ptrdiff_t>(first.size()));
+    mPorts.odometer = 98.76;
+    Clear();
+    page.Paint();
+    EXPECT_NE(row(), first);
+}
+
 TEST_F(MapPageCursorTest, ZoomKeysChangeTheSpeedDisplaysScale) {
     mPorts.speedScale = 100;
     tMapPage& page = Open();
@@ -252,17 +297,26 @@ TEST_F(MapPageCursorTest, DeletingIconsWithoutAnIconShowsTheNotice) {
 
 TEST_F(MapPageCursorTest, ViewDestinationIsAnItemOfTheSecondMapWindowOnly) {
     for (const tWindowKey& key : {tMapPage::kWindow0Key, tMapPage::kWindow1Key}) {
-        const std::vector<tMapPage::tMenuRow> rows = Open(key).MenuItems();
+        mPorts.menuItems.clear();
+        tMapPage& page = Open(key);
+        page.OnActivated();
+        const std::vector<int32_t>& rows = mPorts.menuItems;
         auto has = [&](int32_t item) {
-            return std::find_if(rows.begin(), rows.end(), [&](const tMapPage::tMenuRow& r) {
-                       return r.item == item;
-                   }) != rows.end();
+            return std::find(rows.begin(), rows.end(), item) != rows.end();
         };
         EXPECT_EQ(has(2027), key.mWindowId == 3003);
         EXPECT_TRUE(has(2021));
+        EXPECT_TRUE(has(2038));
         EXPECT_TRUE(has(7));
         EXPECT_FALSE(has(2059));  // the group's active-window value is not 4
+        EXPECT_EQ(rows.size(), page.MenuItems().size());
     }
+}
+
+TEST_F(MapPageCursorTest, EasyModeOffersNoMenuItems) {
+    mPorts.easyMode = true;
+    Open().OnActivated();
+    EXPECT_TRUE(mPorts.menuItems.empty());
 }
 
 TEST_F(MapPageCursorTest, PagesBeepsInFindingWaypoint) {
