@@ -163,11 +163,13 @@ std::vector<tCategoryMapSpec> _ThreeMaps() {
                                       "Fir",   "Gum",   "Hazel", "Holly",  "Ivy",     "Juniper",
                                       "Kauri", "Larch", "Maple", "Oak",    "Pine",    "Rowan"};
     std::vector<tCategoryMapSpec> maps;
+    const uint16_t versions[] = {3, 6, 8};
     for (int32_t m = 0; m < 3; ++m) {
         std::vector<std::string> names;
         for (const std::string& w : words)
             if (random() % 3 != 0) names.push_back(w);
         maps.push_back(_Map(names, 100000 * m));
+        maps.back().version = versions[m];
     }
     return maps;
 }

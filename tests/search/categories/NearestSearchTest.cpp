@@ -206,9 +206,13 @@ tCategoryMapSpec _Map(std::vector<tPlaceSpec> places, std::vector<tKindSpec> kin
 TEST_F(NearestSearch, SmallListsAreWalkedToTheLimitNearestPlaces) {
     std::mt19937 random(11);
     std::vector<tCategoryMapSpec> maps;
-    for (int32_t m = 0; m < 3; ++m)
+    // Entries of 8, 6 and 39 bytes (the last with name keys).
+    const uint16_t versions[] = {3, 6, 8};
+    for (int32_t m = 0; m < 3; ++m) {
         maps.push_back(_Map(
             _Scatter(random, 150, 100000 * m, 50000, 400000, 0, "P" + std::to_string(m) + "-")));
+        maps.back().version = versions[m];
+    }
     ASSERT_TRUE(mMaps.Install(maps));
     for (uint16_t limit : {1, 7, 40, 1000}) {
         gReplies.clear();
