@@ -49,8 +49,8 @@ tMapFileRig* gRig = nullptr;
 
 void _Exercise() {
     const tString food("Food");
-    SearchNearest(NextRequestNumber(), 1, 0, food, tString(), false, tString(), false,
-                  tPosition(), 5, kNoMailbox);
+    SearchNearest(NextRequestNumber(), 1, 0, food, tString(), false, tString(), false, tPosition(),
+                  5, kNoMailbox);
     SearchNearest(NextRequestNumber(), 1, 0, food, tString(), false, tString("Place 3"), true,
                   tPosition(), 5, kNoMailbox);
     SearchNearestByText(NextRequestNumber(), 1, 0, food, tString(), false, tString("ace"),
