@@ -127,13 +127,36 @@ tMapBytes _EncodeMapIndex(const std::vector<tMapIndexEntrySpec>& regions, size_t
     return out;
 }
 
-tMapBytes _EncodeCategories(const std::vector<tCategorySpec>& categories, uint16_t version) {
+// featureBase: the offset of the feature data from the data base. firstItem receives the
+// offset of the first category's first item from the start of the table.
+tMapBytes _EncodeCategories(const std::vector<tCategorySpec>& categories,
+                            const std::map<size_t, std::vector<tCategoryItemSpec>>& entries,
+                            uint16_t version, uint32_t featureBase, size_t* firstItem) {
     tMapBytes items;
     std::vector<uint32_t> offsets;
-    for (const tCategorySpec& c : categories) {
+    std::vector<size_t> firstItems;
+    const size_t size = _ItemSize(version);
+    for (size_t i = 0; i < categories.size(); ++i) {
+        const tCategorySpec& c = categories[i];
         offsets.push_back(static_cast<uint32_t>(items.Size()));
-        items.VarUInt(c.storedItemCount.value_or(c.itemCount));
-        items.Zeros(size_t{c.itemCount} * _ItemSize(version));
+        const auto listed = entries.find(i);
+        if (listed == entries.end()) {
+            items.VarUInt(c.storedItemCount.value_or(c.itemCount));
+            firstItems.push_back(items.Size());
+            items.Zeros(size_t{c.itemCount} * size);
+            continue;
+        }
+        const std::vector<tCategoryItemSpec>& list = listed->second;
+        items.VarUInt(c.storedItemCount.value_or(static_cast<uint32_t>(list.size())));
+        firstItems.push_back(items.Size());
+        for (const tCategoryItemSpec& item : list) {
+            tMapBytes entry;
+            entry.U16(item.definition).U32(item.rawOffset.value_or(featureBase + item.feature));
+            if (version >= 8) entry.String(item.key);
+            std::vector<uint8_t> bytes = entry.mBytes;
+            bytes.resize(size, 0);
+            items.Bytes(bytes);
+        }
     }
     tMapBytes out;
     out.VarUInt(static_cast<uint32_t>(categories.size()));
@@ -145,6 +168,7 @@ tMapBytes _EncodeCategories(const std::vector<tCategorySpec>& categories, uint16
         for (uint16_t d : c.definitions) out.U16(d);
         out.VarUInt(offsets[i]).VarUInt(0);
     }
+    *firstItem = firstItems.empty() ? 0 : out.Size() + firstItems[0];
     out.Append(items);
     return out;
 }
@@ -260,7 +284,11 @@ std::vector<uint8_t> WriteMapFile(const tMapFileSpec& spec, tMapFileLayout* layo
     place(48, _EncodeDirectory(spec.definitions, &definitionCountAt, &definitionRecords));
     size_t mapIndexCountAt = 0;
     place(64, _EncodeMapIndex(spec.regions, &mapIndexCountAt));
-    place(80, _EncodeCategories(spec.categories, version));
+    const uint32_t featureAt = static_cast<uint32_t>(sections.Size());
+    sections.Bytes(spec.featureData);
+    size_t firstItem = 0;
+    place(80,
+          _EncodeCategories(spec.categories, spec.categoryItems, version, featureAt, &firstItem));
 
     // Text records lie in the index area.
     tMapBytes indexArea;
@@ -417,6 +445,8 @@ std::vector<uint8_t> WriteMapFile(const tMapFileSpec& spec, tMapFileLayout* layo
     layout.mapIndexCountAt = dataBase + offsetOf(64) + mapIndexCountAt;
     layout.categoryCountAt = dataBase + offsetOf(80);
     layout.namesAt = dataBase + offsetOf(88);
+    layout.featureDataAt = dataBase + featureAt;
+    layout.firstCategoryItemAt = dataBase + offsetOf(80) + firstItem;
     if (layoutOut) *layoutOut = layout;
     return file.mBytes;
 }

@@ -91,6 +91,16 @@ struct tMapIndexEntrySpec {
     std::vector<tSpecPoint> outline;
 };
 
+// A category list entry: the feature's definition index, the offset of its feature record in
+// tMapFileSpec::featureData, and the name key (written from version 8).
+struct tCategoryItemSpec {
+    uint16_t definition = 0;
+    uint32_t feature = 0;
+    std::string key;
+    // Written as the entry's offset (relative to the data base) instead of the computed one.
+    std::optional<uint32_t> rawOffset;
+};
+
 struct tCategorySpec {
     std::string name;
     std::string secondName;
@@ -209,6 +219,9 @@ struct tMapFileSpec {
     std::vector<tResourceSpec> patterns;
     std::vector<tMapIndexEntrySpec> regions;
     std::vector<tCategorySpec> categories;
+    // The entries of category i, written (padded to the version's size) instead of its zero
+    // items; its stored count is their number unless storedItemCount is given.
+    std::map<size_t, std::vector<tCategoryItemSpec>> categoryItems;
     std::vector<tTextRecordSpec> textRecords;
     std::vector<tFeatureNameSpec> names;
     std::vector<std::pair<uint32_t, uint32_t>> nameReferences;  // {name number, string number}
@@ -219,6 +232,9 @@ struct tMapFileSpec {
     uint32_t firstIndexForm = 2;
     std::vector<tNoticeSpec> notices;
     std::optional<tStationSectionSpec> stations;
+    // Feature records that category items point at (a section of its own, before the
+    // category table).
+    std::vector<uint8_t> featureData;
     // Version 6 and later.
     uint32_t priority = 1000;
     bool alwaysShown = false;  // writes an always-shown section and points field 132 at it
@@ -256,6 +272,9 @@ struct tMapFileLayout {
     size_t mapIndexCountAt = 0;
     size_t categoryCountAt = 0;
     size_t namesAt = 0;
+    // Where featureData begins, and where the first category's first item lies.
+    size_t featureDataAt = 0;
+    size_t firstCategoryItemAt = 0;
 };
 
 // The definition record's bytes as a one-variant resource entry (copied for every variant).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "map/search/MapSearchHooks.h"
+#include "search/categories/DetailItemTexts.h"
 #include "search/client/DataSearchClient.h"
 #include "search/indexes/MapLabelCache.h"
 #include "search/messages/DataSearchRequests.h"
@@ -166,6 +167,7 @@ bool ReadRouteFromTrailPoints(const tObject& result, std::vector<tMercatorPoint>
 void RegisterDataSearchMapHooks() {
     static tMapSearchHooks hooks;
     hooks.getMapLabelText = CachedMapLabelText;
+    hooks.readMapLabelRecord = ReadLabelRecordTexts;
     hooks.clearMapLabelCache = EmptyMapLabelCache;
     hooks.cancelAllSearches = CancelAllSearchState;
     SetMapSearchHooks(&hooks);

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "search/categories/NameSearch.h"
+#include "search/categories/NearestSearch.h"
 #include "search/indexes/NameIndexes.h"
 #include "search/stored/NearestWaypointList.h"
 #include "search/streets/AddressSearch.h"
@@ -39,14 +41,14 @@ constexpr tDataSearchWork kBuiltWork = {
     .loadUserDataBlock = LoadUserDataBlock,
     .makeRouteFromTrail = MakeRouteFromTrail,
     .findNearestWaypoints = FindNearestWaypoints,
-    .searchNearest = _Unbuilt,
-    .searchNearestByText = _Unbuilt,
+    .searchNearest = SearchNearest,
+    .searchNearestByText = SearchNearestByText,
     .searchIntersections = SearchIntersections,
     .searchStreets = SearchStreets,
     .searchAddress = SearchAddress,
     .describeExit = _Unbuilt,
     .locateExit = _Unbuilt,
-    .searchNames = _Unbuilt,
+    .searchNames = SearchNames,
     .loadTideStation = _Unbuilt,
     .loadCurrentStation = _Unbuilt,
 
@@ -73,7 +75,7 @@ constexpr tDataSearchWork kBuiltWork = {
     .listExitsAround = _NothingFound,
     .findHighwayAtPoint = _NothingFound,
     .findNextExit = _NothingFound,
-    .scrollNameList = _NothingFound,
+    .scrollNameList = ScrollNameList,
 };
 
 std::atomic<const tDataSearchWork*> gWork{&kBuiltWork};
