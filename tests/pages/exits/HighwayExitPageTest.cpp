@@ -3,6 +3,8 @@
 // services page's two forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graphics/controls/ColumnList.h"
 #include "graphics/controls/SelectorControl.h"
 #include "graphics/controls/TextView.h"
@@ -11,6 +13,8 @@
 #include "pages/exits/ExitServicesPage.h"
 #include "pages/exits/HighwayExitPage.h"
 #include "storage/userdata/Waypoint.h"
+#include "storage/userdata/WaypointStore.h"
+#include "windows/base/MessageBox.h"
 #include "windows/registry/PageRegistry.h"
 
 using namespace exittest;
@@ -209,6 +213,29 @@ TEST_F(HighwayExitPageTest, TheExitGoesToTheRequesterAsAPlaceWaypoint) {
     EXPECT_EQ(stored.mAltitude, 0);
     EXPECT_EQ(stored.mPosition, tMercatorPoint(5000, 6000));
     EXPECT_EQ(gHandBack.calls[1], "position 5000,6000 I-44 Exit 12B");
+}
+
+TEST_F(HighwayExitPageTest, AFullWaypointListShowsTheLimitBoxAndHandsNothingBack) {
+    for (int32_t i = 0; i < tWaypointStore::kMaxWaypoints; ++i) {
+        tWaypoint waypoint;
+        waypoint.mName = tString(("W" + std::to_string(i)).c_str());
+        uint16_t slot = 0;
+        ASSERT_EQ(mStore.CreateWaypoint(waypoint, &slot), 0) << i;
+    }
+    const tPointRequest request(tString("Use"), tString(), tRefPtr<tWindow>(), &OnWaypoint,
+                                &OnPosition);
+    OpenPage(Information("12B", "300"), Highway("44 (Interstate)"), request, 0);
+    Choose(tHighwayExitPage::kFirstChoice);
+    auto* box = Pushed<tMessageBox>(tMessageBox::kKey);
+    ASSERT_NE(box, nullptr);
+    box->HandleEvent(kEventOpen);
+    EXPECT_EQ(Plain(box->mTitle), "Error");
+    std::string text = Plain(box->Layout().text);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    EXPECT_EQ(text,
+              "No more waypoints are allowed. You must delete an existing waypoint before "
+              "another can be added.");
+    EXPECT_TRUE(gHandBack.calls.empty());
 }
 
 TEST_F(HighwayExitPageTest, GoToClosesTheChainOnlyWhenOpenedFromFindExit) {
