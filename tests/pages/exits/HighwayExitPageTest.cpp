@@ -189,10 +189,39 @@ TEST_F(HighwayExitPageTest, UpAndDownWalkThroughTheThreeControls) {
     for (const tStep& step : steps) {
         Key(*mPage, step.key);
         EXPECT_EQ(mPage->mFocus, step.focus) << step.key;
-        if (step.focus != tHighwayExitPage::kText) {
-            EXPECT_EQ(mPage->mEditing, 1) << step.key;
-        }
+        // Exactly one control is in its selection or scroll mode, the description too.
+        EXPECT_EQ(mPage->mEditing, 1) << step.key;
+        auto* view = dynamic_cast<tTextView*>(mPage->ControlAt(tHighwayExitPage::kText));
+        EXPECT_EQ(view->mEditing, step.focus == tHighwayExitPage::kText) << step.key;
     }
+    EXPECT_EQ(Commands().find("beep"), std::string::npos);
+}
+
+TEST_F(HighwayExitPageTest, TheViewsHaveNoScrollBarAndTheListsNoFocusFrame) {
+    OpenPage(Information("1", "300", {Service("Gas", 'E', "", {"Diesel"})}), Highway("5"));
+    auto* view = dynamic_cast<tTextView*>(mPage->ControlAt(tHighwayExitPage::kText));
+    EXPECT_FALSE(view->mVScrollAllowed);
+    EXPECT_TRUE(view->mVBar.mHidden);
+    auto* list = dynamic_cast<tColumnList*>(mPage->ControlAt(tHighwayExitPage::kServices));
+    EXPECT_FALSE(list->mHighlightCaption);
+
+    {
+        tWindowLock lock(mPage->Mutex());
+        mPage->OnFieldEnter(tHighwayExitPage::kServices);
+    }
+    auto* services = Pushed<tExitServicesPage>(tExitServicesPage::kKey);
+    ASSERT_NE(services, nullptr);
+    Open(*services);
+    auto* place = dynamic_cast<tTextView*>(services->ControlAt(tExitServicesPage::kPlace));
+    auto* amenities = dynamic_cast<tTextView*>(services->ControlAt(tExitServicesPage::kAmenities));
+    EXPECT_FALSE(place->mVScrollAllowed);
+    EXPECT_FALSE(amenities->mVScrollAllowed);
+    EXPECT_FALSE(amenities->mHighlightCaption);
+    // The amenities view takes its scroll mode at opening, without a beep.
+    EXPECT_EQ(services->mFocus, tExitServicesPage::kAmenities);
+    EXPECT_EQ(services->mEditing, 1);
+    EXPECT_TRUE(amenities->mEditing);
+    EXPECT_EQ(Commands().find("beep"), std::string::npos);
 }
 
 TEST_F(HighwayExitPageTest, TheExitGoesToTheRequesterAsAPlaceWaypoint) {
