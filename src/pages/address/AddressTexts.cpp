@@ -66,8 +66,7 @@ void SetNameFieldCharacters(tTextEntryControl* field) {
     field->SetSegments(&segment, 1);
 }
 
-void WriteCityField(tTextEntryControl* field, bool any, const tSearchName& city,
-                    int32_t language) {
+void WriteCityField(tTextEntryControl* field, bool any, const tSearchName& city, int32_t language) {
     if (!field) return;
     SetNameFieldCharacters(field);
     if (any) {
@@ -86,12 +85,12 @@ void ShowSearchError(tWindow& page, const tString& text) {
 }
 
 void ShowSearchWorking(tWindow& page, const tString& text) {
-    ShowMessageBox(tRefPtr<tWindow>(&page), UiText(kWorking, page.mLanguage), text, kWorkingIcon,
-                   0, 0, 0, tString());
+    ShowMessageBox(tRefPtr<tWindow>(&page), UiText(kWorking, page.mLanguage), text, kWorkingIcon, 0,
+                   0, 0, tString());
 }
 
 void ShowSearchQuestion(tWindow& page, const tString& text, const tString& first,
                         const tString& second) {
-    ShowMessageBox(tRefPtr<tWindow>(&page), UiText(kQuestion, page.mLanguage), text,
-                   kQuestionIcon, 0, 1, 1, first, second);
+    ShowMessageBox(tRefPtr<tWindow>(&page), UiText(kQuestion, page.mLanguage), text, kQuestionIcon,
+                   0, 1, 1, first, second);
 }

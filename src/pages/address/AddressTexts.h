@@ -27,8 +27,7 @@ tString StreetPlaceText(const tStreetName& street, const tSearchName& place,
 tString StreetFieldText(bool chosen, const tStreetName& street, int32_t language);
 // Writes the city field: "Any" in the page's language, or the city followed by a two-letter
 // state in the character set of language 0. The field gets one text segment of 100 positions.
-void WriteCityField(tTextEntryControl* field, bool any, const tSearchName& city,
-                    int32_t language);
+void WriteCityField(tTextEntryControl* field, bool any, const tSearchName& city, int32_t language);
 // Gives a street or city field one text segment of 100 positions over the character set of
 // language 0.
 void SetNameFieldCharacters(tTextEntryControl* field);

@@ -51,8 +51,7 @@ constexpr tUiText kNo = EnglishText("No");
 constexpr tUiText kNoFirst = EnglishText("The first street selection has not been set.");
 constexpr tUiText kNoSecond = EnglishText("The second street selection has not been set.");
 constexpr tUiText kFindingStreet = EnglishText("Finding street.  Please wait.");
-constexpr tUiText kFindingIntersection =
-    EnglishText("Finding street intersection.  Please wait.");
+constexpr tUiText kFindingIntersection = EnglishText("Finding street intersection.  Please wait.");
 constexpr tUiText kNoStreets = EnglishText("No streets found.");
 constexpr tUiText kNoIntersections = EnglishText("No intersections found.");
 constexpr int16_t kYesAnswer = 1;
@@ -105,8 +104,7 @@ void tFindIntersectionPage::OnFirstStreetChosen(const tRefPtr<tWindow>& page, tS
     findPage->_WriteFields();
 }
 
-void tFindIntersectionPage::OnSecondStreetChosen(const tRefPtr<tWindow>& page,
-                                                 tStreetName street) {
+void tFindIntersectionPage::OnSecondStreetChosen(const tRefPtr<tWindow>& page, tStreetName street) {
     tFindIntersectionPage* findPage = _Page(page);
     if (!findPage) return;
     tWindowLock lock(findPage->Mutex());
@@ -209,7 +207,10 @@ void tFindIntersectionPage::OnEnterKey(bool pressed) {
     }
 }
 
-void tFindIntersectionPage::OnFieldEnter(int16_t) { OnEnterKey(false); }
+void tFindIntersectionPage::OnFieldEnter(int16_t) {
+    // An ENTER release; a field being edited already had its own.
+    if (!mEditing) OnEnterKey(false);
+}
 
 void tFindIntersectionPage::OnMessageBoxAnswer(int16_t answer) {
     if (mAnswerHandler) (this->*mAnswerHandler)(answer);
@@ -308,8 +309,7 @@ void tFindIntersectionPage::_OnIntersectionsResult() {
         if (!kept.ready) return;
         tGroupManagerClient(mOwner).PostCloseWindow(kMessageBoxKey);
         if (kept.reply)
-            if (const auto* result = ResultOf<tIntersectionResultList>(*kept.reply))
-                list = *result;
+            if (const auto* result = ResultOf<tIntersectionResultList>(*kept.reply)) list = *result;
     }
     if (list.mCount <= 0 || list.mItems.Count() <= 0) {
         ShowSearchError(*this, UiText(kNoIntersections, mLanguage));

@@ -129,8 +129,8 @@ TEST_F(StreetResultPagesTest, ChoosingAStreetShowsItAndClosesBothPages) {
         ListOf<tStreetResult>({StreetAt(Place("Bend", "", "OR", ""), "1", 10, 20),
                                StreetAt(Place("Sisters", "", "OR", ""), "2", 30, 40)}));
     page->HandleEvent(kEventOpen);
-    EXPECT_EQ(Rows(*page), (std::vector<std::string>{"Main St, Bend, OR 1",
-                                                     "Main St, Sisters, OR 2"}));
+    EXPECT_EQ(Rows(*page),
+              (std::vector<std::string>{"Main St, Bend, OR 1", "Main St, Sisters, OR 2"}));
     // A refresh rebuilds the same list.
     page->HandleEvent(kEventReloadSettings);
     EXPECT_EQ(Rows(*page).size(), 2u);
@@ -141,8 +141,8 @@ TEST_F(StreetResultPagesTest, ChoosingAStreetShowsItAndClosesBothPages) {
 }
 
 TEST_F(StreetResultPagesTest, IntersectionRowsAreWrappedToTheListWidth) {
-    tIntersectionResult crossing = Crossing(Place("Rancho Santa Margarita", "", "CA", "USA"),
-                                            "92688");
+    tIntersectionResult crossing =
+        Crossing(Place("Rancho Santa Margarita", "", "CA", "USA"), "92688");
     crossing.mFirstStreet = Street("Avenida de las Banderas", "");
     crossing.mSecondStreet = Street("Antonio", "Pkwy");
     auto page = MakeRef<tIntersectionsPage>(tRefPtr<tWindow>(mParent.Get()),
@@ -155,8 +155,8 @@ TEST_F(StreetResultPagesTest, IntersectionRowsAreWrappedToTheListWidth) {
     while (start <= row.size()) {
         const size_t end = std::min(row.find('\n', start), row.size());
         tScreenSize size{};
-        GraphicsGetTextWidth(tIntersectionsPage::kRowFont, tString(row.substr(start, end - start).c_str()),
-                             &size);
+        GraphicsGetTextWidth(tIntersectionsPage::kRowFont,
+                             tString(row.substr(start, end - start).c_str()), &size);
         EXPECT_LE(size.w, tIntersectionsPage::kRowWidth) << row.substr(start, end - start);
         start = end + 1;
     }
