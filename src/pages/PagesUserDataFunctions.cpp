@@ -1,5 +1,6 @@
 #include "pages/PagesUserDataFunctions.h"
 
+#include "pages/address/AddressPages.h"
 #include "pages/create/CreatePages.h"
 #include "pages/exits/ExitPages.h"
 #include "pages/find/FindPages.h"
@@ -45,6 +46,7 @@ void RegisterPages() {
     RegisterStoragePages();
     RegisterExitPages();
     RegisterPointPages();
+    RegisterAddressPages();
     PageRegistry().RegisterPage(tTrailsPage::kKey, &tTrailsPage::Make);
     PageRegistry().RegisterPage(tTransferMyDataPage::kKey, &tTransferMyDataPage::Make);
     RegisterRoutePages();

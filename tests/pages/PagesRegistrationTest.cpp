@@ -1,5 +1,6 @@
-// The pages' registration: the Delete Icons page for its key, the waypoint information and
-// Edit Route makers and the user-data functions the window system calls.
+// The pages' registration: the Delete Icons, Find Address and Find Intersection pages for their
+// keys, the waypoint information and Edit Route makers and the user-data functions the window
+// system calls.
 #include <gtest/gtest.h>
 
 #include "pages/PagesUserDataFunctions.h"
@@ -30,6 +31,9 @@ TEST(PagesRegistrationTest, RegistersDeleteIconsAndTheUserDataFunctions) {
     EXPECT_FALSE(PageRegistry().HasPage({1, 2018}));
     RegisterPages();
     EXPECT_TRUE(PageRegistry().HasPage({1, 2018}));
+    // Find Address and Find Intersection.
+    EXPECT_TRUE(PageRegistry().HasPage({1, 2048}));
+    EXPECT_TRUE(PageRegistry().HasPage({1, 2041}));
     EXPECT_NE(dynamic_cast<tPagesUserDataFunctions*>(&UserDataFunctions()), nullptr);
     RegisterUserDataFunctions(nullptr);
     PageRegistry().Clear();

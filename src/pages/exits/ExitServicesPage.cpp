@@ -47,6 +47,7 @@ int32_t _Direction(uint8_t letter) {
 
 void _Prepare(tTextView* view) {
     view->Clear();
+    view->SetVerticalScrollAllowed(false);
     view->mTextFont = kTextFont;
     view->mLineHeight = kLineHeight;
 }
@@ -97,7 +98,10 @@ void tExitServicesPage::InitControls() {
     for (int32_t i = 0; i < count; ++i) amenities->AddText(mService.mTexts[i], true, 0);
 
     mFocus = kAmenities;
+    amenities->mHighlightCaption = false;
     if (amenities->mVisible && amenities->mEnabled && amenities->mInteractive) {
+        // No scroll bar, yet the view takes its scroll mode.
+        amenities->mEditOnEnter = true;
         tWindow::OnEnterKey(true);
         tWindow::OnEnterKey(false);
     }

@@ -119,6 +119,7 @@ void tHighwayExitPage::InitControls() {
     if (auto* list = dynamic_cast<tColumnList*>(mSlots[kServices].get())) {
         list->Clear();
         list->mConfirmOnEnter = true;
+        list->mHighlightCaption = false;
         list->AddColumn(0, 0, kRowRight, kRowFont, nullptr, nullptr, nullptr);
         const int32_t services = _ServiceCount(mInformation);
         if (services <= 0) list->AddTextCell(0, UiText(kNone, mLanguage), true);
@@ -128,6 +129,7 @@ void tHighwayExitPage::InitControls() {
     const bool labelled = !mInformation.mFirstText.IsEmpty();
     if (auto* view = dynamic_cast<tTextView*>(mSlots[kText].get())) {
         view->Clear();
+        view->SetVerticalScrollAllowed(false);
         view->mTextFont = kTextFont;
         view->mLineHeight = kLineHeight;
         view->AddText(mInformation.mSecondText, true, 0);
@@ -159,6 +161,9 @@ void tHighwayExitPage::_Walk(bool down) {
         tWindow::OnUpKey(true);
         tWindow::OnUpKey(false);
     }
+    // The description has no scroll bar, yet takes its scroll mode like the other two.
+    if (mFocus == kText)
+        if (auto* view = dynamic_cast<tTextView*>(mSlots[kText].get())) view->mEditOnEnter = true;
     tWindow::OnEnterKey(true);
     tWindow::OnEnterKey(false);
 }

@@ -3,6 +3,8 @@
 // services page's two forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graphics/controls/ColumnList.h"
 #include "graphics/controls/SelectorControl.h"
 #include "graphics/controls/TextView.h"
@@ -11,6 +13,8 @@
 #include "pages/exits/ExitServicesPage.h"
 #include "pages/exits/HighwayExitPage.h"
 #include "storage/userdata/Waypoint.h"
+#include "storage/userdata/WaypointStore.h"
+#include "windows/base/MessageBox.h"
 #include "windows/registry/PageRegistry.h"
 
 using namespace exittest;
@@ -185,10 +189,39 @@ TEST_F(HighwayExitPageTest, UpAndDownWalkThroughTheThreeControls) {
     for (const tStep& step : steps) {
         Key(*mPage, step.key);
         EXPECT_EQ(mPage->mFocus, step.focus) << step.key;
-        if (step.focus != tHighwayExitPage::kText) {
-            EXPECT_EQ(mPage->mEditing, 1) << step.key;
-        }
+        // Exactly one control is in its selection or scroll mode, the description too.
+        EXPECT_EQ(mPage->mEditing, 1) << step.key;
+        auto* view = dynamic_cast<tTextView*>(mPage->ControlAt(tHighwayExitPage::kText));
+        EXPECT_EQ(view->mEditing, step.focus == tHighwayExitPage::kText) << step.key;
     }
+    EXPECT_EQ(Commands().find("beep"), std::string::npos);
+}
+
+TEST_F(HighwayExitPageTest, TheViewsHaveNoScrollBarAndTheListsNoFocusFrame) {
+    OpenPage(Information("1", "300", {Service("Gas", 'E', "", {"Diesel"})}), Highway("5"));
+    auto* view = dynamic_cast<tTextView*>(mPage->ControlAt(tHighwayExitPage::kText));
+    EXPECT_FALSE(view->mVScrollAllowed);
+    EXPECT_TRUE(view->mVBar.mHidden);
+    auto* list = dynamic_cast<tColumnList*>(mPage->ControlAt(tHighwayExitPage::kServices));
+    EXPECT_FALSE(list->mHighlightCaption);
+
+    {
+        tWindowLock lock(mPage->Mutex());
+        mPage->OnFieldEnter(tHighwayExitPage::kServices);
+    }
+    auto* services = Pushed<tExitServicesPage>(tExitServicesPage::kKey);
+    ASSERT_NE(services, nullptr);
+    Open(*services);
+    auto* place = dynamic_cast<tTextView*>(services->ControlAt(tExitServicesPage::kPlace));
+    auto* amenities = dynamic_cast<tTextView*>(services->ControlAt(tExitServicesPage::kAmenities));
+    EXPECT_FALSE(place->mVScrollAllowed);
+    EXPECT_FALSE(amenities->mVScrollAllowed);
+    EXPECT_FALSE(amenities->mHighlightCaption);
+    // The amenities view takes its scroll mode at opening, without a beep.
+    EXPECT_EQ(services->mFocus, tExitServicesPage::kAmenities);
+    EXPECT_EQ(services->mEditing, 1);
+    EXPECT_TRUE(amenities->mEditing);
+    EXPECT_EQ(Commands().find("beep"), std::string::npos);
 }
 
 TEST_F(HighwayExitPageTest, TheExitGoesToTheRequesterAsAPlaceWaypoint) {
@@ -209,6 +242,29 @@ TEST_F(HighwayExitPageTest, TheExitGoesToTheRequesterAsAPlaceWaypoint) {
     EXPECT_EQ(stored.mAltitude, 0);
     EXPECT_EQ(stored.mPosition, tMercatorPoint(5000, 6000));
     EXPECT_EQ(gHandBack.calls[1], "position 5000,6000 I-44 Exit 12B");
+}
+
+TEST_F(HighwayExitPageTest, AFullWaypointListShowsTheLimitBoxAndHandsNothingBack) {
+    for (int32_t i = 0; i < tWaypointStore::kMaxWaypoints; ++i) {
+        tWaypoint waypoint;
+        waypoint.mName = tString(("W" + std::to_string(i)).c_str());
+        uint16_t slot = 0;
+        ASSERT_EQ(mStore.CreateWaypoint(waypoint, &slot), 0) << i;
+    }
+    const tPointRequest request(tString("Use"), tString(), tRefPtr<tWindow>(), &OnWaypoint,
+                                &OnPosition);
+    OpenPage(Information("12B", "300"), Highway("44 (Interstate)"), request, 0);
+    Choose(tHighwayExitPage::kFirstChoice);
+    auto* box = Pushed<tMessageBox>(tMessageBox::kKey);
+    ASSERT_NE(box, nullptr);
+    box->HandleEvent(kEventOpen);
+    EXPECT_EQ(Plain(box->mTitle), "Error");
+    std::string text = Plain(box->Layout().text);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    EXPECT_EQ(text,
+              "No more waypoints are allowed. You must delete an existing waypoint before "
+              "another can be added.");
+    EXPECT_TRUE(gHandBack.calls.empty());
 }
 
 TEST_F(HighwayExitPageTest, GoToClosesTheChainOnlyWhenOpenedFromFindExit) {
