@@ -75,19 +75,19 @@ uint32_t _Read(const tChartStationDb& db, int64_t position, int32_t bytes) {
     return bytes == 2 ? ChartReadU16(cursor) : ChartReadU32(cursor);
 }
 
-int32_t _RecordIndexOfOffset(const tStationSection& s, uint32_t offset) {
+int32_t _RecordIndexOfOffset(const tChartStationSection& s, uint32_t offset) {
     if (s.mSize <= 0 || offset < kSectionHeadBytes) return 0;
     const int64_t index = (int64_t{offset} - kSectionHeadBytes) / s.mSize + 1;
     return index <= s.mCount ? static_cast<int32_t>(index) : 0;
 }
 
-const tStationSection& _Section(const tChartStationDb& db, int32_t type) {
+const tChartStationSection& _Section(const tChartStationDb& db, int32_t type) {
     return db.mSections[type];
 }
 
 // The chart position of station number's main record, checked against the station table.
 tChartStatus _MainRecord(const tChartStationDb& db, int32_t number, int64_t* main) {
-    const tStationSection& table = _Section(db, kStationTable);
+    const tChartStationSection& table = _Section(db, kStationTable);
     if (table.mStart == 0) return kStationNoTable;
     const int64_t record = StationDbRecordAt(table, number);
     if (record == 0) return kStationOffsetOutside;
@@ -124,7 +124,7 @@ tChartStatus _FilteredStation(const tChartStationDb& db, int32_t number) {
 
 // Does type-9 entry (1-based) pass the kind filter and the index mode? Its station number.
 bool _EntryPasses(const tChartStationDb& db, int32_t entry, int32_t* number) {
-    const tStationSection& names = _Section(db, kNameIndex);
+    const tChartStationSection& names = _Section(db, kNameIndex);
     const int64_t record = StationDbRecordAt(names, entry);
     if (record == 0) return false;
     const uint32_t reference = StationDbU32(db, record + 4);
@@ -143,7 +143,7 @@ bool _EntryPasses(const tChartStationDb& db, int32_t entry, int32_t* number) {
 bool _IndexModePasses(const tChartStationDb& db, int32_t number) {
     if (db.mIndexMode != kStationIndexStandard && db.mIndexMode != kStationIndexSubordinate)
         return true;
-    const tStationSection& names = _Section(db, kNameIndex);
+    const tChartStationSection& names = _Section(db, kNameIndex);
     const int64_t table = StationDbRecordAt(_Section(db, kStationTable), number);
     const int64_t entry = names.mStart + int64_t{StationDbU32(db, table + 8)};
     const bool referenced = StationDbU32(db, entry + 4) != 0;
@@ -189,7 +189,7 @@ int64_t _IntoCircle(int64_t x) {
 // Lists the stations of records [first, last]; first moves on with every record.
 tChartStatus _ListRange(const tChartStationDb& db, const tStationRect& rect, int32_t& first,
                         int32_t last, int32_t* list, int32_t max, int32_t* count) {
-    const tStationSection& positions = _Section(db, kPositions);
+    const tChartStationSection& positions = _Section(db, kPositions);
     const int64_t yLow = std::min(rect.mY1, rect.mY2);
     const int64_t yHigh = std::max(rect.mY1, rect.mY2);
     for (; first <= last; ++first) {
@@ -217,7 +217,7 @@ uint32_t StationDbU32(const tChartStationDb& db, int64_t position) {
     return _Read(db, position, 4);
 }
 
-int64_t StationDbRecordAt(const tStationSection& section, int64_t index) {
+int64_t StationDbRecordAt(const tChartStationSection& section, int64_t index) {
     if (section.mStart == 0 || index < 1 || index > section.mCount) return 0;
     return section.mStart + kSectionHeadBytes + (index - 1) * section.mSize;
 }
@@ -267,7 +267,7 @@ tChartStatus StationDbCheck(const tChartStationDb& db) {
 
 tChartStatus StationDbOpen(tChartStationDb& db, int32_t handle) {
     tChartStationDb opened = db;
-    for (tStationSection& s : opened.mSections) s = {};
+    for (tChartStationSection& s : opened.mSections) s = {};
     opened.mStrings = {};
     opened.mHandle = handle;
     if (opened.mSourceMode == kStationSourceOwnBase) {
@@ -418,7 +418,7 @@ tChartStatus StationName(const tChartStationDb& db, int32_t number, char* text, 
     if (status != kChartSuccess && status != kStationKindMismatch) return status;
     if (size <= 0) return status;
     text[0] = 0;
-    const tStationSection& names = _Section(db, kNameIndex);
+    const tChartStationSection& names = _Section(db, kNameIndex);
     const int64_t table = StationDbRecordAt(_Section(db, kStationTable), number);
     const int64_t entry = names.mStart + int64_t{StationDbU32(db, table + 8)};
     if (entry < names.mStart + kSectionHeadBytes || entry + 12 > names.mEnd) return status;
@@ -439,7 +439,7 @@ tChartStatus StationName(const tChartStationDb& db, int32_t number, char* text, 
 tChartStatus StationPosition(const tChartStationDb& db, int32_t number, int32_t* x, int32_t* y) {
     const tChartStatus status = _FilteredStation(db, number);
     if (status != kChartSuccess && status != kStationKindMismatch) return status;
-    const tStationSection& positions = _Section(db, kPositions);
+    const tChartStationSection& positions = _Section(db, kPositions);
     const int64_t table = StationDbRecordAt(_Section(db, kStationTable), number);
     const int64_t record = positions.mStart + int64_t{StationDbU32(db, table + 4)};
     if (record < positions.mStart + kSectionHeadBytes || record + 8 > positions.mEnd)
@@ -467,7 +467,7 @@ tChartStatus StationPositionAdjusted(const tChartStationDb& db, int32_t number, 
 tChartStatus StationReference(const tChartStationDb& db, int32_t number, int32_t* reference) {
     const tChartStatus status = _FilteredStation(db, number);
     if (status != kChartSuccess && status != kStationKindMismatch) return status;
-    const tStationSection& names = _Section(db, kNameIndex);
+    const tChartStationSection& names = _Section(db, kNameIndex);
     const int64_t table = StationDbRecordAt(_Section(db, kStationTable), number);
     const int64_t entry = names.mStart + int64_t{StationDbU32(db, table + 8)};
     if (entry < names.mStart + kSectionHeadBytes || entry + 12 > names.mEnd)
@@ -506,7 +506,7 @@ tChartStatus StationItemValue(const tChartStationDb& db, int32_t number, int32_t
 tChartStatus StationDbMapKey(const tChartStationDb& db, int32_t type, int32_t* itemId) {
     const tChartStatus status = StationDbCheck(db);
     if (status != kChartSuccess) return status;
-    const tStationSection& keys = _Section(db, kKeyMap);
+    const tChartStationSection& keys = _Section(db, kKeyMap);
     for (int32_t i = 1; i <= keys.mCount; ++i) {
         const int64_t record = StationDbRecordAt(keys, i);
         if (StationDbU16(db, record) == type) {
@@ -520,7 +520,7 @@ tChartStatus StationDbMapKey(const tChartStationDb& db, int32_t type, int32_t* i
 tChartStatus StationDbDataSection(const tChartStationDb& db, int32_t itemId, int32_t* start) {
     const tChartStatus status = StationDbCheck(db);
     if (status != kChartSuccess) return status;
-    const tStationSection& keys = _Section(db, kKeyMap);
+    const tChartStationSection& keys = _Section(db, kKeyMap);
     for (int32_t i = 1; i <= keys.mCount; ++i) {
         const int64_t record = StationDbRecordAt(keys, i);
         if (StationDbU16(db, record + 2) == itemId) {
@@ -535,7 +535,7 @@ tChartStatus StationDbDataSection(const tChartStationDb& db, int32_t itemId, int
 namespace {
 
 // The data section of an item and the bounds of a record in it.
-tChartStatus _DataSection(const tChartStationDb& db, int32_t itemId, tStationSection* section) {
+tChartStatus _DataSection(const tChartStationDb& db, int32_t itemId, tChartStationSection* section) {
     int32_t start = 0;
     const tChartStatus status = StationDbDataSection(db, itemId, &start);
     if (status != kChartSuccess) return status;
@@ -551,7 +551,7 @@ tChartStatus _DataSection(const tChartStationDb& db, int32_t itemId, tStationSec
 
 tChartStatus StationDataRecord(const tChartStationDb& db, int32_t itemId, uint32_t offset,
                                tStationDataHeader* header) {
-    tStationSection section;
+    tChartStationSection section;
     const tChartStatus status = _DataSection(db, itemId, &section);
     if (status != kChartSuccess) return status;
     if (offset < kSectionHeadBytes ||
@@ -574,7 +574,7 @@ tChartStatus StationDataBlob(const tChartStationDb& db, int32_t itemId, uint32_t
     tStationDataHeader header;
     const tChartStatus status = StationDataRecord(db, itemId, offset, &header);
     if (status != kChartSuccess) return status;
-    tStationSection section;
+    tChartStationSection section;
     _DataSection(db, itemId, &section);
     const int64_t blob =
         section.mStart + int64_t{StationDbU32(db, section.mStart + int64_t{offset} + 4)};
@@ -596,7 +596,7 @@ tChartStatus ConstituentBlobReadAt(const tChartStationDb& db, int32_t id, int32_
     *copied = 0;
     const tChartStatus status = StationDbCheck(db);
     if (status != kChartSuccess) return status;
-    const tStationSection& table = _Section(db, kConstituents);
+    const tChartStationSection& table = _Section(db, kConstituents);
     // Entries are usually in id order: try entry id + 1 before the search.
     const int32_t likely = id >= 0 && id < table.mCount ? id + 1 : 1;
     for (int32_t k = 0; k <= table.mCount; ++k) {

@@ -20,7 +20,7 @@ inline constexpr int32_t kStationSourceOwnBase = 2;
 inline constexpr int32_t kStationTideKind = 5;
 inline constexpr int32_t kStationStreamKind = 6;
 
-struct tStationSection {
+struct tChartStationSection {
     int32_t mStart = 0;  // chart position of the section's length word; 0 absent
     int32_t mEnd = 0;
     int32_t mCount = 0;
@@ -38,8 +38,8 @@ struct tChartStationDb {
     int32_t mLast = 0;
     int32_t mPrevious = 0;
     int32_t mNext = 0;
-    tStationSection mSections[kStationSectionTypes];
-    tStationSection mStrings;
+    tChartStationSection mSections[kStationSectionTypes];
+    tChartStationSection mStrings;
     int32_t mHostZone = 0;            // seconds east of UTC of the host's times
     double mDirectionCorrection = 0;  // degrees added to current directions
 };
@@ -123,6 +123,6 @@ tChartStatus ConstituentBlobReadAt(const tChartStationDb& db, int32_t id, int32_
 uint16_t StationDbU16(const tChartStationDb& db, int64_t position);
 uint32_t StationDbU32(const tChartStationDb& db, int64_t position);
 // The chart position of record index (1-based) of a section; 0 when outside.
-int64_t StationDbRecordAt(const tStationSection& section, int64_t index);
+int64_t StationDbRecordAt(const tChartStationSection& section, int64_t index);
 // Reads the source's check words again.
 tChartStatus StationDbCheck(const tChartStationDb& db);

@@ -40,7 +40,7 @@ tChartStatus _List(const tInfoTree& tree, int32_t first, tInfoNodeRef* pairs, in
 tChartStatus StationDbSelectStrings(tChartStationDb& db, int32_t tableId) {
     const tChartStatus status = StationDbCheck(db);
     if (status != kChartSuccess) return status;
-    const tStationSection& directory = db.mSections[kStringDirectory];
+    const tChartStationSection& directory = db.mSections[kStringDirectory];
     for (int32_t i = 1; i <= directory.mCount; ++i) {
         const int64_t record = StationDbRecordAt(directory, i);
         if (StationDbU16(db, record) != tableId) continue;
@@ -66,7 +66,7 @@ tChartStatus StationInfoTree(const tChartStationDb& db, int32_t number, tInfoTre
     int32_t kind = 0;
     status = StationKind(db, number, &kind);
     if (status != kChartSuccess) return status;
-    const tStationSection& table = db.mSections[kStationTable];
+    const tChartStationSection& table = db.mSections[kStationTable];
     const int64_t main = table.mStart + int64_t{StationDbU32(db, StationDbRecordAt(table, number))};
     const int32_t items = StationDbU16(db, main + 6);
     if (main + 8 + int64_t{items} * 6 > table.mEnd) return kStationItemsPastEnd;

@@ -83,13 +83,13 @@ bool _In(uint8_t v, std::initializer_list<uint8_t> list) {
     return std::find(list.begin(), list.end(), v) != list.end();
 }
 
-void _AddFill(tAreaStyle* out, tAreaFill fill) {
+void _AddFill(tChartAreaStyle* out, tAreaFill fill) {
     if (out->fillCount < kMaxAreaFills) out->fills[out->fillCount++] = fill;
 }
 
 // Each listed value of the attribute adds a patterned fill {0, 3, variant}.
 void _ListRule(const tStyleAttributes& attributes, int32_t code,
-               std::initializer_list<std::pair<int32_t, uint8_t>> variants, tAreaStyle* out) {
+               std::initializer_list<std::pair<int32_t, uint8_t>> variants, tChartAreaStyle* out) {
     int32_t values[kMaxListValues];
     const int32_t n = attributes.Values(code, values, kMaxListValues);
     for (int32_t i = 0; i < n; ++i) {
@@ -99,11 +99,11 @@ void _ListRule(const tStyleAttributes& attributes, int32_t code,
     }
 }
 
-void _RestrnRule(const tStyleAttributes& a, tAreaStyle* out) {
+void _RestrnRule(const tStyleAttributes& a, tChartAreaStyle* out) {
     _ListRule(a, kRESTRN, {{1, 3}, {3, 6}, {7, 5}, {11, 4}}, out);
 }
 
-void _CatachRule(const tStyleAttributes& a, tAreaStyle* out) {
+void _CatachRule(const tStyleAttributes& a, tChartAreaStyle* out) {
     _ListRule(a, kCATACH, {{1, 0}, {4, 7}, {5, 1}, {6, 2}}, out);
 }
 
@@ -113,7 +113,7 @@ int32_t _Converted(int32_t tenths, int32_t unitKind) {
     return tenths;
 }
 
-void _ShadeDepth(uint8_t detail, const tAreaKind& kind, tAreaStyle* out) {
+void _ShadeDepth(uint8_t detail, const tAreaKind& kind, tChartAreaStyle* out) {
     if (out->fillCount == 0 || detail == 2 || detail == 3) return;
     const int32_t safety = detail == 1 ? 219 : 95;
     const int32_t deep = detail == 1 ? 320 : 164;
@@ -191,8 +191,8 @@ uint8_t GroupLineVariant(int32_t group) {
 }
 
 void AreaStyleFor(uint8_t detail, uint8_t classCode, const tAreaKind& kind,
-                  const tStyleAttributes& attributes, tAreaStyle* out) {
-    *out = tAreaStyle{};
+                  const tStyleAttributes& attributes, tChartAreaStyle* out) {
+    *out = tChartAreaStyle{};
     const tGroupRow& row = kGroups.rows[kind.kind >> 2];
     if (row.outline >= 0) {
         out->outlineCount = 1;
@@ -269,7 +269,7 @@ void AreaStyleFor(uint8_t detail, uint8_t classCode, const tAreaKind& kind,
 void LineStyleFor(uint8_t classCode, uint8_t kind, const tStyleAttributes& attributes,
                   tLineStyles* out) {
     *out = tLineStyles{};
-    auto add = [out](tLineStyle style) {
+    auto add = [out](tChartLineStyle style) {
         if (out->count < 2) out->styles[out->count++] = style;
     };
     switch (classCode) {

@@ -23,7 +23,7 @@ enum tAreaMode : uint8_t {
     kAreaFill = 4,
 };
 
-struct tLineStyle {
+struct tChartLineStyle {
     uint8_t colour = 0;
     uint8_t variant = 0;  // pattern 0's variant: 0 solid, 2 dotted, 3 short dashes, 4 dashes,
                           // 15 wavy line, 99 solid
@@ -37,17 +37,17 @@ struct tAreaFill {
     uint8_t variant = kSolidVariant;  // 99 solid; otherwise the pattern fills
 };
 
-struct tAreaStyle {
+struct tChartAreaStyle {
     uint8_t mode = kAreaNothing;
     int32_t outlineCount = 0;
-    tLineStyle outline;
+    tChartLineStyle outline;
     int32_t fillCount = 0;
     tAreaFill fills[kMaxAreaFills];
 };
 
 struct tLineStyles {
     int32_t count = 0;
-    tLineStyle styles[2];
+    tChartLineStyle styles[2];
 };
 
 // The kind record of an area layer: the kind byte and, for kind 38, the layer's depths.
@@ -86,6 +86,6 @@ uint8_t GroupAreaMode(int32_t group);
 uint8_t GroupLineVariant(int32_t group);
 
 void AreaStyleFor(uint8_t detail, uint8_t classCode, const tAreaKind& kind,
-                  const tStyleAttributes& attributes, tAreaStyle* out);
+                  const tStyleAttributes& attributes, tChartAreaStyle* out);
 void LineStyleFor(uint8_t classCode, uint8_t kind, const tStyleAttributes& attributes,
                   tLineStyles* out);

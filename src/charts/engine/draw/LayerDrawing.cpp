@@ -44,7 +44,7 @@ bool _Straight(const tChartDrawOptions& options) {
     return std::fabs(options.view.mAngle) <= kStraightAngle;
 }
 
-void _Outline(const tChartDrawOptions& options, const tLineStyle& style, const int32_t* buffer,
+void _Outline(const tChartDrawOptions& options, const tChartLineStyle& style, const int32_t* buffer,
               const int32_t* box) {
     tChartRaster& raster = *options.raster;
     SetLineStyle(raster, style.op, style.width, style.colour, 0, style.variant);
@@ -53,7 +53,7 @@ void _Outline(const tChartDrawOptions& options, const tLineStyle& style, const i
 }
 
 // The fills of an area after its geometry is read; fills of colour 0 or 8 are drawn in 7.
-void _Fill(const tChartDrawOptions& options, const tAreaStyle& style) {
+void _Fill(const tChartDrawOptions& options, const tChartAreaStyle& style) {
     tChartRaster& raster = *options.raster;
     for (int32_t i = 0; i < style.fillCount; ++i) {
         const tAreaFill& fill = style.fills[i];
@@ -70,7 +70,7 @@ tChartStatus _DrawArea(const tChartDrawOptions& options, tChartEngineContext& co
                        bool outlinesOnly) {
     const tChartIndexedViewRecord& cell = context.mIndexedView;
     const tChartObjectAttributes attributes(object, cell.mView.mCell.mHandle);
-    tAreaStyle style;
+    tChartAreaStyle style;
     AreaStyleFor(options.detail, object.classCode,
                  {layer.mKind, layer.mValue1, layer.mValue2, layer.mUnitKind}, attributes, &style);
     uint8_t mode = style.mode;

@@ -40,7 +40,7 @@ struct tFillText {
     bool operator==(const tFillText&) const = default;
 };
 
-std::vector<tFillText> Fills(const tAreaStyle& style) {
+std::vector<tFillText> Fills(const tChartAreaStyle& style) {
     std::vector<tFillText> fills;
     for (int32_t i = 0; i < style.fillCount; ++i)
         fills.push_back({style.fills[i].colour, style.fills[i].pattern, style.fills[i].variant});
@@ -69,7 +69,7 @@ TEST(AreaStyle, DepthAreasAreShadedByPreset) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.detail << " " << c.depth1 << "/" << c.depth2);
-        tAreaStyle style;
+        tChartAreaStyle style;
         AreaStyleFor(static_cast<uint8_t>(c.detail), 41, {38, c.depth1, c.depth2, c.unit},
                      tFakeAttributes(), &style);
         EXPECT_EQ(Fills(style), c.fills);
@@ -104,7 +104,7 @@ TEST(AreaStyle, KindRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.kind} << " class " << int{c.cls});
-        tAreaStyle style;
+        tChartAreaStyle style;
         AreaStyleFor(0, c.cls, {c.kind, 0, 0, 0}, tFakeAttributes(c.attributes), &style);
         EXPECT_EQ(style.mode, c.mode);
         EXPECT_EQ(Fills(style), c.fills);
@@ -112,7 +112,7 @@ TEST(AreaStyle, KindRules) {
 }
 
 TEST(AreaStyle, OutlinesComeFromTheOutlineTable) {
-    tAreaStyle style;
+    tChartAreaStyle style;
     AreaStyleFor(0, 46, {38, 0, 0, 3}, tFakeAttributes(), &style);  // dredged area
     ASSERT_EQ(style.outlineCount, 1);
     EXPECT_EQ(style.outline.variant, 4);
