@@ -2,7 +2,13 @@
 
 #include <atomic>
 
+#include "search/exits/ExitDetails.h"
+#include "search/exits/NextExit.h"
 #include "search/indexes/NameIndexes.h"
+#include "search/lists/ExitList.h"
+#include "search/lists/NameLists.h"
+#include "search/objects/ObjectInfo.h"
+#include "search/stations/StationLoading.h"
 #include "search/stored/NearestWaypointList.h"
 #include "search/streets/AddressSearch.h"
 #include "search/streets/IntersectionSearch.h"
@@ -27,7 +33,7 @@ int32_t _NothingFound(tArgs...) {
 }
 
 constexpr tDataSearchWork kBuiltWork = {
-    .objectInfoAt = _Unbuilt,
+    .objectInfoAt = ObjectInfoAt,
     .findWaypointAtPoint = FindWaypointAtPoint,
     .findIconAtPoint = FindIconAtPoint,
     .findTrailAtPoint = FindTrailAtPoint,
@@ -44,14 +50,14 @@ constexpr tDataSearchWork kBuiltWork = {
     .searchIntersections = SearchIntersections,
     .searchStreets = SearchStreets,
     .searchAddress = SearchAddress,
-    .describeExit = _Unbuilt,
-    .locateExit = _Unbuilt,
+    .describeExit = DescribeExit,
+    .locateExit = LocateExit,
     .searchNames = _Unbuilt,
-    .loadTideStation = _Unbuilt,
-    .loadCurrentStation = _Unbuilt,
+    .loadTideStation = LoadTideStation,
+    .loadCurrentStation = LoadCurrentStation,
 
     .countRoutesWithWaypoint = CountRoutesWithWaypoint,
-    .findNamedItemNear = _NothingFound,
+    .findNamedItemNear = FindNamedItemNear,
     .countStreetNames = CountStreetNames,
     .firstStreetName = FirstStreetName,
     .getStreetNamePosition = GetStreetNamePosition,
@@ -67,12 +73,12 @@ constexpr tDataSearchWork kBuiltWork = {
     .getHighwayPosition = GetHighwayPosition,
     .stepHighway = StepHighway,
     .lookupHighway = LookupHighway,
-    .listStreetNames = _NothingFound,
-    .listCities = _NothingFound,
-    .listHighwayNames = _NothingFound,
-    .listExitsAround = _NothingFound,
-    .findHighwayAtPoint = _NothingFound,
-    .findNextExit = _NothingFound,
+    .listStreetNames = ListStreetNames,
+    .listCities = ListCities,
+    .listHighwayNames = ListHighwayNames,
+    .listExitsAround = ListExitsAround,
+    .findHighwayAtPoint = FindHighwayAtPoint,
+    .findNextExit = FindNextExit,
     .scrollNameList = _NothingFound,
 };
 
