@@ -10,6 +10,7 @@
 
 #include "indexes/IndexMaps.h"
 #include "kernel/KernelLock.h"
+#include "search/exits/ExitRecords.h"
 #include "search/indexes/IndexCursor.h"
 #include "search/lists/ExitList.h"
 #include "search/lists/NameLists.h"
@@ -52,24 +53,29 @@ tIndexMapSpec _Map(int m) {
 tIndexMaps& _Maps() {
     static tIndexMaps* maps = [] {
         SetKernelLockActive(true);
+        // Placed without the records' model, which would hold every name in memory.
         auto* built = new tIndexMaps;
-        std::vector<tIndexMapSpec> specs;
-        for (int m = 0; m < kMaps; ++m) specs.push_back(_Map(m));
-        built->Install(specs);
+        std::vector<tRefPtr<tQV7Library>> libraries;
+        for (int m = 0; m < kMaps; ++m) libraries.push_back(built->mRig.Open(WriteIndexMap(_Map(m))));
+        built->Place(libraries, 1);
         return built;
     }();
     return *maps;
 }
 
-void _Report(benchmark::State& state, int64_t readsBefore) {
+// Index records (name and highway records) and exit records read per list.
+void _Report(benchmark::State& state, int64_t readsBefore, int64_t exitsBefore) {
     state.counters["reads/list"] =
         static_cast<double>(IndexRecordReads() - readsBefore) / state.iterations();
+    state.counters["exit reads/list"] =
+        static_cast<double>(ExitRecordReads() - exitsBefore) / state.iterations();
 }
 
 void BM_StreetNameList13(benchmark::State& state) {
     _Maps();
     std::mt19937 random(1);
     const int64_t before = IndexRecordReads();
+    const int64_t exitsBefore = ExitRecordReads();
     for (auto _ : state) {
         tNameIndexEntryList list;
         int16_t rows = 0, anchor = 0;
@@ -77,7 +83,7 @@ void BM_StreetNameList13(benchmark::State& state) {
                         static_cast<int32_t>(random() % kNames), 13, 1, &list, &rows, &anchor);
         benchmark::DoNotOptimize(rows);
     }
-    _Report(state, before);
+    _Report(state, before, exitsBefore);
 }
 BENCHMARK(BM_StreetNameList13)->Unit(benchmark::kMicrosecond);
 
@@ -85,6 +91,7 @@ void BM_ExitList21(benchmark::State& state) {
     _Maps();
     std::mt19937 random(2);
     const int64_t before = IndexRecordReads();
+    const int64_t exitsBefore = ExitRecordReads();
     for (auto _ : state) {
         tHighwayResultList list;
         int16_t row = 0;
@@ -94,7 +101,7 @@ void BM_ExitList21(benchmark::State& state) {
                         10, 10, &list, &row, &total);
         benchmark::DoNotOptimize(total);
     }
-    _Report(state, before);
+    _Report(state, before, exitsBefore);
 }
 BENCHMARK(BM_ExitList21)->Unit(benchmark::kMicrosecond);
 

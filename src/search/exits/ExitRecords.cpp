@@ -1,6 +1,7 @@
 #include "search/exits/ExitRecords.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "map/file/QV7Library.h"
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int64_t kExitItemBytes = 8;
 constexpr uint32_t kSecondWordsFlag = 0x1000;
+
+std::atomic<int64_t> gExitReads{0};
 
 bool _Inside(const tFileStream& stream) { return stream.Position() <= stream.FileSize(); }
 
@@ -27,6 +30,8 @@ int32_t _ClampNorthing(int64_t y) {
 }
 
 }  // namespace
+
+int64_t ExitRecordReads() { return gExitReads.load(std::memory_order_relaxed); }
 
 int32_t HighwayCount(const tIndexCursor& cursor) { return cursor.Count(tIndexKind::kHighways); }
 
@@ -72,6 +77,7 @@ bool ReadExitRecord(tIndexCursor& cursor, const tExitItem& item, tExitRecord* ou
     tFileStream& stream = cursor.Stream();
     const int64_t position = int64_t{map.DataBase()} + item.mOffset;
     if (position < 0 || position >= stream.FileSize()) return false;
+    gExitReads.fetch_add(1, std::memory_order_relaxed);
     stream.Seek(static_cast<int32_t>(position));
     out->mRecord = *style;
     out->mRecord.mMapIndex = cursor.MapIndex();

@@ -61,5 +61,8 @@ bool ReadExitRecord(tIndexCursor& cursor, const tExitItem& item, tExitRecord* ou
 // Reads exit j of a highway record (item and record).
 bool ReadExit(tIndexCursor& cursor, const tHighwayRecord& highway, int32_t j, tExitRecord* out);
 
+// Counts the exit records read since the program started (for the benchmarks).
+int64_t ExitRecordReads();
+
 // The mile number as decimal text (no separators).
 tString MileText(int32_t mile);
