@@ -243,11 +243,19 @@ TEST(NextExit, HighwayDirectionIsZeroWithoutAStep) {
     EXPECT_DOUBLE_EQ(HighwayDirection(west, 2), kWest);
 }
 
-TEST(NextExit, TheHighwayAtAPointOfAnEmptyMapIsNotFound) {
+TEST(NextExit, TheHighwayAtAPointIsTheOneThePickedLineNames) {
     tIndexMaps maps;
-    maps.Install({HighwayMap()});
+    tIndexMapSpec spec = HighwayMap();
+    spec.pickHighway = 1;  // US-40
+    maps.Install({spec});
     tStreetName highway;
-    highway.mName = tString("x");
-    EXPECT_EQ(FindHighwayAtPoint(tMercatorPoint(4000, 0), &highway), kNextExitNoHighway);
+    EXPECT_EQ(FindHighwayAtPoint(tMercatorPoint(12000, 9000), &highway), kNextExitFound);
+    EXPECT_EQ(Utf(highway.mName), "US-40");
+    // Far from the line, and a line whose name word no highway record carries.
+    EXPECT_EQ(FindHighwayAtPoint(tMercatorPoint(600000, 600000), &highway),
+              kNextExitNoHighway);
     EXPECT_TRUE(highway.mName.IsEmpty());
+    spec = HighwayMap();
+    maps.Install({spec});
+    EXPECT_EQ(FindHighwayAtPoint(tMercatorPoint(12000, 9000), &highway), kNextExitNoHighway);
 }

@@ -74,6 +74,55 @@ std::vector<uint8_t> WriteIndexMap(const tIndexMapSpec& spec, tIndexModel* model
 
     // The exit records lie at the end of the index area, which ends the file; their offsets
     // from the data base are known once the layout is.
+    if (spec.pickHighway >= 0) {
+        const uint32_t slot =
+            static_cast<uint32_t>(entryOf[spec.highways[static_cast<size_t>(spec.pickHighway)]] + 1);
+        tLineStyleSpec style;
+        style.mFeatureTag = 0x0001 | 0x0002 | 0x0020;  // name, name word, compact geometry
+        style.mTag = 0x0010 | 0x0020;
+        tLineBandSpec band;
+        band.mTag = 0x01 | 0x02 | 0x04 | 0x08;
+        band.upperLimit = 1000000.0;
+        band.record.mTag = 0x002 | 0x010;
+        band.record.width = 1;
+        band.record.color = 12;
+        style.bands.push_back(band);
+        style.geometry.mFeatureTag = 0x0001;
+        style.geometry.mTag = 0x10;
+        style.geometry.valueWord = 1;
+        tDefinitionSpec definition;
+        definition.type = 2;
+        definition.name = "Highways";
+        definition.upperLimit = 1000000.0;
+        definition.layer = 200;
+        definition.lowestLayer = 200;
+        definition.passCount = 1;
+        definition.flags = 0x04;  // pickable
+        definition.line = style;
+        const uint32_t index = static_cast<uint32_t>(file.definitions.size());
+        file.definitions.push_back(DefinitionResource(definition, spec.version));
+        tLineStyleSpec record = style;
+        record.name = "Highway";
+        record.nameWord = slot;
+        record.valueWord = 1;
+        record.pointCount = 2;
+        record.geometry.point = spec.pickStart;
+        record.deltas = {{2000, 0}};
+        tMapBytes line;
+        WriteFeatureRecord(line, record, style.mFeatureTag);
+        tMapIndexEntrySpec region;
+        region.flags = 1;
+        region.level = 2;
+        region.firstCorner = {0, 0};
+        region.secondCorner = {18000, 24000};
+        region.resolution = 1;
+        region.name = "Highways";
+        region.layerTables = {tLayerTableSpec{1000000.0, 1000000.0, 0.0, 0.0, {{200, 1}}}};
+        region.grid.origin = region.firstCorner;
+        region.grid.cellSize = {18000, 24000};
+        region.grid.cells = {{tEntrySpec{index, line.mBytes, nullptr}}};
+        file.regions.push_back(region);
+    }
     const bool anyExits = !spec.exits.empty();
     tMapBytes records;
     std::vector<std::vector<uint32_t>> at(spec.exits.size());

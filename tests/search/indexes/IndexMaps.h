@@ -77,6 +77,11 @@ struct tIndexMapSpec {
     // Without a highway table the map declares no highway data.
     bool highwayTable = true;
     std::vector<std::string> words;
+    // A pickable line in a level-2 region named by the street-name slot of highway
+    // pickHighway (its position in highways; -1: none), from pickStart (easting, northing) 2000
+    // units east.
+    int32_t pickHighway = -1;
+    tSpecPoint pickStart{8000, 12100};
     // The station section (version 7 and later).
     std::optional<tStationSectionSpec> stations;
 };
