@@ -36,7 +36,8 @@ tIndexMapSpec _Map(int m) {
     spec.version = 8;
     spec.streets.reserve(kNames + 1);
     spec.streets.push_back(tStreetSpec{"AAAAA", "", 0, 0});
-    for (int32_t j = 0; j < kNames; ++j) spec.streets.push_back(tStreetSpec{_Name(j * kMaps + m + 1), "", 0, 0});
+    for (int32_t j = 0; j < kNames; ++j)
+        spec.streets.push_back(tStreetSpec{_Name(j * kMaps + m + 1), "", 0, 0});
     spec.highways = {0};
     std::vector<tExitSpec> exits;
     for (int32_t j = 0; j < kExits; ++j) {
@@ -56,7 +57,8 @@ tIndexMaps& _Maps() {
         // Placed without the records' model, which would hold every name in memory.
         auto* built = new tIndexMaps;
         std::vector<tRefPtr<tQV7Library>> libraries;
-        for (int m = 0; m < kMaps; ++m) libraries.push_back(built->mRig.Open(WriteIndexMap(_Map(m))));
+        for (int m = 0; m < kMaps; ++m)
+            libraries.push_back(built->mRig.Open(WriteIndexMap(_Map(m))));
         built->Place(libraries, 1);
         return built;
     }();

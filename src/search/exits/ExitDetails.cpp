@@ -97,8 +97,8 @@ void _Services(tIndexCursor& cursor, const tExitRecord& exit, tObjectInfoResult*
         service.mName = _JoinedLabels(map, entry.mFirstList);
         service.mKind = static_cast<uint8_t>(entry.mSignedByte);
         service.mDescription = GetMapLabelText(map, static_cast<int32_t>(entry.mWord));
-        service.mDefinition =
-            cursor.Library()->MapFeatureIndex(static_cast<int16_t>(entry.mSymbol), exit.mDefinition);
+        service.mDefinition = cursor.Library()->MapFeatureIndex(static_cast<int16_t>(entry.mSymbol),
+                                                                exit.mDefinition);
         service.mTextCount = entry.mSecondList.Count();
         if (service.mTextCount > 0) {
             service.mTexts = tRefArray<tString>::Make(service.mTextCount);
@@ -166,8 +166,7 @@ bool LocateExitItem(const tCountedHandle& handle, tExitKey* key, tStreetName* hi
             if (dataBase + exit.mOffset != item->mRecordPosition) continue;
             *key = tExitKey{item->mMapIndex, h, j};
             if (highway.mSlot > 0)
-                FetchStreetNameEntry(&cursor, static_cast<int32_t>(highway.mSlot - 1),
-                                     highwayName);
+                FetchStreetNameEntry(&cursor, static_cast<int32_t>(highway.mSlot - 1), highwayName);
             return true;
         }
         // The first highway of the exit's number decides.

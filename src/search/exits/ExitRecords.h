@@ -25,22 +25,22 @@
 #include "search/indexes/IndexCursor.h"
 
 struct tHighwayRecord {
-    uint32_t mSlot = 0;        // street-name slot: the name is entry mSlot - 1
+    uint32_t mSlot = 0;  // street-name slot: the name is entry mSlot - 1
     int32_t mExitCount = 0;
-    int64_t mExits = 0;        // file position of the first exit item
+    int64_t mExits = 0;  // file position of the first exit item
 };
 
 struct tExitItem {
-    uint32_t mOffset = 0;      // from the map's data base
+    uint32_t mOffset = 0;  // from the map's data base
     uint16_t mFirst = 0;
     uint16_t mDefinition = 0;
 };
 
 struct tExitRecord {
-    tPointStyle mRecord;       // the record read into its definition's style
+    tPointStyle mRecord;  // the record read into its definition's style
     int16_t mDefinition = 0;
     int32_t mFilePosition = 0;
-    uint32_t mFlags = 0;       // the record's tag word
+    uint32_t mFlags = 0;  // the record's tag word
     tString mNumberText;
     tString mSecondText;
     int32_t mMile = 0;

@@ -5,7 +5,6 @@
 #include <numbers>
 #include <vector>
 
-#include "search/stored/StoredQuerySettings.h"
 #include "kernel/RefPtr.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/catalogue/MapListReadGuard.h"
@@ -13,6 +12,7 @@
 #include "search/indexes/IndexEntryReaders.h"
 #include "search/indexes/IndexMapList.h"
 #include "search/indexes/NameIndexes.h"
+#include "search/stored/StoredQuerySettings.h"
 
 namespace {
 

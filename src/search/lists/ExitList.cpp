@@ -187,6 +187,7 @@ int32_t ListExitsAround(const tExitKey& reference, int16_t rowsBefore, int16_t r
     list->mCount = count;
     list->mItems = std::move(rows);
     *referenceRow = static_cast<int16_t>(before.size());
-    *exitTotal = static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
+    *exitTotal =
+        static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
     return 0;
 }

@@ -19,8 +19,8 @@ void _JobPick(tMapDrawJob& job, const tMercatorPoint& world, const tPoint16& scr
               uint16_t radius, uint16_t secondRadius, tObjectInfoAnswer* answer) {
     job.GetObjectInfoAt(world, screenPoint, static_cast<int16_t>(radius),
                         static_cast<int16_t>(secondRadius), &answer->mFound, &answer->mItem,
-                        &answer->mTexts[0], &answer->mTexts[1], &answer->mTexts[2],
-                        &answer->mKind, &answer->mValue);
+                        &answer->mTexts[0], &answer->mTexts[1], &answer->mTexts[2], &answer->mKind,
+                        &answer->mValue);
 }
 
 std::atomic<tObjectInfoPick> gPick{_JobPick};
@@ -58,8 +58,8 @@ void ObjectInfoAt(uint16_t sequence, const tMailboxAddress& requester, uint16_t 
     tRefPtr<tObjectInfoReply> reply = MakeRef<tObjectInfoReply>();
     if (!reply) return;
     reply->mNumber = sequence;
-    const tObjectInfoAnswer answer = PickObjectInfo(requester, viewSlot, worldPoint, view,
-                                                    screenPoint, radius, secondRadius);
+    const tObjectInfoAnswer answer =
+        PickObjectInfo(requester, viewSlot, worldPoint, view, screenPoint, radius, secondRadius);
     reply->mFlag = answer.mFound;
     reply->mItem = answer.mItem;
     for (int32_t i = 0; i < 3; ++i) reply->mTexts[i] = answer.mTexts[i];

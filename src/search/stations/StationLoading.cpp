@@ -50,8 +50,8 @@ void _LoadTide(const tTideStationItem& item, int32_t startTime, uint16_t span, u
     tYearFactorsRecord row;
     const bool hasRow = tables.ReadYearFactors(stream, start.mYear, &row);
     StationLoadLinks().PredictTideStation(header, constants, hasRow ? &row : nullptr, item.mName,
-                                          start, StationLoadLinks().DaylightOffset(), span,
-                                          number, replyTo);
+                                          start, StationLoadLinks().DaylightOffset(), span, number,
+                                          replyTo);
 }
 
 void _LoadCurrent(const tCurrentStationItem& item, int32_t startTime, uint16_t span,
@@ -69,10 +69,9 @@ void _LoadCurrent(const tCurrentStationItem& item, int32_t startTime, uint16_t s
     const tDateTime start(startTime);
     tYearFactorsRecord row;
     const bool hasRow = tables.ReadYearFactors(stream, start.mYear, &row);
-    StationLoadLinks().PredictCurrentStation(header, constants, hasRow ? &row : nullptr,
-                                             item.mName, start,
-                                             StationLoadLinks().DaylightOffset(), span, number,
-                                             replyTo);
+    StationLoadLinks().PredictCurrentStation(header, constants, hasRow ? &row : nullptr, item.mName,
+                                             start, StationLoadLinks().DaylightOffset(), span,
+                                             number, replyTo);
 }
 
 }  // namespace
@@ -80,9 +79,8 @@ void _LoadCurrent(const tCurrentStationItem& item, int32_t startTime, uint16_t s
 void tStationLoadLinks::PredictTideStation(const tTideHeaderRecord& header,
                                            const tTideConstantsRecord& constants,
                                            const tYearFactorsRecord* yearRow, const tString& name,
-                                           const tDateTime& start, int32_t dstOffset,
-                                           uint16_t span, uint16_t number,
-                                           const tMailboxAddress& replyTo) {
+                                           const tDateTime& start, int32_t dstOffset, uint16_t span,
+                                           uint16_t number, const tMailboxAddress& replyTo) {
     StationPredictorLinks().PredictTideStation(header, constants, yearRow, name, start, dstOffset,
                                                static_cast<int16_t>(span), number, replyTo);
 }
@@ -90,13 +88,13 @@ void tStationLoadLinks::PredictTideStation(const tTideHeaderRecord& header,
 void tStationLoadLinks::PredictCurrentStation(const tCurrentHeaderRecord&,
                                               const tCurrentConstantsRecord&,
                                               const tYearFactorsRecord*, const tString&,
-                                              const tDateTime&, int32_t, uint16_t,
-                                              uint16_t number, const tMailboxAddress& replyTo) {
+                                              const tDateTime&, int32_t, uint16_t, uint16_t number,
+                                              const tMailboxAddress& replyTo) {
     PostEmptyCurrentStation(number, replyTo);
 }
 
-void tStationLoadLinks::PredictChartTide(const tCountedHandle&, int32_t, uint16_t,
-                                         uint16_t number, const tMailboxAddress& replyTo) {
+void tStationLoadLinks::PredictChartTide(const tCountedHandle&, int32_t, uint16_t, uint16_t number,
+                                         const tMailboxAddress& replyTo) {
     PostEmptyTideStation(number, replyTo);
 }
 
@@ -109,9 +107,7 @@ int32_t tStationLoadLinks::DaylightOffset() { return GpsServer().GetDaylightOffs
 
 tStationLoadLinks& StationLoadLinks() { return *gLinks; }
 
-void RegisterStationLoadLinks(tStationLoadLinks* links) {
-    gLinks = links ? links : &gDefaultLinks;
-}
+void RegisterStationLoadLinks(tStationLoadLinks* links) { gLinks = links ? links : &gDefaultLinks; }
 
 bool DroppedByCancelMark(uint16_t number, uint16_t mark) {
     return mark != 0 && static_cast<int16_t>(static_cast<uint16_t>(number - mark)) <= 0;

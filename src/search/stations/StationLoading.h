@@ -44,9 +44,8 @@ public:
     // A station of a vector chart: predicts it and posts the reply.
     virtual void PredictChartTide(const tCountedHandle& item, int32_t startTime, uint16_t span,
                                   uint16_t number, const tMailboxAddress& replyTo);
-    virtual void PredictChartCurrent(const tCountedHandle& item, int32_t startTime,
-                                     uint16_t span, uint16_t number,
-                                     const tMailboxAddress& replyTo);
+    virtual void PredictChartCurrent(const tCountedHandle& item, int32_t startTime, uint16_t span,
+                                     uint16_t number, const tMailboxAddress& replyTo);
     // The daylight-saving offset (seconds) that the map renderer's station values also use.
     virtual int32_t DaylightOffset();
 };

@@ -2,11 +2,10 @@
 // point records.
 #include <gtest/gtest.h>
 
-#include "base/Char16.h"
-
 #include <numbers>
 
 #include "../indexes/IndexMaps.h"
+#include "base/Char16.h"
 #include "kernel/HandlePool.h"
 #include "map/search/MapExitItem.h"
 #include "search/exits/ExitDetails.h"
@@ -252,8 +251,7 @@ TEST(NextExit, TheHighwayAtAPointIsTheOneThePickedLineNames) {
     EXPECT_EQ(FindHighwayAtPoint(tMercatorPoint(12000, 9000), &highway), kNextExitFound);
     EXPECT_EQ(Utf(highway.mName), "US-40");
     // Far from the line, and a line whose name word no highway record carries.
-    EXPECT_EQ(FindHighwayAtPoint(tMercatorPoint(600000, 600000), &highway),
-              kNextExitNoHighway);
+    EXPECT_EQ(FindHighwayAtPoint(tMercatorPoint(600000, 600000), &highway), kNextExitNoHighway);
     EXPECT_TRUE(highway.mName.IsEmpty());
     spec = HighwayMap();
     maps.Install({spec});

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "../indexes/IndexMaps.h"
+#include "kernel/HandlePool.h"
 #include "kernel/Mailbox.h"
 #include "map/search/TideStationItem.h"
 #include "search/exits/ExitDetails.h"
@@ -13,9 +14,8 @@
 #include "search/indexes/IndexCursor.h"
 #include "search/lists/ExitList.h"
 #include "search/lists/NameLists.h"
-#include "search/stations/StationLoading.h"
 #include "search/server/SearchCancelState.h"
-#include "kernel/HandlePool.h"
+#include "search/stations/StationLoading.h"
 #include "support/KernelHarness.h"
 
 using namespace indextest;
@@ -140,8 +140,7 @@ TEST(HostileExits, AHugeExitCountIsBoundedByTheFile) {
     const std::vector<uint8_t> huge = tMapBytes().VarUInt(0x1FFFFFFE).mBytes;
     std::vector<uint8_t> damaged = bytes;
     const auto at = damaged.begin() + static_cast<long>(record + slotBytes);
-    damaged.insert(damaged.erase(at, at + static_cast<long>(countBytes)), huge.begin(),
-                   huge.end());
+    damaged.insert(damaged.erase(at, at + static_cast<long>(countBytes)), huge.begin(), huge.end());
     maps.Place({maps.mRig.OpenScratch(damaged)}, 1);
     tHighwayResultList list;
     int16_t row = 0;

@@ -2,12 +2,11 @@
 // over the merged records of the fixture maps, and the exit list's merge by order value.
 #include <gtest/gtest.h>
 
-#include "base/Char16.h"
-
 #include <algorithm>
 #include <map>
 
 #include "../indexes/IndexMaps.h"
+#include "base/Char16.h"
 #include "search/lists/ExitList.h"
 #include "search/lists/NameLists.h"
 
@@ -69,7 +68,8 @@ std::string ModelStreetRows(const tIndexMaps& maps, int16_t m, int32_t e, int32_
         }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const tRow& a, const tRow& b) { return a.name.Compare(b.name) < 0; });
-    const tStreetName& anchor = maps.mModels[static_cast<size_t>(m)].streets[static_cast<size_t>(e)];
+    const tStreetName& anchor =
+        maps.mModels[static_cast<size_t>(m)].streets[static_cast<size_t>(e)];
     const auto at = std::find_if(rows.begin(), rows.end(),
                                  [&](const tRow& r) { return r.name.Compare(anchor) == 0; });
     const int32_t i = static_cast<int32_t>(at - rows.begin());
@@ -128,11 +128,11 @@ TEST(NameLists, TheWindowExamples) {
     struct tCase {
         int32_t entry, n, d, rows, anchor;
     } cases[] = {
-        {8, 6, 1, 6, 1},    // in the middle: 1 before, the anchor, 4 after
-        {0, 6, 1, 6, 0},    // at entry 0
-        {13, 6, 1, 5, 2},   // two entries before the end: one row fewer
-        {8, 1, 0, 1, 0},    // the anchor alone
-        {15, 6, 1, 5, 4},   // the last entry
+        {8, 6, 1, 6, 1},   // in the middle: 1 before, the anchor, 4 after
+        {0, 6, 1, 6, 0},   // at entry 0
+        {13, 6, 1, 5, 2},  // two entries before the end: one row fewer
+        {8, 1, 0, 1, 0},   // the anchor alone
+        {15, 6, 1, 5, 4},  // the last entry
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.entry);

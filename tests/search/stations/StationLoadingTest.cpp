@@ -7,9 +7,9 @@
 
 #include "../indexes/IndexMaps.h"
 #include "../stored/StoredQueryFixture.h"
+#include "base/Char16.h"
 #include "events/requests/CurrentStation.h"
 #include "events/requests/TideStation.h"
-#include "base/Char16.h"
 #include "kernel/HandlePool.h"
 #include "kernel/Mailbox.h"
 #include "map/search/CurrentStationItem.h"
@@ -44,8 +44,8 @@ public:
                                const tDateTime&, int32_t, uint16_t, uint16_t number,
                                const tMailboxAddress&) override {
         calls.push_back("current " + Name(name) + " constants " +
-                        std::to_string(header.mConstants) + " year " + Year(yearRow) +
-                        " number " + std::to_string(number));
+                        std::to_string(header.mConstants) + " year " + Year(yearRow) + " number " +
+                        std::to_string(number));
     }
     void PredictChartTide(const tCountedHandle&, int32_t, uint16_t, uint16_t number,
                           const tMailboxAddress&) override {
@@ -59,7 +59,8 @@ public:
 
     static std::string Name(const tString& text) {
         std::string out;
-        for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(tChar16::Code(text.At(i)));
+        for (int32_t i = 0; i < text.Length(); ++i)
+            out += static_cast<char>(tChar16::Code(text.At(i)));
         return out;
     }
     static std::string Year(const tYearFactorsRecord* row) {
@@ -134,7 +135,7 @@ TEST(StationLoading, CancelMarksCompareInSerialNumberOrder) {
     struct {
         uint16_t number, mark;
         bool dropped;
-    } cases[] = {{7, 7, true},      {8, 7, false},    {6, 7, true},         {0, 0, false},
+    } cases[] = {{7, 7, true},      {8, 7, false},     {6, 7, true},         {0, 0, false},
                  {5, 0, false},     {0, 65535, false}, {65535, 65535, true}, {65534, 65535, true},
                  {32774, 7, false}, {7, 32774, true}};
     for (const auto& c : cases)
@@ -150,11 +151,10 @@ TEST(StationLoading, MapStationsGoToThePredictorWithTheirYearRow) {
         LoadCurrentStation(CurrentItem(0), k2011, 96, 5, replies.Address());
         EXPECT_FALSE(storedtest::Take(replies));
     });
-    EXPECT_EQ(links.calls,
-              (std::vector<std::string>{
-                  "tide Harbor constants 1 year 2011 start 2011 span 96 number 3",
-                  "tide Harbor constants 1 year none start 2005 span 96 number 4",
-                  "current Narrows constants 0 year 2011 number 5"}));
+    EXPECT_EQ(links.calls, (std::vector<std::string>{
+                               "tide Harbor constants 1 year 2011 start 2011 span 96 number 3",
+                               "tide Harbor constants 1 year none start 2005 span 96 number 4",
+                               "current Narrows constants 0 year 2011 number 5"}));
 }
 
 TEST(StationLoading, CancelledRequestsAreDroppedAndTheRestAnswered) {
