@@ -5,45 +5,49 @@
 #include "charts/host/ChartHost.h"
 #include "charts/host/stations/ChartStationItem.h"
 #include "events/generator/MenuActionLinksEvents.h"
+#include "events/requests/CurrentStation.h"
 #include "events/requests/DataSearchLinks.h"
+#include "events/requests/TideStation.h"
 #include "map/file/MapSymbolStore.h"
 #include "plotter/pages/MapPagePorts.h"
 #include "search/links/DataSearchLinksSearch.h"
 #include "search/records/CountedResult.h"
 #include "search/records/SearchResults.h"
-#include "search/server/DataSearchWork.h"
+#include "search/stations/StationLoading.h"
+#include "tides/prediction/MapCurrentPredictor.h"
 
 namespace {
 
-// Requests 69 and 72 on a chart station item go to the chart host; any other station goes to
-// the work installed before.
-tDataSearchWork gStationWork;
-tDataSearchWork::tStationWork gMapTide = nullptr;
-tDataSearchWork::tStationWork gMapCurrent = nullptr;
-
-template <bool kTide>
-void _StationDay(const tCountedHandle& station, int32_t startTime, uint16_t span,
-                 uint16_t requestNumber, tReplyTo replyTo) {
-    const auto* item = dynamic_cast<const tChartStationItem*>(station.Object());
-    if (item == nullptr) {
-        if (auto other = kTide ? gMapTide : gMapCurrent)
-            other(station, startTime, span, requestNumber, replyTo);
-        return;
+// The predictors and the chart host behind requests 69 and 72: a map-file current station goes
+// to the current predictor (a tide station to the map library's predictor links, the default),
+// a chart station item to the chart host; any other object gets the empty prediction.
+class tAppStationLinks : public tStationLoadLinks {
+public:
+    void PredictCurrentStation(const tCurrentHeaderRecord& header,
+                               const tCurrentConstantsRecord& constants,
+                               const tYearFactorsRecord* yearRow, const tString& name,
+                               const tDateTime& start, int32_t dstOffset, uint16_t span,
+                               uint16_t number, const tMailboxAddress& replyTo) override {
+        PredictMapCurrentStation(header, constants, yearRow, name, start, dstOffset,
+                                 static_cast<int16_t>(span), number, replyTo);
     }
-    const tChartStationRequest request{item->mChartHandle, item->mStation, startTime, span,
-                                       requestNumber, replyTo};
-    if (kTide) ChartHost().PredictChartTide(request);
-    else ChartHost().PredictChartCurrent(request);
-}
-
-void _InstallChartStationWork() {
-    gStationWork = DataSearchWork();
-    gMapTide = gStationWork.loadTideStation;
-    gMapCurrent = gStationWork.loadCurrentStation;
-    gStationWork.loadTideStation = _StationDay<true>;
-    gStationWork.loadCurrentStation = _StationDay<false>;
-    SetDataSearchWork(&gStationWork);
-}
+    void PredictChartTide(const tCountedHandle& item, int32_t startTime, uint16_t span,
+                          uint16_t number, const tMailboxAddress& replyTo) override {
+        const auto* chart = dynamic_cast<const tChartStationItem*>(item.Object());
+        if (chart == nullptr) return PostEmptyTideStation(number, replyTo);
+        ChartHost().PredictChartTide(
+            tChartStationRequest{chart->mChartHandle, chart->mStation, startTime, span, number,
+                                 replyTo});
+    }
+    void PredictChartCurrent(const tCountedHandle& item, int32_t startTime, uint16_t span,
+                             uint16_t number, const tMailboxAddress& replyTo) override {
+        const auto* chart = dynamic_cast<const tChartStationItem*>(item.Object());
+        if (chart == nullptr) return PostEmptyCurrentStation(number, replyTo);
+        ChartHost().PredictChartCurrent(
+            tChartStationRequest{chart->mChartHandle, chart->mStation, startTime, span, number,
+                                 replyTo});
+    }
+};
 
 }  // namespace
 
@@ -67,5 +71,6 @@ void InstallDataSearchWiring() {
     SetRoutePointReader(ReadRouteFromTrailPoints);
     RegisterDataSearchMapHooks();
     RegisterExitLabelReader(ReadExitLabelRecord);
-    _InstallChartStationWork();
+    static tAppStationLinks stations;
+    RegisterStationLoadLinks(&stations);
 }

@@ -3,9 +3,9 @@
 // the route-from-trail result of the menu actions, and the map library's hooks (label texts
 // through DataSearch's label cache, the cache's clear, the cancel of all searches). The menu
 // actions' street-name count and named-item search and the navigation state's recent finds are
-// DataSearch's members of the objects that GpsWiring registers. Station day requests on chart
-// station items go to the chart host. The map page's exit label reads the exit list through
-// ReadExitLabelRecord.
+// DataSearch's members of the objects that GpsWiring registers. The station day requests reach
+// the current predictor and, for chart station items, the chart host. The map page's exit
+// label reads the exit list through ReadExitLabelRecord.
 #pragma once
 
 class tDataSearchReply;

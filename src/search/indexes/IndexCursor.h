@@ -33,6 +33,7 @@ public:
     bool IsOpen() const { return mMap != nullptr; }
     int16_t MapIndex() const { return mMapIndex; }
     const tQV7Library& Map() const { return *mMap; }
+    const tRefPtr<tQV7Library>& Library() const { return mMap; }
     const tIndexTable& Table(tIndexKind kind) const;
     int32_t Count(tIndexKind kind) const { return Table(kind).mCount; }
 

@@ -4,7 +4,13 @@
 
 #include "search/categories/NameSearch.h"
 #include "search/categories/NearestSearch.h"
+#include "search/exits/ExitDetails.h"
+#include "search/exits/NextExit.h"
 #include "search/indexes/NameIndexes.h"
+#include "search/lists/ExitList.h"
+#include "search/lists/NameLists.h"
+#include "search/objects/ObjectInfo.h"
+#include "search/stations/StationLoading.h"
 #include "search/stored/NearestWaypointList.h"
 #include "search/streets/AddressSearch.h"
 #include "search/streets/IntersectionSearch.h"
@@ -29,7 +35,7 @@ int32_t _NothingFound(tArgs...) {
 }
 
 constexpr tDataSearchWork kBuiltWork = {
-    .objectInfoAt = _Unbuilt,
+    .objectInfoAt = ObjectInfoAt,
     .findWaypointAtPoint = FindWaypointAtPoint,
     .findIconAtPoint = FindIconAtPoint,
     .findTrailAtPoint = FindTrailAtPoint,
@@ -46,14 +52,14 @@ constexpr tDataSearchWork kBuiltWork = {
     .searchIntersections = SearchIntersections,
     .searchStreets = SearchStreets,
     .searchAddress = SearchAddress,
-    .describeExit = _Unbuilt,
-    .locateExit = _Unbuilt,
+    .describeExit = DescribeExit,
+    .locateExit = LocateExit,
     .searchNames = SearchNames,
-    .loadTideStation = _Unbuilt,
-    .loadCurrentStation = _Unbuilt,
+    .loadTideStation = LoadTideStation,
+    .loadCurrentStation = LoadCurrentStation,
 
     .countRoutesWithWaypoint = CountRoutesWithWaypoint,
-    .findNamedItemNear = _NothingFound,
+    .findNamedItemNear = FindNamedItemNear,
     .countStreetNames = CountStreetNames,
     .firstStreetName = FirstStreetName,
     .getStreetNamePosition = GetStreetNamePosition,
@@ -69,12 +75,12 @@ constexpr tDataSearchWork kBuiltWork = {
     .getHighwayPosition = GetHighwayPosition,
     .stepHighway = StepHighway,
     .lookupHighway = LookupHighway,
-    .listStreetNames = _NothingFound,
-    .listCities = _NothingFound,
-    .listHighwayNames = _NothingFound,
-    .listExitsAround = _NothingFound,
-    .findHighwayAtPoint = _NothingFound,
-    .findNextExit = _NothingFound,
+    .listStreetNames = ListStreetNames,
+    .listCities = ListCities,
+    .listHighwayNames = ListHighwayNames,
+    .listExitsAround = ListExitsAround,
+    .findHighwayAtPoint = FindHighwayAtPoint,
+    .findNextExit = FindNextExit,
     .scrollNameList = ScrollNameList,
 };
 

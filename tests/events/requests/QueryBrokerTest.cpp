@@ -15,6 +15,7 @@ struct tPosted {
     int16_t request;
     int16_t number;
     int32_t value;
+    tExitKey exit = {};
 };
 
 class tFakeDataSearch : public tDataSearchLinks {
@@ -25,7 +26,7 @@ public:
     }
     void PostSearch(int16_t requestId, int16_t number, const tSearchQuery& query,
                     const tMailboxAddress&) override {
-        posted.push_back({requestId, number, HandleNumber(query.mItem)});
+        posted.push_back({requestId, number, HandleNumber(query.mItem), query.mExit});
     }
     void StartNameSearch(int16_t, const tSearchQuery& query, const tMailboxAddress&) override {
         nameSearches.push_back(query.mListIndex);
@@ -169,8 +170,13 @@ TEST_F(QueryBrokerTest, HighwayExitUnderTheCursorFetchesItsDetailsThenTheExitLis
     EXPECT_TRUE(gEvents.empty());
     ASSERT_EQ(search.posted.back().request, 57);
     EXPECT_EQ(search.posted.back().value, 4711);
-    broker.OnReply(*Reply(59, search.posted.back().number));
+    tRefPtr<tDataSearchReply> details = Reply(59, search.posted.back().number);
+    details->mExit = tExitKey{2, 7, 11};
+    broker.OnReply(*details);
     ASSERT_EQ(search.posted.back().request, 54);
+    // Request 54 asks for the exit that reply 59 named.
+    EXPECT_EQ(search.posted.back().exit, (tExitKey{2, 7, 11}));
+    EXPECT_EQ(broker.ExitDetails(1).ready, 1);
     EXPECT_TRUE(gEvents.empty());
     broker.OnReply(*Reply(58, search.posted.back().number));
     EXPECT_EQ(gEvents, std::vector<int32_t>{15});
