@@ -34,10 +34,12 @@ namespace emulator_driver {
 // Exit code of a scenario whose first frame never showed.
 inline constexpr int kNoFirstFrame = 3;
 
-// Waits for the emulator's threads to reach a state, for at most half a minute (a sanitized
-// build on a loaded machine runs the unit many times slower than a plain one).
-inline bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+// Waits for the emulator's threads to reach a state, for at most half a minute unless told
+// otherwise (a sanitized build on a loaded machine runs the unit many times slower than a plain
+// one).
+inline bool WaitFor(const std::function<bool()>& condition,
+                    std::chrono::seconds limit = std::chrono::seconds(30)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

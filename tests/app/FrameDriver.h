@@ -65,7 +65,9 @@ inline void StartProbe() {
     IrqLeave();
 }
 
-// Waits until the unit is at rest: every task of the unit waits and no redraw is pending.
+// Waits until the unit is at rest: every task of the unit waits and no redraw is pending. A
+// page that blinks or follows the fix keeps a sanitized unit on a loaded machine busy for long
+// stretches, so rest may take a minute and a half to come.
 inline void Settle() {
     const bool rested = WaitFor([] {
         probe::gAnswer.store(0);
@@ -76,7 +78,7 @@ inline void Settle() {
         if (probe::gAnswer.load() == 2) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return false;
-    });
+    }, std::chrono::seconds(90));
     if (!rested) _exit(kNeverSettled);
 }
 
