@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <numbers>
 #include <string>
@@ -19,6 +20,8 @@
 
 #include "FrameDriver.h"
 #include "charts/host/ChartMapChoice.h"
+#include "graphics/controls/DropDownControl.h"
+#include "kernel/KernelEventFlags.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsSettings.h"
 #include "map/client/MapDatabaseClient.h"
@@ -166,37 +169,104 @@ void _Run() {
     SwitchOff();
 }
 
-// Map window 0's stored choice, read by a unit task: -1 not read yet, else the map kind, or 9
-// when the kind is the chart's but the name is not the chart file's.
-std::atomic<int32_t> gStoredKind{-1};
-
-void _ReadChoice(int32_t) {
-    tMapDataChoice choice;
-    LoadMapDataChoice(nullptr, 0, &choice);
-    // The page stores the name the card's catalogue gives the file, its path included.
-    const bool named = choice.chartName.Find(tString(kChartName), 0) >= 0;
-    gStoredKind.store(choice.mapKind == kMapKindVectorCharts && !named ? 9 : choice.mapKind);
-    ParkTask();
-}
-
-int32_t _StoredKind() {
-    Settle();
-    gStoredKind.store(-1);
-    RunAsTask(_ReadChoice, "ReadChoice");
-    if (!WaitFor([] { return gStoredKind.load() >= 0; })) _exit(kChoiceNotStored);
-    return gStoredKind.load();
-}
-
 bool _TopIs(const tWindowKey& key) {
     const tWindowKey top = TopPopupKey();
     return top.mCategory == key.mCategory && top.mWindowId == key.mWindowId;
 }
 
-// MENU on the map page lists the page's own rows; "Map Data" opens the page, whose Map Choice
-// list is reached by UP from its first row (the focus wraps). ENTER opens the list, UP moves to
-// its first entry (the unit's own maps), DOWN to the second (the chart), neither wrapping, and
-// ENTER takes it; EXIT closes the page. The simulator's alarm may come up at any time and take
-// the keys: then the walk starts again until the stored choice has the kind wanted.
+// What the walk through Map Data sees, read by a unit task under the page's lock once the unit
+// is at rest. The keys go to the page only once it is open and active; until then they wait,
+// and a walk that counted on them would take its ENTER on a list still being filled.
+struct tMapDataView {
+    tWindowKey top{-1, -1};
+    bool page = false;     // the top popup is the Map Data page
+    bool active = false;   // it takes keys
+    int16_t focus = -1;
+    bool editing = false;  // its Map Choice list is open
+    int16_t selection = -1;
+    int32_t chartEntry = -1;  // the list entry of the chart file, -1 while it is not listed
+    int32_t storedKind = -1;  // map window 0's stored kind, 9 for a chart not the chart file
+};
+
+namespace page_probe {
+inline tKernelEventFlags* gAsk = nullptr;
+inline std::atomic<bool> gRead{false};
+inline tMapDataView gView;  // written before gRead, read after it
+
+[[noreturn]] void ReadTask(int32_t) {
+    for (;;) {
+        gAsk->Wait();
+        tMapDataView view;
+        tMapDataChoice choice;
+        LoadMapDataChoice(nullptr, 0, &choice);
+        const bool named = choice.chartName.Find(tString(kChartName), 0) >= 0;
+        view.storedKind = choice.mapKind == kMapKindVectorCharts && !named ? 9 : choice.mapKind;
+        const tGroupEntry* top = GroupManager().Popups().Top();
+        const tRefPtr<tWindow> window = top ? WindowOfHandle(top->mWindow) : tRefPtr<tWindow>();
+        if (top) view.top = top->mKey;
+        if (auto* page = dynamic_cast<tMapDataPage*>(window.Get())) {
+            tWindowLock lock(page->Mutex());
+            view.page = true;
+            view.active = page->mActive != 0;
+            view.focus = page->mFocus;
+            const auto* list =
+                dynamic_cast<const tDropDownControl*>(page->ControlAt(tMapDataPage::kMapChoice));
+            view.editing = list && list->mEditing;
+            view.selection = list ? list->GetSelection() : -1;
+            const std::vector<tString>& names = page->ChartNames();
+            for (size_t entry = 1; entry < names.size(); ++entry)
+                if (names[entry].Find(tString(kChartName), 0) >= 0)
+                    view.chartEntry = static_cast<int32_t>(entry);
+        }
+        gView = view;
+        gRead.store(true);
+    }
+}
+
+void Start() {
+    static tKernelEventFlags ask(1);
+    gAsk = &ask;
+    IrqEnter();
+    MakeTaskReady(CreateTask(60, ReadTask, nullptr, 8192, "ReadMapData"));
+    IrqLeave();
+}
+}  // namespace page_probe
+
+tMapDataView _MapDataView() {
+    Settle();
+    page_probe::gRead.store(false);
+    IrqEnter();
+    page_probe::gAsk->Set(1);
+    IrqLeave();
+    if (!WaitFor([] { return page_probe::gRead.load(); })) _exit(kChoiceNotStored);
+    return page_probe::gView;
+}
+
+// Waits until what the page shows satisfies condition; false when the page is gone or another
+// popup (the simulator's alarm) came over it, or after 30 seconds.
+bool _PageUntil(const std::function<bool(const tMapDataView&)>& condition) {
+    bool onPage = true;
+    WaitFor([&] {
+        const tMapDataView view = _MapDataView();
+        onPage = view.page;
+        return !view.page || condition(view);
+    });
+    return onPage && condition(_MapDataView());
+}
+
+// One key on the page, then the wait until the page shows its effect.
+bool _PageKey(int32_t key, const std::function<bool(const tMapDataView&)>& effect) {
+    PressKey(key);
+    return _PageUntil(effect);
+}
+
+// MENU on the map page lists the page's own rows; "Map Data" opens the page. Once it takes keys
+// and lists the chart, the focus is moved up to Map Choice (it wraps from the first row), ENTER
+// opens the list, UP or DOWN moves to the entry wanted (the unit's own maps first) and ENTER
+// takes it; EXIT closes the page. Every key waits for the page to show its effect, since rest
+// comes while the card's catalogue is read again after a rescan and the page is not yet
+// active. The simulator's alarm may come up at any time and take the keys: then the walk starts
+// again until the stored choice has the kind wanted.
 void _ChooseInMapData(int32_t kind) {
     constexpr tWindowKey kMenuList{1, 0};
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -209,17 +279,38 @@ void _ChooseInMapData(int32_t kind) {
         }
         SelectMenuRow("Map Data", kNoMenuRow);
         Keys("N");
-        if (!_TopIs(tMapDataPage::kKey)) {
-            std::fprintf(stderr, "attempt %d: Map Data opened %d, %d\n", attempt,
-                         TopPopupKey().mCategory, TopPopupKey().mWindowId);
+        if (!_PageUntil([](const tMapDataView& v) { return v.active && v.chartEntry > 0; })) {
+            const tMapDataView v = _MapDataView();
+            std::fprintf(stderr, "attempt %d: Map Data not ready: top %d, %d, active %d\n",
+                         attempt, v.top.mCategory, v.top.mWindowId, v.active);
             continue;
         }
-        Keys("U N");
-        Keys(kind == 0 ? "U" : "D");
-        Keys("N E");
-        const int32_t stored = _StoredKind();
-        if (stored == kind) return;
-        std::fprintf(stderr, "attempt %d: stored kind %d\n", attempt, stored);
+        bool walked = true;
+        for (int step = 0; walked && _MapDataView().focus != tMapDataPage::kMapChoice; ++step) {
+            const int16_t from = _MapDataView().focus;
+            walked = step < tMapDataPage::kSlotCount &&
+                     _PageKey(kKeyUp, [from](const tMapDataView& v) { return v.focus != from; });
+        }
+        walked = walked && _PageKey(kKeyEnter, [](const tMapDataView& v) { return v.editing; });
+        const int32_t entry = kind == 0 ? 0 : _MapDataView().chartEntry;
+        for (int step = 0; walked && _MapDataView().selection != entry; ++step) {
+            const int16_t from = _MapDataView().selection;
+            walked = step < tMapDataPage::kMaxChoices &&
+                     _PageKey(from > entry ? kKeyUp : kKeyDown,
+                              [from](const tMapDataView& v) { return v.selection != from; });
+        }
+        walked = walked && _PageKey(kKeyEnter, [kind](const tMapDataView& v) {
+                     return !v.editing && v.storedKind == kind;
+                 });
+        const tMapDataView view = _MapDataView();
+        if (walked && view.storedKind == kind) {
+            Keys("E");
+            return;
+        }
+        std::fprintf(stderr,
+                     "attempt %d: top %d, %d, focus %d, editing %d, entry %d, stored kind %d\n",
+                     attempt, view.top.mCategory, view.top.mWindowId, view.focus, view.editing,
+                     view.selection, view.storedKind);
     }
     _exit(kChoiceNotStored);
 }
@@ -227,6 +318,7 @@ void _ChooseInMapData(int32_t kind) {
 void _MapDataRun() {
     WaitForFirstFrame();
     StartProbe();
+    page_probe::Start();
     RunAsTask(_StandOnTheIsland, "StandOnTheIsland");
     if (!WaitFor([] { return gStanding.load(); })) _exit(kNoChart);
     // The map page offers its rows in advanced mode only.
@@ -270,9 +362,5 @@ void _RunWithTheChart(const char* scenario, void (*driver)()) {
 TEST(ChartMapSystem, AChosenChartIsDrawnOnTheMapPage) { _RunWithTheChart("chart_map", _Run); }
 
 TEST(ChartMapSystem, MapDataChoosesTheChartAndTheOwnMapsAgain) {
-    // The key walk through Map Choice does not take the chart in every run: on some runs the
-    // list's ENTER leaves the stored kind at 0 and the page open. Skipped until the walk reads
-    // the list's focus instead of assuming it.
-    GTEST_SKIP() << "the Map Choice key walk is not yet reliable";
     _RunWithTheChart("chart_map_data", _MapDataRun);
 }
