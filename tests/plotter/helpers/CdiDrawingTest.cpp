@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/pictures/BuiltinPictures.h"
+#include "graphics/pictures/SymbolSet.h"
 #include "graphics/raster/RasterFixture.h"
 #include "plotter/helpers/CdiDrawing.h"
 
@@ -13,6 +14,12 @@ protected:
         ASSERT_EQ(StoreUiSymbols(), 0);
         Attach({60, 17});
         mContext.SelectSymbolSet(kUiSymbolSet);
+    }
+    // The symbol sets live in the process-wide graphics: a page drawn by a later test in the
+    // same process must not find the interface symbols stored.
+    void TearDown() override {
+        GraphicsFreeSymbolSet(kUiSymbolSet);
+        tRasterTest::TearDown();
     }
 };
 

@@ -6,6 +6,8 @@
 #include "charts/engine/ChartHeaderRecord.h"
 #include "charts/engine/ChartRecord.h"
 #include "charts/engine/ChartTextSets.h"
+#include "charts/engine/draw/IndexedDrawing.h"
+#include "charts/engine/raster/ChartRaster.h"
 #include "charts/host/ChartMapChoice.h"
 #include "storage/devices/CardFileKind.h"
 
@@ -30,6 +32,10 @@ tChartRig::tChartRig() {
 tChartRig::~tChartRig() {
     InstallChartHost(nullptr);
     InstallStorageManager(nullptr);
+    // A started host registers its fonts in the engine's process-wide font slots and its font
+    // initialiser for the indexed drawing; a later test in the same process draws without them.
+    for (int32_t slot = 0; slot < kRasterFontSlots; ++slot) RegisterFont(nullptr, slot);
+    SetIndexedFontInitialiser(nullptr);
 }
 
 int32_t tChartRig::AddFile(const std::string& name, const std::vector<uint8_t>& bytes) {
