@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -20,10 +20,10 @@
 
 #include "FrameDriver.h"
 #include "charts/host/ChartMapChoice.h"
-#include "graphics/controls/DropDownControl.h"
-#include "kernel/KernelEventFlags.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsSettings.h"
+#include "graphics/controls/DropDownControl.h"
+#include "kernel/KernelEventFlags.h"
 #include "map/client/MapDatabaseClient.h"
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
@@ -179,8 +179,8 @@ bool _TopIs(const tWindowKey& key) {
 // and a walk that counted on them would take its ENTER on a list still being filled.
 struct tMapDataView {
     tWindowKey top{-1, -1};
-    bool page = false;     // the top popup is the Map Data page
-    bool active = false;   // it takes keys
+    bool page = false;    // the top popup is the Map Data page
+    bool active = false;  // it takes keys
     int16_t focus = -1;
     bool editing = false;  // its Map Choice list is open
     int16_t selection = -1;
@@ -189,9 +189,9 @@ struct tMapDataView {
 };
 
 namespace page_probe {
-inline tKernelEventFlags* gAsk = nullptr;
-inline std::atomic<bool> gRead{false};
-inline tMapDataView gView;  // written before gRead, read after it
+tKernelEventFlags* gAsk = nullptr;
+std::atomic<bool> gRead{false};
+tMapDataView gView;  // written before gRead, read after it
 
 [[noreturn]] void ReadTask(int32_t) {
     for (;;) {
@@ -281,8 +281,8 @@ void _ChooseInMapData(int32_t kind) {
         Keys("N");
         if (!_PageUntil([](const tMapDataView& v) { return v.active && v.chartEntry > 0; })) {
             const tMapDataView v = _MapDataView();
-            std::fprintf(stderr, "attempt %d: Map Data not ready: top %d, %d, active %d\n",
-                         attempt, v.top.mCategory, v.top.mWindowId, v.active);
+            std::fprintf(stderr, "attempt %d: Map Data not ready: top %d, %d, active %d\n", attempt,
+                         v.top.mCategory, v.top.mWindowId, v.active);
             continue;
         }
         bool walked = true;
