@@ -1,5 +1,6 @@
 // Settings records in memory, standing in for the record store behind the base's access.
-// A tConnectedMemorySettings connects itself while it lives.
+// A tConnectedMemorySettings connects itself while it lives, then gives back the store it
+// replaced (a suite's scratch record store stays connected for the tests after it).
 #pragma once
 
 #include <map>
@@ -34,8 +35,13 @@ public:
 
 class tConnectedMemorySettings : public tMemorySettings {
 public:
-    tConnectedMemorySettings() { ConnectSettingsStore(this); }
-    ~tConnectedMemorySettings() override { ConnectSettingsStore(nullptr); }
+    tConnectedMemorySettings() : mPrevious(&SettingsStore()) { ConnectSettingsStore(this); }
+    ~tConnectedMemorySettings() override {
+        if (&SettingsStore() == this) ConnectSettingsStore(mPrevious);
+    }
+
+private:
+    tSettingsStore* mPrevious;
 };
 
 }  // namespace testsupport
