@@ -228,6 +228,9 @@ private:
     void _PaintNavigationBox();
     void _PaintRangeLabel();
     void _PaintStatusSymbols();
+    // The leg to the route point just added at the insertion position, with its two points,
+    // drawn into both surfaces so that it shows before the replot.
+    void _PaintNewLeg();
     void _PaintLabels();
     tPoint16 _MarkerPoint(bool* visible) const;
     void _PaintCursor();
@@ -253,6 +256,9 @@ private:
     void _EnterRelease();
     void _AddRoutePoint();
     void _RouteNeighbours();
+    // The route point at a position of the route being planned, with its map item when it was
+    // made from one; false when there is none.
+    bool _ReadRoutePoint(int32_t position, tWaypoint* point, tCountedHandle* item);
     void _Message(const tTextArray& title, const tTextArray& text, int32_t timeoutMs);
     void _PublishCursor();
     bool _ViewLoaded() const { return mShown.hasView; }
