@@ -2,18 +2,24 @@
 // window as "Add from map" does, ENTER adds a route point at the cursor, the cursor moves and
 // ENTER adds a second one. The LCD shows the leg between them in the route's colour along the
 // line between the two points' pixels, where the map shows them.
+// clang-format off
+// Before Qt's headers, whose "slots" macro would spoil its declarations.
+#include "windows/groups/DefaultGroups.h"
+// clang-format on
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <thread>
 
 #include "FrameDriver.h"
 #include "plotter/pages/MapPage.h"
 #include "plotter/view/MapViewState.h"
 #include "storage/store/DataStorageClient.h"
-#include "windows/groups/DefaultGroups.h"
+#include "windows/base/MessageBox.h"
 #include "windows/groups/GroupManagerClient.h"
 #include "windows/registry/PageRegistry.h"
 #include "windows/registry/WindowManagerProduct.h"
@@ -31,6 +37,7 @@ enum : int {
     kPointsNotApart = 55,
     kNoLeg = 56,
     kNoAnswer = 57,
+    kNoticeStays = 58,
 };
 
 std::atomic<int> gRouteMade{0};  // 1 made, 2 failed
@@ -48,6 +55,7 @@ void _StartPlanning(int32_t) {
     gRoute = static_cast<int16_t>(slot);
     tMapViewState state;
     LoadMapViewState(nullptr, 0, &state);
+    state.range = 1287.0;  // 0.8 statute miles across: a straight leg
     state.mode = kMapModePlanningRoute;
     state.routeIndex = slot;
     state.routeInsertPosition = 0;
@@ -112,10 +120,17 @@ tPlanState _Plan() {
     return gState;
 }
 
-// ENTER, then the "Waypoint Added" notice is left to close itself.
+// ENTER, then the "Waypoint Added" notice is left to close itself (after 3 seconds).
+bool _NoticeShown() {
+    const tWindowKey top = TopPopupKey();
+    return top.mCategory == tMessageBox::kKey.mCategory &&
+           top.mWindowId == tMessageBox::kKey.mWindowId;
+}
+
 void _AddPoint() {
     Keys("N");
-    WaitFor([] { return TopPopup().isEmpty(); });
+    WaitFor(_NoticeShown, std::chrono::seconds(5));
+    if (!WaitFor([] { return !_NoticeShown(); })) _exit(kNoticeStays);
 }
 
 // The points of the line from a to b at tenths 4 to 6, away from the points' symbols.
@@ -141,12 +156,15 @@ void _Run() {
     _AddPoint();
     state = _Plan();
     if (state.points != 1 || state.insertPosition != 1) _exit(kFirstNotAdded);
-    Keys("R20 D20");
+    Keys("R30 D10");
+    // Every key press leaves one-shot timers in EventGenerator's table for up to 3 seconds;
+    // forty quick presses fill it, and the notice's time-out would find no room.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
     _AddPoint();
     state = _Plan();
     if (state.points != 2 || state.insertPosition != 2) _exit(kSecondNotAdded);
     const QPoint a = state.screen[0], b = state.screen[1];
-    if (std::abs(b.x() - a.x()) < 16 || std::abs(b.y() - a.y()) < 16) {
+    if (std::abs(b.x() - a.x()) < 24 || std::abs(b.y() - a.y()) < 8) {
         std::fprintf(stderr, "points at (%d, %d) and (%d, %d)\n", a.x(), a.y(), b.x(), b.y());
         _exit(kPointsNotApart);
     }
