@@ -618,6 +618,56 @@ TEST_F(MapPageNewLegTest, NothingIsDrawnWhileThePlotterDraws) {
     EXPECT_EQ(SurfaceText(mSurfaces[1]), companion);
 }
 
+TEST_F(MapPageNewLegTest, TheNeighboursOfTheInsertionAreDrawnAgainOverThePlanningLines) {
+    HandlePool().CreateHandle(tRefPtr<tObject>(MakeRef<tObject>()), &mPorts.mapItem);
+    tMapObjectOptions options;
+    SaveMapObjectOptions(nullptr, 0, options);
+    // Before the insertion position: waypoint 20, a cursor point lower right of the cursor;
+    // at it: waypoint 21, made from a map item.
+    tMapView view;
+    {
+        EditState([](tMapViewState& s) {
+            s.range = 2000.0;
+            s.mode = kMapModePlanningRoute;
+            s.routeIndex = 3;
+            s.routeInsertPosition = 1;
+        });
+        tMapPage& first = Open();
+        Complete();
+        view = first.ShownView();
+        mPage.reset();
+    }
+    mPorts.waypoints[20].mPosition = view.ScreenToWorld(150, 250);
+    mPorts.waypoints[20].mSymbol = 10043;
+    mPorts.waypoints[20].mKind = 1;
+    mPorts.waypoints[21].mPosition = view.ScreenToWorld(30, 40);
+    mPorts.waypoints[21].mKind = 2;
+    mPorts.route = {20, 21};
+    mPorts.submits.clear();
+    tMapPage& page = Open();
+    Complete();
+    page.mActive = 1;
+    mPorts.markedDraws = 0;
+    mPorts.markedOffsets.clear();
+    Clear();
+    page.Paint();
+    // The map item is drawn on the screen's surface, moved from the image's pixels to the map
+    // area's.
+    ASSERT_EQ(mPorts.markedDraws, 1);
+    ASSERT_EQ(mPorts.markedSurfaces.back(), Surface());
+    const tPoint16 scroll = page.ScrollOffset();
+    EXPECT_EQ(mPorts.markedOffsets[0], (tPoint16{static_cast<int16_t>(page.MapLeft() - scroll.mX),
+                                                 static_cast<int16_t>(page.MapTop() - scroll.mY)}));
+    // The waypoint's symbol around its point, also below and right of it, away from the line
+    // that runs up and left to the cursor.
+    const tPoint16 a = page.ShownView().WorldToScreen(mPorts.waypoints[20].mPosition);
+    const int ax = page.MapLeft() + a.mX - scroll.mX, ay = page.MapTop() + a.mY - scroll.mY;
+    int marked = 0;
+    for (int y = ay + 1; y <= ay + 4; ++y)
+        for (int x = ax + 1; x <= ax + 4; ++x) marked += Pixel(x, y) != mBackgroundGrey;
+    EXPECT_GT(marked, 0);
+}
+
 // ---- Object queries
 // --------------------------------------------------------------------------------
 
