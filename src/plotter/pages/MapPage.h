@@ -45,6 +45,8 @@ public:
     static constexpr int32_t kIconsEvent = 18;
     static constexpr int32_t kUserDataEvent = 34;
     static constexpr int32_t kNavigationChangedEvent = 35;
+    // The kind of a waypoint made from a map item.
+    static constexpr int32_t kMapItemWaypoint = 2;
 
     // The navigation values of a picture: those of the plot being drawn and of the image shown.
     struct tSnapshot {

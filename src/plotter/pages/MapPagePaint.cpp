@@ -38,7 +38,6 @@ constexpr int32_t kLegColour = 44;
 constexpr int32_t kLegStyle = 1;
 constexpr int32_t kRoutePointText = 65;
 constexpr int32_t kRoutePointBackground = 66;
-constexpr int32_t kMapItemPoint = 2;  // a route point made from a map item
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr double kRingSpanLimit = 399406.0;
 
@@ -448,7 +447,7 @@ void tMapPage::_PaintNewLeg() {
         canvas.SelectSymbolSet(0);
         for (int32_t i = 0; i < 2; ++i) {
             if (!known[i]) continue;
-            if (points[i].mKind != kMapItemPoint)
+            if (points[i].mKind != kMapItemWaypoint)
                 DrawWaypoint(job, points[i]);
             else if (items[i].Object())
                 MapPagePorts().DrawMarkedItem(mMapIndex, *surface, tPoint16{0, 0}, mShown.view,

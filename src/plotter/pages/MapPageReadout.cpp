@@ -40,7 +40,6 @@ constexpr int32_t kUnitAltitude = 1;
 constexpr int32_t kHighwayExit = 8;
 constexpr int32_t kMostServices = 5;
 constexpr int32_t kHighlightColour = 70;
-constexpr int32_t kMapItemPoint = 2;  // a route point made from a map item
 
 tString Cells(const tString& text, int32_t from) {
     tString out;
@@ -352,7 +351,7 @@ void tMapPage::_PaintCursor() {
         mContext.SelectSymbolSet(0);
         for (int32_t i = 0; i < 2; ++i) {
             if (!mNeighbourValid[i]) continue;
-            if (mNeighbour[i].mKind != kMapItemPoint) {
+            if (mNeighbour[i].mKind != kMapItemWaypoint) {
                 DrawWaypointMark(mShown.view, mObjectOptions, mLanguage, mContext, offset,
                                  mNeighbour[i], false);
             } else if (mNeighbourItem[i].Object()) {
