@@ -45,6 +45,8 @@ public:
     static constexpr int32_t kIconsEvent = 18;
     static constexpr int32_t kUserDataEvent = 34;
     static constexpr int32_t kNavigationChangedEvent = 35;
+    // The kind of a waypoint made from a map item.
+    static constexpr int32_t kMapItemWaypoint = 2;
 
     // The navigation values of a picture: those of the plot being drawn and of the image shown.
     struct tSnapshot {
@@ -228,6 +230,9 @@ private:
     void _PaintNavigationBox();
     void _PaintRangeLabel();
     void _PaintStatusSymbols();
+    // The leg to the route point just added at the insertion position, with its two points,
+    // drawn into both surfaces so that it shows before the replot.
+    void _PaintNewLeg();
     void _PaintLabels();
     tPoint16 _MarkerPoint(bool* visible) const;
     void _PaintCursor();
@@ -253,6 +258,9 @@ private:
     void _EnterRelease();
     void _AddRoutePoint();
     void _RouteNeighbours();
+    // The route point at a position of the route being planned, with its map item when it was
+    // made from one; false when there is none.
+    bool _ReadRoutePoint(int32_t position, tWaypoint* point, tCountedHandle* item);
     void _Message(const tTextArray& title, const tTextArray& text, int32_t timeoutMs);
     void _PublishCursor();
     bool _ViewLoaded() const { return mShown.hasView; }

@@ -34,7 +34,7 @@ constexpr int32_t kAddedMs = 3000;
 constexpr int32_t kUserDataEvent = 34;
 constexpr int32_t kItemSymbol = 10042;
 constexpr int32_t kCursorSymbol = 10043;
-constexpr int32_t kItemWaypoint = 2;
+constexpr int32_t kItemWaypoint = tMapPage::kMapItemWaypoint;
 constexpr int32_t kCursorWaypoint = 1;
 constexpr int32_t kWaypointTableFull = 2;
 constexpr int32_t kStoreIsFull = 3;
@@ -298,6 +298,7 @@ void tMapPage::_AddRoutePoint() {
     if (inserted != 0) return;
     ports.UpdateRouteWaypointNames(route, &mOwner);
     ports.OnRouteWaypointInserted(route, position);
+    _PaintNewLeg();
     ++mViewState.routeInsertPosition;
     SaveMapViewState(&mOwner, mMapIndex, mViewState, mWindowSettings.autoZoom);
     _RouteNeighbours();
@@ -307,22 +308,23 @@ void tMapPage::_AddRoutePoint() {
     _Message(kNotice, kWaypointAdded, kAddedMs);
 }
 
-void tMapPage::_RouteNeighbours() {
+bool tMapPage::_ReadRoutePoint(int32_t position, tWaypoint* point, tCountedHandle* item) {
     tMapPagePorts& ports = MapPagePorts();
-    for (int32_t i = 0; i < 2; ++i) {
-        mNeighbourValid[i] = false;
-        mNeighbourItem[i] = tCountedHandle();
-        const int32_t position = mViewState.routeInsertPosition - 1 + i;
-        if (position < 0) continue;
-        uint16_t index = 0;
-        if (ports.GetRouteWaypoint(static_cast<int16_t>(mViewState.routeIndex),
-                                   static_cast<int16_t>(position), &index) != 0 ||
-            ports.ReadWaypoint(static_cast<int16_t>(index), &mNeighbour[i]) != 0)
-            continue;
-        mNeighbourValid[i] = true;
-        if (mNeighbour[i].mKind == kItemWaypoint)
-            ports.FindMapItemsAt(mNeighbour[i].mPosition, mNeighbour[i].mName, &mNeighbourItem[i]);
-    }
+    *item = tCountedHandle();
+    if (position < 0) return false;
+    uint16_t index = 0;
+    if (ports.GetRouteWaypoint(static_cast<int16_t>(mViewState.routeIndex),
+                               static_cast<int16_t>(position), &index) != 0 ||
+        ports.ReadWaypoint(static_cast<int16_t>(index), point) != 0)
+        return false;
+    if (point->mKind == kItemWaypoint) ports.FindMapItemsAt(point->mPosition, point->mName, item);
+    return true;
+}
+
+void tMapPage::_RouteNeighbours() {
+    for (int32_t i = 0; i < 2; ++i)
+        mNeighbourValid[i] = _ReadRoutePoint(mViewState.routeInsertPosition - 1 + i, &mNeighbour[i],
+                                             &mNeighbourItem[i]);
 }
 
 // ---- PAGES, MENU, WAYPOINT ------------------------------------------------------------------

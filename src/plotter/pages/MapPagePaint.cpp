@@ -11,6 +11,9 @@
 #include "base/StringFormat.h"
 #include "graphics/engine/DrawingState.h"
 #include "plotter/helpers/PositionMarker.h"
+#include "plotter/layers/ContextCanvas.h"
+#include "plotter/layers/LegDrawing.h"
+#include "plotter/layers/WaypointMark.h"
 #include "plotter/pages/MapPage.h"
 #include "windows/registry/WindowManagerTexts.h"
 
@@ -30,6 +33,11 @@ constexpr int32_t kBackground = tMapPage::kBackgroundColour;
 constexpr int32_t kRingColour = 46;
 constexpr int32_t kNorthSymbol = 155;
 constexpr int32_t kManOverboardSymbol = 216;
+constexpr int32_t kBacklightSymbol = 190;
+constexpr int32_t kLegColour = 44;
+constexpr int32_t kLegStyle = 1;
+constexpr int32_t kRoutePointText = 65;
+constexpr int32_t kRoutePointBackground = 66;
 constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr double kRingSpanLimit = 399406.0;
 
@@ -398,11 +406,52 @@ void tMapPage::_PaintRangeLabel() {
 }
 
 void tMapPage::_PaintStatusSymbols() {
-    if (!mLive.manOverboard || !mLive.fixValid) return;
     mContext.SelectSymbolSet(0);
+    if (MapPagePorts().BacklightOn())
+        mContext.DrawSymbol(mX + mInset, mY + mInset, kBacklightSymbol, false, false);
+    if (!mLive.manOverboard || !mLive.fixValid) return;
     if (mTitleHasText)
         mContext.DrawSymbol(mX + mW - 10, mY + 9, kManOverboardSymbol, true, false);
     else
         mContext.DrawSymbol(mX + mW - mInset - 9, mY + 7 + (mTitleShown ? 4 : 0),
                             kManOverboardSymbol, true, false);
+}
+
+void tMapPage::_PaintNewLeg() {
+    // The Plotter owns the surfaces while it draws; the replot that follows the insertion
+    // draws the leg then.
+    if (plotInProgress || !imageValid || !mShown.hasView) return;
+    tWaypoint points[2];
+    tCountedHandle items[2];
+    bool known[2];
+    for (int32_t i = 0; i < 2; ++i)
+        known[i] = _ReadRoutePoint(mViewState.routeInsertPosition - 1 + i, &points[i], &items[i]);
+    for (const tSurfaceHandle* surface : {&mImage, &mCompanion}) {
+        if (surface->Empty()) continue;
+        tDrawingContext context;
+        context.AttachSurface(*surface);
+        tContextCanvas canvas(context);
+        // The surfaces hold the picture of the shown view: its screen points are their pixels,
+        // whatever part of them the scroll offset puts in the map area. The route's layer
+        // draws the leg and its points the same way when the route is plotted.
+        tLayerJob job(mShown.view, canvas);
+        job.options = mObjectOptions;
+        job.language = mLanguage;
+        job.mapIndex = static_cast<int16_t>(mMapIndex);
+        if (known[0] && known[1]) {
+            canvas.SetPaletteColor(kPenRegister, kLegColour);
+            DrawLeg(job, points[0].mPosition, points[1].mPosition, kLegStyle);
+        }
+        canvas.SetPaletteColor(kTextRegister, kRoutePointText);
+        canvas.SetPaletteColor(kTextBackgroundRegister, kRoutePointBackground);
+        canvas.SelectSymbolSet(0);
+        for (int32_t i = 0; i < 2; ++i) {
+            if (!known[i]) continue;
+            if (points[i].mKind != kMapItemWaypoint)
+                DrawWaypoint(job, points[i]);
+            else if (items[i].Object())
+                MapPagePorts().DrawMarkedItem(mMapIndex, *surface, tPoint16{0, 0}, mShown.view,
+                                              items[i]);
+        }
+    }
 }

@@ -148,6 +148,12 @@ bool tMapPagePorts::OverZoomed(int32_t mapIndex) {
     return MapDatabase().Overzoom(static_cast<int16_t>(mapIndex)) != 0;
 }
 
+bool tMapPagePorts::BacklightOn() {
+    bool on = false;
+    GraphicsGetBacklight(&on);
+    return on;
+}
+
 // ---- Cursor and keys ----------------------------------------------------------------------------
 
 void tMapPagePorts::RequestMapQuery(int32_t kind, const tMapQuery& query) {

@@ -96,6 +96,8 @@ public:
     virtual void TakeLabels(bool empty, std::vector<tPlacedLabel>* out);
     // Whether the Plotter reported the map index over-zoomed.
     virtual bool OverZoomed(int32_t mapIndex);
+    // Whether the display's backlight is on.
+    virtual bool BacklightOn();
 
     // ---- Cursor and keys --------------------------------------------------------------------
     // The cursor queries of the query broker, by tQueryBroker::tMapKind (0 object

@@ -16,6 +16,7 @@
 #include "graphics/text/Font.h"
 #include "graphics/text/TextBox.h"
 #include "plotter/helpers/HeadingText.h"
+#include "plotter/layers/WaypointMark.h"
 #include "plotter/pages/MapPage.h"
 #include "windows/registry/WindowManagerTexts.h"
 
@@ -342,6 +343,25 @@ void tMapPage::_PaintCursor() {
     } else if (mViewState.mode == kMapModePlanningRoute) {
         if (mNeighbourValid[0]) line(mNeighbour[0].mPosition, target, 44);
         if (mNeighbourValid[1]) line(target, mNeighbour[1].mPosition, 44);
+        // The neighbours again over the lines: as waypoints, or as the map items they were
+        // made from.
+        const tPoint16 offset{static_cast<int16_t>(ox), static_cast<int16_t>(oy)};
+        mContext.SetPaletteColor(kTextRegister, 65);
+        mContext.SetPaletteColor(kTextBackgroundRegister, 66);
+        mContext.SelectSymbolSet(0);
+        for (int32_t i = 0; i < 2; ++i) {
+            if (!mNeighbourValid[i]) continue;
+            if (mNeighbour[i].mKind != kMapItemWaypoint) {
+                DrawWaypointMark(mShown.view, mObjectOptions, mLanguage, mContext, offset,
+                                 mNeighbour[i], false);
+            } else if (mNeighbourItem[i].Object()) {
+                tSurfaceHandle surface;
+                mContext.GetSurface(&surface);
+                if (!surface.Empty())
+                    MapPagePorts().DrawMarkedItem(mMapIndex, surface, offset, mShown.view,
+                                                  mNeighbourItem[i]);
+            }
+        }
     }
 }
 

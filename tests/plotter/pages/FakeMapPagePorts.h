@@ -51,6 +51,7 @@ public:
         if (empty) labels.clear();
     }
     bool OverZoomed(int32_t) override { return false; }
+    bool BacklightOn() override { return backlight; }
 
     // ---- Cursor and keys --------------------------------------------------------------------
     struct tSentQuery {
@@ -143,12 +144,14 @@ public:
         return 0;
     }
     int32_t FindMapItemsAt(const tMercatorPoint&, const tString&, tCountedHandle* item) override {
-        *item = tCountedHandle();
-        return 1;
+        *item = mapItem;
+        return mapItem.Object() ? 0 : 1;
     }
-    void DrawMarkedItem(int32_t, const tSurfaceHandle&, tPoint16, const tMapView&,
+    void DrawMarkedItem(int32_t, const tSurfaceHandle& surface, tPoint16 offset, const tMapView&,
                         const tCountedHandle&) override {
         ++markedDraws;
+        markedSurfaces.push_back(surface.Get());
+        markedOffsets.push_back(offset);
     }
     void InitReceiverPosition(const tPosition& position) override {
         initialised.push_back(position);
@@ -195,6 +198,10 @@ public:
     tMapExitLabel exit;
     int navigationRefreshes = 0;
     int markedDraws = 0;
+    std::vector<const tDrawingSurface*> markedSurfaces;
+    std::vector<tPoint16> markedOffsets;
+    tCountedHandle mapItem;  // what FindMapItemsAt finds
+    bool backlight = false;
     int readouts = 0;
     bool publishedUp = false;
     tMercatorPoint published;

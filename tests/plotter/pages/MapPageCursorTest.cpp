@@ -10,6 +10,7 @@
 #include "FakeMapPagePorts.h"
 #include "base/BaseSettings.h"
 #include "base/Position.h"
+#include "graphics/pictures/BuiltinPictures.h"
 #include "graphics/raster/RasterFixture.h"
 #include "kernel/HandlePool.h"
 #include "kernel/Object.h"
@@ -457,6 +458,214 @@ TEST_F(MapPageRouteTest, FullStoresAndRoutes) {
         EXPECT_EQ(page.ViewState().mode == kMapModePlain, c.ends) << c.text;
         EXPECT_EQ(page.ViewState().routeInsertPosition, 0);
     }
+}
+
+// ---- The leg to a new route point
+// ---------------------------------------------------------------------
+
+// The page's two surfaces as they are made (the map image first, then its companion), and the
+// leg drawn into them when ENTER adds a route point after A.
+class MapPageNewLegTest : public MapPageRouteTest {
+protected:
+    void SetUp() override {
+        MapPageRouteTest::SetUp();
+        ASSERT_EQ(StoreUiSymbols(), 0);
+        mPorts.makeSurface = [this](tScreenSize size) {
+            tSurfaceHandle surface = Make(size);
+            mSurfaces.push_back(surface.Get());
+            return surface;
+        };
+        tDrawingContext context;
+        context.AttachSurface(mHandle);
+        context.SetPaletteColor(kPenRegister, 44);
+        mLegGrey = State().colors[kPenRegister];
+        context.SetPaletteColor(kPenRegister, tMapPage::kBackgroundColour);
+        mBackgroundGrey = State().colors[kPenRegister];
+    }
+    // "Planning Route" after the route's first point A, with the image of the first plot shown.
+    tMapPage& OpenAfterA(bool marks, uint16_t insert = 1) {
+        tMapObjectOptions options;
+        options.options[kShowWaypointSymbols] = marks;
+        options.options[kShowWaypointNames] = false;
+        SaveMapObjectOptions(nullptr, 0, options);
+        EditState([insert](tMapViewState& s) {
+            s.range = 2000.0;  // a short leg: a straight line
+            s.mode = kMapModePlanningRoute;
+            s.routeIndex = 3;
+            s.routeInsertPosition = insert;
+        });
+        tMapPage& page = Open();
+        Complete();
+        page.mActive = 1;
+        page.Paint();
+        mPorts.waypoints[20].mPosition = page.ShownView().ScreenToWorld(40, 60);
+        mPorts.waypoints[20].mSymbol = 10043;
+        if (insert > 0) mPorts.route = {20};
+        mSurfaceSize = page.SurfaceSize();
+        return page;
+    }
+    std::string SurfaceText(const tDrawingSurface* surface) {
+        std::string text;
+        for (int y = 0; y < mSurfaceSize.mY; ++y)
+            for (int x = 0; x < mSurfaceSize.mX; ++x)
+                text += static_cast<char>('A' + Get(surface, x, y));
+        return text;
+    }
+
+    std::vector<const tDrawingSurface*> mSurfaces;
+    tPoint16 mSurfaceSize;
+    int mLegGrey = 0;
+    int mBackgroundGrey = 0;
+};
+
+TEST_F(MapPageNewLegTest, TheLegLiesOnTheSurfacesAtItsPointsAndOnTheScreenBelowThem) {
+    tMapPage& page = OpenAfterA(false);
+    ASSERT_EQ(mSurfaces.size(), 2u);
+    ASSERT_NE(mLegGrey, mBackgroundGrey);
+    const tMapView view = page.ShownView();
+    const tPoint16 scroll = page.ScrollOffset();
+    // The visible window lies inside the image away from its corner: surface pixels and map
+    // area pixels differ by the scroll offset.
+    ASSERT_GT(scroll.mX, 0);
+    ASSERT_GT(scroll.mY, 0);
+    mPorts.waypoints[5].mPosition = view.ScreenToWorld(150, 200);
+    mPorts.waypoints[5].mSymbol = 10043;
+    AnswerChain(true, false, nullptr);  // B, waypoint 5, under the cursor
+    Key(&tMapPage::OnEnterKey);
+    ASSERT_EQ(mPorts.route, (std::vector<int16_t>{20, 5}));
+
+    const tPoint16 a = view.WorldToScreen(mPorts.waypoints[20].mPosition);
+    const tPoint16 b = view.WorldToScreen(mPorts.waypoints[5].mPosition);
+    EXPECT_NEAR(a.mX, 40, 1);
+    EXPECT_NEAR(a.mY, 60, 1);
+    EXPECT_NEAR(b.mX, 150, 1);
+    EXPECT_NEAR(b.mY, 200, 1);
+    for (const tDrawingSurface* surface : mSurfaces) {
+        EXPECT_EQ(Get(surface, a.mX, a.mY), mLegGrey);
+        EXPECT_EQ(Get(surface, b.mX, b.mY), mLegGrey);
+        // The middle, within the line's rounding.
+        int middle = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                middle += Get(surface, (a.mX + b.mX) / 2 + dx, (a.mY + b.mY) / 2 + dy) == mLegGrey;
+        EXPECT_GT(middle, 0);
+        // Nothing of the leg's colour beyond the line's box: not where the ends would land
+        // moved by the scroll offset or the map area's corner.
+        int outside = 0;
+        for (int y = 0; y < view.mScreenSize.mY; ++y)
+            for (int x = 0; x < view.mScreenSize.mX; ++x)
+                if (Get(surface, x, y) == mLegGrey &&
+                    (x < a.mX - 2 || x > b.mX + 2 || y < a.mY - 2 || y > b.mY + 2))
+                    ++outside;
+        EXPECT_EQ(outside, 0);
+    }
+    // The map area shows the image from the scroll offset: the ends sit where the map shows
+    // A and B.
+    page.Paint();
+    const int ax = page.MapLeft() + a.mX - scroll.mX, ay = page.MapTop() + a.mY - scroll.mY;
+    const int bx = page.MapLeft() + b.mX - scroll.mX, by = page.MapTop() + b.mY - scroll.mY;
+    EXPECT_EQ(Pixel(ax, ay), mLegGrey);
+    EXPECT_EQ(Pixel(bx, by), mLegGrey);
+}
+
+TEST_F(MapPageNewLegTest, TheFirstPointOfARouteHasNoLeg) {
+    OpenAfterA(false, 0);
+    const std::string before = SurfaceText(mSurfaces[0]);
+    AnswerChain(true, false, nullptr);
+    Key(&tMapPage::OnEnterKey);
+    ASSERT_EQ(mPorts.route.size(), 1u);
+    EXPECT_EQ(SurfaceText(mSurfaces[0]), before);
+}
+
+TEST_F(MapPageNewLegTest, PointsAreDrawnAsWaypointsOrAsMarkedMapItems) {
+    HandlePool().CreateHandle(tRefPtr<tObject>(MakeRef<tObject>()), &mPorts.mapItem);
+    tMapPage& page = OpenAfterA(true);
+    const std::string before = SurfaceText(mSurfaces[1]);
+    mPorts.details.northing = page.ShownView().ScreenToWorld(150, 200).mY;
+    mPorts.details.easting = page.ShownView().ScreenToWorld(150, 200).mX;
+    mPorts.markedDraws = 0;
+    AnswerChain(false, false, Reply("Main St"));
+    Key(&tMapPage::OnEnterKey);
+    ASSERT_EQ(mPorts.created.size(), 1u);
+    ASSERT_EQ(mPorts.created[0].mKind, 2);
+    // The point made from a map item is drawn again as that item, once into each surface and
+    // at the surface's own pixels.
+    EXPECT_EQ(mPorts.markedDraws, 2);
+    EXPECT_EQ(mPorts.markedSurfaces, mSurfaces);
+    for (const tPoint16& offset : mPorts.markedOffsets) EXPECT_EQ(offset, (tPoint16{0, 0}));
+    // A's symbol covers its point, also above and left of it where the leg does not go.
+    const tPoint16 a = page.ShownView().WorldToScreen(mPorts.waypoints[20].mPosition);
+    int changed = 0;
+    for (int y = a.mY - 4; y < a.mY; ++y)
+        for (int x = a.mX - 4; x < a.mX; ++x)
+            changed += before[static_cast<size_t>(y * mSurfaceSize.mX + x)] !=
+                       static_cast<char>('A' + Get(mSurfaces[1], x, y));
+    EXPECT_GT(changed, 2);
+    EXPECT_NE(SurfaceText(mSurfaces[1]), before);
+}
+
+TEST_F(MapPageNewLegTest, NothingIsDrawnWhileThePlotterDraws) {
+    tMapPage& page = OpenAfterA(false);
+    mPorts.waypoints[5].mPosition = page.ShownView().ScreenToWorld(150, 200);
+    AnswerChain(true, false, nullptr);
+    Key(&tMapPage::OnEnterKey);  // the leg, and a new plot of the route
+    ASSERT_TRUE(page.plotInProgress);
+    const std::string image = SurfaceText(mSurfaces[0]);
+    const std::string companion = SurfaceText(mSurfaces[1]);
+    Key(&tMapPage::OnEnterKey);
+    ASSERT_EQ(mPorts.route.size(), 3u);
+    EXPECT_EQ(SurfaceText(mSurfaces[0]), image);
+    EXPECT_EQ(SurfaceText(mSurfaces[1]), companion);
+}
+
+TEST_F(MapPageNewLegTest, TheNeighboursOfTheInsertionAreDrawnAgainOverThePlanningLines) {
+    HandlePool().CreateHandle(tRefPtr<tObject>(MakeRef<tObject>()), &mPorts.mapItem);
+    tMapObjectOptions options;
+    SaveMapObjectOptions(nullptr, 0, options);
+    // Before the insertion position: waypoint 20, a cursor point lower right of the cursor;
+    // at it: waypoint 21, made from a map item.
+    tMapView view;
+    {
+        EditState([](tMapViewState& s) {
+            s.range = 2000.0;
+            s.mode = kMapModePlanningRoute;
+            s.routeIndex = 3;
+            s.routeInsertPosition = 1;
+        });
+        tMapPage& first = Open();
+        Complete();
+        view = first.ShownView();
+        mPage.reset();
+    }
+    mPorts.waypoints[20].mPosition = view.ScreenToWorld(150, 250);
+    mPorts.waypoints[20].mSymbol = 10043;
+    mPorts.waypoints[20].mKind = 1;
+    mPorts.waypoints[21].mPosition = view.ScreenToWorld(30, 40);
+    mPorts.waypoints[21].mKind = 2;
+    mPorts.route = {20, 21};
+    mPorts.submits.clear();
+    tMapPage& page = Open();
+    Complete();
+    page.mActive = 1;
+    mPorts.markedDraws = 0;
+    mPorts.markedOffsets.clear();
+    Clear();
+    page.Paint();
+    // The map item is drawn on the screen's surface, moved from the image's pixels to the map
+    // area's.
+    ASSERT_EQ(mPorts.markedDraws, 1);
+    ASSERT_EQ(mPorts.markedSurfaces.back(), Surface());
+    const tPoint16 scroll = page.ScrollOffset();
+    EXPECT_EQ(mPorts.markedOffsets[0], (tPoint16{static_cast<int16_t>(page.MapLeft() - scroll.mX),
+                                                 static_cast<int16_t>(page.MapTop() - scroll.mY)}));
+    // The waypoint's symbol around its point, also below and right of it, away from the line
+    // that runs up and left to the cursor.
+    const tPoint16 a = page.ShownView().WorldToScreen(mPorts.waypoints[20].mPosition);
+    const int ax = page.MapLeft() + a.mX - scroll.mX, ay = page.MapTop() + a.mY - scroll.mY;
+    int marked = 0;
+    for (int y = ay + 1; y <= ay + 4; ++y)
+        for (int x = ax + 1; x <= ax + 4; ++x) marked += Pixel(x, y) != mBackgroundGrey;
+    EXPECT_GT(marked, 0);
 }
 
 // ---- Object queries

@@ -8,6 +8,7 @@
 #include "FakeMapPagePorts.h"
 #include "base/BaseSettings.h"
 #include "base/Position.h"
+#include "graphics/pictures/BuiltinPictures.h"
 #include "graphics/raster/RasterFixture.h"
 #include "plotter/pages/MapPage.h"
 #include "support/MemorySettings.h"
@@ -348,4 +349,38 @@ TEST_F(MapPageTest, TheMarkerSitsAtTheViewCentreBelowTheTitle) {
     EXPECT_EQ(Pixel(91, 100), 0);
     EXPECT_NE(Pixel(91, 98), 0);
     EXPECT_NE(Pixel(91, 120), 0);
+}
+
+TEST_F(MapPageTest, TheBacklightSymbolSitsInTheWindowCornerInsideTheInset) {
+    // The full screen has no inset; a shorter window lower down has the title bar's inset of 3.
+    const struct {
+        tWindowRect rect;
+        int x, y;
+    } cases[] = {{{0, 0, 180, 240}, 0, 0}, {{0, 40, 180, 200}, 3, 43}};
+    ASSERT_EQ(StoreUiSymbols(), 0);
+    for (const auto& c : cases) {
+        Clear();
+        tMapPage& page = Open(tMapPage::kWindow0Key, c.rect);
+        Complete();
+        mPorts.backlight = false;
+        page.Paint();
+        const std::string off = Snapshot();
+        tSurfaceHandle expected = Make(mSize, true);
+        tDrawingContext context;
+        context.AttachSurface(expected);
+        context.CopyFromSurface(mSize, mHandle, tScreenPoint{0, 0}, tScreenPoint{0, 0}, false);
+        context.SelectSymbolSet(0);
+        tScreenSize symbol{};
+        ASSERT_TRUE(context.SymbolSize(190, &symbol));
+        context.DrawSymbol(c.x, c.y, 190, false, false);
+
+        mPorts.backlight = true;
+        page.Paint();
+        EXPECT_NE(Snapshot(), off);
+        int differ = 0;
+        for (int y = 0; y < mSize.h; ++y)
+            for (int x = 0; x < mSize.w; ++x) differ += Pixel(x, y) != Get(expected.Get(), x, y);
+        EXPECT_EQ(differ, 0) << c.y;
+        mPage.reset();
+    }
 }
