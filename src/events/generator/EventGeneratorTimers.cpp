@@ -85,8 +85,12 @@ void tEventGenerator::ScanTimers() {
     }
 }
 
+// Only the latest request's timer can broadcast, so a superseded or cancelled one is taken out
+// of the list at once: left to run out, a burst of key presses would fill the list and other
+// tasks' timers would be dropped. The generator's own mailbox owns no other timer.
 void tEventGenerator::RequestEventZero(int32_t delay) {
     tMutexLock lock(mMutex);
+    _RemoveTimer(mEventZeroSequence, MailboxAddress());
     ++mEventZeroSequence;
     StartOneShotTimer(static_cast<uint32_t>(delay), mEventZeroSequence, MailboxAddress());
     mEventZeroPending = 1;
@@ -94,6 +98,7 @@ void tEventGenerator::RequestEventZero(int32_t delay) {
 
 void tEventGenerator::CancelEventZero() {
     tMutexLock lock(mMutex);
+    _RemoveTimer(mEventZeroSequence, MailboxAddress());
     mEventZeroPending = 0;
 }
 

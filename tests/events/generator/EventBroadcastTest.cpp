@@ -286,6 +286,19 @@ TEST_F(EventBroadcastTest, RequestsOfEventZeroCollapseIntoOne) {
         rig.generator->RequestEventZero(100);
         for (int i = 0; i < 6; ++i) rig.Tick();
         EXPECT_EQ(egtest::Joined(gLog), "w:0");
+
+        // Superseded and cancelled requests leave the timer list, so a burst of them does not
+        // crowd out the timers of other tasks.
+        gLog.clear();
+        for (int i = 0; i < 80; ++i) rig.generator->RequestEventZero(3000);
+        EXPECT_EQ(rig.generator->TimerCount(), 1);
+        rig.generator->CancelEventZero();
+        EXPECT_EQ(rig.generator->TimerCount(), 0);
+        for (int i = 0; i < 80; ++i) rig.generator->RequestEventZero(100);
+        rig.Tick();
+        rig.Serve();
+        EXPECT_EQ(egtest::Joined(gLog), "w:0");
+        EXPECT_EQ(rig.generator->TimerCount(), 0);
         window->Detach();
     });
 }
