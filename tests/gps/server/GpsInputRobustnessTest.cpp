@@ -126,7 +126,10 @@ TEST(GpsInputRobustness, DamagedInputGivesNoFix) {
                     break;
             }
             if (chunk.empty()) continue;
-            chunk[random() % chunk.size()] ^= static_cast<char>(1 + random() % 255);
+            // The damage falls before a sentence's line end: a sentence whose end alone is
+            // damaged is still whole, and may rightly give a fix.
+            const size_t body = chunk.ends_with("\r\n") ? chunk.size() - 2 : chunk.size();
+            chunk[random() % body] ^= static_cast<char>(1 + random() % 255);
             const auto* bytes = reinterpret_cast<const uint8_t*>(chunk.data());
             const auto size = static_cast<int32_t>(chunk.size());
             feed.port = static_cast<int16_t>(random() % 2);
