@@ -47,7 +47,10 @@ public:
 // rule of ReadPairWithCountdown, the value (fixed 24.8 for point 0, else a var 24.8 added to
 // the previous value), the signed byte, the byte; after the points the trailing byte. False
 // when the count cannot fit the bytes left (the record is then refused, out has no points).
-bool ReadGeometry(tStream& stream, uint16_t format, bool counted, tGeometry* out);
+// With refill, out's arrays, which the caller alone holds, are filled in place when they have
+// the record's point count (every element is written, so the result is the same).
+bool ReadGeometry(tStream& stream, uint16_t format, bool counted, tGeometry* out,
+                  bool refill = false);
 
 // A compact pair, then the countdown rule of segment records (with format bit 0x20): the
 // countdown drops by one per point, and when it reaches 0 while more points follow a new
