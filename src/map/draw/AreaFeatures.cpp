@@ -60,7 +60,12 @@ tAreaStyle& tMapDrawJob::ReadAreaRecord(const tAreaStyle& style, tFileStream& st
     if (!(ofEntry && style.IsLoaded() && mAreaRecordOwner.Get() == mAreaDefinition)) {
         tRefArray<tGeometry> rings;
         if (mAreaRingsOwn) rings = std::move(mAreaRecord.mRings);
+        // A record that reads its label replaces it: the buffer's text keeps its cells for it.
+        const bool labelRead = style.IsLoaded() && (style.StyleId() & tAreaStyle::kLabel);
+        tString label;
+        if (labelRead) label = std::move(mAreaRecord.mLabel);
         mAreaRecord = style;
+        if (labelRead) mAreaRecord.mLabel = std::move(label);
         mAreaRecordOwner.Reset(ofEntry ? const_cast<tFeatureDefinition*>(mAreaDefinition)
                                        : nullptr);
         mAreaRingsOwn = false;

@@ -24,17 +24,6 @@ void tGeometry::SetFromStyle(const tGeometryStyle& style) {
     mByte = style.mSizeMode;
 }
 
-void ReadPairWithCountdown(tStream& stream, uint32_t tag, int16_t* dx, int16_t* dy,
-                           int32_t* countdown, tSegmentRecord* segment, bool moreFollow) {
-    stream.ReadCompactPair(dx, dy);
-    if (!(tag & tGeometry::kSegments)) return;
-    --*countdown;
-    if (*countdown == 0 && moreFollow) {
-        ReadSegmentRecord(stream, segment);
-        *countdown = segment->mCount;
-    }
-}
-
 bool ReadGeometry(tStream& stream, uint16_t format, bool counted, tGeometry* out,
                   bool refill) {
     uint32_t count = 1;

@@ -54,6 +54,15 @@ bool ReadGeometry(tStream& stream, uint16_t format, bool counted, tGeometry* out
 
 // A compact pair, then the countdown rule of segment records (with format bit 0x20): the
 // countdown drops by one per point, and when it reaches 0 while more points follow a new
-// segment record is read and the countdown restarts at its count.
-void ReadPairWithCountdown(tStream& stream, uint32_t tag, int16_t* dx, int16_t* dy,
-                           int32_t* countdown, tSegmentRecord* segment, bool moreFollow);
+// segment record is read and the countdown restarts at its count. Read for every point of a
+// line, so inline.
+inline void ReadPairWithCountdown(tStream& stream, uint32_t tag, int16_t* dx, int16_t* dy,
+                                  int32_t* countdown, tSegmentRecord* segment, bool moreFollow) {
+    stream.ReadCompactPair(dx, dy);
+    if (!(tag & tGeometry::kSegments)) return;
+    --*countdown;
+    if (*countdown == 0 && moreFollow) {
+        ReadSegmentRecord(stream, segment);
+        *countdown = segment->mCount;
+    }
+}
