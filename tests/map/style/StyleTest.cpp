@@ -886,8 +886,12 @@ TEST_F(StyleRoundTrip, AnAreaRecordReadAfterAnotherReadsAsIntoAFreshCopy) {
             }
             tMapBytes out;
             WriteFeatureRecord(out, record, spec.mFeatureTag);
-            if (mRandom() % 4 == 0)
-                out.mBytes.resize(out.mBytes.size() - mRandom() % (out.mBytes.size() / 2 + 1));
+            // Some records lose their last bytes (the trailing byte of the last ring), some more.
+            if (mRandom() % 3 == 0) {
+                const size_t cut = mRandom() % 2 ? 1 + mRandom() % 2
+                                                 : mRandom() % (out.mBytes.size() / 2 + 1);
+                out.mBytes.resize(out.mBytes.size() - std::min(cut, out.mBytes.size()));
+            }
             tRecord first(out);
             tRecord second(out);
             tAreaStyle fresh = style;
