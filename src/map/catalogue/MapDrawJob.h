@@ -184,6 +184,16 @@ public:
     // entry to entry of the same definition (which it holds).
     tRefPtr<tFeatureDefinition> mLineRecordOwner;
     tLineStyle mLineRecord;
+    // The same for the area renderers: a copy of the area style of the definition held; the
+    // definition of the area entry being drawn tells whether the style handed to a renderer is
+    // the one copied. Rings that the buffer read itself (no one else holds them) are refilled
+    // in place by the next record with as many rings and points.
+    tRefPtr<tFeatureDefinition> mAreaRecordOwner;
+    tAreaStyle mAreaRecord;
+    bool mAreaRingsOwn = false;
+    const tFeatureDefinition* mAreaDefinition = nullptr;
+    // Reads the next feature record of the style, as a fresh copy of the style would read it.
+    tAreaStyle& ReadAreaRecord(const tAreaStyle& style, tFileStream& stream);
     // The cache holds the definition until the cache next changes: a caller that walks on
     // into nested grids holds its own reference.
     tFeatureDefinition* WalkDefinition(tQV7Library& library, int16_t index);

@@ -36,8 +36,7 @@ void tMapDrawJob::DrawAreaBorders(const tAreaStyle& style, const tAreaBand& band
     const int64_t one = mTransform.mOne;
     tFeatureScan scan(stream, dataEnd);
     while (scan.More()) {
-        tAreaStyle record = style;
-        ReadStyleObject(stream, &record);
+        tAreaStyle& record = ReadAreaRecord(style, stream);
         if (!scan.Advanced()) return;
         const int32_t rings = record.mRings.Count();
         for (int32_t r = 0; r < rings; ++r) {

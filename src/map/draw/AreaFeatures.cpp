@@ -51,6 +51,35 @@ bool _Crosses(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t px, int64_
 
 }  // namespace
 
+tAreaStyle& tMapDrawJob::ReadAreaRecord(const tAreaStyle& style, tFileStream& stream) {
+    // The buffer holds its definition, so a definition at the same address is the same one.
+    const bool ofEntry = mAreaDefinition && mAreaDefinition->AreaStyle() == &style;
+    // Whether a record of the loaded style replaces the rings whatever it holds.
+    const bool ringsRead = style.IsLoaded() && (style.StyleId() & tAreaStyle::kGeometry) &&
+                           (style.mGeometry.mFormat & tSerialRecord::kLoaded);
+    if (!(ofEntry && style.IsLoaded() && mAreaRecordOwner.Get() == mAreaDefinition)) {
+        tRefArray<tGeometry> rings;
+        if (mAreaRingsOwn) rings = std::move(mAreaRecord.mRings);
+        // A record that reads its label replaces it: the buffer's text keeps its cells for it.
+        const bool labelRead = style.IsLoaded() && (style.StyleId() & tAreaStyle::kLabel);
+        tString label;
+        if (labelRead) label = std::move(mAreaRecord.mLabel);
+        mAreaRecord = style;
+        if (labelRead) mAreaRecord.mLabel = std::move(label);
+        mAreaRecordOwner.Reset(ofEntry ? const_cast<tFeatureDefinition*>(mAreaDefinition)
+                                       : nullptr);
+        mAreaRingsOwn = false;
+        if (ringsRead && rings) {
+            mAreaRecord.mRings = std::move(rings);
+            mAreaRingsOwn = true;
+        }
+    }
+    if (style.IsLoaded()) mAreaRecord.ResetFeatureParts(style, mAreaRingsOwn && ringsRead);
+    ReadStyleObject(stream, &mAreaRecord);
+    mAreaRingsOwn = mAreaRecord.mRings && mAreaRecord.mRings.Get() != style.mRings.Get();
+    return mAreaRecord;
+}
+
 void tMapDrawJob::EndFillBatch() {
     if (!mBatchOpen) return;
     mContext.EndPolygon();
@@ -64,6 +93,11 @@ void tMapDrawJob::DrawAreaFeatures(tQV7Library& library, const tFeatureDefinitio
     if (mSearchMode && (!(definition.mFlags & kSearchable) || _AreaLoses(mResult))) return;
     const tAreaStyle* style = definition.AreaStyle();
     if (!style) return;
+    struct tAreaDefinitionGuard {
+        const tFeatureDefinition*& current;
+        ~tAreaDefinitionGuard() { current = nullptr; }
+    } guard{mAreaDefinition};
+    mAreaDefinition = &definition;
     const tAreaBand* band = SelectStyleBand(style->mBands, EffectiveScale(), mPassCounter);
     if (!band) return;
     const bool border = (style->mFlags & kBorderCondition) != 0;
@@ -121,8 +155,7 @@ void tMapDrawJob::DrawAreaFill(const tAreaStyle& style, const tFeatureDefinition
 
     tFeatureScan scan(stream, dataEnd);
     while (scan.More()) {
-        tAreaStyle record = style;
-        ReadStyleObject(stream, &record);
+        tAreaStyle& record = ReadAreaRecord(style, stream);
         if (!scan.Advanced()) return;
         bool inside = false;
         const int32_t rings = record.mRings.Count();

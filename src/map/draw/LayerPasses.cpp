@@ -175,6 +175,8 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
               definition->mPassCount > mPassCounter))
             continue;
         if (!(definition->mLowerLimit < s && s <= definition->mUpperLimit)) continue;
+        // The border sweep draws only areas: the other entries' data is not visited.
+        if (mBorderSweep && definition->mType != tFeatureDefinition::kArea) continue;
         const int64_t data = int64_t{node.dataEnd} + offset;
         if (data >= stream.FileSize()) continue;
         const int32_t dataEnd =

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/Char16.h"
+
 namespace {
 
 uint32_t _Le(const uint8_t* bytes, int32_t n) {
@@ -90,6 +92,19 @@ void ReadCountedString(tStream& stream, tString* out) {
     }
     std::memset(bytes, 0, length);
     stream.ReadBytes(bytes, length);
+    if (bytes == local) {
+        // The text as tString(bytes, length) makes it, written into the buffer out already
+        // has when it is large enough: a reader of many records allocates nothing per name.
+        uint16_t cells[sizeof(local)];
+        int32_t n = ConvertMarkupText(reinterpret_cast<const uint8_t*>(bytes), length, cells,
+                                      length);
+        while (n > 0 && tChar16::Code(cells[n - 1]) == 0) --n;
+        if (n > 0 && n <= out->Capacity()) {
+            out->Clear();
+            for (int32_t i = 0; i < n; ++i) *out += cells[i];
+            return;
+        }
+    }
     *out = tString(bytes, length);
 }
 

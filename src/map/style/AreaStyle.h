@@ -28,6 +28,11 @@ public:
     };
 
     void Read(tStream& stream, uint32_t tag) override;
+    // Makes this copy of the loaded style ready for its next feature record: the parts that
+    // reading a record with the style's tag may leave are set back to the style's, so that
+    // reading gives what reading into a fresh copy gives. With refillRings the next read fills
+    // the rings held now in place where they fit: only for rings that no one else holds.
+    void ResetFeatureParts(const tAreaStyle& style, bool refillRings);
 
     uint8_t mFlags = 0;
     tString mLabel;
@@ -38,4 +43,7 @@ public:
     tRefArray<tGeometry> mRings;  // of a feature record
     tByteAndWord mValue;
     uint32_t mWord = 0;
+
+private:
+    bool mRefillRings = false;  // set by ResetFeatureParts for the next read only
 };

@@ -8,9 +8,12 @@ namespace {
 // The least bytes of each point after the first (a compact pair).
 constexpr int32_t kLeastPointBytes = 2;
 
+// A wanted array of count elements: the old one when it may be refilled and has the count.
 template <class T>
-tRefArray<T> _ArrayIf(bool wanted, int32_t count) {
-    return wanted && count > 0 ? tRefArray<T>::Make(count) : tRefArray<T>();
+tRefArray<T> _ArrayIf(bool wanted, int32_t count, tRefArray<T>* old) {
+    if (!wanted || count <= 0) return tRefArray<T>();
+    if (old && old->Count() == count) return std::move(*old);
+    return tRefArray<T>::Make(count);
 }
 
 }  // namespace
@@ -21,18 +24,8 @@ void tGeometry::SetFromStyle(const tGeometryStyle& style) {
     mByte = style.mSizeMode;
 }
 
-void ReadPairWithCountdown(tStream& stream, uint32_t tag, int16_t* dx, int16_t* dy,
-                           int32_t* countdown, tSegmentRecord* segment, bool moreFollow) {
-    stream.ReadCompactPair(dx, dy);
-    if (!(tag & tGeometry::kSegments)) return;
-    --*countdown;
-    if (*countdown == 0 && moreFollow) {
-        ReadSegmentRecord(stream, segment);
-        *countdown = segment->mCount;
-    }
-}
-
-bool ReadGeometry(tStream& stream, uint16_t format, bool counted, tGeometry* out) {
+bool ReadGeometry(tStream& stream, uint16_t format, bool counted, tGeometry* out,
+                  bool refill) {
     uint32_t count = 1;
     if (counted) {
         stream.ReadVarUInt32(&count);
@@ -55,12 +48,13 @@ bool ReadGeometry(tStream& stream, uint16_t format, bool counted, tGeometry* out
     g.mValueWord = out->mValueWord;
     g.mFormat = format;
     g.mCount = n;
-    g.mPoints = _ArrayIf<tMercatorPoint>(keep && (format & tGeometry::kPoints), n);
-    g.mValues = _ArrayIf<float>(keep && (format & tGeometry::kValues), n);
-    g.mSignedBytes = _ArrayIf<int8_t>(keep && (format & tGeometry::kSignedBytes), n);
-    g.mBytes = _ArrayIf<uint8_t>(keep && (format & tGeometry::kBytes), n);
-    g.mSegments = _ArrayIf<tSegmentRecord>(
-        keep && (format & tGeometry::kSegments) && (format & 0xFF) < 0x80, n);
+    g.mPoints = _ArrayIf(keep && (format & tGeometry::kPoints), n, refill ? &out->mPoints : nullptr);
+    g.mValues = _ArrayIf(keep && (format & tGeometry::kValues), n, refill ? &out->mValues : nullptr);
+    g.mSignedBytes = _ArrayIf(keep && (format & tGeometry::kSignedBytes), n,
+                              refill ? &out->mSignedBytes : nullptr);
+    g.mBytes = _ArrayIf(keep && (format & tGeometry::kBytes), n, refill ? &out->mBytes : nullptr);
+    g.mSegments = _ArrayIf(keep && (format & tGeometry::kSegments) && (format & 0xFF) < 0x80, n,
+                           refill ? &out->mSegments : nullptr);
 
     tSegmentRecord segment;
     int32_t countdown = 0;

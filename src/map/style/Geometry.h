@@ -47,10 +47,22 @@ public:
 // rule of ReadPairWithCountdown, the value (fixed 24.8 for point 0, else a var 24.8 added to
 // the previous value), the signed byte, the byte; after the points the trailing byte. False
 // when the count cannot fit the bytes left (the record is then refused, out has no points).
-bool ReadGeometry(tStream& stream, uint16_t format, bool counted, tGeometry* out);
+// With refill, out's arrays, which the caller alone holds, are filled in place when they have
+// the record's point count (every element is written, so the result is the same).
+bool ReadGeometry(tStream& stream, uint16_t format, bool counted, tGeometry* out,
+                  bool refill = false);
 
 // A compact pair, then the countdown rule of segment records (with format bit 0x20): the
 // countdown drops by one per point, and when it reaches 0 while more points follow a new
-// segment record is read and the countdown restarts at its count.
-void ReadPairWithCountdown(tStream& stream, uint32_t tag, int16_t* dx, int16_t* dy,
-                           int32_t* countdown, tSegmentRecord* segment, bool moreFollow);
+// segment record is read and the countdown restarts at its count. Read for every point of a
+// line, so inline.
+inline void ReadPairWithCountdown(tStream& stream, uint32_t tag, int16_t* dx, int16_t* dy,
+                                  int32_t* countdown, tSegmentRecord* segment, bool moreFollow) {
+    stream.ReadCompactPair(dx, dy);
+    if (!(tag & tGeometry::kSegments)) return;
+    --*countdown;
+    if (*countdown == 0 && moreFollow) {
+        ReadSegmentRecord(stream, segment);
+        *countdown = segment->mCount;
+    }
+}

@@ -285,18 +285,9 @@ bool tMapView::ClipScreenSegment(tPoint32* a, tPoint32* b) const {
     return ClipSegment(a, b, tPoint32{mScreenSize.mX - 1, mScreenSize.mY - 1});
 }
 
-bool tMapView::ClipCentredSegment(tPoint32* a, tPoint32* b) const {
+bool tMapView::_ClipCentredSegment(tPoint32* a, tPoint32* b) const {
     const int32_t shiftX = mScreenSize.mX >> 1;
     const int32_t shiftY = mScreenSize.mY >> 1;
-    const int64_t maxX = int64_t{mScreenSize.mX} + 2 * shiftX - 1;
-    const int64_t maxY = int64_t{mScreenSize.mY} + 2 * shiftY - 1;
-    // Both ends strictly inside the box: the clip keeps the segment as it is.
-    const auto inside = [&](const tPoint32& p) {
-        const int64_t x = int64_t{p.mX} + shiftX;
-        const int64_t y = int64_t{p.mY} + shiftY;
-        return x > 0 && x < maxX && y > 0 && y < maxY;
-    };
-    if (inside(*a) && inside(*b)) return true;
     for (tPoint32* p : {a, b}) {
         p->mX = _Clamp32(int64_t{p->mX} + shiftX);
         p->mY = _Clamp32(int64_t{p->mY} + shiftY);

@@ -99,14 +99,23 @@ struct tMapView {
     // Clips screen points to the screen.
     bool ClipScreenSegment(tPoint32* a, tPoint32* b) const;
     // Clips points relative to the screen centre to the screen grown by half a view per side.
-    bool ClipCentredSegment(tPoint32* a, tPoint32* b) const;
+    // The renderers clip every segment: the common case, both ends inside, is inline.
+    bool ClipCentredSegment(tPoint32* a, tPoint32* b) const {
+        return (_CentredInside(*a) && _CentredInside(*b)) || _ClipCentredSegment(a, b);
+    }
 
     // ---- Perspective --------------------------------------------------------------------------
     // Flat picture point to perspective picture point; true (and unchanged) when the view has
     // no perspective, false (unchanged) when the point is not in the perspective picture.
     bool PerspectivePoint(tPoint16* point) const;
     // False unless both coordinates lie in -1999..1999.
-    bool PerspectivePointChecked(tPoint32* point) const;
+    bool PerspectivePointChecked(tPoint32* point) const {
+        if (point->mX < -kCheckedLimit || point->mX > kCheckedLimit ||
+            point->mY < -kCheckedLimit || point->mY > kCheckedLimit)
+            return false;
+        return !mPerspective || _PerspectivePointInRange(point);
+    }
+    static constexpr int32_t kCheckedLimit = 1999;
     // angle (degrees, 0 = none) becomes the direction of a symbol at the point as seen in the
     // perspective picture.
     bool PerspectiveTransform(tPoint16* point, int32_t* angle) const;
@@ -120,4 +129,18 @@ struct tMapView {
     // source into the context's surface with its top-left at destCorner.
     void RenderPerspective(tDrawingContext& context, tPoint16 destCorner, tPoint16 sourceCorner,
                            const tSurfaceHandle& source, bool smooth) const;
+
+private:
+    // A point relative to the screen centre strictly inside the grown screen.
+    bool _CentredInside(const tPoint32& p) const {
+        const int32_t shiftX = mScreenSize.mX >> 1;
+        const int32_t shiftY = mScreenSize.mY >> 1;
+        const int64_t x = int64_t{p.mX} + shiftX;
+        const int64_t y = int64_t{p.mY} + shiftY;
+        return x > 0 && x < int64_t{mScreenSize.mX} + 2 * shiftX - 1 && y > 0 &&
+               y < int64_t{mScreenSize.mY} + 2 * shiftY - 1;
+    }
+    bool _ClipCentredSegment(tPoint32* a, tPoint32* b) const;
+    // PerspectivePointChecked of a point in range on a view with perspective.
+    bool _PerspectivePointInRange(tPoint32* point) const;
 };

@@ -14,8 +14,6 @@ namespace {
 
 // Points of the perspective picture may lie this far outside it.
 constexpr int64_t kPerspectiveMargin = 100;
-// PerspectivePointChecked takes coordinates within this magnitude.
-constexpr int32_t kCheckedLimit = 1999;
 
 // Screen pixels of a surface (stored rotated: screen (x, y) at u = H - y - 1, v = x) into a
 // picture of one byte per pixel.
@@ -62,10 +60,7 @@ bool tMapView::PerspectivePoint(tPoint16* point) const {
     return PerspectiveTransform(point, &noAngle);
 }
 
-bool tMapView::PerspectivePointChecked(tPoint32* point) const {
-    if (point->mX < -kCheckedLimit || point->mX > kCheckedLimit || point->mY < -kCheckedLimit ||
-        point->mY > kCheckedLimit)
-        return false;
+bool tMapView::_PerspectivePointInRange(tPoint32* point) const {
     tPoint16 p{static_cast<int16_t>(point->mX), static_cast<int16_t>(point->mY)};
     const bool visible = PerspectivePoint(&p);
     *point = {p.mX, p.mY};

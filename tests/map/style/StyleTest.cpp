@@ -826,6 +826,86 @@ TEST_F(StyleRoundTrip, AreaStylesAndTheirFeatureRecords) {
     }
 }
 
+// The area renderers read every feature record into one copy of the style, set back between
+// records, and refill the rings they read before in place: each record, whole or cut short,
+// after any other record, must read as it reads into a fresh copy.
+TEST_F(StyleRoundTrip, AnAreaRecordReadAfterAnotherReadsAsIntoAFreshCopy) {
+    const auto sameArray = [](const auto& a, const auto& b) {
+        ASSERT_EQ(a.Count(), b.Count());
+        for (int32_t i = 0; i < a.Count(); ++i) EXPECT_TRUE(a[i] == b[i]) << i;
+    };
+    const auto same = [&](const tAreaStyle& a, const tAreaStyle& b) {
+        EXPECT_EQ(_Text(a.mLabel), _Text(b.mLabel));
+        sameArray(a.mStyleIndexes, b.mStyleIndexes);
+        EXPECT_EQ(a.mValue, b.mValue);
+        EXPECT_EQ(a.mWord, b.mWord);
+        ASSERT_EQ(a.mRings.Count(), b.mRings.Count());
+        for (int32_t r = 0; r < a.mRings.Count(); ++r) {
+            const tGeometry& g = a.mRings[r];
+            const tGeometry& h = b.mRings[r];
+            EXPECT_EQ(g.mCount, h.mCount);
+            EXPECT_EQ(g.mByte, h.mByte);
+            EXPECT_EQ(g.mValueWord, h.mValueWord);
+            EXPECT_EQ(g.mFormat, h.mFormat);
+            sameArray(g.mPoints, h.mPoints);
+            sameArray(g.mValues, h.mValues);
+            sameArray(g.mSignedBytes, h.mSignedBytes);
+            sameArray(g.mBytes, h.mBytes);
+            sameArray(g.mSegments, h.mSegments);
+        }
+    };
+    for (int round = 0; round < 300; ++round) {
+        tAreaStyleSpec spec;
+        spec.mFeatureTag = 0x04 | Bits(0x1B);
+        spec.mTag = 0x04 | Bits(0x1B);
+        spec.geometry = GeometryStyle();
+        tMapBytes bytes;
+        WriteStyleObject(bytes, spec);
+        tRecord definition(bytes);
+        tAreaStyle style;
+        ReadStyleObject(*definition, &style);
+        spec.format = style.mGeometry.mFormat;
+
+        tAreaStyle reused = style;
+        bool own = false;
+        for (int n = 0; n < 4; ++n) {
+            tAreaStyleSpec record = spec;
+            record.label = Name();
+            record.styleIndexes = Words();
+            record.valueInteger = static_cast<int16_t>(mRandom() % 3 == 0 ? 0 : mRandom());
+            record.valueFraction = static_cast<uint8_t>(mRandom());
+            record.word = Word();
+            record.rings.clear();
+            // Few rings of few points, so that a record often has as many as the one before.
+            for (uint32_t r = 1 + mRandom() % 2; r > 0; --r) {
+                tGeometrySpec ring;
+                for (uint32_t p = 1 + mRandom() % 3; p > 0; --p)
+                    ring.points.push_back(
+                        {static_cast<int16_t>(mRandom()), static_cast<int16_t>(mRandom())});
+                record.rings.push_back(ring);
+            }
+            tMapBytes out;
+            WriteFeatureRecord(out, record, spec.mFeatureTag);
+            // Some records lose their last bytes (the trailing byte of the last ring), some more.
+            if (mRandom() % 3 == 0) {
+                const size_t cut = mRandom() % 2 ? 1 + mRandom() % 2
+                                                 : mRandom() % (out.mBytes.size() / 2 + 1);
+                out.mBytes.resize(out.mBytes.size() - std::min(cut, out.mBytes.size()));
+            }
+            tRecord first(out);
+            tRecord second(out);
+            tAreaStyle fresh = style;
+            ReadStyleObject(*first, &fresh);
+            reused.ResetFeatureParts(style, own);
+            ReadStyleObject(*second, &reused);
+            own = reused.mRings && reused.mRings.Get() != style.mRings.Get();
+            same(fresh, reused);
+            EXPECT_EQ(first->ReadPosition(), second->ReadPosition());
+        }
+        if (HasFailure()) break;
+    }
+}
+
 TEST_F(StyleTest, AreaPatternsOfFeatureRecordsGetBitFifteen) {
     tAreaBandSpec band;
     band.mTag = 0x08;
