@@ -1,6 +1,7 @@
-// Picks on a written cell-indexed chart through the host: the view is selected on context 1 the
-// way the draw passes select it, and the engine's pick finds the points, lines and areas under
-// the cursor at every drawing resolution.
+// Queries on a written cell-indexed chart through the host: picks select the view on context 1
+// the way the draw passes select it, and the engine's pick finds the points, lines and areas
+// under the cursor at every drawing resolution; the map page's chart zoom reaches the host
+// through the Database task's request 10008.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +13,14 @@
 #include "charts/host/ChartHost.h"
 #include "charts/host/draw/ChartMercator.h"
 #include "charts/host/queries/ChartObjectItem.h"
+#include "kernel/MailboxEndpoint.h"
+#include "kernel/ServerIds.h"
+#include "kernel/ServerRegistry.h"
+#include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
+#include "map/server/DatabaseTask.h"
+#include "plotter/pages/MapPagePorts.h"
+#include "support/KernelHarness.h"
 #include "support/charts/ChartRig.h"
 #include "support/charts/ObjectChartWriter.h"
 
@@ -161,6 +169,86 @@ TEST_F(IndexedChartPick, DepthsInTheUnitOfTheHandedJob) {
     const tChartHost::tPickResult depth = Pick(*job, 1950, 1950);
     ASSERT_TRUE(depth.found);
     EXPECT_EQ(Text(depth.name), "Depth area\n16.40 Feet - 32.81 Feet");
+}
+
+// The zoom query on the one cell (20 km, its coarsest scale about 5.4): a view far coarser
+// than the cell finds it only a step finer (the coarser-preferring choice), and no step finds
+// it beyond the engine's largest indexed scale (300).
+TEST_F(IndexedChartPick, ZoomStepsOfTheCell) {
+    const tMercatorPoint centre = MapMercatorFromChart(ChartPointOf(kCentre, kCentre));
+    struct tCase {
+        double pixel;  // map metres; scale about 0.138 a metre at the equator
+        bool found[3];
+    };
+    for (const tCase& c : {tCase{5, {true, true, true}}, tCase{1447, {false, true, false}},
+                           tCase{5000, {false, false, false}}}) {
+        SCOPED_TRACE(c.pixel);
+        double answers[3] = {};
+        for (int32_t step = 0; step < 3; ++step) {
+            EXPECT_EQ(Host().QueryAt(centre, c.pixel, 0, step, &answers[step]), c.found[step])
+                << step;
+            EXPECT_EQ(answers[step] > 0, c.found[step]) << step;
+        }
+        if (c.found[1] && c.found[0]) {
+            EXPECT_LE(answers[1], answers[0]);
+        }
+        if (c.found[2]) {
+            EXPECT_GE(answers[2], answers[0]);
+        }
+        EXPECT_FALSE(Host().ReadSlot(0).IsOpen());
+    }
+    // A finer answer below the threshold answers as the present step.
+    double present = 0, finer = 0, answer = 0;
+    ASSERT_TRUE(Host().QueryAt(centre, 5, 0, 0, &present));
+    ASSERT_TRUE(Host().QueryAt(centre, 5, 0, 1, &finer));
+    ASSERT_LT(finer, present);
+    ASSERT_TRUE(Host().QueryAt(centre, 5, finer * 1.5, 1, &answer));
+    EXPECT_DOUBLE_EQ(answer, present);
+}
+
+// The map page's port asks the Database task, whose request 10008 reaches the chart host: the
+// answers are the host's own.
+TEST_F(IndexedChartPick, TheMapPagesChartQueryReachesTheHostThroughTheDatabase) {
+    const tMercatorPoint centre = MapMercatorFromChart(ChartPointOf(kCentre, kCentre));
+    const double pixel = 5;
+    double direct[3] = {};
+    for (int32_t step = 0; step < 3; ++step)
+        ASSERT_TRUE(Host().QueryAt(centre, pixel, 0, step, &direct[step]));
+    double asked[3] = {};
+    bool found[3] = {};
+    bool outside = true;
+    ServerRegistry().Clear();
+    {
+        tKernelHarness harness;
+        harness.Start(55, "Database", [&] {
+            tMailboxEndpoint endpoint;
+            tMapDatabase database;
+            const tServerInfo info{2, 0};
+            RegisterServer(kDatabaseId, kServerPriority, &endpoint.mAddress, &info);
+            MakeTaskReady(harness.Create(30, "GroupManager", [&] {
+                tMapPagePorts ports;
+                for (int32_t step = 0; step < 3; ++step)
+                    found[step] = ports.QueryChartAt(centre, pixel, 0, step, &asked[step]);
+                double none = 0;
+                outside = ports.QueryChartAt(MapMercatorFromChart({5000000, 3000000}), pixel, 0,
+                                             0, &none);
+            }));
+            for (int32_t served = 0; served < 4; ++served) {
+                tRefPtr<tMessage> message;
+                if (endpoint.mMailbox.Wait(tMailbox::kNoTimeout) != 0 ||
+                    endpoint.mMailbox.Get(&message) != 0 || !message)
+                    continue;
+                DispatchDatabaseMessage(database, *message);
+            }
+        });
+        harness.Finish();
+    }
+    ServerRegistry().Clear();
+    for (int32_t step = 0; step < 3; ++step) {
+        EXPECT_TRUE(found[step]) << step;
+        EXPECT_DOUBLE_EQ(asked[step], direct[step]) << step;
+    }
+    EXPECT_FALSE(outside);
 }
 
 }  // namespace
