@@ -57,8 +57,8 @@ public:
     void DrawChartPass(tChartPass pass, tMapDrawJob& job) override {
         ChartHost().DrawChartPass(pass, job);
     }
-    bool QueryAt(const tMercatorPoint& point, double metresPerPixel, double threshold,
-                 int32_t step, double* answer) override {
+    bool QueryAt(const tMercatorPoint& point, double metresPerPixel, double threshold, int32_t step,
+                 double* answer) override {
         return ChartHost().QueryAt(point, metresPerPixel, threshold, step, answer);
     }
     void GetObjectInfo(tMapDrawJob& job, const tMercatorPoint& world, tPoint16 /*symbolOffset*/,

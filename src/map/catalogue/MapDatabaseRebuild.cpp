@@ -72,8 +72,7 @@ void tMapDatabase::WatchServers() {
 }
 
 int32_t tMapDatabase::QueryChartAt(const tMercatorPoint& point, double metresPerPixel,
-                                   double threshold, int32_t step, uint8_t* found,
-                                   double* answer) {
+                                   double threshold, int32_t step, uint8_t* found, double* answer) {
     tMapListReadGuard read;
     *answer = 0.0;
     *found = ChartHostLinks().QueryAt(point, metresPerPixel, threshold, step, answer) ? 1 : 0;

@@ -246,11 +246,11 @@ TEST_F(MapPageTest, ChartScaleSteps) {
         return answer > 0.0;
     };
     struct tStep {
-        int32_t kind;      // 0 settings reloaded, 1 zoom in, 2 zoom out
-        double answer;     // the chart's pixel size; 0 none
-        bool threshold;    // the question carries a threshold
-        bool chartScale;   // the chart scale is in use afterwards
-        double range;      // metres
+        int32_t kind;     // 0 settings reloaded, 1 zoom in, 2 zoom out
+        double answer;    // the chart's pixel size; 0 none
+        bool threshold;   // the question carries a threshold
+        bool chartScale;  // the chart scale is in use afterwards
+        double range;     // metres
     };
     const tStep steps[] = {
         {0, 0.0, false, false, tMapRangeRule::LevelMetres(13, 1)},
@@ -285,15 +285,17 @@ TEST_F(MapPageTest, ChartScaleSteps) {
         if (step.threshold) {
             // Half-way between the two levels below the range's level, over the diagonal.
             const int16_t l = tMapRangeRule::LevelForRange(before, 1);
-            const double half = (tMapRangeRule::TableValue(l - 1) + tMapRangeRule::TableValue(l - 2)) / 2;
+            const double half =
+                (tMapRangeRule::TableValue(l - 1) + tMapRangeRule::TableValue(l - 2)) / 2;
             EXPECT_NEAR(ask.threshold, half * tMapRangeRule::kMetresPerNm / (w1 * 1.414213562),
                         1e-6);
         } else {
             EXPECT_EQ(ask.threshold, 0.0);
         }
         const double expected =
-            step.range > 0.0 ? step.range
-                             : tMapRangeRule::LevelMetres(tMapRangeRule::LevelForRange(before, 1) - 1, 1);
+            step.range > 0.0
+                ? step.range
+                : tMapRangeRule::LevelMetres(tMapRangeRule::LevelForRange(before, 1) - 1, 1);
         EXPECT_NEAR(mPage->Range(), expected, 1e-6 * expected);
         // The extent is the chart's pixels across the view, even.
         if (step.chartScale) {

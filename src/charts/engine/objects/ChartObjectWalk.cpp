@@ -56,10 +56,10 @@ public:
         mView.mUnitOriginY = mResolution.mOriginY;
         // The record keeps the view's size in stored units (the layer walk's node boxes are
         // stored units); boxes and points are compared at the drawing resolution.
-        mViewWidth = _Drawing(int64_t{mResolution.mOriginX} + mResolution.mWidth,
-                              mResolution.mOriginX);
-        mViewHeight = _Drawing(int64_t{mResolution.mOriginY} + mResolution.mHeight,
-                               mResolution.mOriginY);
+        mViewWidth =
+            _Drawing(int64_t{mResolution.mOriginX} + mResolution.mWidth, mResolution.mOriginX);
+        mViewHeight =
+            _Drawing(int64_t{mResolution.mOriginY} + mResolution.mHeight, mResolution.mOriginY);
         ChartCursorInit(mRecord.mCursor, mHandle, 0);
     }
 

@@ -115,8 +115,8 @@ protected:
                                     world.mX - static_cast<int32_t>(std::lround(90 * unit)));
         const tMercatorPoint far(world.mY + static_cast<int32_t>(std::lround(119 * unit)),
                                  world.mX + static_cast<int32_t>(std::lround(89 * unit)));
-        job->mView = tMapView(origin, far, tPoint16{kWidth, kHeight}, 0, world, 1.0f, false,
-                              tPoint16{});
+        job->mView =
+            tMapView(origin, far, tPoint16{kWidth, kHeight}, 0, world, 1.0f, false, tPoint16{});
         job->mChartContext = tMapDrawJob::kPlotterChartContext;
         job->mUnitsLoaded = 1;
         job->mUnits[1] = depthUnit;
@@ -230,8 +230,8 @@ TEST_F(IndexedChartPick, TheMapPagesChartQueryReachesTheHostThroughTheDatabase) 
                 for (int32_t step = 0; step < 3; ++step)
                     found[step] = ports.QueryChartAt(centre, pixel, 0, step, &asked[step]);
                 double none = 0;
-                outside = ports.QueryChartAt(MapMercatorFromChart({5000000, 3000000}), pixel, 0,
-                                             0, &none);
+                outside = ports.QueryChartAt(MapMercatorFromChart({5000000, 3000000}), pixel, 0, 0,
+                                             &none);
             }));
             for (int32_t served = 0; served < 4; ++served) {
                 tRefPtr<tMessage> message;
