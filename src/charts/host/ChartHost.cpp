@@ -57,6 +57,10 @@ public:
     void DrawChartPass(tChartPass pass, tMapDrawJob& job) override {
         ChartHost().DrawChartPass(pass, job);
     }
+    bool QueryAt(const tMercatorPoint& point, double metresPerPixel, double threshold, int32_t step,
+                 double* answer) override {
+        return ChartHost().QueryAt(point, metresPerPixel, threshold, step, answer);
+    }
     void GetObjectInfo(tMapDrawJob& job, const tMercatorPoint& world, tPoint16 /*symbolOffset*/,
                        int16_t radiusX, int16_t /*radiusY*/, uint8_t* found, tCountedHandle* item,
                        tString* name, tString* /*second*/, tString* /*valueText*/, int32_t* kind,

@@ -146,9 +146,10 @@ public:
     void OnServerLocated(int32_t serverId);
     // Asks to be told about the Plotter, the storage manager and Graphics, in that order.
     void WatchServers();
-    // The chart requests; they pass their arguments to the chart host.
-    int32_t QueryChartAt(intptr_t callback, intptr_t context, double x, double y, int32_t kind,
-                         uint8_t* found, double* value);
+    // The chart requests; they pass their arguments to the chart host. The chart scale at a
+    // point for a zoom step (0 present, 1 finer, 2 coarser): found and its metres per pixel.
+    int32_t QueryChartAt(const tMercatorPoint& point, double metresPerPixel, double threshold,
+                         int32_t step, uint8_t* found, double* answer);
     int32_t GetChartStationInfo(const tCountedHandle& item, tStationInfo* info);
     int32_t GetChartPointObjects(const tCountedHandle& item, tObjectInfo* info);
 

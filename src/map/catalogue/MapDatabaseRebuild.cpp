@@ -71,10 +71,12 @@ void tMapDatabase::WatchServers() {
     for (int32_t id : kWatchedServers) LookupServer(id, &drawer);
 }
 
-int32_t tMapDatabase::QueryChartAt(intptr_t callback, intptr_t context, double x, double y,
-                                   int32_t kind, uint8_t* found, double* value) {
+int32_t tMapDatabase::QueryChartAt(const tMercatorPoint& point, double metresPerPixel,
+                                   double threshold, int32_t step, uint8_t* found, double* answer) {
     tMapListReadGuard read;
-    ChartHostLinks().QueryAt(callback, context, x, y, kind, found, value);
+    *answer = 0.0;
+    *found = ChartHostLinks().QueryAt(point, metresPerPixel, threshold, step, answer) ? 1 : 0;
+    if (*found == 0) *answer = 0.0;
     return kOk;
 }
 

@@ -40,11 +40,14 @@ public:
     virtual uint32_t ChartFormatFlag(int16_t /*context*/) { return 0; }
     // Draws one chart pass of the job's view; stops early when the job is cancelled.
     virtual void DrawChartPass(tChartPass /*pass*/, tMapDrawJob& /*job*/) {}
-    // The engine's search around a map position; the arguments and results pass through.
-    virtual void QueryAt(intptr_t /*callback*/, intptr_t /*context*/, double /*x*/,
-                         double /*y*/, int32_t /*kind*/, uint8_t* found, double* value) {
-        *found = 0;
-        *value = 0.0;
+    // The chart's display scale at a map point for a zoom step (0 the present scale, 1 one
+    // step finer, 2 one step coarser), asked with the view's metres per pixel and, for a finer
+    // step, the threshold below which the present step answers: true with the chart's metres
+    // per pixel.
+    virtual bool QueryAt(const tMercatorPoint& /*point*/, double /*metresPerPixel*/,
+                         double /*threshold*/, int32_t /*step*/, double* answer) {
+        *answer = 0.0;
+        return false;
     }
     // Object information from the charts of a chart-prepared view, with the arguments and
     // results of tMapDrawJob::GetObjectInfoAt.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/MercatorPoint.h"
 #include "kernel/CountedHandle.h"
 #include "kernel/Message.h"
 #include "kernel/ServerIds.h"
@@ -30,11 +31,10 @@ class tChartQueryMessage : public tRequestMessage {
 public:
     tChartQueryMessage() : tRequestMessage(kDatabaseId, kChartQueryRequest) {}
 
-    intptr_t mCallback = 0;  // the callback pair, passed through
-    intptr_t mContext = 0;
-    double mX = 0.0;
-    double mY = 0.0;
-    int32_t mKind = 0;
+    tMercatorPoint mPoint;
+    double mMetresPerPixel = 0.0;
+    double mThreshold = 0.0;
+    int32_t mStep = 0;  // 0 the present scale, 1 one step finer, 2 one step coarser
 };
 
 class tChartQueryReplyMessage : public tMessage {
@@ -42,7 +42,7 @@ public:
     tChartQueryReplyMessage() : tMessage(kDatabaseId, kChartQueryReply) {}
 
     uint8_t mFound = 0;
-    double mValue = 0.0;
+    double mMetresPerPixel = 0.0;
     int32_t mResult = 0;
 };
 

@@ -107,25 +107,24 @@ int32_t tMapDatabaseClient::Subscribe(uint16_t key, const tMailboxAddress& addre
     return 0;
 }
 
-int32_t tMapDatabaseClient::QueryChartAt(intptr_t callback, intptr_t context, double x, double y,
-                                         int32_t kind, uint8_t* found, double* value) {
-    *found = 0;
-    *value = 0.0;
+int32_t tMapDatabaseClient::QueryChartAt(const tMercatorPoint& point, double metresPerPixel,
+                                         double threshold, int32_t step, bool* found,
+                                         double* answer) {
+    *found = false;
+    *answer = 0.0;
     tRefPtr<tChartQueryMessage> request = MakeRef<tChartQueryMessage>();
     if (!request) return kMailboxFull;
-    request->mCallback = callback;
-    request->mContext = context;
-    request->mX = x;
-    request->mY = y;
-    request->mKind = kind;
-    tRefPtr<tMessage> reply;
-    int32_t result = Call(request, kChartQueryReply, &reply,
-                          kTimeout);
-    const auto* answer = dynamic_cast<const tChartQueryReplyMessage*>(reply.Get());
-    if (result == 0) result = answer ? answer->mResult : kMailboxReplyMismatch;
+    request->mPoint = point;
+    request->mMetresPerPixel = metresPerPixel;
+    request->mThreshold = threshold;
+    request->mStep = step;
+    tRefPtr<tMessage> message;
+    int32_t result = Call(request, kChartQueryReply, &message, kTimeout);
+    const auto* reply = dynamic_cast<const tChartQueryReplyMessage*>(message.Get());
+    if (result == 0) result = reply ? reply->mResult : kMailboxReplyMismatch;
     if (result == 0) {
-        *found = answer->mFound;
-        *value = answer->mValue;
+        *found = reply->mFound != 0;
+        *answer = reply->mMetresPerPixel;
     }
     return result;
 }

@@ -43,8 +43,10 @@ public:
     // Posts request 14: the Database task rescans the categories.
     int32_t PostCategoriesChanged();
     int32_t Subscribe(uint16_t key, const tMailboxAddress& address);
-    int32_t QueryChartAt(intptr_t callback, intptr_t context, double x, double y, int32_t kind,
-                         uint8_t* found, double* value);
+    // Request 10008: the chart scale at a point for a zoom step (0 present, 1 one step finer,
+    // 2 one step coarser); found with the chart's metres per pixel.
+    int32_t QueryChartAt(const tMercatorPoint& point, double metresPerPixel, double threshold,
+                         int32_t step, bool* found, double* answer);
     int32_t GetChartStationInfo(const tCountedHandle& item, tStationInfo* info);
     int32_t GetChartPointObjects(const tCountedHandle& item, tObjectInfo* info);
 

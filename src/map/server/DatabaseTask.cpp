@@ -27,9 +27,9 @@ void _ChartQuery(tMapDatabase& database, const tMessage& message) {
     if (!request) return;
     tRefPtr<tChartQueryReplyMessage> reply = MakeRef<tChartQueryReplyMessage>();
     if (!reply) return;
-    reply->mResult = database.QueryChartAt(request->mCallback, request->mContext, request->mX,
-                                           request->mY, request->mKind, &reply->mFound,
-                                           &reply->mValue);
+    reply->mResult =
+        database.QueryChartAt(request->mPoint, request->mMetresPerPixel, request->mThreshold,
+                              request->mStep, &reply->mFound, &reply->mMetresPerPixel);
     tRefPtr<tMessage> posted = reply;
     tMailbox::Post(&request->mReplyTo, &posted, kPostTimeout);
 }

@@ -128,9 +128,12 @@ bool tMapPagePorts::CreateSurface(tScreenSize size, tSurfaceHandle* out) {
     return GraphicsCreateSurface(size, false, 2, out) == 0 && !out->Empty();
 }
 
-bool tMapPagePorts::QueryChartAt(const tMercatorPoint& /*centre*/, double /*pixelSize*/,
-                                 double /*threshold*/, int32_t /*kind*/, double* /*newPixel*/) {
-    return false;
+bool tMapPagePorts::QueryChartAt(const tMercatorPoint& centre, double pixelSize, double threshold,
+                                 int32_t kind, double* newPixel) {
+    bool found = false;
+    const int32_t result =
+        tMapDatabaseClient().QueryChartAt(centre, pixelSize, threshold, kind, &found, newPixel);
+    return result == 0 && found;
 }
 
 void tMapPagePorts::TakeLabels(bool empty, std::vector<tPlacedLabel>* out) {

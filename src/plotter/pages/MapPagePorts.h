@@ -89,7 +89,8 @@ public:
     virtual uint32_t NowMs();
     virtual void ReadNavigation(tMapNavigationSnapshot* out);
     virtual bool CreateSurface(tScreenSize size, tSurfaceHandle* out);
-    // The chart scale at the centre; the chart engine's stand-in answers none.
+    // The chart scale at the centre for the zoom kind (0 keep, 1 in, 2 out): the Database's
+    // chart query (request 10008); true with the chart's metres per pixel.
     virtual bool QueryChartAt(const tMercatorPoint& centre, double pixelSize, double threshold,
                               int32_t kind, double* newPixel);
     // Copies the Database's label list, emptying it when asked.

@@ -214,10 +214,10 @@ TEST(MapDatabaseClient, ErrorsClearTheOutputs) {
         info.mValues[0] = info.mValues[1] = info.mValues[2] = 4;
         EXPECT_NE(client.GetChartStationInfo(tCountedHandle(), &info), 0);
         EXPECT_EQ(info.mValues[2], 0);
-        uint8_t found = 1;
+        bool found = true;
         double value = 2.0;
-        EXPECT_NE(client.QueryChartAt(0, 0, 1.0, 2.0, 0, &found, &value), 0);
-        EXPECT_EQ(found, 0);
+        EXPECT_NE(client.QueryChartAt(tMercatorPoint(), 1.0, 2.0, 0, &found, &value), 0);
+        EXPECT_FALSE(found);
         EXPECT_EQ(value, 0.0);
     });
 }

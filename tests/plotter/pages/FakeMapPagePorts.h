@@ -43,9 +43,21 @@ public:
         *out = makeSurface(size);
         return !out->Empty();
     }
-    bool QueryChartAt(const tMercatorPoint&, double, double, int32_t, double*) override {
-        return false;
+    // The chart query: each question is recorded; chartScale answers (none when unset).
+    struct tChartAsk {
+        tMercatorPoint centre;
+        double pixel;
+        double threshold;
+        int32_t kind;
+    };
+    bool QueryChartAt(const tMercatorPoint& centre, double pixel, double threshold, int32_t kind,
+                      double* newPixel) override {
+        chartAsks.push_back({centre, pixel, threshold, kind});
+        *newPixel = 0.0;
+        return chartScale ? chartScale(kind, pixel, threshold, newPixel) : false;
     }
+    std::vector<tChartAsk> chartAsks;
+    std::function<bool(int32_t kind, double pixel, double threshold, double* newPixel)> chartScale;
     void TakeLabels(bool empty, std::vector<tPlacedLabel>* out) override {
         *out = labels;
         if (empty) labels.clear();

@@ -10,6 +10,7 @@
 #include "base/Position.h"
 #include "graphics/pictures/BuiltinPictures.h"
 #include "graphics/raster/RasterFixture.h"
+#include "map/settings/MapDataChoice.h"
 #include "plotter/pages/MapPage.h"
 #include "support/MemorySettings.h"
 
@@ -226,6 +227,86 @@ TEST_F(MapPageTest, BeyondTheLatitudeLimitNoPlot) {
     EXPECT_TRUE(mPage->BeyondLimit());
     EXPECT_TRUE(mPorts.submits.empty());
     EXPECT_DOUBLE_EQ(mPage->Range(), 0.02 * tMapRangeRule::kMetresPerNm);
+}
+
+// On a vector-chart map the page asks the chart for its scale at every range step: the kind of
+// the step, the view's pixel size and, for the first step in, the threshold half-way between
+// the next two levels; a chart answer sets the range from the chart's pixel size, no answer
+// goes back to the level table (a step out of a chart scale from the level above it).
+TEST_F(MapPageTest, ChartScaleSteps) {
+    tMapDataChoice choice;
+    LoadMapDataChoice(nullptr, 0, &choice);
+    choice.mapKind = 3;
+    SaveMapDataChoice(nullptr, 0, choice);
+    SetRange(0, tMapRangeRule::LevelMetres(13, 1));  // 1 nm
+    const double cosLat = std::cos(tPosition(mPorts.navigation.position).mLatitude);
+    const double w1 = 179 * cosLat;
+    double answer = 0.0;
+    mPorts.chartScale = [&answer](int32_t, double, double, double* pixel) {
+        *pixel = answer;
+        return answer > 0.0;
+    };
+    struct tStep {
+        int32_t kind;     // 0 settings reloaded, 1 zoom in, 2 zoom out
+        double answer;    // the chart's pixel size; 0 none
+        bool threshold;   // the question carries a threshold
+        bool chartScale;  // the chart scale is in use afterwards
+        double range;     // metres
+    };
+    const tStep steps[] = {
+        {0, 0.0, false, false, tMapRangeRule::LevelMetres(13, 1)},
+        {1, 5.0, true, true, 5.0 * w1},
+        {1, 2.5, false, true, 2.5 * w1},
+        {0, 2.5, false, true, 2.5 * w1},
+        // Out of the chart scale: the level of the range times the square root of 2, one up.
+        {2, 0.0, false, false,
+         tMapRangeRule::LevelMetres(tMapRangeRule::LevelForRange(2.5 * w1 * 1.414213562, 1) + 1,
+                                    1)},
+        {1, 0.0, true, false, 0.0},  // one level down from there
+        {2, 4.0, false, true, 4.0 * w1},
+    };
+    Open();
+    double before = mPage->Range();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const tStep& step = steps[i];
+        SCOPED_TRACE(i);
+        answer = step.answer;
+        mPorts.chartAsks.clear();
+        if (step.kind == 0) {
+            mPage->ReloadSettings();
+        } else {
+            auto key = step.kind == 1 ? &tMapPage::OnZoomInKey : &tMapPage::OnZoomOutKey;
+            (mPage.get()->*key)(true);
+            (mPage.get()->*key)(false);
+        }
+        ASSERT_FALSE(mPorts.chartAsks.empty());
+        const tFakeMapPagePorts::tChartAsk& ask = mPorts.chartAsks.back();
+        EXPECT_EQ(ask.kind, step.kind);
+        EXPECT_NEAR(ask.pixel, before / w1, 1e-6 * before / w1);
+        if (step.threshold) {
+            // Half-way between the two levels below the range's level, over the diagonal.
+            const int16_t l = tMapRangeRule::LevelForRange(before, 1);
+            const double half =
+                (tMapRangeRule::TableValue(l - 1) + tMapRangeRule::TableValue(l - 2)) / 2;
+            EXPECT_NEAR(ask.threshold, half * tMapRangeRule::kMetresPerNm / (w1 * 1.414213562),
+                        1e-6);
+        } else {
+            EXPECT_EQ(ask.threshold, 0.0);
+        }
+        const double expected =
+            step.range > 0.0
+                ? step.range
+                : tMapRangeRule::LevelMetres(tMapRangeRule::LevelForRange(before, 1) - 1, 1);
+        EXPECT_NEAR(mPage->Range(), expected, 1e-6 * expected);
+        // The extent is the chart's pixels across the view, even.
+        if (step.chartScale) {
+            EXPECT_EQ(mPage->ExtentX(), static_cast<int32_t>(179 * step.answer) & ~1);
+            EXPECT_EQ(Text(mPage->RangeText()).substr(0, 2), "1/");
+        } else {
+            EXPECT_EQ(Text(mPage->RangeText()).find('/'), std::string::npos);
+        }
+        before = mPage->Range();
+    }
 }
 
 TEST_F(MapPageTest, WindowOneViewsTheDestination) {

@@ -223,6 +223,10 @@ std::vector<uint8_t> WriteIndexedChart(const tIndexedChartSpec& spec, tIndexedCh
         const size_t at = AppendChartRecord(out, {cell.code, _CellHeadData(cell), true});
         l.cellAt.push_back(at);
         out.PatchU32(cellPositions + 4 * c, static_cast<uint32_t>(at));
+        if (cell.body) {
+            cell.body(out);
+            continue;
+        }
         for (const tChartRecordSpec& layer : cell.layers) AppendChartRecord(out, layer);
         AppendSiblingEnd(out);
     }

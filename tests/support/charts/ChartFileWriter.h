@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,9 @@ struct tIndexedCellSpec {
     int32_t tailValues[4] = {7, 8, 9, 10};
     int32_t code = 17;  // another code makes a broken cell
     std::vector<tChartRecordSpec> layers;
+    // When set, writes everything after the cell's record 17 in place of the layers and their
+    // end (object writers place layer records, streams and object lists by position).
+    std::function<void(tChartBytes& out)> body;
 };
 
 struct tTextEntrySpec {

@@ -59,11 +59,11 @@ inline std::vector<uint8_t> FixtureStream(const tFixtureRing& ring) {
                        CoordDeltas(deltas));
 }
 
-inline std::vector<uint8_t> WriteFixtureCell(const std::vector<tFixtureLayer>& layers) {
-    tChartBytes out;
-    out.PadTo(kFixtureCellAt);
-    AppendChartRecord(out, {17, std::vector<uint8_t>(40), true});
-    // Layer records with their presence masks; the list positions are patched below.
+// Appends the layers' records (siblings that follow a cell's record 17) to out; returns where
+// each layer record keeps its list start (the list end follows it).
+inline std::vector<size_t> AppendFixtureLayerRecords(tChartBytes& out,
+                                                     const std::vector<tFixtureLayer>& layers) {
+    // Layer records with their presence masks; the list positions are patched later.
     std::vector<size_t> listFields;
     for (const tFixtureLayer& layer : layers) {
         tChartBytes data;
@@ -95,8 +95,13 @@ inline std::vector<uint8_t> WriteFixtureCell(const std::vector<tFixtureLayer>& l
         out.Bytes(data.mBytes);
         listFields.back() += head + 3;
     }
-    AppendSiblingEnd(out);
-    out.PadTo(kFixtureStreamsAt);
+    return listFields;
+}
+
+// Appends the coordinate streams and the object lists of the layers and patches the list
+// positions of their records.
+inline void AppendFixtureLayerLists(tChartBytes& out, const std::vector<tFixtureLayer>& layers,
+                                    const std::vector<size_t>& listFields) {
     // Streams of every ring.
     std::vector<std::vector<std::vector<uint32_t>>> references(layers.size());
     for (size_t l = 0; l < layers.size(); ++l) {
@@ -143,6 +148,16 @@ inline std::vector<uint8_t> WriteFixtureCell(const std::vector<tFixtureLayer>& l
         out.PatchU32(listFields[l], static_cast<uint32_t>(start));
         out.PatchU32(listFields[l] + 4, static_cast<uint32_t>(out.Size()));
     }
+}
+
+inline std::vector<uint8_t> WriteFixtureCell(const std::vector<tFixtureLayer>& layers) {
+    tChartBytes out;
+    out.PadTo(kFixtureCellAt);
+    AppendChartRecord(out, {17, std::vector<uint8_t>(40), true});
+    const std::vector<size_t> listFields = AppendFixtureLayerRecords(out, layers);
+    AppendSiblingEnd(out);
+    out.PadTo(kFixtureStreamsAt);
+    AppendFixtureLayerLists(out, layers, listFields);
     out.PadTo(out.Size() + 64);
     return out.mBytes;
 }

@@ -70,10 +70,10 @@ inline uint16_t FixtureDepthCode(double depth) {
     return static_cast<uint16_t>(tenths & 0xFFF);
 }
 
-inline std::vector<uint8_t> WritePointCell(const std::vector<tFixturePointLayer>& layers) {
-    tChartBytes out;
-    out.PadTo(kFixtureCellAt);
-    AppendChartRecord(out, {17, std::vector<uint8_t>(40), true});
+// Appends the point layers' records (siblings that follow a cell's record 17) to out; returns
+// where each layer record keeps its list start (the list end follows it).
+inline std::vector<size_t> AppendPointLayerRecords(tChartBytes& out,
+                                                   const std::vector<tFixturePointLayer>& layers) {
     std::vector<size_t> listFields;
     for (const tFixturePointLayer& layer : layers) {
         tChartBytes data;
@@ -108,7 +108,12 @@ inline std::vector<uint8_t> WritePointCell(const std::vector<tFixturePointLayer>
         out.Bytes(data.mBytes);
         listFields.back() += head + 4;
     }
-    AppendSiblingEnd(out);
+    return listFields;
+}
+
+// Appends the object lists of the point layers and patches the list positions of their records.
+inline void AppendPointLayerLists(tChartBytes& out, const std::vector<tFixturePointLayer>& layers,
+                                  const std::vector<size_t>& listFields) {
     for (size_t l = 0; l < layers.size(); ++l) {
         const tFixturePointLayer& layer = layers[l];
         const size_t start = out.Size();
@@ -147,6 +152,15 @@ inline std::vector<uint8_t> WritePointCell(const std::vector<tFixturePointLayer>
         out.PatchU32(listFields[l], static_cast<uint32_t>(start));
         out.PatchU32(listFields[l] + 4, static_cast<uint32_t>(out.Size()));
     }
+}
+
+inline std::vector<uint8_t> WritePointCell(const std::vector<tFixturePointLayer>& layers) {
+    tChartBytes out;
+    out.PadTo(kFixtureCellAt);
+    AppendChartRecord(out, {17, std::vector<uint8_t>(40), true});
+    const std::vector<size_t> listFields = AppendPointLayerRecords(out, layers);
+    AppendSiblingEnd(out);
+    AppendPointLayerLists(out, layers, listFields);
     out.PadTo(out.Size() + 64);
     return out.mBytes;
 }

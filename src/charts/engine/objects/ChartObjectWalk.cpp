@@ -54,6 +54,12 @@ public:
         mView.mUnitShift = mShift;
         mView.mUnitOriginX = mResolution.mOriginX;
         mView.mUnitOriginY = mResolution.mOriginY;
+        // The record keeps the view's size in stored units (the layer walk's node boxes are
+        // stored units); boxes and points are compared at the drawing resolution.
+        mViewWidth =
+            _Drawing(int64_t{mResolution.mOriginX} + mResolution.mWidth, mResolution.mOriginX);
+        mViewHeight =
+            _Drawing(int64_t{mResolution.mOriginY} + mResolution.mHeight, mResolution.mOriginY);
         ChartCursorInit(mRecord.mCursor, mHandle, 0);
     }
 
@@ -108,8 +114,8 @@ private:
     // Both corners inside: inside; both outside on one side: outside (unless the box crosses
     // the 180th meridian, its right x left of its left x); otherwise partly.
     uint8_t _Classify(const int32_t box[4], bool mayWrap) const {
-        const uint8_t a = _Outcode(box[0], box[1], mResolution.mWidth, mResolution.mHeight);
-        const uint8_t b = _Outcode(box[2], box[3], mResolution.mWidth, mResolution.mHeight);
+        const uint8_t a = _Outcode(box[0], box[1], mViewWidth, mViewHeight);
+        const uint8_t b = _Outcode(box[2], box[3], mViewWidth, mViewHeight);
         if (a == 0 && b == 0) return kObjectInside;
         if ((a & b) != 0 && !(mayWrap && box[2] < box[0])) return kObjectOutside;
         return kObjectPartly;
@@ -198,8 +204,7 @@ private:
         mObject->pixelX = pixel.x;
         mObject->pixelY = pixel.y;
         return !mClip ||
-               (pixel.x >= 0 && pixel.x < mResolution.mWidth && pixel.y >= 0 &&
-                pixel.y < mResolution.mHeight);
+               (pixel.x >= 0 && pixel.x < mViewWidth && pixel.y >= 0 && pixel.y < mViewHeight);
     }
 
     void _BeginList(int32_t type, uint8_t cls, uint8_t level, uint8_t visibility) {
@@ -378,7 +383,7 @@ private:
                 if (_Place(static_cast<int32_t>(x), static_cast<int32_t>(y)))
                     return kChartSuccess;
                 // The points are sorted by x: past the view's right edge none can follow.
-                if (mObject->pixelX >= mResolution.mWidth) mWalk.listType = 0;
+                if (mObject->pixelX >= mViewWidth) mWalk.listType = 0;
                 return kNone;
             }
         }
@@ -391,6 +396,8 @@ private:
     bool mClip;
     bool mFilterLevel;
     int32_t mShift = 0;
+    int32_t mViewWidth = 0;  // the view at the drawing resolution
+    int32_t mViewHeight = 0;
     tChartViewTransform mView;
     tChartWalkGuard mGuard;
     tChartRecordCursor mRecord;

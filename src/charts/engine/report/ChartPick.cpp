@@ -291,14 +291,18 @@ tChartStatus PointInObjectArea(const tChartIndexedViewRecord& cell,
     return kChartSuccess;
 }
 
+// Stored coordinates are the cell's raster units shifted right by its resolution shift, and the
+// drawing resolution is the stored one shifted right by the record's shift: a drawing unit is
+// 2^(shift + resolution shift) raster units from the stored origin.
 void PickChartToDrawing(const tChartIndexedViewRecord& cell, const tChartPoint& point, int32_t* x,
                         int32_t* y) {
     int64_t ux = 0, uy = 0;
     ChartRasterUnits(cell.mView, point, &ux, &uy);
     const tCellResolution& r = cell.mResolution;
-    const int32_t shift = std::clamp(r.mShift, -30, 30);
-    auto drawing = [shift](int64_t units, int32_t origin) {
-        const int64_t v = units - origin;
+    const int32_t stored = std::clamp(cell.mView.mCell.mResolutionShift, 0, 30);
+    const int32_t shift = std::clamp(r.mShift + stored, -30, 30);
+    auto drawing = [shift, stored](int64_t units, int32_t origin) {
+        const int64_t v = units - origin * (int64_t{1} << stored);
         const int64_t d = shift >= 0 ? (v >> shift) : v * (int64_t{1} << -shift);
         return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
     };
@@ -308,10 +312,11 @@ void PickChartToDrawing(const tChartIndexedViewRecord& cell, const tChartPoint& 
 
 tChartPoint PickDrawingToChart(const tChartIndexedViewRecord& cell, int32_t x, int32_t y) {
     const tCellResolution& r = cell.mResolution;
-    const int32_t shift = std::clamp(r.mShift, -30, 30);
-    auto units = [shift](int32_t d, int32_t origin) {
+    const int32_t stored = std::clamp(cell.mView.mCell.mResolutionShift, 0, 30);
+    const int32_t shift = std::clamp(r.mShift + stored, -30, 30);
+    auto units = [shift, stored](int32_t d, int32_t origin) {
         const int64_t v = shift >= 0 ? int64_t{d} * (int64_t{1} << shift) : (int64_t{d} >> -shift);
-        return v + origin;
+        return v + origin * (int64_t{1} << stored);
     };
     return ChartRasterPoint(cell.mView, units(x, r.mOriginX), units(y, r.mOriginY));
 }

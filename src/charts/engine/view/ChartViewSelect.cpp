@@ -418,8 +418,10 @@ tChartStatus ChartEngineSelectIndexedCell(tChartEngineContext& context, const tC
     resolution.mShift = view.mZoom - shift;
     resolution.mOriginX = view.mOriginX >> shift;
     resolution.mOriginY = view.mOriginY >> shift;
-    resolution.mWidth = view.mRasterWidth >> shift;
-    resolution.mHeight = view.mRasterHeight >> shift;
+    // The size rounded up: a view narrower than one stored unit still covers that unit.
+    const int32_t up = shift > 0 && shift < 31 ? (1 << shift) - 1 : 0;
+    resolution.mWidth = _Clamp((int64_t{view.mRasterWidth} + up) >> shift);
+    resolution.mHeight = _Clamp((int64_t{view.mRasterHeight} + up) >> shift);
     *out = &record;
     switch (selection.status) {
         case kChartNearestScale:

@@ -349,13 +349,13 @@ void tChartHost::_PickStations(tChartEngineContext& context, tMapDrawJob& job, t
                 // A prediction filters its own kind; the listing goes on with any kind.
                 const int32_t filter = db.mKindFilter;
                 bool predicted = false;
+                tTideEvent present, highest, lowest;
+                tCurrentEvent current;
                 if (tide) {
-                    tTideEvent present, highest, lowest;
                     predicted = TideNow(db, number, now, &present) &&
                                 TideExtremes(db, number, now, &highest, &lowest);
                 } else {
-                    tCurrentEvent present;
-                    predicted = CurrentNow(db, number, now, &present);
+                    predicted = CurrentNow(db, number, now, &current);
                 }
                 db.mKindFilter = filter;
                 if (!predicted) continue;
@@ -363,6 +363,10 @@ void tChartHost::_PickStations(tChartEngineContext& context, tMapDrawJob& job, t
                     tide ? tMapItem::kTideStation : tMapItem::kCurrentStation, record.mCell.mHandle,
                     number);
                 if (!station) return;
+                station->mPresentHeight = present;
+                station->mHighest = highest;
+                station->mLowest = lowest;
+                station->mPresentCurrent = current;
                 station->mScreenX = static_cast<int16_t>(px);
                 station->mScreenY = static_cast<int16_t>(py);
                 item = tRefPtr<tMapItem>(station.Get());

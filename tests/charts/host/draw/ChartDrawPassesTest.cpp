@@ -12,6 +12,9 @@
 #include "charts/host/ChartHost.h"
 #include "charts/host/draw/ChartMercator.h"
 #include "charts/host/draw/LightLabel.h"
+#include "charts/host/stations/ChartStationItem.h"
+#include "charts/host/stations/StationSource.h"
+#include "gps/server/GpsServer.h"
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/engine/Graphics.h"
 #include "graphics/pictures/BuiltinPictures.h"
@@ -482,6 +485,34 @@ TEST_F(ChartPicks, StationsByTheirScreenPoints) {
         }
         ASSERT_NE(pick.item.Object(), nullptr);
     }
+    // The station items carry the values predicted at the unit's local time: the tide station
+    // its present height and the day's extremes, the current station its present current.
+    const tChartHost::tPickResult tide = Pick(*job, 91, 118);
+    const tChartHost::tPickResult stream = Pick(*job, 121, 120);
+    const auto* tideItem = dynamic_cast<const tChartStationItem*>(tide.item.Object());
+    const auto* streamItem = dynamic_cast<const tChartStationItem*>(stream.item.Object());
+    ASSERT_NE(tideItem, nullptr);
+    ASSERT_NE(streamItem, nullptr);
+    const int32_t now = GpsServer().GetLocalTimeSeconds();
+    tChartStationDb db;
+    ASSERT_FALSE(ChartFailed(OpenChartStations(db, tideItem->mChartHandle, false, kStationKindAny,
+                                               GpsServer().GetUtcOffset())));
+    tTideEvent present, highest, lowest;
+    ASSERT_TRUE(tChartHost::TideNow(db, tideItem->mStation, now, &present));
+    ASSERT_TRUE(tChartHost::TideExtremes(db, tideItem->mStation, now, &highest, &lowest));
+    db.mKindFilter = kStationKindAny;
+    tCurrentEvent current;
+    ASSERT_TRUE(tChartHost::CurrentNow(db, streamItem->mStation, now, &current));
+    Host().CloseReadSlot(1);
+    EXPECT_TRUE(present.mKind == tTideEvent::kRising || present.mKind == tTideEvent::kFalling);
+    EXPECT_EQ(tideItem->mPresentHeight, present);
+    EXPECT_EQ(tideItem->mHighest, highest);
+    EXPECT_EQ(tideItem->mLowest, lowest);
+    EXPECT_GT(highest.mHeight, lowest.mHeight);
+    EXPECT_EQ(tideItem->mPresentCurrent, tCurrentEvent{});
+    EXPECT_EQ(current.mKind, tCurrentEvent::kMaximumFlood);
+    EXPECT_EQ(streamItem->mPresentCurrent, current);
+    EXPECT_EQ(streamItem->mPresentHeight, tTideEvent{});
     // Far from every station, and the station without a record: nothing.
     EXPECT_FALSE(Pick(*job, 20, 200).found);
     EXPECT_FALSE(Pick(*job, 90, 89, 3).found);
