@@ -233,6 +233,9 @@ private:
     // The leg to the route point just added at the insertion position, with its two points,
     // drawn into both surfaces so that it shows before the replot.
     void _PaintNewLeg();
+    // The active trail's newest segment, drawn into the surface being shown while the image is
+    // complete, so that the trail grows between plots.
+    void _PaintTrailIncrement();
     void _PaintLabels();
     tPoint16 _MarkerPoint(bool* visible) const;
     void _PaintCursor();
@@ -313,6 +316,11 @@ private:
     tSnapshot mPlot;   // the plot being drawn
     tSnapshot mShown;  // the image shown
     std::vector<tPlacedLabel> mLabels;
+    // Where the shown image's trail ends: the recorder's last point when the plot finished,
+    // then the position of each segment added.
+    tMercatorPoint mTrailEnd;
+    bool mTrailContinues = false;  // the fix was valid at that point: a line follows
+    bool mTrailKnown = false;
 
     bool mTitleShown = false;
     bool mTitleHasText = false;

@@ -1,6 +1,7 @@
 // The map page's painting: the layout's map area, the map image copied from the scroll offset
 // (or rendered in perspective), range rings, north arrow, heading line, position marker, title,
-// navigation box, range label, status symbols and the beyond-limit message.
+// navigation box, range label, status symbols, the beyond-limit message, and the trail and route
+// legs added to the shown image between plots.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -39,6 +40,12 @@ constexpr int32_t kLegStyle = 1;
 constexpr int32_t kRoutePointText = 65;
 constexpr int32_t kRoutePointBackground = 66;
 constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr uint16_t kSolidTrail = 0xFFFF;
+constexpr int32_t kTrailPatternPeriod = 16;
+constexpr int32_t kTrailPatternStyle = 6;
+constexpr int32_t kTrailSolidStyle = 2;
+constexpr int32_t kTrailDotRadius = 3;
+constexpr int32_t kTrailDotStyle = 2;
 constexpr double kRingSpanLimit = 399406.0;
 
 double UserUnits(double metres, int32_t unit) {
@@ -131,6 +138,11 @@ void tMapPage::Paint() {
     } else {
         mContext.SetPaletteColor(kFillRegister, kBackground);
         mContext.DrawBox(mMapLeft, mMapTop, mMapRight, mMapBottom, 0, 0);
+        // With flashing trails the segment goes onto the companion, shown in the blink's on
+        // phase only.
+        if (mObjectOptions.options[kShowTrails] &&
+            (blink || !mObjectOptions.options[kTrailsOnSecondPicture]))
+            _PaintTrailIncrement();
         _PaintImage(blink);
         if (mOrientation == kPerspective) _PaintLabels();
         _PaintRangeRings();
@@ -189,7 +201,9 @@ void tMapPage::_PaintImage(uint8_t blink) {
             mShown.view.RenderPerspective(mContext, tPoint16{mMapLeft, mMapTop}, mScroll, mImage,
                                           false);
     } else {
-        const bool companion = mObjectOptions.options[1] && blink && !mCompanion.Empty();
+        // The companion holds the trails when they flash: it alternates with the map image.
+        const bool companion =
+            mObjectOptions.options[kTrailsOnSecondPicture] && blink && !mCompanion.Empty();
         const tSurfaceHandle& source = companion ? mCompanion : mImage;
         if (!source.Empty())
             mContext.CopyFromSurface(tScreenSize{mViewWidth, mViewHeight}, source,
@@ -454,4 +468,42 @@ void tMapPage::_PaintNewLeg() {
                                               items[i]);
         }
     }
+}
+
+void tMapPage::_PaintTrailIncrement() {
+    // The Plotter owns the surfaces while it draws; the trail recorder adds the points it held
+    // back meanwhile to the fresh image.
+    if (!imageComplete || plotInProgress || !mTrailKnown || !mShown.hasView) return;
+    tMapTrailState trail;
+    MapPagePorts().ReadTrail(&trail);
+    if (!trail.recording || !trail.visible) return;
+    const tSurfaceHandle& surface =
+        mObjectOptions.options[kTrailsOnSecondPicture] ? mCompanion : mImage;
+    if (surface.Empty()) return;
+    tDrawingContext context;
+    context.AttachSurface(surface);
+    int32_t style = kTrailSolidStyle;
+    if (trail.pattern != kSolidTrail) {
+        context.SetLinePattern(trail.pattern, kTrailPatternPeriod);
+        style = kTrailPatternStyle;
+    }
+    // The surface holds the picture of the shown view: its screen points are its pixels.
+    if (mTrailContinues) {
+        tPoint16 a, b;
+        if (mShown.view.SegmentToScreen(mTrailEnd, mLive.position, &a, &b)) {
+            context.SetColor(kPenRegister, trail.colour);
+            context.SetColor(kLineGapRegister, 255);
+            context.DrawLine(a.mX, a.mY, b.mX, b.mY, style, true, 0);
+        }
+    } else {
+        // The trail broke off here: a dot marks its end.
+        tPoint16 at;
+        if (mShown.view.WorldToScreenIfVisible(mTrailEnd, &at)) {
+            context.SetColor(kPenRegister, trail.colour);
+            context.SetColor(kFillRegister, trail.colour);
+            context.DrawCircle(at.mX, at.mY, kTrailDotRadius, kTrailDotStyle);
+        }
+    }
+    mTrailEnd = mLive.position;
+    mTrailContinues = mLive.fixValid;
 }

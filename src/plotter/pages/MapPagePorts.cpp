@@ -157,6 +157,25 @@ bool tMapPagePorts::BacklightOn() {
     return on;
 }
 
+void tMapPagePorts::ReadTrail(tMapTrailState* out) {
+    *out = tMapTrailState{};
+    tTrailOptions options;
+    tEventGeneratorClient().LoadTrailOptions(&options);
+    out->recording = options.recordingOn;
+    tTrailRecorder& recorder = NavigationMonitor().Trail();
+    uint8_t continues = 0, known = 0;
+    recorder.GetState(&out->lastPoint, &continues, &known);
+    out->continues = continues != 0;
+    out->known = known != 0;
+    const uint16_t trail = recorder.GetActiveTrail();
+    if (trail == tTrailRecorder::kNoTrail || trail == tTrailRecorder::kCurrentTrail) return;
+    tDataStorageClient store;
+    const auto slot = static_cast<int16_t>(trail);
+    uint8_t visible = 0;
+    out->visible = store.GetTrailVisible(slot, &visible) == 0 && visible != 0;
+    store.GetTrailStyle(slot, &out->pattern, &out->colour);
+}
+
 // ---- Cursor and keys ----------------------------------------------------------------------------
 
 void tMapPagePorts::RequestMapQuery(int32_t kind, const tMapQuery& query) {

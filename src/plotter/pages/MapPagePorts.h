@@ -62,6 +62,18 @@ struct tMapNavigationSnapshot {
     uint8_t blinkPhase = 1;
 };
 
+// The active trail as the map page adds its newest segment to the shown image.
+struct tMapTrailState {
+    bool recording = false;  // the trail options' recording flag
+    bool visible = false;    // an active trail exists and is shown
+    uint16_t pattern = 0xFFFF;
+    uint8_t colour = 0;
+    // The trail recorder's last point drawn, and whether the fix was valid at its last step.
+    tMercatorPoint lastPoint;
+    bool continues = false;
+    bool known = false;
+};
+
 class tMapPagePorts {
 public:
     virtual ~tMapPagePorts() = default;
@@ -99,6 +111,8 @@ public:
     virtual bool OverZoomed(int32_t mapIndex);
     // Whether the display's backlight is on.
     virtual bool BacklightOn();
+    // The trail options, the trail recorder's active trail and state, and the trail's style.
+    virtual void ReadTrail(tMapTrailState* out);
 
     // ---- Cursor and keys --------------------------------------------------------------------
     // The cursor queries of the query broker, by tQueryBroker::tMapKind (0 object

@@ -263,6 +263,11 @@ void tMapPage::_OnPlotDone() {
     _TakeLabels(true);
     if (_LocateCentre(mShown.view, &mScroll)) {
         imageValid = imageComplete = true;
+        tMapTrailState trail;
+        ports.ReadTrail(&trail);
+        mTrailEnd = trail.lastPoint;
+        mTrailContinues = trail.continues;
+        mTrailKnown = trail.known;
     } else {
         imageValid = imageComplete = imageExists = false;
     }

@@ -64,6 +64,7 @@ public:
     }
     bool OverZoomed(int32_t) override { return false; }
     bool BacklightOn() override { return backlight; }
+    void ReadTrail(tMapTrailState* out) override { *out = trail; }
 
     // ---- Cursor and keys --------------------------------------------------------------------
     struct tSentQuery {
@@ -214,6 +215,7 @@ public:
     std::vector<tPoint16> markedOffsets;
     tCountedHandle mapItem;  // what FindMapItemsAt finds
     bool backlight = false;
+    tMapTrailState trail;
     int readouts = 0;
     bool publishedUp = false;
     tMercatorPoint published;

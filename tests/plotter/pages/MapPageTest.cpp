@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -463,5 +464,133 @@ TEST_F(MapPageTest, TheBacklightSymbolSitsInTheWindowCornerInsideTheInset) {
             for (int x = 0; x < mSize.w; ++x) differ += Pixel(x, y) != Get(expected.Get(), x, y);
         EXPECT_EQ(differ, 0) << c.y;
         mPage.reset();
+    }
+}
+
+// The trail recorded since the last plot is drawn into the surface that is shown.
+class MapPageTrailTest : public MapPageTest {
+protected:
+    static constexpr uint8_t kTrailColour = 0x55;
+
+    void SetUp() override {
+        MapPageTest::SetUp();
+        tDrawingContext context;
+        context.AttachSurface(mHandle);
+        context.SetColor(kPenRegister, kTrailColour);
+        mTrailGrey = State().colors[kPenRegister];
+        context.SetPaletteColor(kPenRegister, tMapPage::kBackgroundColour);
+        mBackgroundGrey = State().colors[kPenRegister];
+        mPorts.makeSurface = [this](tScreenSize size) {
+            tSurfaceHandle surface = Make(size);
+            mSurfaces.push_back(surface.Get());  // the map image, then its companion
+            return surface;
+        };
+        mPorts.trail.recording = true;
+        mPorts.trail.visible = true;
+        mPorts.trail.known = true;
+        mPorts.trail.colour = kTrailColour;
+    }
+    int Count(const tDrawingSurface* surface, int grey) {
+        int n = 0;
+        for (int y = 0; y < mPage->SurfaceSize().mY; ++y)
+            for (int x = 0; x < mPage->SurfaceSize().mX; ++x) n += Get(surface, x, y) == grey;
+        return n;
+    }
+
+    std::vector<const tDrawingSurface*> mSurfaces;
+    int mTrailGrey = 0;
+    int mBackgroundGrey = 0;
+};
+
+TEST_F(MapPageTrailTest, TheNewestSegmentGoesOntoTheShownSurface) {
+    enum tExpect { kNone, kLine, kDisc };
+    const struct {
+        const char* name;
+        bool trailsShown, flashing, recording, visible, complete, continues;
+        uint8_t blink;
+        uint16_t pattern;
+        tExpect expect;
+    } cases[] = {
+        {"line on the map image", true, false, true, true, true, true, 1, 0xFFFF, kLine},
+        {"line on the companion", true, true, true, true, true, true, 1, 0xFFFF, kLine},
+        {"dashed line", true, false, true, true, true, true, 1, 0xF0F0, kLine},
+        {"disc where the fix was lost", true, false, true, true, true, false, 1, 0xFFFF, kDisc},
+        {"not recording", true, false, false, true, true, true, 1, 0xFFFF, kNone},
+        {"trail hidden", true, false, true, false, true, true, 1, 0xFFFF, kNone},
+        {"image incomplete", true, false, true, true, false, true, 1, 0xFFFF, kNone},
+        {"trails not shown", false, false, true, true, true, true, 1, 0xFFFF, kNone},
+        {"flashing in the off phase", true, true, true, true, true, true, 0, 0xFFFF, kNone},
+        {"off phase without flashing", true, false, true, true, true, true, 0, 0xFFFF, kLine},
+    };
+    ASSERT_NE(mTrailGrey, mBackgroundGrey);
+    int solidLine = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mPage.reset();
+        mSurfaces.clear();
+        tMapObjectOptions options;
+        options.options[kShowTrails] = c.trailsShown;
+        options.options[kTrailsOnSecondPicture] = c.flashing;
+        SaveMapObjectOptions(nullptr, 0, options);
+        mPorts.navigation.blinkPhase = c.blink;
+        mPorts.trail.recording = c.recording;
+        mPorts.trail.visible = c.visible;
+        mPorts.trail.continues = c.continues;
+        mPorts.trail.pattern = c.pattern;
+        tMapPage& page = Open();
+        ASSERT_FALSE(mPorts.submits.empty());
+        // The recorder's last point lies up and left of the present position on the image.
+        const tMapView& plotted = mPorts.submits.back().view;
+        mPorts.trail.lastPoint = plotted.ScreenToWorld(60, 100);
+        Complete();
+        ASSERT_EQ(mSurfaces.size(), 2u);
+        ASSERT_TRUE(page.imageComplete);
+        page.imageComplete = c.complete;
+        page.mActive = 1;
+        page.Paint();
+
+        const tMapView& view = page.ShownView();
+        const tPoint16 a = view.WorldToScreen(mPorts.trail.lastPoint);
+        const tPoint16 b = view.WorldToScreen(mPorts.navigation.position);
+        EXPECT_NEAR(a.mX, 60, 1);
+        EXPECT_NEAR(a.mY, 100, 1);
+        const tDrawingSurface* shown = mSurfaces[c.flashing ? 1 : 0];
+        const tDrawingSurface* other = mSurfaces[c.flashing ? 0 : 1];
+        EXPECT_EQ(Count(other, mTrailGrey), 0);
+        if (c.expect == kNone) {
+            EXPECT_EQ(Count(shown, mTrailGrey), 0);
+            continue;
+        }
+        const int drawn = Count(shown, mTrailGrey);
+        // Nothing of the trail's grey outside the segment's box (a disc's box for a disc).
+        const tPoint16 end = c.expect == kLine ? b : a;
+        int outside = 0;
+        for (int y = 0; y < page.SurfaceSize().mY; ++y)
+            for (int x = 0; x < page.SurfaceSize().mX; ++x)
+                if (Get(shown, x, y) == mTrailGrey &&
+                    (x < std::min(a.mX, end.mX) - 3 || x > std::max(a.mX, end.mX) + 3 ||
+                     y < std::min(a.mY, end.mY) - 3 || y > std::max(a.mY, end.mY) + 3))
+                    ++outside;
+        EXPECT_EQ(outside, 0);
+        if (c.expect == kDisc) {
+            EXPECT_EQ(Get(shown, a.mX, a.mY), mTrailGrey);
+            EXPECT_EQ(Get(shown, a.mX + 2, a.mY), mTrailGrey);
+            EXPECT_EQ(Get(shown, a.mX, a.mY - 2), mTrailGrey);
+            EXPECT_LT(drawn, 50);
+        } else if (c.pattern == 0xFFFF) {
+            EXPECT_EQ(Get(shown, a.mX, a.mY), mTrailGrey);
+            EXPECT_EQ(Get(shown, b.mX, b.mY), mTrailGrey);
+            int middle = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    middle +=
+                        Get(shown, (a.mX + b.mX) / 2 + dx, (a.mY + b.mY) / 2 + dy) == mTrailGrey;
+            EXPECT_GT(middle, 0);
+            solidLine = drawn;
+        } else {
+            // The dashes leave gaps along the same segment.
+            EXPECT_GT(drawn, 0);
+            EXPECT_LT(drawn, solidLine);
+        }
     }
 }
