@@ -3,7 +3,9 @@
 // it with that row selected; and a message box covers what lies beneath it, its margins all in
 // its own background. Each popup the unit offers now is one row of a table of key scripts
 // (letters as in FrameDriver.h), driven in easy mode and again after switching to advanced.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "FrameDriver.h"
@@ -187,11 +189,15 @@ void _CheckScreenCycle(const QImage& first) {
     for (int step = 1; step <= kMostGroups; ++step) {
         Keys("P");
         // A page's live parts (a clock, what blinks) may change between the two reads; the
-        // pair counts only when the fresh paint was the one composition between them.
+        // pair counts only when the fresh paint was the one composition between them. A result
+        // that comes late on a loaded machine (a map plot) may still change the screen after
+        // the unit seemed at rest: the screen is taken once it holds for a moment.
         QImage screen, fresh;
         bool clean = false;
         for (int tries = 0; tries < 5 && !clean; ++tries) {
             screen = Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (Frame() != screen) continue;
             const int32_t before = CompositionsAtRest();
             fresh = RepaintedFrame();
             clean = CompositionsAtRest() == before + 1;
