@@ -188,16 +188,20 @@ void _CheckScreenCycle(const QImage& first) {
     constexpr int kMostGroups = 12;
     for (int step = 1; step <= kMostGroups; ++step) {
         Keys("P");
-        // A page's live parts (a clock, what blinks) may change between the two reads; the
-        // pair counts only when the fresh paint was the one composition between them. A result
-        // that comes late on a loaded machine (a map plot) may still change the screen after
-        // the unit seemed at rest: the screen is taken once it holds for a moment.
+        // A page's live parts (a clock, what blinks) change about once a second, and such a
+        // change may be composed together with the fresh paint. The pair is therefore read
+        // just after a live change was composed, when the next is furthest away, and counts
+        // only when the fresh paint was the one composition between the reads.
         QImage screen, fresh;
         bool clean = false;
         for (int tries = 0; tries < 5 && !clean; ++tries) {
             screen = Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (Frame() != screen) continue;
+            const int32_t settled = CompositionsAtRest();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+            while (CompositionsAtRest() == settled && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                screen = Frame();
+            }
             const int32_t before = CompositionsAtRest();
             fresh = RepaintedFrame();
             clean = CompositionsAtRest() == before + 1;
