@@ -64,7 +64,7 @@ TEST_F(CreateWaypointRecordTest, NamesFillTheLowestGapOfThreeDigitNames) {
 
 TEST_F(CreateWaypointRecordTest, ThousandFollowsNineHundredNinetyNine) {
     for (int32_t i = 1; i <= 999; ++i) {
-        char name[4];
+        char name[12];
         std::snprintf(name, sizeof name, "%03d", i);
         Store(name);
     }
