@@ -13,7 +13,6 @@
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/server/GpsClient.h"
 #include "graphics/controls/ButtonControl.h"
-#include "graphics/controls/CheckBoxControl.h"
 #include "graphics/controls/TimeEntryControl.h"
 #include "kernel/KernelEventFlags.h"
 #include "pages/tools/DownTimerPage.h"
