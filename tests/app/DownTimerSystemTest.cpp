@@ -3,7 +3,6 @@
 // the LCD shows the count falling and then the "Down Timer Expired" alarm.
 #include <atomic>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "FrameDriver.h"
@@ -14,7 +13,6 @@
 #include "gps/server/GpsClient.h"
 #include "graphics/controls/ButtonControl.h"
 #include "graphics/controls/TimeEntryControl.h"
-#include "kernel/KernelEventFlags.h"
 #include "pages/tools/DownTimerPage.h"
 
 namespace {
@@ -102,79 +100,37 @@ struct tDownTimerView {
     int32_t remaining = -1;       // the running count in the navigation monitor
 };
 
-namespace page_probe {
-tKernelEventFlags* gAsk = nullptr;
-std::atomic<bool> gRead{false};
-tDownTimerView gView;  // written before gRead, read after it
-
-[[noreturn]] void ReadTask(int32_t) {
-    for (;;) {
-        gAsk->Wait();
-        tDownTimerView view;
-        const tGroupEntry* top = GroupManager().Popups().Top();
-        const tRefPtr<tWindow> window = top ? WindowOfHandle(top->mWindow) : tRefPtr<tWindow>();
-        if (auto* page = dynamic_cast<tDownTimerPage*>(window.Get())) {
-            tWindowLock lock(page->Mutex());
-            view.page = true;
-            view.active = page->mActive != 0;
-            view.focus = page->mFocus;
-            view.running = page->Record().running;
-            view.value = page->Record().value;
-            if (const auto* entry =
-                    dynamic_cast<const tTimeEntryControl*>(page->ControlAt(tTimerPage::kValue))) {
-                view.editing = page->mEditing != 0 && entry->mEditing;
-                for (int32_t cell = 0; cell < entry->mText.Length(); ++cell)
-                    view.typed.push_back(entry->mText.At(cell));
-                view.cursor = entry->GetCursor();
-            }
-            if (const auto* button =
-                    dynamic_cast<const tButtonControl*>(page->ControlAt(tTimerPage::kReset)))
-                view.resetHeld = button->mPressed;
-        }
-        {
-            tMutexLock lock(NavigationMonitor().Mutex());
-            view.remaining = NavigationMonitor().mTimers.mDownRemaining;
-        }
-        gView = view;
-        gRead.store(true);
-    }
-}
-
-void Start() {
-    static tKernelEventFlags ask(1);
-    gAsk = &ask;
-    IrqEnter();
-    MakeTaskReady(CreateTask(60, ReadTask, nullptr, 8192, "ReadDownTimer"));
-    IrqLeave();
-}
-}  // namespace page_probe
-
 tDownTimerView _View() {
-    Settle();
-    page_probe::gRead.store(false);
-    IrqEnter();
-    page_probe::gAsk->Set(1);
-    IrqLeave();
-    if (!WaitFor([] { return page_probe::gRead.load(); })) _exit(kNotSetByKeys);
-    return page_probe::gView;
-}
-
-// Waits until the page shows what condition asks; false when the page is gone or another popup
-// came over it, or after 30 seconds.
-bool _PageUntil(const std::function<bool(const tDownTimerView&)>& condition) {
-    bool onPage = true;
-    WaitFor([&] {
-        const tDownTimerView view = _View();
-        onPage = view.page;
-        return !view.page || condition(view);
-    });
-    return onPage && condition(_View());
-}
-
-// One key on the page, then the wait until the page shows its effect.
-bool _PageKey(int32_t key, const std::function<bool(const tDownTimerView&)>& effect) {
-    PressKey(key);
-    return _PageUntil(effect);
+    tDownTimerView view;
+    ReadOnUnit(
+        [&view] {
+            const tGroupEntry* top = GroupManager().Popups().Top();
+            const tRefPtr<tWindow> window = top ? WindowOfHandle(top->mWindow) : tRefPtr<tWindow>();
+            if (auto* page = dynamic_cast<tDownTimerPage*>(window.Get())) {
+                tWindowLock lock(page->Mutex());
+                view.page = true;
+                view.active = page->mActive != 0;
+                view.focus = page->mFocus;
+                view.running = page->Record().running;
+                view.value = page->Record().value;
+                if (const auto* entry = dynamic_cast<const tTimeEntryControl*>(
+                        page->ControlAt(tTimerPage::kValue))) {
+                    view.editing = page->mEditing != 0 && entry->mEditing;
+                    for (int32_t cell = 0; cell < entry->mText.Length(); ++cell)
+                        view.typed.push_back(entry->mText.At(cell));
+                    view.cursor = entry->GetCursor();
+                }
+                if (const auto* button =
+                        dynamic_cast<const tButtonControl*>(page->ControlAt(tTimerPage::kReset)))
+                    view.resetHeld = button->mPressed;
+            }
+            {
+                tMutexLock lock(NavigationMonitor().Mutex());
+                view.remaining = NavigationMonitor().mTimers.mDownRemaining;
+            }
+        },
+        kNotSetByKeys);
+    return view;
 }
 
 [[noreturn]] void _NotSet(const char* step) {
@@ -192,7 +148,7 @@ void _FocusTo(int16_t slot) {
     for (int step = 0; _View().focus != slot; ++step) {
         const int16_t from = _View().focus;
         if (step >= tTimerPage::kSlotCount ||
-            !_PageKey(kKeyUp, [from](const tDownTimerView& v) { return v.focus != from; }))
+            !PageKey(_View, kKeyUp, [from](const tDownTimerView& v) { return v.focus != from; }))
             _NotSet("focus");
     }
 }
@@ -224,12 +180,12 @@ void _TypeThreeSeconds() {
         bool shown = false;
         if (view.cursor != cell) {
             const int16_t from = view.cursor;
-            shown = _PageKey(from < cell ? kKeyRight : kKeyLeft,
-                             [from](const tDownTimerView& v) { return v.cursor != from; });
+            shown = PageKey(_View, from < cell ? kKeyRight : kKeyLeft,
+                            [from](const tDownTimerView& v) { return v.cursor != from; });
         } else {
             const std::vector<uint16_t> before = view.typed;
-            shown = _PageKey(_Digit(before[cell]) < kThreeSeconds[cell] ? kKeyUp : kKeyDown,
-                             [&before](const tDownTimerView& v) { return v.typed != before; });
+            shown = PageKey(_View, _Digit(before[cell]) < kThreeSeconds[cell] ? kKeyUp : kKeyDown,
+                            [&before](const tDownTimerView& v) { return v.typed != before; });
         }
         if (!shown) _NotSet("typing");
     }
@@ -238,26 +194,27 @@ void _TypeThreeSeconds() {
 // "Down Timer" on; the initial value entered, typed as 0:00:03 and taken with ENTER; then
 // "Reset Down Timer" puts the count at it.
 void _SetByKeys() {
-    if (!_PageUntil([](const tDownTimerView& v) { return v.active; })) _exit(kPageNotShown);
+    if (!PageUntil(_View, [](const tDownTimerView& v) { return v.active; })) _exit(kPageNotShown);
     _FocusTo(tTimerPage::kRunning);
-    if (!_View().running && !_PageKey(kKeyEnter, [](const tDownTimerView& v) { return v.running; }))
+    if (!_View().running &&
+        !PageKey(_View, kKeyEnter, [](const tDownTimerView& v) { return v.running; }))
         _NotSet("on");
     _FocusTo(tTimerPage::kValue);
-    if (!_PageKey(kKeyEnter, [](const tDownTimerView& v) { return v.editing; }))
+    if (!PageKey(_View, kKeyEnter, [](const tDownTimerView& v) { return v.editing; }))
         _NotSet("entering");
     _TypeThreeSeconds();
-    if (!_PageKey(kKeyEnter, [](const tDownTimerView& v) { return !v.editing && v.value == 3; }))
+    if (!PageKey(_View, kKeyEnter,
+                 [](const tDownTimerView& v) { return !v.editing && v.value == 3; }))
         _NotSet("confirming");
     _FocusTo(tTimerPage::kReset);
-    if (!_PageKey(kKeyEnter,
-                  [](const tDownTimerView& v) { return !v.resetHeld && v.remaining == 3; }))
+    if (!PageKey(_View, kKeyEnter,
+                 [](const tDownTimerView& v) { return !v.resetHeld && v.remaining == 3; }))
         _NotSet("reset");
 }
 
 void _DownTimerScenario() {
     WaitForFirstFrame();
     StartProbe();
-    page_probe::Start();
     ToAdvancedMode(kPageNotShown);
     MainMenuPath({"Utilities", "Down Timer"}, kPageNotShown);
     Keys("N");
