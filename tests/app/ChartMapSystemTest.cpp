@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -23,7 +22,6 @@
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsSettings.h"
 #include "graphics/controls/DropDownControl.h"
-#include "kernel/KernelEventFlags.h"
 #include "map/client/MapDatabaseClient.h"
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
@@ -188,76 +186,34 @@ struct tMapDataView {
     int32_t storedKind = -1;  // map window 0's stored kind, 9 for a chart not the chart file
 };
 
-namespace page_probe {
-tKernelEventFlags* gAsk = nullptr;
-std::atomic<bool> gRead{false};
-tMapDataView gView;  // written before gRead, read after it
-
-[[noreturn]] void ReadTask(int32_t) {
-    for (;;) {
-        gAsk->Wait();
-        tMapDataView view;
-        tMapDataChoice choice;
-        LoadMapDataChoice(nullptr, 0, &choice);
-        const bool named = choice.chartName.Find(tString(kChartName), 0) >= 0;
-        view.storedKind = choice.mapKind == kMapKindVectorCharts && !named ? 9 : choice.mapKind;
-        const tGroupEntry* top = GroupManager().Popups().Top();
-        const tRefPtr<tWindow> window = top ? WindowOfHandle(top->mWindow) : tRefPtr<tWindow>();
-        if (top) view.top = top->mKey;
-        if (auto* page = dynamic_cast<tMapDataPage*>(window.Get())) {
-            tWindowLock lock(page->Mutex());
-            view.page = true;
-            view.active = page->mActive != 0;
-            view.focus = page->mFocus;
-            const auto* list =
-                dynamic_cast<const tDropDownControl*>(page->ControlAt(tMapDataPage::kMapChoice));
-            view.editing = list && list->mEditing;
-            view.selection = list ? list->GetSelection() : -1;
-            const std::vector<tString>& names = page->ChartNames();
-            for (size_t entry = 1; entry < names.size(); ++entry)
-                if (names[entry].Find(tString(kChartName), 0) >= 0)
-                    view.chartEntry = static_cast<int32_t>(entry);
-        }
-        gView = view;
-        gRead.store(true);
-    }
-}
-
-void Start() {
-    static tKernelEventFlags ask(1);
-    gAsk = &ask;
-    IrqEnter();
-    MakeTaskReady(CreateTask(60, ReadTask, nullptr, 8192, "ReadMapData"));
-    IrqLeave();
-}
-}  // namespace page_probe
-
 tMapDataView _MapDataView() {
-    Settle();
-    page_probe::gRead.store(false);
-    IrqEnter();
-    page_probe::gAsk->Set(1);
-    IrqLeave();
-    if (!WaitFor([] { return page_probe::gRead.load(); })) _exit(kChoiceNotStored);
-    return page_probe::gView;
-}
-
-// Waits until what the page shows satisfies condition; false when the page is gone or another
-// popup (the simulator's alarm) came over it, or after 30 seconds.
-bool _PageUntil(const std::function<bool(const tMapDataView&)>& condition) {
-    bool onPage = true;
-    WaitFor([&] {
-        const tMapDataView view = _MapDataView();
-        onPage = view.page;
-        return !view.page || condition(view);
-    });
-    return onPage && condition(_MapDataView());
-}
-
-// One key on the page, then the wait until the page shows its effect.
-bool _PageKey(int32_t key, const std::function<bool(const tMapDataView&)>& effect) {
-    PressKey(key);
-    return _PageUntil(effect);
+    tMapDataView view;
+    ReadOnUnit(
+        [&view] {
+            tMapDataChoice choice;
+            LoadMapDataChoice(nullptr, 0, &choice);
+            const bool named = choice.chartName.Find(tString(kChartName), 0) >= 0;
+            view.storedKind = choice.mapKind == kMapKindVectorCharts && !named ? 9 : choice.mapKind;
+            const tGroupEntry* top = GroupManager().Popups().Top();
+            const tRefPtr<tWindow> window = top ? WindowOfHandle(top->mWindow) : tRefPtr<tWindow>();
+            if (top) view.top = top->mKey;
+            if (auto* page = dynamic_cast<tMapDataPage*>(window.Get())) {
+                tWindowLock lock(page->Mutex());
+                view.page = true;
+                view.active = page->mActive != 0;
+                view.focus = page->mFocus;
+                const auto* list = dynamic_cast<const tDropDownControl*>(
+                    page->ControlAt(tMapDataPage::kMapChoice));
+                view.editing = list && list->mEditing;
+                view.selection = list ? list->GetSelection() : -1;
+                const std::vector<tString>& names = page->ChartNames();
+                for (size_t entry = 1; entry < names.size(); ++entry)
+                    if (names[entry].Find(tString(kChartName), 0) >= 0)
+                        view.chartEntry = static_cast<int32_t>(entry);
+            }
+        },
+        kChoiceNotStored);
+    return view;
 }
 
 // MENU on the map page lists the page's own rows; "Map Data" opens the page. Once it takes keys
@@ -279,7 +235,8 @@ void _ChooseInMapData(int32_t kind) {
         }
         SelectMenuRow("Map Data", kNoMenuRow);
         Keys("N");
-        if (!_PageUntil([](const tMapDataView& v) { return v.active && v.chartEntry > 0; })) {
+        if (!PageUntil(_MapDataView,
+                       [](const tMapDataView& v) { return v.active && v.chartEntry > 0; })) {
             const tMapDataView v = _MapDataView();
             std::fprintf(stderr, "attempt %d: Map Data not ready: top %d, %d, active %d\n", attempt,
                          v.top.mCategory, v.top.mWindowId, v.active);
@@ -289,17 +246,19 @@ void _ChooseInMapData(int32_t kind) {
         for (int step = 0; walked && _MapDataView().focus != tMapDataPage::kMapChoice; ++step) {
             const int16_t from = _MapDataView().focus;
             walked = step < tMapDataPage::kSlotCount &&
-                     _PageKey(kKeyUp, [from](const tMapDataView& v) { return v.focus != from; });
+                     PageKey(_MapDataView, kKeyUp,
+                             [from](const tMapDataView& v) { return v.focus != from; });
         }
-        walked = walked && _PageKey(kKeyEnter, [](const tMapDataView& v) { return v.editing; });
+        walked = walked &&
+                 PageKey(_MapDataView, kKeyEnter, [](const tMapDataView& v) { return v.editing; });
         const int32_t entry = kind == 0 ? 0 : _MapDataView().chartEntry;
         for (int step = 0; walked && _MapDataView().selection != entry; ++step) {
             const int16_t from = _MapDataView().selection;
             walked = step < tMapDataPage::kMaxChoices &&
-                     _PageKey(from > entry ? kKeyUp : kKeyDown,
-                              [from](const tMapDataView& v) { return v.selection != from; });
+                     PageKey(_MapDataView, from > entry ? kKeyUp : kKeyDown,
+                             [from](const tMapDataView& v) { return v.selection != from; });
         }
-        walked = walked && _PageKey(kKeyEnter, [kind](const tMapDataView& v) {
+        walked = walked && PageKey(_MapDataView, kKeyEnter, [kind](const tMapDataView& v) {
                      return !v.editing && v.storedKind == kind;
                  });
         const tMapDataView view = _MapDataView();
@@ -318,7 +277,6 @@ void _ChooseInMapData(int32_t kind) {
 void _MapDataRun() {
     WaitForFirstFrame();
     StartProbe();
-    page_probe::Start();
     RunAsTask(_StandOnTheIsland, "StandOnTheIsland");
     if (!WaitFor([] { return gStanding.load(); })) _exit(kNoChart);
     // The map page offers its rows in advanced mode only.

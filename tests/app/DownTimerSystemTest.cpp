@@ -2,12 +2,18 @@
 // initial value of three seconds by keys and reset; with the simulator sending a fix a second
 // the LCD shows the count falling and then the "Down Timer Expired" alarm.
 #include <atomic>
+#include <cstdio>
+#include <vector>
 
 #include "FrameDriver.h"
+#include "base/Char16.h"
 #include "events/alarms/Alarms.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/server/GpsClient.h"
+#include "graphics/controls/ButtonControl.h"
+#include "graphics/controls/TimeEntryControl.h"
+#include "pages/tools/DownTimerPage.h"
 
 namespace {
 
@@ -77,21 +83,145 @@ void _ReadTimer(int32_t) {
     ParkTask();
 }
 
+// What the walk through the page sees, read by a unit task under the page's lock once the unit
+// is at rest. Rest also comes while a task waits out a delay, so a key may still be on its way
+// to the page, or the page not yet active, when the unit looks at rest: every key waits until
+// the page shows its effect.
+struct tDownTimerView {
+    bool page = false;    // the top popup is the Down Timer page
+    bool active = false;  // it takes keys
+    int16_t focus = -1;
+    bool editing = false;         // the initial value is being typed
+    bool running = false;         // the stored "Down Timer" choice
+    int32_t value = -1;           // the stored initial value, in seconds
+    std::vector<uint16_t> typed;  // the initial value's cells
+    int16_t cursor = -1;          // the typing cursor's cell
+    bool resetHeld = false;       // "Reset Down Timer" is down
+    int32_t remaining = -1;       // the running count in the navigation monitor
+};
+
+tDownTimerView _View() {
+    tDownTimerView view;
+    ReadOnUnit(
+        [&view] {
+            const tGroupEntry* top = GroupManager().Popups().Top();
+            const tRefPtr<tWindow> window = top ? WindowOfHandle(top->mWindow) : tRefPtr<tWindow>();
+            if (auto* page = dynamic_cast<tDownTimerPage*>(window.Get())) {
+                tWindowLock lock(page->Mutex());
+                view.page = true;
+                view.active = page->mActive != 0;
+                view.focus = page->mFocus;
+                view.running = page->Record().running;
+                view.value = page->Record().value;
+                if (const auto* entry = dynamic_cast<const tTimeEntryControl*>(
+                        page->ControlAt(tTimerPage::kValue))) {
+                    view.editing = page->mEditing != 0 && entry->mEditing;
+                    for (int32_t cell = 0; cell < entry->mText.Length(); ++cell)
+                        view.typed.push_back(entry->mText.At(cell));
+                    view.cursor = entry->GetCursor();
+                }
+                if (const auto* button =
+                        dynamic_cast<const tButtonControl*>(page->ControlAt(tTimerPage::kReset)))
+                    view.resetHeld = button->mPressed;
+            }
+            {
+                tMutexLock lock(NavigationMonitor().Mutex());
+                view.remaining = NavigationMonitor().mTimers.mDownRemaining;
+            }
+        },
+        kNotSetByKeys);
+    return view;
+}
+
+[[noreturn]] void _NotSet(const char* step) {
+    const tDownTimerView v = _View();
+    std::fprintf(stderr,
+                 "%s: page %d, active %d, focus %d, editing %d, cursor %d, running %d, value %d, "
+                 "remaining %d\n",
+                 step, v.page, v.active, v.focus, v.editing, v.cursor, v.running, v.value,
+                 v.remaining);
+    _exit(kNotSetByKeys);
+}
+
+// UP moves the focus to the row above, wrapping from the first row to the last.
+void _FocusTo(int16_t slot) {
+    for (int step = 0; _View().focus != slot; ++step) {
+        const int16_t from = _View().focus;
+        if (step >= tTimerPage::kSlotCount ||
+            !PageKey(_View, kKeyUp, [from](const tDownTimerView& v) { return v.focus != from; }))
+            _NotSet("focus");
+    }
+}
+
+// 0:00:03 as the entry's cells: two each for hours, minutes and seconds, between separators
+// (-1). A cell that is not a digit counts as 0, as the page reads it.
+constexpr int kThreeSeconds[] = {0, 0, -1, 0, 0, -1, 0, 3};
+
+int _Digit(uint16_t cell) { return tChar16::IsDigit(cell) ? tChar16::Code(cell) - '0' : 0; }
+
+// The first cell of the entry that differs from 0:00:03, -1 when none does.
+int _WrongCell(const tDownTimerView& v) {
+    if (v.typed.size() != std::size(kThreeSeconds)) return -2;
+    for (int cell = 0; cell < static_cast<int>(std::size(kThreeSeconds)); ++cell)
+        if (kThreeSeconds[cell] >= 0 && _Digit(v.typed[cell]) != kThreeSeconds[cell]) return cell;
+    return -1;
+}
+
+// Types 0:00:03 into the entry being edited: LEFT and RIGHT move the cursor to the first wrong
+// cell (LEFT only while a cell is left of it: on the first it clears the entry), UP and DOWN
+// step its digit.
+void _TypeThreeSeconds() {
+    constexpr int kMostKeys = 40;
+    for (int step = 0;; ++step) {
+        const tDownTimerView view = _View();
+        const int cell = _WrongCell(view);
+        if (cell == -1) return;
+        if (cell < 0 || step >= kMostKeys || !view.editing) _NotSet("typing");
+        bool shown = false;
+        if (view.cursor != cell) {
+            const int16_t from = view.cursor;
+            shown = PageKey(_View, from < cell ? kKeyRight : kKeyLeft,
+                            [from](const tDownTimerView& v) { return v.cursor != from; });
+        } else {
+            const std::vector<uint16_t> before = view.typed;
+            shown = PageKey(_View, _Digit(before[cell]) < kThreeSeconds[cell] ? kKeyUp : kKeyDown,
+                            [&before](const tDownTimerView& v) { return v.typed != before; });
+        }
+        if (!shown) _NotSet("typing");
+    }
+}
+
+// "Down Timer" on; the initial value entered, typed as 0:00:03 and taken with ENTER; then
+// "Reset Down Timer" puts the count at it.
+void _SetByKeys() {
+    if (!PageUntil(_View, [](const tDownTimerView& v) { return v.active; })) _exit(kPageNotShown);
+    _FocusTo(tTimerPage::kRunning);
+    if (!_View().running &&
+        !PageKey(_View, kKeyEnter, [](const tDownTimerView& v) { return v.running; }))
+        _NotSet("on");
+    _FocusTo(tTimerPage::kValue);
+    if (!PageKey(_View, kKeyEnter, [](const tDownTimerView& v) { return v.editing; }))
+        _NotSet("entering");
+    _TypeThreeSeconds();
+    if (!PageKey(_View, kKeyEnter,
+                 [](const tDownTimerView& v) { return !v.editing && v.value == 3; }))
+        _NotSet("confirming");
+    _FocusTo(tTimerPage::kReset);
+    if (!PageKey(_View, kKeyEnter,
+                 [](const tDownTimerView& v) { return !v.resetHeld && v.remaining == 3; }))
+        _NotSet("reset");
+}
+
 void _DownTimerScenario() {
     WaitForFirstFrame();
     StartProbe();
     ToAdvancedMode(kPageNotShown);
     MainMenuPath({"Utilities", "Down Timer"}, kPageNotShown);
     Keys("N");
+    _SetByKeys();
     if (TopPopup() != kWholeScreen) _exit(kPageNotShown);
-    // "Down Timer" on; up wraps to "Initial Value", typed from 0:01:00 to 0:00:03; up twice
-    // to "Reset Down Timer".
-    Keys("N");
-    Keys("U N R3 D R2 U3 N");
-    Keys("U2 N");
     RunAsTask(_ReadTimer, "ReadTimer");
-    if (!WaitFor([] { return gStart.load() >= 0; }) || gStart.load() != 3 ||
-        gRemaining.load() != 3)
+    if (!WaitFor([] { return gStart.load() >= 0; }) || gStart.load() != 3 || gRemaining.load() != 3)
         _exit(kNotSetByKeys);
 
     const QImage reset = Frame();

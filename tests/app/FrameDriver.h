@@ -8,11 +8,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <thread>
+#include <type_traits>
 
 #include "EmulatorDriver.h"
 #include "base/KeyServer.h"
+#include "kernel/KernelEventFlags.h"
 #include "kernel/KernelLock.h"
 #include "windows/base/Window.h"
 #include "windows/base/WindowHandle.h"
@@ -170,6 +173,64 @@ inline bool ScreenShown(const tWindowKey& key, int failCode) {
     RunAsTask(screen_probe::ReadScreen, "ReadScreen");
     if (!WaitFor([] { return screen_probe::gShown.load() >= 0; })) _exit(failCode);
     return screen_probe::gShown.load() == 1;
+}
+
+namespace read_probe {
+inline tKernelEventFlags* gAsk = nullptr;
+inline std::atomic<const std::function<void()>*> gRead{nullptr};  // set before the ask
+inline std::atomic<bool> gDone{false};
+
+[[noreturn]] inline void ReadTask(int32_t) {
+    for (;;) {
+        gAsk->Wait();
+        (*gRead.load())();
+        gDone.store(true);
+    }
+}
+}  // namespace read_probe
+
+// Runs read on a long-lived unit task (so that it may take the unit's locks) once the unit is at
+// rest, and waits for it; exits with failCode when the task does not answer. One task, made on
+// first use, serves every read of the process: a walk reads after every key, and tasks of the
+// unit never end.
+inline void ReadOnUnit(const std::function<void()>& read, int failCode) {
+    static tKernelEventFlags ask(1);
+    if (!read_probe::gAsk) {
+        read_probe::gAsk = &ask;
+        IrqEnter();
+        MakeTaskReady(CreateTask(60, read_probe::ReadTask, nullptr, 8192, "ReadOnUnit"));
+        IrqLeave();
+    }
+    Settle();
+    read_probe::gRead.store(&read);
+    read_probe::gDone.store(false);
+    IrqEnter();
+    read_probe::gAsk->Set(1);
+    IrqLeave();
+    if (!WaitFor([] { return read_probe::gDone.load(); })) _exit(failCode);
+}
+
+// Waits until the page that read describes satisfies condition: read returns a view of the
+// unit (filled by ReadOnUnit) whose page member tells whether the page is still the top popup.
+// False when the page is gone or another popup came over it, or after 30 seconds.
+template <typename View>
+bool PageUntil(View (*read)(),
+               const std::type_identity_t<std::function<bool(const View&)>>& condition) {
+    bool onPage = true;
+    WaitFor([&] {
+        const View view = read();
+        onPage = view.page;
+        return !view.page || condition(view);
+    });
+    return onPage && condition(read());
+}
+
+// One key on the page, then the wait until the page shows its effect.
+template <typename View>
+bool PageKey(View (*read)(), int32_t key,
+             const std::type_identity_t<std::function<bool(const View&)>>& effect) {
+    PressKey(key);
+    return PageUntil(read, effect);
 }
 
 namespace menu_probe {
