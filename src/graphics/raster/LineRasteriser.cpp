@@ -45,9 +45,12 @@ void _PatternStepBack(tDrawingState& state) {
 
 // One pixel of a line one to four pixels wide; (au, av) is the unit step across the line.
 // Width 4 takes its fourth pixel on the high side (+2), or on the low side (-2) with lowSide.
-void _PlotWide(const tRasterTarget& target, int64_t u, int64_t v, int32_t width, int64_t au,
-               int64_t av, tGreyLevel grey, bool lowSide = false) {
-    target.Pixel(u, v, grey);
+// (u, v) is a point of a line clipped to the target, so only the pixels beside it can fall
+// outside.
+[[gnu::always_inline]] inline void _PlotWide(const tRasterTarget& target, int64_t u, int64_t v,
+                                             int32_t width, int64_t au, int64_t av,
+                                             tGreyLevel grey, bool lowSide = false) {
+    target.PixelInside(static_cast<int32_t>(u), static_cast<int32_t>(v), grey);
     if (width >= 2) target.Pixel(u + au, v + av, grey);
     if (width >= 3) target.Pixel(u - au, v - av, grey);
     if (width >= 4) {
@@ -347,7 +350,9 @@ void RasterLine(tDrawingSurface& surface, int64_t us, int64_t vs, int64_t ue, in
     }
     // A line that misses the clip draws none of its parts.
     int64_t cus = us, cvs = vs, cue = ue, cve = ve;
-    if (!ClipStoredLine(target, &cus, &cvs, &cue, &cve)) return;
+    if (!(target.Inside(us, vs) && target.Inside(ue, ve)) &&
+        !ClipStoredLine(target, &cus, &cvs, &cue, &cve))
+        return;
     if (style >= kLineMarks && style < kLineStrokes) {
         constexpr int32_t kBase[3] = {kLinePlain, kLinePlain + 1, kLineThick};
         RasterLine(surface, us, vs, ue, ve, kBase[style - kLineMarks], clip, param);

@@ -88,7 +88,8 @@ struct tMark {
     int32_t angle;
 };
 
-// One line feature's walk from delta to delta.
+// One line feature's walk from delta to delta; one walk serves the records of an entry in turn,
+// Start setting it back (the marks past the count are never read).
 struct tLineWalk {
     int64_t x = 0;  // pen, fixed point
     int64_t y = 0;
@@ -97,6 +98,12 @@ struct tLineWalk {
     bool drawn = false;
     int32_t markCount = 0;
     tMark marks[tMapDrawJob::kMaxMarks];
+
+    void Start() {
+        x = y = pendingX = pendingY = 0;
+        drawn = false;
+        markCount = 0;
+    }
 };
 
 // The name of a picked line: its text record (one name reference, or all of them joined with
@@ -210,6 +217,7 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
     }
     tLineStyle& record = mLineRecord;
     bool fresh = !reuse;
+    tLineWalk walk;
     tFeatureScan scan(stream, dataEnd);
     while (scan.More()) {
         const int32_t recordStart = stream.Position();
@@ -242,7 +250,7 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
         // Every later point takes at least one byte.
         const int64_t points = std::min<int64_t>(count, stream.BytesLeft() + 1);
 
-        tLineWalk walk;
+        walk.Start();
         if (points > 0) {
             tMercatorPoint world;
             tFeatureSteps::StartPoint(start.mY, start.mX, factor, k, &world.mY, &world.mX);
@@ -282,12 +290,17 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                 a.mY += mSymbolOffset.mY;
                 b.mX += mSymbolOffset.mX;
                 b.mY += mSymbolOffset.mY;
+                // Without perspective the points stay as they are: a segment whose box lies
+                // beyond the best distance cannot be picked, and unless the line feeds the
+                // quadrant slots there is nothing more to measure.
+                if (!mView.mPerspective && !(!compact && record.mValue.HasValue()) &&
+                    SegmentDistanceBound(a, b, pick, width) > mBestDistance)
+                    return;
                 if (!mView.PerspectivePointChecked(&a) || !mView.PerspectivePointChecked(&b))
                     return;
                 int32_t quadrant = 0;
                 const int32_t distance =
                     SegmentDistance(b.mX - a.mX, b.mY - a.mY, a, b, pick, width, &quadrant);
-                tString label;
                 if (distance <= mBestDistance) {
                     if (tag & tLineStyle::kValue) {
                         LoadDisplaySettings();
