@@ -174,18 +174,26 @@ void _WideLine(const tRasterTarget& target, tDrawingState& state, int64_t us, in
     int64_t au, av;
     _Across(ue - us, ve - vs, &au, &av);
     const tGreyLevel pen = state.colors[kPenRegister];
-    const bool patterned = style >= kLinePatterned;
     const int32_t width = (style & 3) + 1;
-    WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
-        if (!patterned) {
-            _PlotWide(target, u, v, width, au, av, pen);
-            return;
+    // Plain lines get walks of their own, small enough to inline.
+    if (style < kLinePatterned) {
+        if (width == 1) {
+            WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
+                target.PixelInside(static_cast<int32_t>(u), static_cast<int32_t>(v), pen);
+            });
+        } else {
+            WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
+                _PlotWide(target, u, v, width, au, av, pen);
+            });
         }
+        return;
+    }
+    WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
         const int32_t color = _PatternColor(state);
         if (color >= 0)
             _PlotWide(target, u, v, width, au, av, static_cast<tGreyLevel>(color), true);
     });
-    if (patterned) _PatternStepBack(state);
+    _PatternStepBack(state);
 }
 
 // Styles 17 and 18: every pixel on one side of the line, toward high u (high) or low u. With

@@ -83,8 +83,10 @@ private:
     };
 };
 
+// Plain fields, so that a walk's marks are not cleared before each line.
 struct tMark {
-    tPoint32 point;
+    int32_t x;
+    int32_t y;
     int32_t angle;
 };
 
@@ -330,10 +332,9 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
             if (!mView.ClipCentredSegment(&a, &b)) return;
             walk.drawn = true;
             if (marks == 1 && walk.markCount < kMaxMarks) {
-                walk.marks[walk.markCount++] = {
-                    tPoint32{static_cast<int32_t>((int64_t{a.mX} + b.mX) / 2),
-                             static_cast<int32_t>((int64_t{a.mY} + b.mY) / 2)},
-                    angle};
+                walk.marks[walk.markCount++] = {static_cast<int32_t>((int64_t{a.mX} + b.mX) / 2),
+                                                static_cast<int32_t>((int64_t{a.mY} + b.mY) / 2),
+                                                angle};
             } else if (marks > 1) {
                 const int64_t sx = int64_t{fullB.mX} - fullA.mX;
                 const int64_t sy = int64_t{fullB.mY} - fullA.mY;
@@ -343,8 +344,8 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                     if (mx <= -kMarkMargin || mx >= screenW + kMarkMargin ||
                         my <= -kMarkMargin || my >= screenH + kMarkMargin)
                         continue;
-                    walk.marks[walk.markCount++] = {
-                        tPoint32{static_cast<int32_t>(mx), static_cast<int32_t>(my)}, angle};
+                    walk.marks[walk.markCount++] = {static_cast<int32_t>(mx),
+                                                    static_cast<int32_t>(my), angle};
                 }
             }
             EmitLine(a.mX, a.mY, b.mX, b.mY, lineStyle, width, colour);
@@ -445,16 +446,15 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                 tString label;
                 item.GetLabel(&label, mUnits[2]);
                 for (int32_t m = 0; m < walk.markCount; ++m) {
-                    const tPoint32& at = walk.marks[m].point;
+                    const tMark& at = walk.marks[m];
                     if (!AddDeferredPoint(label, static_cast<int32_t>(symbol), owner,
                                           static_cast<uint16_t>(style->mPointDefinitions[r]),
-                                          tPoint16{static_cast<int16_t>(at.mX),
-                                                   static_cast<int16_t>(at.mY)},
+                                          tPoint16{static_cast<int16_t>(at.x),
+                                                   static_cast<int16_t>(at.y)},
                                           static_cast<int16_t>(walk.marks[m].angle)))
                         break;
                     if (mTrace)
-                        mTrace->Mark(walk.marks[m].point.mX, walk.marks[m].point.mY,
-                                     walk.marks[m].angle, static_cast<int32_t>(symbol),
+                        mTrace->Mark(at.x, at.y, at.angle, static_cast<int32_t>(symbol),
                                      style->mPointDefinitions[r]);
                 }
                 mMarkCounter = 0;

@@ -60,15 +60,3 @@ int32_t SegmentDistance(int32_t dx, int32_t dy, const tPoint32& a, const tPoint3
     *quadrant = (p.mY > end.mY ? 2 : 0) + (p.mX > end.mX ? 1 : 0);
     return _Square(ex, ey);
 }
-
-int32_t SegmentDistanceBound(const tPoint32& a, const tPoint32& b, const tPoint32& p,
-                             int32_t width) {
-    const int64_t h = width >> 1;
-    auto gap = [h](int64_t v, int64_t e0, int64_t e1) {
-        const int64_t low = std::min(e0, e1);
-        const int64_t high = std::max(e0, e1);
-        const int64_t outside = v < low ? low - v : v > high ? v - high : 0;
-        return std::max<int64_t>(0, outside - h);
-    };
-    return _Square(gap(p.mX, a.mX, b.mX), gap(p.mY, a.mY, b.mY));
-}
