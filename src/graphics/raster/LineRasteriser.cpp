@@ -46,17 +46,23 @@ void _PatternStepBack(tDrawingState& state) {
 // One pixel of a line one to four pixels wide; (au, av) is the unit step across the line.
 // Width 4 takes its fourth pixel on the high side (+2), or on the low side (-2) with lowSide.
 // (u, v) is a point of a line clipped to the target, so only the pixels beside it can fall
-// outside.
+// outside, and not even those when the caller knows the line keeps two pixels from the bounds
+// (kBesideChecked false).
+template <bool kBesideChecked = true>
 [[gnu::always_inline]] inline void _PlotWide(const tRasterTarget& target, int64_t u, int64_t v,
                                              int32_t width, int64_t au, int64_t av,
                                              tGreyLevel grey, bool lowSide = false) {
+    const auto beside = [&](int64_t k) {
+        if constexpr (kBesideChecked)
+            target.Pixel(u + k * au, v + k * av, grey);
+        else
+            target.PixelInside(static_cast<int32_t>(u + k * au), static_cast<int32_t>(v + k * av),
+                               grey);
+    };
     target.PixelInside(static_cast<int32_t>(u), static_cast<int32_t>(v), grey);
-    if (width >= 2) target.Pixel(u + au, v + av, grey);
-    if (width >= 3) target.Pixel(u - au, v - av, grey);
-    if (width >= 4) {
-        const int64_t k = lowSide ? -2 : 2;
-        target.Pixel(u + k * au, v + k * av, grey);
-    }
+    if (width >= 2) beside(1);
+    if (width >= 3) beside(-1);
+    if (width >= 4) beside(lowSide ? -2 : 2);
 }
 
 // A perpendicular of length r to the direction (du, dv), rounded to whole pixels.
@@ -169,10 +175,9 @@ void _Across(int64_t du, int64_t dv, int64_t* au, int64_t* av) {
 }
 
 // Styles 0 to 7: plain or patterned, one to four pixels wide.
-void _WideLine(const tRasterTarget& target, tDrawingState& state, int64_t us, int64_t vs,
-               int64_t ue, int64_t ve, int32_t style) {
-    int64_t au, av;
-    _Across(ue - us, ve - vs, &au, &av);
+template <bool kBesideChecked>
+void _WideWalk(const tRasterTarget& target, tDrawingState& state, int64_t us, int64_t vs,
+               int64_t ue, int64_t ve, int32_t style, int64_t au, int64_t av) {
     const tGreyLevel pen = state.colors[kPenRegister];
     const int32_t width = (style & 3) + 1;
     // Plain lines get walks of their own, small enough to inline.
@@ -183,7 +188,7 @@ void _WideLine(const tRasterTarget& target, tDrawingState& state, int64_t us, in
             });
         } else {
             WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
-                _PlotWide(target, u, v, width, au, av, pen);
+                _PlotWide<kBesideChecked>(target, u, v, width, au, av, pen);
             });
         }
         return;
@@ -191,9 +196,23 @@ void _WideLine(const tRasterTarget& target, tDrawingState& state, int64_t us, in
     WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
         const int32_t color = _PatternColor(state);
         if (color >= 0)
-            _PlotWide(target, u, v, width, au, av, static_cast<tGreyLevel>(color), true);
+            _PlotWide<kBesideChecked>(target, u, v, width, au, av,
+                                      static_cast<tGreyLevel>(color), true);
     });
     _PatternStepBack(state);
+}
+
+void _WideLine(const tRasterTarget& target, tDrawingState& state, int64_t us, int64_t vs,
+               int64_t ue, int64_t ve, int32_t style) {
+    int64_t au, av;
+    _Across(ue - us, ve - vs, &au, &av);
+    // A line two pixels inside the bounds at both ends (they are convex) has every pixel beside
+    // it inside too.
+    constexpr int32_t kBeside = 2;
+    if (target.InsideBy(us, vs, kBeside) && target.InsideBy(ue, ve, kBeside))
+        _WideWalk<false>(target, state, us, vs, ue, ve, style, au, av);
+    else
+        _WideWalk<true>(target, state, us, vs, ue, ve, style, au, av);
 }
 
 // Styles 17 and 18: every pixel on one side of the line, toward high u (high) or low u. With

@@ -43,6 +43,11 @@ public:
     bool Inside(int64_t u, int64_t v) const {
         return u >= mULow && u <= mUHigh && v >= mVLow && v <= mVHigh;
     }
+    // Inside, at least margin pixels from every edge of the bounds.
+    bool InsideBy(int64_t u, int64_t v, int32_t margin) const {
+        return u >= int64_t{mULow} + margin && u <= int64_t{mUHigh} - margin &&
+               v >= int64_t{mVLow} + margin && v <= int64_t{mVHigh} - margin;
+    }
     // True when the rectangle between the two corners (in any order) meets the bounds.
     bool Meets(int64_t u0, int64_t v0, int64_t u1, int64_t v1) const;
 
