@@ -45,15 +45,24 @@ void _PatternStepBack(tDrawingState& state) {
 
 // One pixel of a line one to four pixels wide; (au, av) is the unit step across the line.
 // Width 4 takes its fourth pixel on the high side (+2), or on the low side (-2) with lowSide.
-void _PlotWide(const tRasterTarget& target, int64_t u, int64_t v, int32_t width, int64_t au,
-               int64_t av, tGreyLevel grey, bool lowSide = false) {
-    target.Pixel(u, v, grey);
-    if (width >= 2) target.Pixel(u + au, v + av, grey);
-    if (width >= 3) target.Pixel(u - au, v - av, grey);
-    if (width >= 4) {
-        const int64_t k = lowSide ? -2 : 2;
-        target.Pixel(u + k * au, v + k * av, grey);
-    }
+// (u, v) is a point of a line clipped to the target, so only the pixels beside it can fall
+// outside, and not even those when the caller knows the line keeps two pixels from the bounds
+// (kBesideChecked false).
+template <bool kBesideChecked = true>
+[[gnu::always_inline]] inline void _PlotWide(const tRasterTarget& target, int64_t u, int64_t v,
+                                             int32_t width, int64_t au, int64_t av,
+                                             tGreyLevel grey, bool lowSide = false) {
+    const auto beside = [&](int64_t k) {
+        if constexpr (kBesideChecked)
+            target.Pixel(u + k * au, v + k * av, grey);
+        else
+            target.PixelInside(static_cast<int32_t>(u + k * au), static_cast<int32_t>(v + k * av),
+                               grey);
+    };
+    target.PixelInside(static_cast<int32_t>(u), static_cast<int32_t>(v), grey);
+    if (width >= 2) beside(1);
+    if (width >= 3) beside(-1);
+    if (width >= 4) beside(lowSide ? -2 : 2);
 }
 
 // A perpendicular of length r to the direction (du, dv), rounded to whole pixels.
@@ -166,23 +175,44 @@ void _Across(int64_t du, int64_t dv, int64_t* au, int64_t* av) {
 }
 
 // Styles 0 to 7: plain or patterned, one to four pixels wide.
+template <bool kBesideChecked>
+void _WideWalk(const tRasterTarget& target, tDrawingState& state, int64_t us, int64_t vs,
+               int64_t ue, int64_t ve, int32_t style, int64_t au, int64_t av) {
+    const tGreyLevel pen = state.colors[kPenRegister];
+    const int32_t width = (style & 3) + 1;
+    // Plain lines get walks of their own, small enough to inline.
+    if (style < kLinePatterned) {
+        if (width == 1) {
+            WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
+                target.PixelInside(static_cast<int32_t>(u), static_cast<int32_t>(v), pen);
+            });
+        } else {
+            WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
+                _PlotWide<kBesideChecked>(target, u, v, width, au, av, pen);
+            });
+        }
+        return;
+    }
+    WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
+        const int32_t color = _PatternColor(state);
+        if (color >= 0)
+            _PlotWide<kBesideChecked>(target, u, v, width, au, av,
+                                      static_cast<tGreyLevel>(color), true);
+    });
+    _PatternStepBack(state);
+}
+
 void _WideLine(const tRasterTarget& target, tDrawingState& state, int64_t us, int64_t vs,
                int64_t ue, int64_t ve, int32_t style) {
     int64_t au, av;
     _Across(ue - us, ve - vs, &au, &av);
-    const tGreyLevel pen = state.colors[kPenRegister];
-    const bool patterned = style >= kLinePatterned;
-    const int32_t width = (style & 3) + 1;
-    WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
-        if (!patterned) {
-            _PlotWide(target, u, v, width, au, av, pen);
-            return;
-        }
-        const int32_t color = _PatternColor(state);
-        if (color >= 0)
-            _PlotWide(target, u, v, width, au, av, static_cast<tGreyLevel>(color), true);
-    });
-    if (patterned) _PatternStepBack(state);
+    // A line two pixels inside the bounds at both ends (they are convex) has every pixel beside
+    // it inside too.
+    constexpr int32_t kBeside = 2;
+    if (target.InsideBy(us, vs, kBeside) && target.InsideBy(ue, ve, kBeside))
+        _WideWalk<false>(target, state, us, vs, ue, ve, style, au, av);
+    else
+        _WideWalk<true>(target, state, us, vs, ue, ve, style, au, av);
 }
 
 // Styles 17 and 18: every pixel on one side of the line, toward high u (high) or low u. With
@@ -347,7 +377,9 @@ void RasterLine(tDrawingSurface& surface, int64_t us, int64_t vs, int64_t ue, in
     }
     // A line that misses the clip draws none of its parts.
     int64_t cus = us, cvs = vs, cue = ue, cve = ve;
-    if (!ClipStoredLine(target, &cus, &cvs, &cue, &cve)) return;
+    if (!(target.Inside(us, vs) && target.Inside(ue, ve)) &&
+        !ClipStoredLine(target, &cus, &cvs, &cue, &cve))
+        return;
     if (style >= kLineMarks && style < kLineStrokes) {
         constexpr int32_t kBase[3] = {kLinePlain, kLinePlain + 1, kLineThick};
         RasterLine(surface, us, vs, ue, ve, kBase[style - kLineMarks], clip, param);

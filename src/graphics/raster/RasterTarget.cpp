@@ -2,22 +2,6 @@
 
 #include <algorithm>
 
-tRasterTarget::tRasterTarget(tDrawingSurface& surface, bool clipToRect) : mSurface(surface) {
-    const tPackedImage& image = surface.Image();
-    if (image.Empty()) return;
-    mPixels = image.Pixels();
-    mBytesPerRow = image.BytesPerRow();
-    mUHigh = image.Width() - 1;
-    mVHigh = image.Height() - 1;
-    if (clipToRect) {
-        const tStoredRect& clip = surface.State().clip;
-        mULow = std::max<int32_t>(mULow, clip.uLow);
-        mVLow = std::max<int32_t>(mVLow, clip.vLow);
-        mUHigh = std::min<int32_t>(mUHigh, clip.uHigh);
-        mVHigh = std::min<int32_t>(mVHigh, clip.vHigh);
-    }
-}
-
 bool tRasterTarget::Meets(int64_t u0, int64_t v0, int64_t u1, int64_t v1) const {
     if (u1 < u0) std::swap(u0, u1);
     if (v1 < v0) std::swap(v0, v1);

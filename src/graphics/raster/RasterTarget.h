@@ -5,6 +5,7 @@
 // pass points far off the surface without overflow.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "graphics/engine/DrawingSurface.h"
@@ -12,7 +13,21 @@
 class tRasterTarget {
 public:
     // Bounded by the clip rectangle (clipToRect) or by the whole image.
-    explicit tRasterTarget(tDrawingSurface& surface, bool clipToRect = true);
+    explicit tRasterTarget(tDrawingSurface& surface, bool clipToRect = true) : mSurface(surface) {
+        const tPackedImage& image = surface.Image();
+        if (image.Empty()) return;
+        mPixels = image.Pixels();
+        mBytesPerRow = image.BytesPerRow();
+        mUHigh = image.Width() - 1;
+        mVHigh = image.Height() - 1;
+        if (clipToRect) {
+            const tStoredRect& clip = surface.State().clip;
+            mULow = std::max<int32_t>(mULow, clip.uLow);
+            mVLow = std::max<int32_t>(mVLow, clip.vLow);
+            mUHigh = std::min<int32_t>(mUHigh, clip.uHigh);
+            mVHigh = std::min<int32_t>(mVHigh, clip.vHigh);
+        }
+    }
 
     tDrawingSurface& Surface() const { return mSurface; }
     tDrawingState& State() const { return mSurface.State(); }
@@ -28,12 +43,19 @@ public:
     bool Inside(int64_t u, int64_t v) const {
         return u >= mULow && u <= mUHigh && v >= mVLow && v <= mVHigh;
     }
+    // Inside, at least margin pixels from every edge of the bounds.
+    bool InsideBy(int64_t u, int64_t v, int32_t margin) const {
+        return u >= int64_t{mULow} + margin && u <= int64_t{mUHigh} - margin &&
+               v >= int64_t{mVLow} + margin && v <= int64_t{mVHigh} - margin;
+    }
     // True when the rectangle between the two corners (in any order) meets the bounds.
     bool Meets(int64_t u0, int64_t v0, int64_t u1, int64_t v1) const;
 
     void Pixel(int64_t u, int64_t v, tGreyLevel grey) const {
         if (Inside(u, v)) _Put(static_cast<int32_t>(u), static_cast<int32_t>(v), grey);
     }
+    // A pixel the caller knows to lie inside the bounds.
+    void PixelInside(int32_t u, int32_t v, tGreyLevel grey) const { _Put(u, v, grey); }
     // A run along u in one stored row (a screen column); the ends may come in either order.
     void RunU(int64_t u0, int64_t u1, int64_t v, tGreyLevel grey) const;
     // A run along v in one stored column (a screen row); the ends may come in either order.

@@ -83,12 +83,15 @@ private:
     };
 };
 
+// Plain fields, so that a walk's marks are not cleared before each line.
 struct tMark {
-    tPoint32 point;
+    int32_t x;
+    int32_t y;
     int32_t angle;
 };
 
-// One line feature's walk from delta to delta.
+// One line feature's walk from delta to delta; one walk serves the records of an entry in turn,
+// Start setting it back (the marks past the count are never read).
 struct tLineWalk {
     int64_t x = 0;  // pen, fixed point
     int64_t y = 0;
@@ -97,6 +100,12 @@ struct tLineWalk {
     bool drawn = false;
     int32_t markCount = 0;
     tMark marks[tMapDrawJob::kMaxMarks];
+
+    void Start() {
+        x = y = pendingX = pendingY = 0;
+        drawn = false;
+        markCount = 0;
+    }
 };
 
 // The name of a picked line: its text record (one name reference, or all of them joined with
@@ -210,6 +219,7 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
     }
     tLineStyle& record = mLineRecord;
     bool fresh = !reuse;
+    tLineWalk walk;
     tFeatureScan scan(stream, dataEnd);
     while (scan.More()) {
         const int32_t recordStart = stream.Position();
@@ -242,7 +252,7 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
         // Every later point takes at least one byte.
         const int64_t points = std::min<int64_t>(count, stream.BytesLeft() + 1);
 
-        tLineWalk walk;
+        walk.Start();
         if (points > 0) {
             tMercatorPoint world;
             tFeatureSteps::StartPoint(start.mY, start.mX, factor, k, &world.mY, &world.mX);
@@ -282,12 +292,17 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                 a.mY += mSymbolOffset.mY;
                 b.mX += mSymbolOffset.mX;
                 b.mY += mSymbolOffset.mY;
+                // Without perspective the points stay as they are: a segment whose box lies
+                // beyond the best distance cannot be picked, and unless the line feeds the
+                // quadrant slots there is nothing more to measure.
+                if (!mView.mPerspective && !(!compact && record.mValue.HasValue()) &&
+                    SegmentDistanceBound(a, b, pick, width) > mBestDistance)
+                    return;
                 if (!mView.PerspectivePointChecked(&a) || !mView.PerspectivePointChecked(&b))
                     return;
                 int32_t quadrant = 0;
                 const int32_t distance =
                     SegmentDistance(b.mX - a.mX, b.mY - a.mY, a, b, pick, width, &quadrant);
-                tString label;
                 if (distance <= mBestDistance) {
                     if (tag & tLineStyle::kValue) {
                         LoadDisplaySettings();
@@ -317,10 +332,9 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
             if (!mView.ClipCentredSegment(&a, &b)) return;
             walk.drawn = true;
             if (marks == 1 && walk.markCount < kMaxMarks) {
-                walk.marks[walk.markCount++] = {
-                    tPoint32{static_cast<int32_t>((int64_t{a.mX} + b.mX) / 2),
-                             static_cast<int32_t>((int64_t{a.mY} + b.mY) / 2)},
-                    angle};
+                walk.marks[walk.markCount++] = {static_cast<int32_t>((int64_t{a.mX} + b.mX) / 2),
+                                                static_cast<int32_t>((int64_t{a.mY} + b.mY) / 2),
+                                                angle};
             } else if (marks > 1) {
                 const int64_t sx = int64_t{fullB.mX} - fullA.mX;
                 const int64_t sy = int64_t{fullB.mY} - fullA.mY;
@@ -330,8 +344,8 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                     if (mx <= -kMarkMargin || mx >= screenW + kMarkMargin ||
                         my <= -kMarkMargin || my >= screenH + kMarkMargin)
                         continue;
-                    walk.marks[walk.markCount++] = {
-                        tPoint32{static_cast<int32_t>(mx), static_cast<int32_t>(my)}, angle};
+                    walk.marks[walk.markCount++] = {static_cast<int32_t>(mx),
+                                                    static_cast<int32_t>(my), angle};
                 }
             }
             EmitLine(a.mX, a.mY, b.mX, b.mY, lineStyle, width, colour);
@@ -432,16 +446,15 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                 tString label;
                 item.GetLabel(&label, mUnits[2]);
                 for (int32_t m = 0; m < walk.markCount; ++m) {
-                    const tPoint32& at = walk.marks[m].point;
+                    const tMark& at = walk.marks[m];
                     if (!AddDeferredPoint(label, static_cast<int32_t>(symbol), owner,
                                           static_cast<uint16_t>(style->mPointDefinitions[r]),
-                                          tPoint16{static_cast<int16_t>(at.mX),
-                                                   static_cast<int16_t>(at.mY)},
+                                          tPoint16{static_cast<int16_t>(at.x),
+                                                   static_cast<int16_t>(at.y)},
                                           static_cast<int16_t>(walk.marks[m].angle)))
                         break;
                     if (mTrace)
-                        mTrace->Mark(walk.marks[m].point.mX, walk.marks[m].point.mY,
-                                     walk.marks[m].angle, static_cast<int32_t>(symbol),
+                        mTrace->Mark(at.x, at.y, at.angle, static_cast<int32_t>(symbol),
                                      style->mPointDefinitions[r]);
                 }
                 mMarkCounter = 0;

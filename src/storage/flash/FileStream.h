@@ -10,7 +10,7 @@
 #include "kernel/RefPtr.h"
 #include "storage/devices/StorageDevice.h"
 
-class tFileStream : public tStream {
+class tFileStream final : public tStream {
 public:
     tFileStream();
     ~tFileStream() override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,31 @@ TEST(SegmentDistance, DistanceAndQuadrantAroundASegment) {
         EXPECT_EQ(d, c.distance) << c.p.mX << "," << c.p.mY;
         EXPECT_EQ(quadrant, c.quadrant) << c.p.mX << "," << c.p.mY;
     }
+}
+
+TEST(SegmentDistance, TheBoxBoundNeverExceedsTheDistance) {
+    // Every direction class, both end cases, points inside the box and far away, widths 0 to 9,
+    // and coordinates near the limits where the squares clamp.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int32_t> small(-60, 60);
+    std::uniform_int_distribution<int32_t> large(-1000000000, 1000000000);
+    std::uniform_int_distribution<int32_t> widths(0, 9);
+    for (int32_t i = 0; i < 200000; ++i) {
+        auto pick = [&] { return i % 10 == 0 ? large(random) : small(random); };
+        const tPoint32 a{pick(), pick()};
+        const tPoint32 b = i % 17 == 0 ? a : tPoint32{pick(), pick()};
+        const tPoint32 p{pick(), pick()};
+        const int32_t width = widths(random);
+        int32_t quadrant = 0;
+        const int32_t distance =
+            SegmentDistance(b.mX - a.mX, b.mY - a.mY, a, b, p, width, &quadrant);
+        ASSERT_LE(SegmentDistanceBound(a, b, p, width), distance)
+            << a.mX << "," << a.mY << " " << b.mX << "," << b.mY << " " << p.mX << "," << p.mY
+            << " w" << width;
+    }
+    // Far from the box the bound is the box gap less half the width on each axis.
+    EXPECT_EQ(SegmentDistanceBound({0, 0}, {100, 10}, {110, 30}, 5), 8 * 8 + 18 * 18);
+    EXPECT_EQ(SegmentDistanceBound({0, 0}, {100, 10}, {50, 5}, 1), 0);
 }
 
 TEST(LinePick, DistanceAcrossTheSegmentOrToItsEndsAndOfAPoint) {

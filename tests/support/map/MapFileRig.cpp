@@ -89,12 +89,13 @@ int32_t tMemoryFileDevice::GetFileId(int16_t index) {
 const uint8_t* tMemoryFileDevice::ReadBlock(int16_t index, int32_t offset) {
     uint8_t* buffer = MutableBlockBuffer();
     if (!ValidIndex(index) || !buffer || offset < 0) return nullptr;
-    std::memset(buffer, 0, kSectorBytes);
     const std::vector<uint8_t>& bytes = mFiles[index].bytes;
+    size_t n = 0;
     if (static_cast<size_t>(offset) < bytes.size()) {
-        const size_t n = std::min<size_t>(kSectorBytes, bytes.size() - offset);
+        n = std::min<size_t>(kSectorBytes, bytes.size() - offset);
         std::memcpy(buffer, bytes.data() + offset, n);
     }
+    std::memset(buffer + n, 0, kSectorBytes - n);
     return buffer;
 }
 
