@@ -120,8 +120,13 @@ public:
                          int32_t carryLength, tRefPtr<uint8_t>& out, int32_t& length,
                          bool useCache);
     // The same bytes (no carry) copied into the caller's buffer, under one storage lock that
-    // also checks that the file at index still has the id: 1 with length bytes; 0 when the
-    // file is gone or the read failed; -1, with nothing read, when they would not fit capacity.
+    // also checks that the file at index still has the id: kCopyDone with length bytes,
+    // kCopyFileGone, kCopyReadFailed, or kCopyWontFit (nothing read) when a whole block would
+    // not fit capacity.
+    static constexpr int32_t kCopyWontFit = -1;
+    static constexpr int32_t kCopyFileGone = 0;
+    static constexpr int32_t kCopyDone = 1;
+    static constexpr int32_t kCopyReadFailed = 2;
     int32_t LockedCopyFileBlock(int16_t index, int32_t id, int32_t offset, uint8_t* buffer,
                                 int32_t capacity, int32_t& length, bool useCache);
 

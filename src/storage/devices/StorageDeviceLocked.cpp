@@ -127,16 +127,16 @@ int32_t tStorageDevice::LockedCopyFileBlock(int16_t index, int32_t id, int32_t o
     tStorageLock lock;
     length = 0;
     const int32_t blockBytes = useCache ? tSectorCache::kBlockBytes : mSectorSize;
-    if (blockBytes > capacity) return -1;
-    if (!HasFileId(index, id)) return 0;
+    if (blockBytes > capacity) return kCopyWontFit;
+    if (!HasFileId(index, id)) return kCopyFileGone;
     int32_t o = 0;
     int32_t bytes = 0;
     tRefPtr<uint8_t> cached;
     const uint8_t* p = _BlockAt(index, offset, useCache, &bytes, &o, &cached);
-    if (!p) return 0;
+    if (!p) return kCopyReadFailed;
     std::memcpy(buffer, p + o, bytes - o);
     length = bytes - o;
-    return 1;
+    return kCopyDone;
 }
 
 const uint8_t* tStorageDevice::_BlockAt(int16_t index, int32_t offset, bool useCache,

@@ -122,13 +122,12 @@ void tFileStream::Seek(int32_t offset) {
 }
 
 bool tFileStream::_SeekIntoOwnBlock(int32_t offset) {
-    if (!mSeekBlock) mSeekBlock.Reset(static_cast<uint8_t*>(MemAllocArray(kSeekBlockBytes, 1)));
-    if (!mSeekBlock) return false;
+    if (!_HasOwnBlock()) return false;
     int32_t length = 0;
     const int32_t copied = mDevice->LockedCopyFileBlock(mFileIndex, mFileId, offset, mSeekBlock.Get(),
-                                                        kSeekBlockBytes, length, mUseCache);
-    if (copied < 0) return false;
-    if (copied == 0) {
+                                                        kOwnBlockBytes, length, mUseCache);
+    if (copied == tStorageDevice::kCopyWontFit) return false;
+    if (copied != tStorageDevice::kCopyDone) {
         // The file vanished or the read failed.
         Close();
         _EmptyWindow(offset);
@@ -147,7 +146,48 @@ void tFileStream::Skip(int64_t count) {
     if (count > 0) Seek(static_cast<int32_t>(Position() + std::min(count, BytesLeft())));
 }
 
+bool tFileStream::_HasOwnBlock() {
+    if (!mSeekBlock) mSeekBlock.Reset(static_cast<uint8_t*>(MemAllocArray(kOwnBlockBytes, 1)));
+    return static_cast<bool>(mSeekBlock);
+}
+
+int32_t tFileStream::_RefillIntoOwnBlock() {
+    const int32_t unread = std::max(mSize - mReadPosition, 0);
+    const int32_t next = mWindowStart + mSize;
+    if (!mDevice || next >= mFileSize || unread > kRefillCarryBytes || !_HasOwnBlock())
+        return kOwnRefillNotTried;
+    // The carried bytes move to the start of the own block (they may already lie in it); the
+    // window is then those bytes alone, which the shared read can still carry on from.
+    uint8_t* own = mSeekBlock.Get();
+    if (unread > 0) std::memmove(own, mData + mReadPosition, unread);
+    mWindowStart += mReadPosition;
+    if (mBlock != mSeekBlock) mBlock = mSeekBlock;
+    mData = own;
+    mSize = unread;
+    mReadPosition = 0;
+    mWritePosition = 0;
+    int32_t length = 0;
+    const int32_t copied = mDevice->LockedCopyFileBlock(mFileIndex, mFileId, next, own + unread,
+                                                        kOwnBlockBytes - unread, length, mUseCache);
+    if (copied == tStorageDevice::kCopyWontFit) return kOwnRefillNotTried;
+    if (copied == tStorageDevice::kCopyFileGone) {
+        // The carried bytes are kept and zeros follow them.
+        _ZeroWindow(own, unread);
+        return kOwnRefillAtEnd;
+    }
+    if (copied != tStorageDevice::kCopyDone) {
+        // A failed read: zeros rather than stale data, and the owner sees the stream closed.
+        Close();
+        _ZeroWindow(nullptr, 0);
+        return kOwnRefillDone;
+    }
+    mSize = std::max(std::min(unread + length, mFileSize - mWindowStart), 0);
+    return kOwnRefillDone;
+}
+
 bool tFileStream::Refill() {
+    const int32_t own = _RefillIntoOwnBlock();
+    if (own != kOwnRefillNotTried) return own == kOwnRefillDone;
     const int32_t unread = std::max(mSize - mReadPosition, 0);
     const uint8_t* carry = mData ? mData + mReadPosition : nullptr;
     // The old window stays alive until the new one holds the carried bytes.

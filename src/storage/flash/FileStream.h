@@ -51,9 +51,21 @@ private:
     // when that block cannot serve it and the shared read must.
     bool _SeekIntoOwnBlock(int32_t offset);
 
-    // The window of a seek: one block the stream keeps and refills, so that a reader that
-    // jumps about the file allocates nothing per jump.
+    // Allocates the own block when the stream has none yet; false when the heap is exhausted.
+    bool _HasOwnBlock();
+    // Refill through the own block: the carried bytes move to its start and the next bytes of
+    // the file follow them, so that reading on allocates nothing per block.
+    int32_t _RefillIntoOwnBlock();
+    static constexpr int32_t kOwnRefillNotTried = 0;  // the shared read must serve it
+    static constexpr int32_t kOwnRefillDone = 1;
+    static constexpr int32_t kOwnRefillAtEnd = 2;  // the file vanished: carry, then zeros
+
+    // The window of a seek or a refill: one block the stream keeps and refills, so that a
+    // reader that jumps about the file allocates nothing per jump. It holds a whole device
+    // block after up to kRefillCarryBytes unread bytes carried over.
     static constexpr int32_t kSeekBlockBytes = 512;
+    static constexpr int32_t kRefillCarryBytes = 64;
+    static constexpr int32_t kOwnBlockBytes = kSeekBlockBytes + kRefillCarryBytes;
     tRefPtr<uint8_t> mSeekBlock;
     int32_t mWindowStart = 0;
     int32_t mFileSize = 0;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +184,116 @@ TEST_F(FileStreamTest, ABlockHeldByAStreamSurvivesTheHeapTakingTheCacheBack) {
     std::vector<uint8_t> rest(4096 - 513);
     stream.ReadBytes(rest.data(), static_cast<int32_t>(rest.size()));
     EXPECT_EQ(std::string(rest.begin(), rest.end()), bytes.substr(513));
+}
+
+// Reads count bytes from the stream in pieces of 1, 2, 4 and 8 bytes in turn, so that values
+// straddle the window ends and every refill carries some unread bytes over.
+std::string ReadInPieces(tFileStream& stream, int32_t count) {
+    std::string out;
+    static constexpr int32_t kPieces[] = {1, 4, 2, 8, 1, 1, 4};
+    for (int32_t p = 0; static_cast<int32_t>(out.size()) < count; ++p) {
+        int32_t n = kPieces[p % 7];
+        if (n > count - static_cast<int32_t>(out.size())) n = 1;
+        uint8_t bytes[8] = {};
+        if (n == 8) {
+            double value = 0;
+            stream.ReadDouble(&value);
+            std::memcpy(bytes, &value, 8);
+        } else if (n == 4) {
+            uint32_t value = 0;
+            stream.ReadUInt32(&value);
+            std::memcpy(bytes, &value, 4);
+        } else if (n == 2) {
+            uint16_t value = 0;
+            stream.ReadUInt16(&value);
+            std::memcpy(bytes, &value, 2);
+        } else {
+            stream.ReadUInt8(bytes);
+        }
+        out.append(reinterpret_cast<const char*>(bytes), n);
+    }
+    return out;
+}
+
+TEST_F(FileStreamTest, ReadingOnFromASeekAcrossManyBlocksGivesTheFileBytes) {
+    const std::string path = WriteFile(mMaps + "/chain.qv7", 5000, 6);
+    const std::string bytes = Contents(path);
+    mManager->Start();
+    for (bool cached : {true, false}) {
+        for (int32_t start : {0, 1, 37, 509, 511, 512, 513, 1023, 4990}) {
+            tFileStream stream;
+            ASSERT_TRUE(stream.OpenById(IdOf(path), cached));
+            stream.Seek(start);
+            const int32_t count = 5000 - start;
+            EXPECT_EQ(ReadInPieces(stream, count), bytes.substr(start))
+                << start << (cached ? " cached" : "");
+            EXPECT_EQ(stream.Position(), 5000);
+            uint32_t past = 7;
+            stream.ReadUInt32(&past);
+            EXPECT_EQ(past, 0u);
+            EXPECT_FALSE(stream.IsClosed());
+            // A seek back after the chain reads the file again, in and across blocks.
+            stream.Seek(start / 2);
+            EXPECT_EQ(ReadInPieces(stream, 700), bytes.substr(start / 2, 700).append(
+                                                      std::max(0, start / 2 + 700 - 5000), '\0'));
+        }
+    }
+}
+
+TEST_F(FileStreamTest, SeeksBackAndForthWithinAndAcrossBlocksReadTheFile) {
+    const std::string path = WriteFile(mMaps + "/jump.qv7", 3000, 7);
+    const std::string bytes = Contents(path);
+    mManager->Start();
+    for (bool cached : {true, false}) {
+        tFileStream stream;
+        ASSERT_TRUE(stream.OpenById(IdOf(path), cached));
+        uint32_t state = 12345;
+        for (int i = 0; i < 400; ++i) {
+            state = state * 1103515245u + 12345u;
+            // Mostly short hops about the last position, now and then a far jump.
+            const int32_t far = static_cast<int32_t>((state >> 8) % 3000);
+            const int32_t near = std::clamp(stream.Position() - 40 +
+                                                static_cast<int32_t>((state >> 4) % 96), 0, 2999);
+            const int32_t to = (state & 3) == 0 ? far : near;
+            const int32_t length = 1 + static_cast<int32_t>((state >> 20) % 24);
+            stream.Seek(to);
+            const std::string expected =
+                bytes.substr(to, length).append(std::max(0, to + length - 3000), '\0');
+            ASSERT_EQ(ReadInPieces(stream, length), expected)
+                << "step " << i << " at " << to << (cached ? " cached" : "");
+        }
+        EXPECT_FALSE(stream.IsClosed());
+    }
+}
+
+TEST_F(FileStreamTest, ARefillAfterTheCardWasExchangedKeepsTheCarriedBytesThenZeros) {
+    const std::string path = WriteFile(mCardA + "/v.qv7", 3000, 8);
+    const std::string bytes = Contents(path);
+    InsertCard(100, mCardA);
+    mManager->Start();
+    for (int32_t start : {0, 300}) {
+        InsertCard(100, mCardA);
+        mManager->Poll();
+        tFileStream stream;
+        ASSERT_TRUE(stream.OpenById(IdOf(path), true));
+        // Read on to two bytes before the end of the first window, through a refill.
+        stream.Seek(start);
+        std::vector<uint8_t> head(1022 - start);
+        stream.ReadBytes(head.data(), static_cast<int32_t>(head.size()));
+        EXPECT_EQ(std::string(head.begin(), head.end()), bytes.substr(start, head.size()));
+        InsertCard(200, mCardB);
+        mManager->Poll();
+        uint32_t word = 0;
+        stream.ReadUInt32(&word);
+        EXPECT_EQ(word, static_cast<uint8_t>(bytes[1022]) | static_cast<uint8_t>(bytes[1023]) << 8)
+            << start;
+        // The next device access closes the stream.
+        stream.Seek(2500);
+        EXPECT_TRUE(stream.IsClosed());
+        word = 1;
+        stream.ReadUInt32(&word);
+        EXPECT_EQ(word, 0u);
+    }
 }
 
 class FileWriteStreamTest : public FileStreamTest {
