@@ -30,10 +30,11 @@ void _Toggle(tDrawingSurface& surface, int64_t u, int64_t v) {
     const tPackedImage& image = surface.Image();
     if (v < 0 || v >= image.Height() || u >= image.Width()) return;
     if (u < 0) u = 0;
-    uint32_t* row = surface.Plane() + v * surface.PlaneWordsPerRow();
+    const int64_t words = surface.PlaneWordsPerRow();
+    uint32_t* row = surface.Plane() + v * words;
     const int64_t first = u >> 5;
     row[first] ^= ~uint32_t{0} << (u & 31);
-    for (int64_t j = first + 1; j < surface.PlaneWordsPerRow(); ++j) row[j] = ~row[j];
+    for (int64_t j = first + 1; j < words; ++j) row[j] = ~row[j];
     tPolygonScan& scan = surface.Scan();
     scan.lowestRow = std::min<int32_t>(scan.lowestRow, static_cast<int32_t>(v));
     scan.highestRow = std::max<int32_t>(scan.highestRow, static_cast<int32_t>(v));
@@ -198,6 +199,7 @@ void PolygonEnd(tDrawingSurface& surface) {
         uint8_t* pixels = image.Pixels() + v * bytesPerRow;
         for (int64_t j = jFrom; j <= jTo; ++j) {
             uint32_t word = row[j];
+            if (word == 0) continue;
             if (j == jFrom) word &= firstMask;
             if (j == jTo) word &= lastMask;
             if (word == 0) continue;
