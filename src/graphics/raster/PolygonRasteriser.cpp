@@ -76,11 +76,11 @@ void _FillPixel(const tRasterTarget& t, const tPackedImage* pattern, int64_t u, 
 void _FillRun(tDrawingSurface& surface, int64_t u0, int64_t u1, int64_t v) {
     const tRasterTarget t(surface);
     if (u1 < u0) std::swap(u0, u1);
-    if (!t.Meets(u0, v, u1, v)) return;
     if (!_UsePattern(surface)) {
-        t.RunU(u0, u1, v, t.Color(kFillRegister));
+        t.RunU(u0, u1, v, t.Color(kFillRegister));  // bounded by the target itself
         return;
     }
+    if (!t.Meets(u0, v, u1, v)) return;
     const tPackedImage* pattern = surface.State().fillPattern.Get();
     for (int64_t u = std::max<int64_t>(u0, t.ULow()); u <= std::min<int64_t>(u1, t.UHigh()); ++u)
         _FillPixel(t, pattern, u, v);
