@@ -1,6 +1,8 @@
 #include "graphics/raster/PolygonRasteriser.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "base/NumericHelpers.h"
@@ -11,6 +13,9 @@
 namespace {
 
 using tWide = __int128;
+
+// Edges shorter than this along their major axis step without wide arithmetic.
+constexpr int64_t kShortEdge = int64_t{1} << 30;
 
 int64_t _Abs(int64_t a) { return a < 0 ? -a : a; }
 
@@ -25,14 +30,30 @@ void _Toggle(tDrawingSurface& surface, int64_t u, int64_t v) {
     const tPackedImage& image = surface.Image();
     if (v < 0 || v >= image.Height() || u >= image.Width()) return;
     if (u < 0) u = 0;
-    uint32_t* row = surface.Plane() + v * surface.PlaneWordsPerRow();
+    const int64_t words = surface.PlaneWordsPerRow();
+    uint32_t* row = surface.Plane() + v * words;
     const int64_t first = u >> 5;
     row[first] ^= ~uint32_t{0} << (u & 31);
-    for (int64_t j = first + 1; j < surface.PlaneWordsPerRow(); ++j) row[j] = ~row[j];
+    for (int64_t j = first + 1; j < words; ++j) row[j] = ~row[j];
     tPolygonScan& scan = surface.Scan();
     scan.lowestRow = std::min<int32_t>(scan.lowestRow, static_cast<int32_t>(v));
     scan.highestRow = std::max<int32_t>(scan.highestRow, static_cast<int32_t>(v));
 }
+
+// For eight plane bits, the mask (in the memory order of four pixel bytes) of the nibbles the
+// fill leaves: each pair of bits is one byte, bit 0 its high nibble (even u), bit 1 its low one.
+constexpr std::array<uint32_t, 256> _MakeKeepFour() {
+    constexpr uint8_t kKeep[4] = {0xFF, 0x0F, 0xF0, 0x00};
+    std::array<uint32_t, 256> table{};
+    for (uint32_t bits = 0; bits < 256; ++bits) {
+        const std::array<uint8_t, 4> bytes = {kKeep[bits & 3], kKeep[(bits >> 2) & 3],
+                                              kKeep[(bits >> 4) & 3], kKeep[(bits >> 6) & 3]};
+        table[bits] = std::bit_cast<uint32_t>(bytes);
+    }
+    return table;
+}
+
+constexpr std::array<uint32_t, 256> kKeepFour = _MakeKeepFour();
 
 bool _UsePattern(const tDrawingSurface& surface) {
     const tDrawingState& state = surface.State();
@@ -55,11 +76,11 @@ void _FillPixel(const tRasterTarget& t, const tPackedImage* pattern, int64_t u, 
 void _FillRun(tDrawingSurface& surface, int64_t u0, int64_t u1, int64_t v) {
     const tRasterTarget t(surface);
     if (u1 < u0) std::swap(u0, u1);
-    if (!t.Meets(u0, v, u1, v)) return;
     if (!_UsePattern(surface)) {
-        t.RunU(u0, u1, v, t.Color(kFillRegister));
+        t.RunU(u0, u1, v, t.Color(kFillRegister));  // bounded by the target itself
         return;
     }
+    if (!t.Meets(u0, v, u1, v)) return;
     const tPackedImage* pattern = surface.State().fillPattern.Get();
     for (int64_t u = std::max<int64_t>(u0, t.ULow()); u <= std::min<int64_t>(u1, t.UHigh()); ++u)
         _FillPixel(t, pattern, u, v);
@@ -79,7 +100,12 @@ void _AddEdge(tDrawingSurface& surface, int64_t up, int64_t vp, int64_t uq, int6
     const bool negativeU = su < 0, negativeV = d < 0;
     // The lowest u of the edge's pixels on its j-th row from P.
     auto lowest = [&](int64_t j) -> int64_t {
-        if (steep) return up + su * WalkMinorSteps(j, dv, du, negativeU);
+        if (steep) {
+            // A vertical edge keeps its u; a short one steps in 64 bits (the same quotient).
+            if (du == 0) return up;
+            if (dv < kShortEdge) return up + su * ((2 * j * du + dv - (negativeU ? 1 : 0)) / (2 * dv));
+            return up + su * WalkMinorSteps(j, dv, du, negativeU);
+        }
         const tWide twoDv = 2 * tWide{dv};
         auto firstStep = [&](int64_t row) {
             return std::max<int64_t>(
@@ -156,19 +182,28 @@ void PolygonEnd(tDrawingSurface& surface) {
     const int64_t vFrom = std::max<int64_t>(scan.lowestRow, t.VLow());
     const int64_t vTo = std::min<int64_t>(scan.highestRow, t.VHigh());
     const tGreyLevel fill = t.Color(kFillRegister);
-    const uint8_t both = static_cast<uint8_t>((fill & 0xF) * 0x11);
+    const uint32_t both = ((fill & 0xFu) * 0x11u) * 0x01010101u;
     const tPackedImage& image = surface.Image();
+    const int64_t uLow = t.ULow();
+    const int64_t uHigh = t.UHigh();
+    const int64_t jFrom = uLow >> 5;
+    const int64_t jTo = uHigh >> 5;
+    // Only the bits inside the clip's u range count, so every byte written below lies inside
+    // the image.
+    const uint32_t firstMask = ~uint32_t{0} << (uLow - jFrom * 32);
+    const uint32_t lastMask = ~uint32_t{0} >> (jTo * 32 + 31 - uHigh);
+    const int64_t wordsPerRow = surface.PlaneWordsPerRow();
+    const int64_t bytesPerRow = image.BytesPerRow();
     for (int64_t v = vFrom; v <= vTo; ++v) {
-        const uint32_t* row = plane + v * surface.PlaneWordsPerRow();
-        uint8_t* pixels = image.Pixels() + v * image.BytesPerRow();
-        for (int64_t j = t.ULow() >> 5; j <= (t.UHigh() >> 5); ++j) {
+        const uint32_t* row = plane + v * wordsPerRow;
+        uint8_t* pixels = image.Pixels() + v * bytesPerRow;
+        for (int64_t j = jFrom; j <= jTo; ++j) {
             uint32_t word = row[j];
-            const int64_t base = j * 32;
-            // Only the bits inside the clip's u range count, so every byte written below lies
-            // inside the image.
-            if (base < t.ULow()) word &= ~uint32_t{0} << (t.ULow() - base);
-            if (base + 31 > t.UHigh()) word &= ~uint32_t{0} >> (base + 31 - t.UHigh());
             if (word == 0) continue;
+            if (j == jFrom) word &= firstMask;
+            if (j == jTo) word &= lastMask;
+            if (word == 0) continue;
+            const int64_t base = j * 32;
             if (pattern) {
                 for (int32_t k = 0; k < 32; ++k)
                     if (word & (uint32_t{1} << k)) _FillPixel(t, pattern, base + k, v);
@@ -176,14 +211,23 @@ void PolygonEnd(tDrawingSurface& surface) {
             }
             uint8_t* bytes = pixels + j * 16;
             if (word == ~uint32_t{0}) {
-                std::memset(bytes, both, 16);
+                std::memset(bytes, static_cast<int>(both & 0xFF), 16);
                 continue;
             }
-            // Each pair of bits is one byte: bit 0 its high nibble (even u), bit 1 its low one.
-            constexpr uint8_t kKeep[4] = {0xFF, 0x0F, 0xF0, 0x00};
-            for (int32_t b = 0; b < 16; ++b, word >>= 2) {
-                const uint8_t keep = kKeep[word & 3];
-                bytes[b] = static_cast<uint8_t>((bytes[b] & keep) | (both & ~keep));
+            // Each eight bits of the word are four bytes of pixels.
+            for (int32_t b = 0; b < 16; b += 4, word >>= 8) {
+                const uint32_t bits = word & 0xFF;
+                if (bits == 0) continue;
+                uint8_t* four = bytes + b;
+                if (bits == 0xFF) {
+                    std::memcpy(four, &both, 4);
+                    continue;
+                }
+                const uint32_t keep = kKeepFour[bits];
+                uint32_t old = 0;
+                std::memcpy(&old, four, 4);
+                const uint32_t mixed = (old & keep) | (both & ~keep);
+                std::memcpy(four, &mixed, 4);
             }
         }
     }

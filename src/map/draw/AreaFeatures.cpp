@@ -74,7 +74,8 @@ tAreaStyle& tMapDrawJob::ReadAreaRecord(const tAreaStyle& style, tFileStream& st
             mAreaRingsOwn = true;
         }
     }
-    if (style.IsLoaded()) mAreaRecord.ResetFeatureParts(style, mAreaRingsOwn && ringsRead);
+    if (style.IsLoaded())
+        mAreaRecord.ResetFeatureParts(style, mAreaRingsOwn && ringsRead, !mSearchMode);
     ReadStyleObject(stream, &mAreaRecord);
     mAreaRingsOwn = mAreaRecord.mRings && mAreaRecord.mRings.Get() != style.mRings.Get();
     return mAreaRecord;

@@ -4,7 +4,7 @@
 
 namespace {
 
-class tContextSink : public tContourSink {
+class tContextSink final : public tContourSink {
 public:
     tContextSink(tDrawingContext& context, tMapDrawTrace* trace)
         : mContext(context), mTrace(trace) {}

@@ -72,7 +72,7 @@ void tContourClipper::Start(tContourSink& sink, const tPoint32& first, bool patt
     sink.StartContour(pattern);
 }
 
-void tContourClipper::Add(tContourSink& sink, const tPoint32& p) {
+void tContourClipper::_Add(tContourSink& sink, const tPoint32& p) {
     mPreviousZone = mZone;
     mZone = ZoneOf(p);
     if (mPreviousZone == kInside && mZone == kInside) {

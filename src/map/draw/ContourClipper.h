@@ -36,12 +36,26 @@ public:
     int32_t SideOf(const tPoint32& p) const;
 
     void Start(tContourSink& sink, const tPoint32& first, bool pattern);
-    void Add(tContourSink& sink, const tPoint32& p);
+    // A vertex after one inside the screen that lies inside too goes straight to the sink.
+    void Add(tContourSink& sink, const tPoint32& p) {
+        if (mZone == kInside && mVertexAdded && p.mX > 0 && p.mX < mWidth - 1 && p.mY > 0 &&
+            p.mY < mHeight - 1) {
+            mPreviousZone = kInside;
+            if (!(p == mLastVertex)) {
+                sink.AddPoint(p.mX, p.mY);
+                mLastVertex = p;
+            }
+            mPrevious = p;
+            return;
+        }
+        _Add(sink, p);
+    }
     void Close(tContourSink& sink, bool pattern);
     // Adds the corners from the last exit side round to the pending entry side, then entry.
     void WalkCorners(tContourSink& sink, const tPoint32& exit, const tPoint32& entry);
 
 private:
+    void _Add(tContourSink& sink, const tPoint32& p);
     void _AddVertex(tContourSink& sink, const tPoint32& p);
     tPoint32 _Corner(int32_t index) const;
 

@@ -1,5 +1,9 @@
 #include "map/style/AreaStyle.h"
 
+#include <algorithm>
+
+#include "map/file/MapStream.h"
+
 namespace {
 
 // A counted geometry record takes at least its count byte.
@@ -33,16 +37,34 @@ bool _ReadRings(tStream& stream, uint16_t format, tRefArray<tGeometry>* out, boo
     return ok;
 }
 
+// Passes over a counted string as ReadCountedString reads it, converting nothing.
+void _SkipCountedString(tStream& stream) {
+    uint16_t n = 0;
+    stream.ReadCompactUInt16(&n);
+    if (n == 0 || n > kMaxMapStringBytes) return;
+    uint8_t bytes[256];
+    for (int32_t left = n; left > 0; left -= static_cast<int32_t>(sizeof(bytes)))
+        stream.ReadBytes(bytes, std::min(left, static_cast<int32_t>(sizeof(bytes))));
+}
+
 }  // namespace
 
 void tAreaStyle::Read(tStream& stream, uint32_t tag) {
     const bool feature = (tag & kLoaded) != 0;
-    struct tRefillOnce {
+    struct tOnce {
         bool& refill;
-        ~tRefillOnce() { refill = false; }
-    } once{mRefillRings};
+        bool& skipLabel;
+        ~tOnce() { refill = skipLabel = false; }
+    } once{mRefillRings, mSkipLabel};
     if (!IsLoaded()) mFlags = static_cast<uint8_t>(tag);
-    if (tag & kLabel) ReadCountedString(stream, &mLabel);
+    if (tag & kLabel) {
+        if (mSkipLabel) {
+            _SkipCountedString(stream);
+            mLabel.Clear();
+        } else {
+            ReadCountedString(stream, &mLabel);
+        }
+    }
     if (tag & kBands) {
         if (feature)
             ReadIntArray(stream, &mStyleIndexes);
@@ -64,7 +86,7 @@ void tAreaStyle::Read(tStream& stream, uint32_t tag) {
     if (tag & kWord) stream.ReadVarUInt32(&mWord);
 }
 
-void tAreaStyle::ResetFeatureParts(const tAreaStyle& style, bool refillRings) {
+void tAreaStyle::ResetFeatureParts(const tAreaStyle& style, bool refillRings, bool skipLabel) {
     const uint32_t tag = style.StyleId();
     // The label, the style indexes and the rings are always replaced by the read.
     if ((tag & kGeometry) && !(style.mGeometry.mFormat & kLoaded)) {
@@ -74,4 +96,5 @@ void tAreaStyle::ResetFeatureParts(const tAreaStyle& style, bool refillRings) {
     if (tag & kValue) mValue = style.mValue;
     if (tag & kWord) mWord = style.mWord;
     mRefillRings = refillRings;
+    mSkipLabel = skipLabel;
 }

@@ -32,7 +32,9 @@ public:
     // reading a record with the style's tag may leave are set back to the style's, so that
     // reading gives what reading into a fresh copy gives. With refillRings the next read fills
     // the rings held now in place where they fit: only for rings that no one else holds.
-    void ResetFeatureParts(const tAreaStyle& style, bool refillRings);
+    // With skipLabel the next read passes over the label and leaves it empty (a drawing reader
+    // has no use for it).
+    void ResetFeatureParts(const tAreaStyle& style, bool refillRings, bool skipLabel = false);
 
     uint8_t mFlags = 0;
     tString mLabel;
@@ -46,4 +48,5 @@ public:
 
 private:
     bool mRefillRings = false;  // set by ResetFeatureParts for the next read only
+    bool mSkipLabel = false;    // likewise
 };

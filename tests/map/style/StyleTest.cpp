@@ -828,7 +828,8 @@ TEST_F(StyleRoundTrip, AreaStylesAndTheirFeatureRecords) {
 
 // The area renderers read every feature record into one copy of the style, set back between
 // records, and refill the rings they read before in place: each record, whole or cut short,
-// after any other record, must read as it reads into a fresh copy.
+// after any other record, must read as it reads into a fresh copy. A drawing read passes over
+// the label (short or longer than one buffer) and otherwise reads the same.
 TEST_F(StyleRoundTrip, AnAreaRecordReadAfterAnotherReadsAsIntoAFreshCopy) {
     const auto sameArray = [](const auto& a, const auto& b) {
         ASSERT_EQ(a.Count(), b.Count());
@@ -870,7 +871,7 @@ TEST_F(StyleRoundTrip, AnAreaRecordReadAfterAnotherReadsAsIntoAFreshCopy) {
         bool own = false;
         for (int n = 0; n < 4; ++n) {
             tAreaStyleSpec record = spec;
-            record.label = Name();
+            record.label = mRandom() % 4 == 0 ? std::string(200 + mRandom() % 400, 'x') : Name();
             record.styleIndexes = Words();
             record.valueInteger = static_cast<int16_t>(mRandom() % 3 == 0 ? 0 : mRandom());
             record.valueFraction = static_cast<uint8_t>(mRandom());
@@ -896,9 +897,14 @@ TEST_F(StyleRoundTrip, AnAreaRecordReadAfterAnotherReadsAsIntoAFreshCopy) {
             tRecord second(out);
             tAreaStyle fresh = style;
             ReadStyleObject(*first, &fresh);
-            reused.ResetFeatureParts(style, own);
+            const bool skipLabel = mRandom() % 2 == 0;
+            reused.ResetFeatureParts(style, own, skipLabel);
             ReadStyleObject(*second, &reused);
             own = reused.mRings && reused.mRings.Get() != style.mRings.Get();
+            if (skipLabel) {
+                EXPECT_EQ(reused.mLabel.Length(), 0);
+                fresh.mLabel = tString();
+            }
             same(fresh, reused);
             EXPECT_EQ(first->ReadPosition(), second->ReadPosition());
         }
