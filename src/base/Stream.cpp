@@ -88,17 +88,17 @@ const uint8_t* tStream::_Peek(int32_t n, uint8_t* scratch, int32_t* available) {
         return *this;                                                   \
     }
 
-STREAM_READ(ReadInt8, int8_t)
-STREAM_READ(ReadUInt8, uint8_t)
-STREAM_READ(ReadInt16, int16_t)
-STREAM_READ(ReadUInt16, uint16_t)
-STREAM_READ(ReadInt32, int32_t)
-STREAM_READ(ReadUInt32, uint32_t)
+STREAM_READ(_ReadSlow, int8_t)
+STREAM_READ(_ReadSlow, uint8_t)
+STREAM_READ(_ReadSlow, int16_t)
+STREAM_READ(_ReadSlow, uint16_t)
+STREAM_READ(_ReadSlow, int32_t)
+STREAM_READ(_ReadSlow, uint32_t)
 STREAM_READ(ReadFloat, float)
 STREAM_READ(ReadDouble, double)
 #undef STREAM_READ
 
-bool tStream::ReadValueBytes(uint8_t* out, int32_t n) {
+bool tStream::_ReadValueBytesSlow(uint8_t* out, int32_t n) {
     if (n < 0 || n > 8) return false;
     uint8_t bytes[8];
     if (!_ReadRaw(bytes, n)) return false;

@@ -36,12 +36,12 @@ public:
 
     // Fixed-width reads. At the end of the data the destination and the read position stay
     // unchanged (an unchecked stream reads zeros where its window ends instead).
-    tStream& ReadInt8(int8_t* out);
-    tStream& ReadUInt8(uint8_t* out);
-    tStream& ReadInt16(int16_t* out);
-    tStream& ReadUInt16(uint16_t* out);
-    tStream& ReadInt32(int32_t* out);
-    tStream& ReadUInt32(uint32_t* out);
+    tStream& ReadInt8(int8_t* out) { return _ReadInteger(out); }
+    tStream& ReadUInt8(uint8_t* out) { return _ReadInteger(out); }
+    tStream& ReadInt16(int16_t* out) { return _ReadInteger(out); }
+    tStream& ReadUInt16(uint16_t* out) { return _ReadInteger(out); }
+    tStream& ReadInt32(int32_t* out) { return _ReadInteger(out); }
+    tStream& ReadUInt32(uint32_t* out) { return _ReadInteger(out); }
     tStream& ReadFloat(float* out);
     tStream& ReadDouble(double* out);
     // Any nonzero byte reads as true.
@@ -50,7 +50,14 @@ public:
     tStream& ReadBytes(void* out, int32_t count);
     // Reads exactly n <= 8 bytes for a value of n bytes, or nothing (out unchanged, false) by
     // the same rule as the fixed-width reads.
-    bool ReadValueBytes(uint8_t* out, int32_t n);
+    bool ReadValueBytes(uint8_t* out, int32_t n) {
+        if (n >= 0 && n <= 8 && mSize - mReadPosition >= n) {
+            for (int32_t i = 0; i < n; ++i) out[i] = mData[mReadPosition + i];
+            mReadPosition += n;
+            return true;
+        }
+        return _ReadValueBytesSlow(out, n);
+    }
 
     // Fixed-width writes. A write that finds no room after Flush either starts a fresh
     // scratch window (the old window's bytes leave the stream) or, on a stream that keeps its
@@ -159,6 +166,28 @@ private:
             mReadPosition += 1;
         }
     }
+    // A little-endian integer the window holds is read in place; the rest (refills, the end)
+    // goes through the slow reads.
+    template <class T>
+    tStream& _ReadInteger(T* out) {
+        constexpr int32_t n = static_cast<int32_t>(sizeof(T));
+        if (mSize - mReadPosition >= n) {
+            const uint8_t* bytes = mData + mReadPosition;
+            uint64_t value = 0;
+            for (int32_t i = 0; i < n; ++i) value |= uint64_t{bytes[i]} << (8 * i);
+            *out = static_cast<T>(value);
+            mReadPosition += n;
+            return *this;
+        }
+        return _ReadSlow(out);
+    }
+    tStream& _ReadSlow(int8_t* out);
+    tStream& _ReadSlow(uint8_t* out);
+    tStream& _ReadSlow(int16_t* out);
+    tStream& _ReadSlow(uint16_t* out);
+    tStream& _ReadSlow(int32_t* out);
+    tStream& _ReadSlow(uint32_t* out);
+    bool _ReadValueBytesSlow(uint8_t* out, int32_t n);
     tStream& _ReadCompactPairSlow(int16_t* a, int16_t* b);
     tStream& _ReadCompactInt16Slow(int16_t* out);
     tStream& _ReadVarUInt32Slow(uint32_t* out);
