@@ -1,5 +1,6 @@
 #include "map/file/MapStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/Char16.h"
@@ -71,6 +72,15 @@ void ReadMapPoint(tStream& stream, tMercatorPoint* out) {
 }
 
 void ReadVarCount(tStream& stream, uint32_t* out) { stream.ReadVarUInt32(out); }
+
+void SkipCountedString(tStream& stream) {
+    int32_t length = 0;
+    if (!_StringLength(stream, &length)) return;
+    // Read, not skipped, so that the stream ends where the read of the characters leaves it.
+    uint8_t bytes[256];
+    for (int32_t left = length; left > 0; left -= static_cast<int32_t>(sizeof(bytes)))
+        stream.ReadBytes(bytes, std::min(left, static_cast<int32_t>(sizeof(bytes))));
+}
 
 void ReadCountedString(tStream& stream, tString* out) {
     int32_t length = 0;

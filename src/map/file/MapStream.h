@@ -48,6 +48,8 @@ void ReadVarCount(tStream& stream, uint32_t* out);
 // A compact u16 length, then that many 8-bit characters through the glyph-set markup rule. A
 // length of 0 or above kMaxMapStringBytes gives an empty text and reads no characters.
 void ReadCountedString(tStream& stream, tString* out);
+// Passes over a counted string as ReadCountedString reads it, converting nothing.
+void SkipCountedString(tStream& stream);
 // A string's raw 8-bit characters, for name hashes and name comparisons: short names stay in
 // the record, longer ones go to the heap.
 struct tRawString {

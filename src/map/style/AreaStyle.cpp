@@ -1,7 +1,5 @@
 #include "map/style/AreaStyle.h"
 
-#include <algorithm>
-
 #include "map/file/MapStream.h"
 
 namespace {
@@ -37,16 +35,6 @@ bool _ReadRings(tStream& stream, uint16_t format, tRefArray<tGeometry>* out, boo
     return ok;
 }
 
-// Passes over a counted string as ReadCountedString reads it, converting nothing.
-void _SkipCountedString(tStream& stream) {
-    uint16_t n = 0;
-    stream.ReadCompactUInt16(&n);
-    if (n == 0 || n > kMaxMapStringBytes) return;
-    uint8_t bytes[256];
-    for (int32_t left = n; left > 0; left -= static_cast<int32_t>(sizeof(bytes)))
-        stream.ReadBytes(bytes, std::min(left, static_cast<int32_t>(sizeof(bytes))));
-}
-
 }  // namespace
 
 void tAreaStyle::Read(tStream& stream, uint32_t tag) {
@@ -59,7 +47,7 @@ void tAreaStyle::Read(tStream& stream, uint32_t tag) {
     if (!IsLoaded()) mFlags = static_cast<uint8_t>(tag);
     if (tag & kLabel) {
         if (mSkipLabel) {
-            _SkipCountedString(stream);
+            SkipCountedString(stream);
             mLabel.Clear();
         } else {
             ReadCountedString(stream, &mLabel);
