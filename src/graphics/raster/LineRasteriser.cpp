@@ -112,8 +112,8 @@ int64_t WalkMinorSteps(int64_t k, int64_t dMajor, int64_t dMinor, bool negativeM
     return static_cast<int64_t>(numerator / (2 * static_cast<__int128>(dMajor)));
 }
 
-bool ClipStoredLine(const tRasterTarget& target, int64_t* us, int64_t* vs, int64_t* ue,
-                    int64_t* ve) {
+bool ClipStoredLineAtEdges(const tRasterTarget& target, int64_t* us, int64_t* vs, int64_t* ue,
+                           int64_t* ve) {
     if (target.Empty()) return false;
     const int64_t ul = target.ULow(), uh = target.UHigh();
     const int64_t vl = target.VLow(), vh = target.VHigh();
@@ -129,8 +129,6 @@ bool ClipStoredLine(const tRasterTarget& target, int64_t* us, int64_t* vs, int64
     const int32_t startCode = code(*us, *vs);
     const int32_t endCode = code(*ue, *ve);
     if (startCode & endCode) return false;
-    // Both ends inside: no edge cuts the line.
-    if ((startCode | endCode) == 0) return true;
     auto cutU = [&](int64_t edge, bool low) {
         auto beyond = [&](int64_t u) { return low ? u < edge : u > edge; };
         if (beyond(*us)) {
@@ -377,9 +375,7 @@ void RasterLine(tDrawingSurface& surface, int64_t us, int64_t vs, int64_t ue, in
     }
     // A line that misses the clip draws none of its parts.
     int64_t cus = us, cvs = vs, cue = ue, cve = ve;
-    if (!(target.Inside(us, vs) && target.Inside(ue, ve)) &&
-        !ClipStoredLine(target, &cus, &cvs, &cue, &cve))
-        return;
+    if (!ClipStoredLine(target, &cus, &cvs, &cue, &cve)) return;
     if (style >= kLineMarks && style < kLineStrokes) {
         constexpr int32_t kBase[3] = {kLinePlain, kLinePlain + 1, kLineThick};
         RasterLine(surface, us, vs, ue, ve, kBase[style - kLineMarks], clip, param);

@@ -59,9 +59,17 @@ void WalkStoredLine(int64_t us, int64_t vs, int64_t ue, int64_t ve, tPlot&& plot
 // negativeMinor when the minor axis steps down.
 int64_t WalkMinorSteps(int64_t k, int64_t dMajor, int64_t dMinor, bool negativeMinor);
 
-// Clips the segment to the target's bounds (inclusive); false when nothing of it is left.
-bool ClipStoredLine(const tRasterTarget& target, int64_t* us, int64_t* vs, int64_t* ue,
-                    int64_t* ve);
+// Clips a segment with an end outside the target's bounds; false when nothing of it is left.
+bool ClipStoredLineAtEdges(const tRasterTarget& target, int64_t* us, int64_t* vs, int64_t* ue,
+                           int64_t* ve);
+
+// Clips the segment to the target's bounds (inclusive); false when nothing of it is left. The
+// common case, both ends inside, is inline.
+inline bool ClipStoredLine(const tRasterTarget& target, int64_t* us, int64_t* vs, int64_t* ue,
+                           int64_t* ve) {
+    return (target.Inside(*us, *vs) && target.Inside(*ue, *ve)) ||
+           ClipStoredLineAtEdges(target, us, vs, ue, ve);
+}
 
 // A styled line in stored coordinates with the surface's drawing state. With clip the line is
 // clipped to the clip rectangle; without, the caller keeps it on the surface (it is still kept

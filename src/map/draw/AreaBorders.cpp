@@ -34,8 +34,6 @@ void tMapDrawJob::DrawAreaBorders(const tAreaStyle& style, const tAreaBand& band
     const tFeatureSteps steps(mTransform, mView, true, style.mGeometry.mByte,
                               band.mRecord.mSizeFactor, kk);
     const int64_t one = mTransform.mOne;
-    const int32_t right = mView.mScreenSize.mX - 1;
-    const int32_t bottom = mView.mScreenSize.mY - 1;
     tFeatureScan scan(stream, dataEnd);
     while (scan.More()) {
         tAreaStyle& record = ReadAreaRecord(style, stream);
@@ -69,10 +67,7 @@ void tMapDrawJob::DrawAreaBorders(const tAreaStyle& style, const tAreaBand& band
                     tPoint32 p{tFeatureSteps::ToScreen(x, k), tFeatureSteps::ToScreen(y, k)};
                     tPoint32 q{tFeatureSteps::ToScreen(tFeatureSteps::Add(x, stepX), k),
                                tFeatureSteps::ToScreen(tFeatureSteps::Add(y, stepY), k)};
-                    // Both ends well inside the screen need no clipping.
-                    const bool inside = p.mX > 0 && p.mX < right && p.mY > 0 && p.mY < bottom &&
-                                        q.mX > 0 && q.mX < right && q.mY > 0 && q.mY < bottom;
-                    if (inside || mView.ClipScreenSegment(&p, &q))
+                    if (mView.ClipScreenSegment(&p, &q))
                         EmitLine(p.mX, p.mY, q.mX, q.mY, lineStyle, width, colour);
                 }
                 skip = gap;

@@ -21,17 +21,6 @@ void tContourClipper::SetView(const tMapView* view) {
     mHeight = view ? view->mScreenSize.mY : 0;
 }
 
-int32_t tContourClipper::ZoneOf(const tPoint32& p) const {
-    const int32_t right = mWidth - 1;
-    const int32_t bottom = mHeight - 1;
-    const int32_t column = p.mX <= 0 ? 0 : (p.mX >= right ? 2 : 1);
-    if (p.mY <= 0) return column;  // 0, 1, 2
-    if (p.mY >= bottom) return 6 - column;  // 6, 5, 4
-    if (column == 0) return 7;
-    if (column == 2) return 3;
-    return kInside;
-}
-
 int32_t tContourClipper::SideOf(const tPoint32& p) const {
     if (p.mY == 0) return 0;
     if (p.mX == mWidth - 1) return 1;
@@ -53,12 +42,6 @@ tPoint32 tContourClipper::_Corner(int32_t index) const {
     }
 }
 
-void tContourClipper::_AddVertex(tContourSink& sink, const tPoint32& p) {
-    sink.AddPoint(p.mX, p.mY);
-    mLastVertex = p;
-    mVertexAdded = 1;
-}
-
 void tContourClipper::Start(tContourSink& sink, const tPoint32& first, bool pattern) {
     mPrevious = first;
     mVertexAdded = 0;
@@ -73,14 +56,9 @@ void tContourClipper::Start(tContourSink& sink, const tPoint32& first, bool patt
 }
 
 void tContourClipper::_Add(tContourSink& sink, const tPoint32& p) {
+    // One end or both lie outside: Add takes a vertex inside after one inside.
     mPreviousZone = mZone;
     mZone = ZoneOf(p);
-    if (mPreviousZone == kInside && mZone == kInside) {
-        if (!mVertexAdded) _AddVertex(sink, mPrevious);
-        if (!(p == mLastVertex)) _AddVertex(sink, p);
-        mPrevious = p;
-        return;
-    }
     tPoint32 e1 = mPrevious;
     tPoint32 e2 = p;
     const bool meets = mView && mView->ClipScreenSegment(&e1, &e2);

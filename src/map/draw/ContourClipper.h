@@ -31,20 +31,26 @@ public:
 
     // Zones of a point, clockwise from the top left: 0 top-left, 1 top, 2 top-right, 3 right,
     // 4 bottom-right, 5 bottom, 6 bottom-left, 7 left; -1 inside.
-    int32_t ZoneOf(const tPoint32& p) const;
+    int32_t ZoneOf(const tPoint32& p) const {
+        const int32_t right = mWidth - 1;
+        const int32_t bottom = mHeight - 1;
+        const int32_t column = p.mX <= 0 ? 0 : (p.mX >= right ? 2 : 1);
+        if (p.mY <= 0) return column;           // 0, 1, 2
+        if (p.mY >= bottom) return 6 - column;  // 6, 5, 4
+        if (column == 0) return 7;
+        if (column == 2) return 3;
+        return kInside;
+    }
     // 0 top, 1 right, 2 bottom, 3 left, tested in that order; -1 when on no side.
     int32_t SideOf(const tPoint32& p) const;
 
     void Start(tContourSink& sink, const tPoint32& first, bool pattern);
-    // A vertex after one inside the screen that lies inside too goes straight to the sink.
+    // The common case, a vertex inside after one inside, is inline.
     void Add(tContourSink& sink, const tPoint32& p) {
-        if (mZone == kInside && mVertexAdded && p.mX > 0 && p.mX < mWidth - 1 && p.mY > 0 &&
-            p.mY < mHeight - 1) {
+        if (mZone == kInside && ZoneOf(p) == kInside) {
             mPreviousZone = kInside;
-            if (!(p == mLastVertex)) {
-                sink.AddPoint(p.mX, p.mY);
-                mLastVertex = p;
-            }
+            if (!mVertexAdded) _AddVertex(sink, mPrevious);
+            if (!(p == mLastVertex)) _AddVertex(sink, p);
             mPrevious = p;
             return;
         }
@@ -56,7 +62,11 @@ public:
 
 private:
     void _Add(tContourSink& sink, const tPoint32& p);
-    void _AddVertex(tContourSink& sink, const tPoint32& p);
+    void _AddVertex(tContourSink& sink, const tPoint32& p) {
+        sink.AddPoint(p.mX, p.mY);
+        mLastVertex = p;
+        mVertexAdded = 1;
+    }
     tPoint32 _Corner(int32_t index) const;
 
     const tMapView* mView = nullptr;

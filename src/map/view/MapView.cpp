@@ -281,7 +281,7 @@ void tMapView::SegmentToScreenWrapped(const tMercatorPoint& a, const tMercatorPo
     *visible2 = ClipViewSegment(oa, ob, a2, b2);
 }
 
-bool tMapView::ClipScreenSegment(tPoint32* a, tPoint32* b) const {
+bool tMapView::_ClipScreenSegment(tPoint32* a, tPoint32* b) const {
     return ClipSegment(a, b, tPoint32{mScreenSize.mX - 1, mScreenSize.mY - 1});
 }
 

@@ -96,8 +96,10 @@ struct tMapView {
     void SegmentToScreenWrapped(const tMercatorPoint& a, const tMercatorPoint& b, bool* visible1,
                                 tPoint16* a1, tPoint16* b1, bool* visible2, tPoint16* a2,
                                 tPoint16* b2) const;
-    // Clips screen points to the screen.
-    bool ClipScreenSegment(tPoint32* a, tPoint32* b) const;
+    // Clips screen points to the screen; the common case, both ends inside, is inline.
+    bool ClipScreenSegment(tPoint32* a, tPoint32* b) const {
+        return (_ScreenInside(*a) && _ScreenInside(*b)) || _ClipScreenSegment(a, b);
+    }
     // Clips points relative to the screen centre to the screen grown by half a view per side.
     // The renderers clip every segment: the common case, both ends inside, is inline.
     bool ClipCentredSegment(tPoint32* a, tPoint32* b) const {
@@ -141,6 +143,11 @@ private:
                y < int64_t{mScreenSize.mY} + 2 * shiftY - 1;
     }
     bool _ClipCentredSegment(tPoint32* a, tPoint32* b) const;
+    // A screen point strictly inside the screen.
+    bool _ScreenInside(const tPoint32& p) const {
+        return p.mX > 0 && p.mX < mScreenSize.mX - 1 && p.mY > 0 && p.mY < mScreenSize.mY - 1;
+    }
+    bool _ClipScreenSegment(tPoint32* a, tPoint32* b) const;
     // PerspectivePointChecked of a point in range on a view with perspective.
     bool _PerspectivePointInRange(tPoint32* point) const;
 };
