@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FrameDriver.h"
+#include "plotter/fields/DataFieldSource.h"
 #include "windows/groups/GroupManagerClient.h"
 
 namespace {
@@ -182,6 +183,27 @@ void _CheckMenus(const QImage& first, const tMenuCase* menus, size_t count) {
     }
 }
 
+// What the live parts of a page show: the clock's second, whether the clock is known, and the
+// blink phase.
+struct tLiveState {
+    int64_t second = 0;
+    uint8_t timeValid = 0;
+    uint8_t blink = 0;
+    bool operator==(const tLiveState&) const = default;
+};
+
+tLiveState _LiveState() {
+    tLiveState state;
+    ReadOnUnit(
+        [&] {
+            tDataFieldNavigation nav;
+            DataFieldSource().ReadNavigation(&nav);
+            state = {nav.utcTime.ToSeconds(), nav.timeValid, nav.blinkPhase};
+        },
+        kScreenNotFresh);
+    return state;
+}
+
 // With one mode, the pages popup selects the next screen group and closes at once: each
 // screen it brings is the frame a full repaint gives, and the groups come round to the first.
 void _CheckScreenCycle(const QImage& first) {
@@ -191,7 +213,8 @@ void _CheckScreenCycle(const QImage& first) {
         // A page's live parts (a clock, what blinks) change about once a second, and such a
         // change may be composed together with the fresh paint. The pair is therefore read
         // just after a live change was composed, when the next is furthest away, and counts
-        // only when the fresh paint was the one composition between the reads.
+        // only when the fresh paint was the one composition between the reads and what the
+        // live parts show did not change meanwhile.
         QImage screen, fresh;
         bool clean = false;
         for (int tries = 0; tries < 5 && !clean; ++tries) {
@@ -202,9 +225,11 @@ void _CheckScreenCycle(const QImage& first) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 screen = Frame();
             }
+            const tLiveState live = _LiveState();
+            screen = Frame();
             const int32_t before = CompositionsAtRest();
             fresh = RepaintedFrame();
-            clean = CompositionsAtRest() == before + 1;
+            clean = CompositionsAtRest() == before + 1 && _LiveState() == live;
         }
         if (clean && fresh != screen)
             return _Fail(kScreenNotFresh, "pages popup",

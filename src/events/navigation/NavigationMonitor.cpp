@@ -185,6 +185,9 @@ void tNavigationMonitor::OnNavigationUpdate(const tNavigationValues& values,
                                             const tPosition& legStart,
                                             const tPosition& legDestination) {
     tNavigationLinks& links = NavigationLinks();
+    // Read before the monitor's mutex: window events hold the window manager's mutex while they
+    // read the monitor, so the window manager's comes first.
+    const int32_t variant = links.InterfaceVariant();
     tNavigationValues v = values;
     double moved = 0.0;
     bool changed = false;
@@ -228,7 +231,6 @@ void tNavigationMonitor::OnNavigationUpdate(const tNavigationValues& values,
             }
             if (mTrip.Update(v.mSpeed, moved)) links.SaveTripData(mTrip);
         }
-        const int32_t variant = links.InterfaceVariant();
         mLastUpdateTick = links.Milliseconds();
         mValues = v;
         mTrail.OnPosition(joined, mValues);

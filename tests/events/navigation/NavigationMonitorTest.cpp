@@ -433,4 +433,31 @@ TEST_F(NavigationMonitorTest, ClockTickOffersTheUseIndoorsPageAfterTwoMinutesWit
     });
 }
 
+// The interface variant lives with the window manager, whose mutex every window event holds
+// while a page reads the monitor: reading the variant with the monitor's mutex held would let
+// a navigation update and a page's paint wait for each other for ever.
+class tVariantLinks : public tFakeLinks {
+public:
+    int32_t InterfaceVariant() override {
+        ++mReads;
+        if (mMonitor && mMonitor->Mutex().Owner() != nullptr) ++mReadsUnderMonitorLock;
+        return 0;
+    }
+    tNavigationMonitor* mMonitor = nullptr;
+    int mReads = 0;
+    int mReadsUnderMonitorLock = 0;
+};
+
+TEST_F(NavigationMonitorTest, NavigationUpdateReadsTheInterfaceVariantBeforeTheMonitorMutex) {
+    RunInTask([&] {
+        tVariantLinks links;
+        tNavigationMonitor monitor;
+        links.mMonitor = &monitor;
+        OnLeg(monitor, Fix());
+        monitor.OnNavigationUpdate(Fix(0), tPosition(), tPosition());
+        EXPECT_EQ(links.mReads, 2);
+        EXPECT_EQ(links.mReadsUnderMonitorLock, 0);
+    });
+}
+
 }  // namespace
