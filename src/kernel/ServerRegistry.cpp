@@ -55,9 +55,12 @@ int32_t tServerRegistry::Register(int32_t id, uint8_t priority, const tMailboxAd
     // Before the first entry of lower or equal priority: newest first among equals.
     tRefPtr<tServerEntry>* link = &slot.mFirst;
     while (*link && (*link)->mPriority > priority) link = &(*link)->mNext;
-    added->mNext = std::move(*link);
-    *link = std::move(added);
-    ++slot.mCount;
+    {
+        tKernelLock kernel;  // host threads read the lists through FirstMailbox
+        added->mNext = std::move(*link);
+        *link = std::move(added);
+        ++slot.mCount;
+    }
 
     if (slot.mFirst.Get() != firstBefore) {
         for (int16_t i = 0; i < mLookups.Count(); ++i) {
