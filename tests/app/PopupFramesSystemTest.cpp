@@ -210,26 +210,25 @@ void _CheckScreenCycle(const QImage& first) {
     constexpr int kMostGroups = 12;
     for (int step = 1; step <= kMostGroups; ++step) {
         Keys("P");
-        // A page's live parts (a clock, what blinks) change about once a second, and such a
-        // change may be composed together with the fresh paint. The pair is therefore read
-        // just after a live change was composed, when the next is furthest away, and counts
-        // only when the fresh paint was the one composition between the reads and what the
-        // live parts show did not change meanwhile.
+        // A page's live parts (a clock, what blinks) change about once a second, and the
+        // screen shows them as they were at its last composition, which may come up to a
+        // second later. The pair therefore counts only when the screen was composed after a
+        // first reading of what the live parts show, the fresh paint was the one composition
+        // after it, and a second reading after the fresh paint finds the same.
         QImage screen, fresh;
         bool clean = false;
         for (int tries = 0; tries < 5 && !clean; ++tries) {
-            screen = Frame();
+            const tLiveState live = _LiveState();
             const int32_t settled = CompositionsAtRest();
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-            while (CompositionsAtRest() == settled && std::chrono::steady_clock::now() < until) {
+            do {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 screen = Frame();
-            }
-            const tLiveState live = _LiveState();
-            screen = Frame();
+            } while (CompositionsAtRest() == settled && std::chrono::steady_clock::now() < until);
             const int32_t before = CompositionsAtRest();
             fresh = RepaintedFrame();
-            clean = CompositionsAtRest() == before + 1 && _LiveState() == live;
+            clean = before != settled && CompositionsAtRest() == before + 1 &&
+                    _LiveState() == live;
         }
         if (clean && fresh != screen)
             return _Fail(kScreenNotFresh, "pages popup",

@@ -191,10 +191,11 @@ void _SelectStoredWaypoint(int32_t) {
     uint16_t slot = 0;
     tDataStorageClient().CreateWaypoint(waypoint, &slot);
     tQueryBroker& broker = StartupSequenceHooks().QueryBroker();
+    // The event generator's mutex comes before the broker's.
+    const int16_t mapWindow = MenuActionLinks().ActiveMapWindow();
     {
         tMutexLock lock(broker.Mutex());
-        tQueryBroker::tKept& kept =
-            broker.MapResult(tQueryBroker::kWaypointsRoutes, MenuActionLinks().ActiveMapWindow());
+        tQueryBroker::tKept& kept = broker.MapResult(tQueryBroker::kWaypointsRoutes, mapWindow);
         kept.ready = 1;
         kept.flag = 1;
         kept.value = static_cast<int16_t>(slot);
