@@ -211,10 +211,10 @@ void _CheckScreenCycle(const QImage& first) {
     for (int step = 1; step <= kMostGroups; ++step) {
         Keys("P");
         // A page's live parts (a clock, what blinks) change about once a second, and the
-        // screen shows them as they were at its last composition, which may come up to a
-        // second later. The pair therefore counts only when the screen was composed after a
-        // first reading of what the live parts show, the fresh paint was the one composition
-        // after it, and a second reading after the fresh paint finds the same.
+        // screen shows them as they were at its last composition, which can be up to a second
+        // old. The pair therefore counts only when the screen was composed after a first
+        // reading of what the live parts show, the fresh paint was the one composition after
+        // it, and a second reading after the fresh paint finds the same.
         QImage screen, fresh;
         bool clean = false;
         for (int tries = 0; tries < 5 && !clean; ++tries) {
