@@ -22,6 +22,7 @@
 #include "map/search/SearchBox.h"
 #include "events/requests/CurrentEvent.h"
 #include "map/style/FeatureDefinition.h"
+#include "map/style/LineDrawing.h"
 #include "map/view/MapView.h"
 
 class tFileStream;
@@ -30,10 +31,10 @@ class tPointStyle;
 class tLineStyle;
 class tAreaStyle;
 class tLabelStyle;
-class tLineDrawing;
 class tAreaDrawing;
 class tString;
 class tMapDrawTrace;
+class tFeatureSteps;
 class tCountedHandle;
 struct tPosition;
 class tFeatureDefinition;
@@ -104,6 +105,26 @@ public:
     int32_t mDeferredCount = 0;  // deferred points of the layer in mDeferredPoints
     int32_t mDeferredCapacity = 0;
     tRefArray<tDeferredPoint> mDeferredPoints;
+    // The layer's border sweep draws what the passes kept: the borders of the areas they
+    // read, as clipped screen segments in walk order, in one group per area entry with its
+    // border drawing. When a layer would keep more than the limits (or the heap refuses), the
+    // sweep walks the blocks again as the passes did.
+    static constexpr int32_t kMaxKeptBorders = 2048;
+    static constexpr int32_t kMaxKeptBorderSegments = 8192;
+    struct tKeptBorder {
+        tLineDrawing drawing;
+        int32_t firstSegment = 0;
+    };
+    struct tKeptSegment {
+        int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    };
+    uint8_t mKeepBorders = 0;     // the passes of the layer keep the borders for the sweep
+    uint8_t mKeptBordersLost = 0; // some were not kept: the sweep walks the blocks
+    int32_t mKeptBorderLimit = kMaxKeptBorderSegments;  // segments; tests lower it
+    int32_t mKeptBorderCount = 0;
+    int32_t mKeptSegmentCount = 0;
+    tRefArray<tKeptBorder> mKeptBorders;
+    tRefArray<tKeptSegment> mKeptSegments;
     int32_t mBestAreaLayer = -1;  // of the area pick
     tRefPtr<tMapItem> mResult;    // the pick's result item
     // Searches of point features: a named search matches one name at mSearchPoint exactly; a
@@ -219,9 +240,11 @@ public:
     void DrawAreaFeatures(tQV7Library& library, const tFeatureDefinition& definition,
                           tFileStream& stream, int32_t dataEnd, int16_t definitionIndex,
                           int16_t layer, uint8_t level);
+    // The batched fill (or in a pick job the crossing test); with keepBorders each record's
+    // border is also kept for the sweep.
     void DrawAreaFill(const tAreaStyle& style, const tFeatureDefinition& definition,
                       const tStyleBand<tAreaDrawing>& band, tFileStream& stream, int32_t dataEnd,
-                      int16_t mapIndex, int16_t definitionIndex);
+                      int16_t mapIndex, int16_t definitionIndex, bool keepBorders = false);
     // Point features: symbols, names and station values, or in search mode the tests of the
     // points against the search and the result items.
     void DrawPointFeatures(tQV7Library& library, const tFeatureDefinition& definition,
@@ -267,9 +290,22 @@ public:
     void AddClippedVertex(const tPoint32& p);
     void CloseClippedContour(bool pattern);
 
-    // Area borders and the line pick read feature records from the stream up to dataEnd.
+    // Area borders and the line pick read feature records from the stream up to dataEnd. The
+    // borders are drawn, or kept for the border sweep, or both.
     void DrawAreaBorders(const tAreaStyle& style, const tStyleBand<tAreaDrawing>& band,
-                         tFileStream& stream, int32_t dataEnd);
+                         tFileStream& stream, int32_t dataEnd, bool draw = true,
+                         bool keep = false);
+    // The border segments of one area record's rings, clipped to the screen: drawn with the
+    // pen that SetupLineDrawing loaded, kept for the sweep, or both.
+    void BorderSegments(const tAreaStyle& record, const tFeatureSteps& steps, int32_t factor,
+                        int32_t shift, bool draw, bool keep, int32_t lineStyle, int32_t width,
+                        int32_t colour);
+    // Starts the kept borders of an area entry; false (and the sweep walks) when none can be
+    // kept.
+    bool KeepBorderGroup(const tLineDrawing& drawing);
+    void KeepBorderSegment(const tPoint32& p, const tPoint32& q);
+    // The border sweep from the kept borders.
+    void DrawKeptBorders();
     void PickLine(const tQV7Library& library, const tLineStyle& style, tFileStream& stream,
                   int32_t dataEnd);
     // The address number of the job's search point along a line whose compact geometry

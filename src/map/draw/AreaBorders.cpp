@@ -1,5 +1,6 @@
 // The draw job's border renderer of areas: the rings of each area record as lines, emitted once
-// the accumulated step reaches one pixel.
+// the accumulated step reaches one pixel; and the borders that a layer's passes keep for its
+// border sweep.
 #include "map/draw/AreaBorders.h"
 
 #include <algorithm>
@@ -20,62 +21,133 @@ int32_t AreaResolutionShift(int32_t blockResolution, int32_t factor) {
 }
 
 void tMapDrawJob::DrawAreaBorders(const tAreaStyle& style, const tAreaBand& band,
-                                  tFileStream& stream, int32_t dataEnd) {
+                                  tFileStream& stream, int32_t dataEnd, bool draw, bool keep) {
+    if (!draw && !keep) return;
+    if (keep && !KeepBorderGroup(band.mRecord.mBorder)) keep = false;
     int32_t lineStyle = 0;
     int32_t width = 0;
-    if (!SetupLineDrawing(band.mRecord.mBorder, &lineStyle, &width)) return;
+    // The pen is loaded only for drawing now: the sweep loads it again for what was kept.
+    if (draw && !SetupLineDrawing(band.mRecord.mBorder, &lineStyle, &width)) draw = false;
+    if (!draw && !keep) return;
     const uint8_t pen = band.mRecord.mBorder.mColor;
     const int32_t colour = pen < kAreaColours ? mAreaColourMap[pen] : pen;
     const int32_t factor = style.mGeometry.mValueWord;
     const int32_t kk = AreaResolutionShift(mTransform.mResolution, factor);
     if (kk < 0) return;
-    const int32_t k = mTransform.mShift;
     // File values (deltas, the shift, the size factor) are bounded before their products.
     const tFeatureSteps steps(mTransform, mView, true, style.mGeometry.mByte,
                               band.mRecord.mSizeFactor, kk);
-    const int64_t one = mTransform.mOne;
     tFeatureScan scan(stream, dataEnd);
     while (scan.More()) {
-        tAreaStyle& record = ReadAreaRecord(style, stream);
+        const tAreaStyle& record = ReadAreaRecord(style, stream);
         if (!scan.Advanced()) return;
-        const int32_t rings = record.mRings.Count();
-        for (int32_t r = 0; r < rings; ++r) {
-            const tGeometry& ring = record.mRings[r];
-            const int32_t count = std::min(ring.mCount, ring.mPoints.Count());
-            if (count < 1) continue;
-            tMercatorPoint start;
-            tFeatureSteps::StartPoint(ring.mPoints[0].mY, ring.mPoints[0].mX, factor, kk,
-                                      &start.mY, &start.mX);
-            mView.ToViewOffset(&start);
-            tPoint32 first;
-            TransformOffset(start.mY, start.mX, &first);
-            int64_t x = first.mX;
-            int64_t y = first.mY;
-            int64_t stepX = 0;
-            int64_t stepY = 0;
-            bool skip = false;
-            for (int32_t i = 1; i < count; ++i) {
-                const bool gap = ring.mPoints[i].mX == 0 && ring.mPoints[i].mY == 0;
-                int64_t sx = 0;
-                int64_t sy = 0;
-                steps.Step(ring.mPoints[i].mX, ring.mPoints[i].mY, &sx, &sy);
-                stepX = tFeatureSteps::Add(stepX, sx);
-                stepY = tFeatureSteps::Add(stepY, sy);
-                if (!gap && std::llabs(stepX) < one && std::llabs(stepY) < one && i + 1 < count)
-                    continue;
-                if (!skip && (stepX != 0 || stepY != 0)) {
-                    tPoint32 p{tFeatureSteps::ToScreen(x, k), tFeatureSteps::ToScreen(y, k)};
-                    tPoint32 q{tFeatureSteps::ToScreen(tFeatureSteps::Add(x, stepX), k),
-                               tFeatureSteps::ToScreen(tFeatureSteps::Add(y, stepY), k)};
-                    if (mView.ClipScreenSegment(&p, &q))
-                        EmitLine(p.mX, p.mY, q.mX, q.mY, lineStyle, width, colour);
-                }
-                skip = gap;
-                x = tFeatureSteps::Add(x, stepX);
-                y = tFeatureSteps::Add(y, stepY);
-                stepX = stepY = 0;
-            }
-        }
+        BorderSegments(record, steps, factor, kk, draw, keep, lineStyle, width, colour);
         if (mCancelled) return;
+    }
+}
+
+void tMapDrawJob::BorderSegments(const tAreaStyle& record, const tFeatureSteps& steps,
+                                 int32_t factor, int32_t shift, bool draw, bool keep,
+                                 int32_t lineStyle, int32_t width, int32_t colour) {
+    const int32_t k = mTransform.mShift;
+    const int64_t one = mTransform.mOne;
+    const int32_t rings = record.mRings.Count();
+    for (int32_t r = 0; r < rings; ++r) {
+        const tGeometry& ring = record.mRings[r];
+        const int32_t count = std::min(ring.mCount, ring.mPoints.Count());
+        if (count < 1) continue;
+        tMercatorPoint start;
+        tFeatureSteps::StartPoint(ring.mPoints[0].mY, ring.mPoints[0].mX, factor, shift,
+                                  &start.mY, &start.mX);
+        mView.ToViewOffset(&start);
+        tPoint32 first;
+        TransformOffset(start.mY, start.mX, &first);
+        int64_t x = first.mX;
+        int64_t y = first.mY;
+        int64_t stepX = 0;
+        int64_t stepY = 0;
+        bool skip = false;
+        for (int32_t i = 1; i < count; ++i) {
+            const bool gap = ring.mPoints[i].mX == 0 && ring.mPoints[i].mY == 0;
+            int64_t sx = 0;
+            int64_t sy = 0;
+            steps.Step(ring.mPoints[i].mX, ring.mPoints[i].mY, &sx, &sy);
+            stepX = tFeatureSteps::Add(stepX, sx);
+            stepY = tFeatureSteps::Add(stepY, sy);
+            if (!gap && std::llabs(stepX) < one && std::llabs(stepY) < one && i + 1 < count)
+                continue;
+            if (!skip && (stepX != 0 || stepY != 0)) {
+                tPoint32 p{tFeatureSteps::ToScreen(x, k), tFeatureSteps::ToScreen(y, k)};
+                tPoint32 q{tFeatureSteps::ToScreen(tFeatureSteps::Add(x, stepX), k),
+                           tFeatureSteps::ToScreen(tFeatureSteps::Add(y, stepY), k)};
+                if (mView.ClipScreenSegment(&p, &q)) {
+                    if (keep) KeepBorderSegment(p, q);
+                    if (draw) EmitLine(p.mX, p.mY, q.mX, q.mY, lineStyle, width, colour);
+                }
+            }
+            skip = gap;
+            x = tFeatureSteps::Add(x, stepX);
+            y = tFeatureSteps::Add(y, stepY);
+            stepX = stepY = 0;
+        }
+    }
+}
+
+bool tMapDrawJob::KeepBorderGroup(const tLineDrawing& drawing) {
+    if (mKeptBordersLost) return false;
+    if (mKeptBorderCount >= kMaxKeptBorders) {
+        mKeptBordersLost = 1;
+        return false;
+    }
+    if (mKeptBorderCount >= mKeptBorders.Count()) {
+        auto grown = tRefArray<tKeptBorder>::Make(
+            std::min(mKeptBorderCount + mKeptBorderCount / 2 + 16, kMaxKeptBorders));
+        if (!grown) {
+            mKeptBordersLost = 1;
+            return false;
+        }
+        for (int32_t i = 0; i < mKeptBorderCount; ++i) grown[i] = mKeptBorders[i];
+        mKeptBorders = std::move(grown);
+    }
+    tKeptBorder& group = mKeptBorders[mKeptBorderCount++];
+    group.drawing = drawing;
+    group.firstSegment = mKeptSegmentCount;
+    return true;
+}
+
+void tMapDrawJob::KeepBorderSegment(const tPoint32& p, const tPoint32& q) {
+    if (mKeptBordersLost) return;
+    if (mKeptSegmentCount >= mKeptBorderLimit) {
+        mKeptBordersLost = 1;
+        return;
+    }
+    if (mKeptSegmentCount >= mKeptSegments.Count()) {
+        auto grown = tRefArray<tKeptSegment>::Make(
+            std::min(mKeptSegmentCount + mKeptSegmentCount / 2 + 64, mKeptBorderLimit));
+        if (!grown) {
+            mKeptBordersLost = 1;
+            return;
+        }
+        for (int32_t i = 0; i < mKeptSegmentCount; ++i) grown[i] = mKeptSegments[i];
+        mKeptSegments = std::move(grown);
+    }
+    mKeptSegments[mKeptSegmentCount++] = {p.mX, p.mY, q.mX, q.mY};
+}
+
+void tMapDrawJob::DrawKeptBorders() {
+    for (int32_t g = 0; g < mKeptBorderCount; ++g) {
+        if (mCancelled) return;
+        const tKeptBorder& group = mKeptBorders[g];
+        const int32_t end =
+            g + 1 < mKeptBorderCount ? mKeptBorders[g + 1].firstSegment : mKeptSegmentCount;
+        int32_t lineStyle = 0;
+        int32_t width = 0;
+        if (!SetupLineDrawing(group.drawing, &lineStyle, &width)) continue;
+        const uint8_t pen = group.drawing.mColor;
+        const int32_t colour = pen < kAreaColours ? mAreaColourMap[pen] : pen;
+        for (int32_t i = group.firstSegment; i < end; ++i) {
+            const tKeptSegment& s = mKeptSegments[i];
+            EmitLine(s.x1, s.y1, s.x2, s.y2, lineStyle, width, colour);
+        }
     }
 }

@@ -102,24 +102,29 @@ void tMapDrawJob::DrawAreaFeatures(tQV7Library& library, const tFeatureDefinitio
     const tAreaBand* band = SelectStyleBand(style->mBands, EffectiveScale(), mPassCounter);
     if (!band) return;
     const bool border = (style->mFlags & kBorderCondition) != 0;
+    bool keep = false;
     if (!mSearchMode) {
         if (mBorderSweep) {
             if (border) DrawAreaBorders(*style, *band, stream, dataEnd);
             return;
         }
+        // The sweep draws every border of the layer, those drawn at once too.
+        keep = border && mKeepBorders && !mKeptBordersLost;
         if (band->mRecord.mColor == tAreaDrawing::kNoFill &&
             band->mRecord.mPattern == tAreaDrawing::kNoPattern) {
             // With a batch open the border waits for the sweep, so the fill cannot cover it.
-            if (!mBatchOpen && border) DrawAreaBorders(*style, *band, stream, dataEnd);
+            if (border) DrawAreaBorders(*style, *band, stream, dataEnd, !mBatchOpen, keep);
             return;
         }
+        if (keep && !KeepBorderGroup(band->mRecord.mBorder)) keep = false;
     }
-    DrawAreaFill(*style, definition, *band, stream, dataEnd, library.MapIndex(), definitionIndex);
+    DrawAreaFill(*style, definition, *band, stream, dataEnd, library.MapIndex(), definitionIndex,
+                 keep);
 }
 
 void tMapDrawJob::DrawAreaFill(const tAreaStyle& style, const tFeatureDefinition& definition,
                                const tAreaBand& band, tFileStream& stream, int32_t dataEnd,
-                               int16_t mapIndex, int16_t definitionIndex) {
+                               int16_t mapIndex, int16_t definitionIndex, bool keepBorders) {
     const int32_t factor = style.mGeometry.mValueWord;
     const int32_t k = AreaResolutionShift(mTransform.mResolution, factor);
     if (k < 0) return;
@@ -223,6 +228,7 @@ void tMapDrawJob::DrawAreaFill(const tAreaStyle& style, const tFeatureDefinition
             }
             CloseClippedContour(patterned);
         }
+        if (keepBorders) BorderSegments(record, steps, factor, k, false, true, 0, 0, 0);
         if (mSearchMode) {
             if (inside && definition.mLayer >= mBestAreaLayer) {
                 tRefPtr<tMapAreaItem> item = MakeRef<tMapAreaItem>();

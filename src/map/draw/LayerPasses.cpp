@@ -43,18 +43,32 @@ void tMapDrawJob::DrawLayer() {
     if (passes < 0) return;
     mBorderSweep = 0;
     mBatchOpen = 0;
+    // The passes keep the borders of the areas they read, so that the sweep need not read
+    // them again.
+    mKeepBorders = !mSearchMode;
+    mKeptBordersLost = 0;
+    mKeptBorderCount = 0;
+    mKeptSegmentCount = 0;
     for (int32_t pass = 0; pass < passes && !mCancelled; ++pass) {
         mPassCounter = static_cast<int16_t>(pass);
         RunLayerPass();
     }
+    mKeepBorders = 0;
     if (mBatchOpen) {
         EndFillBatch();
-        mBorderSweep = 1;
-        for (int32_t pass = 0; pass < passes && !mCancelled; ++pass) {
-            mPassCounter = static_cast<int16_t>(pass);
-            RunLayerPass();
+        if (!mKeptBordersLost) {
+            if (!mCancelled) {
+                mContext.SelectSymbolSet(kPatternSymbolSet);
+                DrawKeptBorders();
+            }
+        } else {
+            mBorderSweep = 1;
+            for (int32_t pass = 0; pass < passes && !mCancelled; ++pass) {
+                mPassCounter = static_cast<int16_t>(pass);
+                RunLayerPass();
+            }
+            mBorderSweep = 0;
         }
-        mBorderSweep = 0;
     }
     mPassCounter = kEveryPass;
     if (mDeferredCount > 0 && !mCancelled) DrawDeferredPoints();

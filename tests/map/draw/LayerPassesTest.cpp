@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "graphics/engine/DrawingContext.h"
@@ -885,5 +886,69 @@ TEST_F(LayerPassesTest, GoldenPicturesAtThreeScalesAndTwoRotations) {
             EXPECT_TRUE(golden == std::vector<uint8_t>(picture.begin(), picture.end())) << c.name;
         }
         mJob = nullptr;
+    }
+}
+
+TEST_F(LayerPassesTest, TheSweepFromKeptBordersDrawsWhatAWalkOfTheBlocksDraws) {
+    // Layer 100 in two passes: an outline drawn at once before any batch opens, filled areas
+    // with thin and wide borders, one of two rings with a ring that leaves the view, an area
+    // of a second pass count, and a fill without a border. Layers 110, 200 and 210: the
+    // golden map's lake, park and roads.
+    const tAreaStyleSpec outline = _AreaStyle(255, 0xFFFFFFFF, 1);
+    const tAreaStyleSpec thin = _AreaStyle(3, 0xFFFFFFFF, 1);
+    const tAreaStyleSpec wide = _AreaStyle(5, 0xFFFFFFFF, 5);
+    const tAreaStyleSpec plain = _AreaStyle(9, 0xFFFFFFFF, 0);
+    tDefinitionSpec dOutline = _Definition(3, 100, 2);
+    dOutline.area = outline;
+    tDefinitionSpec dThin = _Definition(3, 100, 2);
+    dThin.area = thin;
+    tDefinitionSpec dWide = _Definition(3, 100, 1);
+    dWide.area = wide;
+    tDefinitionSpec dPlain = _Definition(3, 100, 2);
+    dPlain.area = plain;
+    tMapFileSpec spec = _GoldenMap();
+    for (const tDefinitionSpec& d : {dOutline, dThin, dWide, dPlain})
+        spec.definitions.push_back(DefinitionResource(d, 6));
+    const uint32_t first = 4;  // after the golden map's four definitions
+    std::vector<tEntrySpec>& cell = spec.regions[0].grid.cells[0];
+    cell.insert(cell.begin(),
+                {_E(first, _Area(outline, "O", {_Square(500, 500, 2000)})),
+                 _E(first + 1, _Area(thin, "T", {_Square(3000, 3000, 2000),
+                                                  _Square(16000, 20000, 5000)})),
+                 _E(first + 2, _Area(wide, "W", {_Square(7000, 18000, 3000)})),
+                 _E(first + 1, _Area(thin, "U", {_Square(12000, 14000, 2500)})),
+                 _E(first + 3, _Area(plain, "P", {_Square(9000, 9000, 2000)}))});
+    spec.regions[0].layerTables[0].rows = {{100, 2}, {110, 1}, {200, 1}, {210, 1}};
+    Load({spec});
+    const struct {
+        int16_t rotation;
+        int32_t northSpan;
+    } views[] = {{0, 24000}, {30, 24000}, {0, 12000}, {90, 48000}};
+    for (const auto& v : views) {
+        std::vector<std::string> events[2];
+        std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>>
+            lines[2];
+        std::string pictures[2];
+        for (int walked = 0; walked < 2; ++walked) {
+            Job(v.rotation, v.northSpan).ResetView();
+            if (walked) mJob->mKeptBorderLimit = 0;
+            mRecorder = tRecorder();
+            for (const int16_t layer : {100, 110, 200, 210}) {
+                Layer(layer);
+                if (layer == 100) {
+                    EXPECT_EQ(mJob->mKeptBordersLost, walked) << v.rotation;
+                }
+            }
+            events[walked] = mRecorder.events;
+            for (const tRecorder::tLine& l : mRecorder.lines)
+                lines[walked].emplace_back(l.x1, l.y1, l.x2, l.y2, l.style, l.width, l.colour);
+            for (int y = 0; y < 240; ++y)
+                for (int x = 0; x < 180; ++x) pictures[walked] += static_cast<char>(Pixel(x, y));
+            mJob = nullptr;
+        }
+        EXPECT_GT(lines[0].size(), 20u);
+        EXPECT_EQ(events[0], events[1]) << v.rotation << " " << v.northSpan;
+        EXPECT_EQ(lines[0], lines[1]) << v.rotation << " " << v.northSpan;
+        EXPECT_TRUE(pictures[0] == pictures[1]) << v.rotation << " " << v.northSpan;
     }
 }
