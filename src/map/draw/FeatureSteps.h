@@ -30,9 +30,11 @@ public:
     // point.
     static void StartPoint(int32_t y, int32_t x, int32_t factor, int32_t shift, int32_t* outY,
                            int32_t* outX);
-    // a + b, kept within ±2^62.
+    // a + b, kept within ±2^62 (positions and steps lie within it already).
     static int64_t Add(int64_t a, int64_t b) {
-        return Bound(Bound(a, kPositionLimit) + Bound(b, kPositionLimit), kPositionLimit);
+        int64_t sum = 0;
+        if (__builtin_add_overflow(a, b, &sum)) return a < 0 ? -kPositionLimit : kPositionLimit;
+        return Bound(sum, kPositionLimit);
     }
     // A fixed-point position as a screen coordinate.
     static int32_t ToScreen(int64_t v, int32_t shift) {

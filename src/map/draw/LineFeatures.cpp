@@ -100,11 +100,29 @@ struct tLineWalk {
     bool drawn = false;
     int32_t markCount = 0;
     tMark marks[tMapDrawJob::kMaxMarks];
+    // The screen point of the last segment's end and the pen it was made from: the next
+    // segment starts there.
+    bool screenKnown = false;
+    int64_t screenOfX = 0;
+    int64_t screenOfY = 0;
+    tPoint32 screen{};
 
     void Start() {
         x = y = pendingX = pendingY = 0;
         drawn = false;
         markCount = 0;
+        screenKnown = false;
+    }
+    tPoint32 ScreenStart(int64_t fromX, int64_t fromY, int32_t shift) const {
+        if (screenKnown && screenOfX == fromX && screenOfY == fromY) return screen;
+        return {tFeatureSteps::ToScreen(fromX, shift), tFeatureSteps::ToScreen(fromY, shift)};
+    }
+    tPoint32 ScreenEnd(int32_t shift) {
+        screen = {tFeatureSteps::ToScreen(x, shift), tFeatureSteps::ToScreen(y, shift)};
+        screenOfX = x;
+        screenOfY = y;
+        screenKnown = true;
+        return screen;
     }
 };
 
@@ -278,9 +296,8 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                 afterZero = false;
                 return;
             }
-            tPoint32 a{tFeatureSteps::ToScreen(fromX, shift), tFeatureSteps::ToScreen(fromY, shift)};
-            tPoint32 b{tFeatureSteps::ToScreen(walk.x, shift),
-                       tFeatureSteps::ToScreen(walk.y, shift)};
+            tPoint32 a = walk.ScreenStart(fromX, fromY, shift);
+            tPoint32 b = walk.ScreenEnd(shift);
             const tPoint32 fullA = a;
             const tPoint32 fullB = b;
             if (mSearchMode) {

@@ -818,6 +818,15 @@ TEST(FeatureSteps, HostileFactorsAndShiftsStayInRange) {
     tFeatureSteps::StartPoint(INT32_MAX, INT32_MIN, 65535, 30, &y, &e);
     EXPECT_EQ(y, INT32_MAX);
     EXPECT_EQ(e, INT32_MIN);
+    // Sums saturate at the position limit, the largest pen plus the largest step included.
+    constexpr int64_t kLimit = tFeatureSteps::kPositionLimit;
+    const struct {
+        int64_t a, b, sum;
+    } sums[] = {{kLimit, kLimit, kLimit},      {-kLimit, -kLimit, -kLimit},
+                {kLimit, -kLimit, 0},          {kLimit - 5, 3, kLimit - 2},
+                {INT64_MAX, INT64_MAX, kLimit}, {INT64_MIN, INT64_MIN, -kLimit},
+                {-7, 5, -2}};
+    for (const auto& c : sums) EXPECT_EQ(tFeatureSteps::Add(c.a, c.b), c.sum) << c.a << " " << c.b;
 }
 
 // ---- Goldens ------------------------------------------------------------------------------------
