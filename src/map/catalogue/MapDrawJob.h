@@ -116,7 +116,10 @@ public:
         int32_t firstSegment = 0;
     };
     struct tKeptSegment {
-        int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        int32_t x1 = 0;
+        int32_t y1 = 0;
+        int32_t x2 = 0;
+        int32_t y2 = 0;
     };
     uint8_t mKeepBorders = 0;     // the passes of the layer keep the borders for the sweep
     uint8_t mKeptBordersLost = 0; // some were not kept: the sweep walks the blocks
