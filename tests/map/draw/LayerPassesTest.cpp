@@ -898,10 +898,12 @@ TEST_F(LayerPassesTest, GoldenPicturesAtThreeScalesAndTwoRotations) {
     }
 }
 
+// ---- The border sweep ---------------------------------------------------------------------------
+
 TEST_F(LayerPassesTest, TheSweepFromKeptBordersDrawsWhatAWalkOfTheBlocksDraws) {
     // Layer 100 in two passes: an outline drawn at once before any batch opens, filled areas
-    // with thin and wide borders, one of two rings with a ring that leaves the view, an area
-    // of a second pass count, and a fill without a border. Layers 110, 200 and 210: the
+    // with thin and wide borders (one area of two rings, one of which leaves the view), an
+    // area of another pass count, and a fill without a border. Layers 110, 200 and 210: the
     // golden map's lake, park and roads.
     const tAreaStyleSpec outline = _AreaStyle(255, 0xFFFFFFFF, 1);
     const tAreaStyleSpec thin = _AreaStyle(3, 0xFFFFFFFF, 1);
