@@ -58,6 +58,19 @@ private:
     T* mFirst = nullptr;
 };
 
+// Replaces the array by a new one of capacity elements that starts with its first kept
+// elements (at most capacity of them); false, and the array as it was, when the heap is
+// exhausted.
+template <class T>
+bool ResizeRefArray(tRefArray<T>& array, int32_t kept, int32_t capacity) {
+    tRefArray<T> resized = tRefArray<T>::Make(capacity);
+    if (!resized) return false;
+    const int32_t count = kept < capacity ? kept : capacity;
+    for (int32_t i = 0; i < count; ++i) resized[i] = array[i];
+    array = std::move(resized);
+    return true;
+}
+
 // A counted byte buffer with its length; created empty.
 struct tCountedBuffer {
     int32_t mCount = 0;

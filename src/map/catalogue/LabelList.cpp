@@ -3,14 +3,9 @@
 #include <algorithm>
 
 bool tLabelList::Reserve(int32_t capacity) {
-    if (capacity <= 0) return false;
-    tRefArray<tPlacedLabel> grown = tRefArray<tPlacedLabel>::Make(capacity);
-    if (!grown) return false;
-    const int32_t kept = std::min(mCount, capacity);
-    for (int32_t i = 0; i < kept; ++i) grown[i] = mLabels[i];
-    mLabels = grown;
+    if (capacity <= 0 || !ResizeRefArray(mLabels, mCount, capacity)) return false;
     mCapacity = capacity;
-    mCount = kept;
+    mCount = std::min(mCount, capacity);
     return true;
 }
 

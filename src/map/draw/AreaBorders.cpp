@@ -99,15 +99,11 @@ bool tMapDrawJob::KeepBorderGroup(const tLineDrawing& drawing) {
         mKeptBordersLost = 1;
         return false;
     }
-    if (mKeptBorderCount >= mKeptBorders.Count()) {
-        auto grown = tRefArray<tKeptBorder>::Make(
-            std::min(mKeptBorderCount + mKeptBorderCount / 2 + 16, kMaxKeptBorders));
-        if (!grown) {
-            mKeptBordersLost = 1;
-            return false;
-        }
-        for (int32_t i = 0; i < mKeptBorderCount; ++i) grown[i] = mKeptBorders[i];
-        mKeptBorders = std::move(grown);
+    if (mKeptBorderCount >= mKeptBorders.Count() &&
+        !ResizeRefArray(mKeptBorders, mKeptBorderCount,
+                        std::min(mKeptBorderCount + mKeptBorderCount / 2 + 16, kMaxKeptBorders))) {
+        mKeptBordersLost = 1;
+        return false;
     }
     tKeptBorder& group = mKeptBorders[mKeptBorderCount++];
     group.drawing = drawing;
@@ -121,15 +117,12 @@ void tMapDrawJob::KeepBorderSegment(const tPoint32& p, const tPoint32& q) {
         mKeptBordersLost = 1;
         return;
     }
-    if (mKeptSegmentCount >= mKeptSegments.Count()) {
-        auto grown = tRefArray<tKeptSegment>::Make(
-            std::min(mKeptSegmentCount + mKeptSegmentCount / 2 + 64, mKeptBorderLimit));
-        if (!grown) {
-            mKeptBordersLost = 1;
-            return;
-        }
-        for (int32_t i = 0; i < mKeptSegmentCount; ++i) grown[i] = mKeptSegments[i];
-        mKeptSegments = std::move(grown);
+    if (mKeptSegmentCount >= mKeptSegments.Count() &&
+        !ResizeRefArray(mKeptSegments, mKeptSegmentCount,
+                        std::min(mKeptSegmentCount + mKeptSegmentCount / 2 + 64,
+                                 mKeptBorderLimit))) {
+        mKeptBordersLost = 1;
+        return;
     }
     mKeptSegments[mKeptSegmentCount++] = {p.mX, p.mY, q.mX, q.mY};
 }

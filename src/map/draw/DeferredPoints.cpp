@@ -22,10 +22,7 @@ bool tMapDrawJob::AddDeferredPoint(const tString& text, int32_t symbol, int32_t 
     if (mDeferredCount >= kMaxDeferredPoints) return false;
     if (mDeferredCount >= mDeferredCapacity || !mDeferredPoints) {
         const int32_t capacity = mDeferredCount + mDeferredCount / 2 + 1;
-        tRefArray<tDeferredPoint> grown = tRefArray<tDeferredPoint>::Make(capacity);
-        if (!grown) return false;
-        for (int32_t i = 0; i < mDeferredCount; ++i) grown[i] = mDeferredPoints[i];
-        mDeferredPoints = grown;
+        if (!ResizeRefArray(mDeferredPoints, mDeferredCount, capacity)) return false;
         mDeferredCapacity = capacity;
     }
     tDeferredPoint& point = mDeferredPoints[mDeferredCount++];
