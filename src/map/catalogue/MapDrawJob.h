@@ -294,7 +294,8 @@ public:
     void CloseClippedContour(bool pattern);
 
     // Area borders and the line pick read feature records from the stream up to dataEnd. The
-    // borders are drawn, or kept for the border sweep, or both.
+    // borders are drawn, or kept for the border sweep in the group the caller started, or
+    // both.
     void DrawAreaBorders(const tAreaStyle& style, const tStyleBand<tAreaDrawing>& band,
                          tFileStream& stream, int32_t dataEnd, bool draw = true,
                          bool keep = false);

@@ -22,8 +22,6 @@ int32_t AreaResolutionShift(int32_t blockResolution, int32_t factor) {
 
 void tMapDrawJob::DrawAreaBorders(const tAreaStyle& style, const tAreaBand& band,
                                   tFileStream& stream, int32_t dataEnd, bool draw, bool keep) {
-    if (!draw && !keep) return;
-    if (keep && !KeepBorderGroup(band.mRecord.mBorder)) keep = false;
     int32_t lineStyle = 0;
     int32_t width = 0;
     // The pen is loaded only for drawing now: the sweep loads it again for what was kept.

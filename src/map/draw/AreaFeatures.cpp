@@ -109,14 +109,13 @@ void tMapDrawJob::DrawAreaFeatures(tQV7Library& library, const tFeatureDefinitio
             return;
         }
         // The sweep draws every border of the layer, those drawn at once too.
-        keep = border && mKeepBorders && !mKeptBordersLost;
+        keep = border && mKeepBorders && KeepBorderGroup(band->mRecord.mBorder);
         if (band->mRecord.mColor == tAreaDrawing::kNoFill &&
             band->mRecord.mPattern == tAreaDrawing::kNoPattern) {
             // With a batch open the border waits for the sweep, so the fill cannot cover it.
             if (border) DrawAreaBorders(*style, *band, stream, dataEnd, !mBatchOpen, keep);
             return;
         }
-        if (keep && !KeepBorderGroup(band->mRecord.mBorder)) keep = false;
     }
     DrawAreaFill(*style, definition, *band, stream, dataEnd, library.MapIndex(), definitionIndex,
                  keep);

@@ -56,18 +56,16 @@ void tMapDrawJob::DrawLayer() {
     mKeepBorders = 0;
     if (mBatchOpen) {
         EndFillBatch();
-        if (!mKeptBordersLost) {
-            if (!mCancelled) {
-                mContext.SelectSymbolSet(kPatternSymbolSet);
-                DrawKeptBorders();
-            }
-        } else {
+        if (mKeptBordersLost) {
             mBorderSweep = 1;
             for (int32_t pass = 0; pass < passes && !mCancelled; ++pass) {
                 mPassCounter = static_cast<int16_t>(pass);
                 RunLayerPass();
             }
             mBorderSweep = 0;
+        } else if (!mCancelled) {
+            mContext.SelectSymbolSet(kPatternSymbolSet);
+            DrawKeptBorders();
         }
     }
     mPassCounter = kEveryPass;
