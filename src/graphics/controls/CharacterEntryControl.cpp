@@ -239,9 +239,14 @@ void tCharacterEntryControl::UpdateCursorGeometry() {
     tScreenSize size, cell;
     tScreenPoint start;
     GraphicsMeasureTextSpan(mEntryFont, mText, mCursor, mCursor, &size, &start, &cell);
+    // The span measure gives the cell's width only; the cell is one line of the font high,
+    // which is what Paint centres the text line on.
+    int16_t lineHeight = 0;
+    int8_t topMargin = 0, capHeight = 0, outline = 0;
+    GraphicsGetFontMetrics(mEntryFont, &lineHeight, &topMargin, &capHeight, &outline);
     mTextSize = size;
     mCellPos = start;
-    mCellSize = {static_cast<int16_t>(cell.w - 1), static_cast<int16_t>(cell.h - 1)};
+    mCellSize = {static_cast<int16_t>(cell.w - 1), static_cast<int16_t>(lineHeight - 1)};
     int32_t room = mWidth - 7;
     if (mCellPos.x < mScroll) mScroll = mCellPos.x;
     if (mCellPos.x + mCellSize.w > mScroll + room)
@@ -355,13 +360,17 @@ void tCharacterEntryControl::EndEditing() {
 }
 
 void tCharacterEntryControl::Paint(bool active) {
+    // An entry laid out for a caption above but given none (the simulator overlay's) gives
+    // the room to its field: a caption row of nothing would leave a field too low for its
+    // text.
+    const bool hasCaption = mHasCaption && !mCaption.IsEmpty();
     int32_t fieldX = mLeft;
     int32_t top = mTop;
     bool captionLeft = mUsePercent;
     if (captionLeft) {
         if (mHasCaption) fieldX = mLeft + mWidth * mPercent / 100;
     } else {
-        top = std::min<int32_t>(mHasCaption ? mTop + mCaptionHeight + 2 : mTop, mBottom - 4);
+        top = std::min<int32_t>(hasCaption ? mTop + mCaptionHeight + 2 : mTop, mBottom - 4);
     }
     int32_t textY = top + (mBottom - top) / 2 - mCellSize.h / 2;
     int32_t textBottom = textY + mCellSize.h;
@@ -372,7 +381,7 @@ void tCharacterEntryControl::Paint(bool active) {
         int32_t style = lit ? 2 : 3;
         if (captionLeft) {
             mContext.DrawBox(mLeft, mTop, fieldX, mBottom, style, 0);
-        } else if (mHasCaption) {
+        } else if (hasCaption) {
             mContext.DrawBox(mLeft, mTop, mRight, top - 1, style, 0);
         } else {
             mContext.DrawBox(mLeft, mTop, mRight, mBottom, style, 0);
@@ -400,8 +409,8 @@ void tCharacterEntryControl::Paint(bool active) {
         above = static_cast<int16_t>(mTop + 1);
         below = static_cast<int16_t>(mBottom - 1);
     } else {
-        if (mHasCaption) mContext.DrawText(mLeft + 1, mTop + 1, mCaption, captionFlags, 0);
-        if (mFocused && !mHasCaption) {
+        if (hasCaption) mContext.DrawText(mLeft + 1, mTop + 1, mCaption, captionFlags, 0);
+        if (mFocused && !hasCaption) {
             mContext.DrawBox(mLeft - 2, top - 2, mRight + 2, mBottom + 2, 2, 0);
             clip(mLeft + 2, top + 2, mRight - 2, mBottom - 2);
             mContext.SetPaletteColor(5, 5);

@@ -4,12 +4,19 @@
 
 #include "graphics/pictures/SymbolSet.h"
 #include "graphics/text/Font.h"
+#include "graphics/text/FontMetrics.h"
 
 namespace {
 constexpr int16_t kBar = tScrollBar::Thickness();
 constexpr int16_t kMaxStepLines = 7;
 constexpr int16_t kHorizontalStep = 3;
 int16_t _I16(int32_t v) { return static_cast<int16_t>(v); }
+
+// The distance between two lines of one text in the font; 0 for an empty slot.
+int16_t _LineAdvance(int32_t font) {
+    const tFont* f = FontAt(font);
+    return f ? _I16(LineAdvance(*f)) : 0;
+}
 }  // namespace
 
 tTextView::tTextView(tScreenPoint position, tScreenSize size, const tDrawingContext& context,
@@ -43,6 +50,9 @@ int16_t tTextView::ContentTop() const {
 }
 
 void tTextView::Append(tTextViewItem item) {
+    // A page that sets no line height gets the font's own line advance, so that lines never
+    // all land on the first.
+    if (mLineHeight <= 0) mLineHeight = _LineAdvance(mTextFont);
     bool startsLine = mItems.empty() || mItems.back().endsLine;
     if (startsLine) mContentHeight = _I16(mContentHeight + mLineHeight);
     mItems.push_back(std::move(item));

@@ -1,13 +1,16 @@
 #include "graphics/text/TextDrawing.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/NumericHelpers.h"
 #include "base/String.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/DrawingSurface.h"
+#include "graphics/text/Font.h"
 #include "graphics/text/FontData.h"
 #include "graphics/text/FontMetrics.h"
+#include "graphics/text/TextProbe.h"
 
 namespace {
 
@@ -45,15 +48,54 @@ int32_t _Round64(int64_t value) {
     return static_cast<int32_t>(value >= 0 ? (value + 32) >> 6 : -((-value + 32) >> 6));
 }
 
+// Where the glyph pixels of a text fall, line by line, clipped or not (for the text observer).
+class tInkLines {
+public:
+    void StartPass() { mLine = 0; }
+    void NextLine() { ++mLine; }
+    void Add(int32_t x, int32_t y) {
+        if (mLine >= mLines.size()) mLines.resize(mLine + 1, kNone);
+        tScreenRect& r = mLines[mLine];
+        if (r.left > r.right) {
+            r = {_I16(x), _I16(y), _I16(x), _I16(y)};
+            return;
+        }
+        r.left = std::min(r.left, _I16(x));
+        r.top = std::min(r.top, _I16(y));
+        r.right = std::max(r.right, _I16(x));
+        r.bottom = std::max(r.bottom, _I16(y));
+    }
+    // The lines with ink, in order.
+    std::vector<tScreenRect> Lines() const {
+        std::vector<tScreenRect> out;
+        for (const tScreenRect& r : mLines)
+            if (r.left <= r.right) out.push_back(r);
+        return out;
+    }
+
+private:
+    static constexpr tScreenRect kNone{1, 0, 0, 0};
+    static int16_t _I16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+    std::vector<tScreenRect> mLines;
+    size_t mLine = 0;
+};
+
 // Writes glyph pixels in screen coordinates into the rotated store, clipped once per glyph.
 class tGlyphPainter {
 public:
     tGlyphPainter(tDrawingSurface& surface, bool wrapAround)
         : mImage(surface.Image()), mClip(surface.State().clip), mWrap(wrapAround) {}
 
+    // While set, every glyph pixel is also noted there, wherever the clip leaves it.
+    void SetInk(tInkLines* ink) { mInk = ink; }
+    void NextLine() {
+        if (mInk) mInk->NextLine();
+    }
+
     void Blit(const uint8_t* bits, int32_t rows, int32_t rowBits, int32_t x, int32_t y,
               const tFrame& f, tGreyLevel grey) {
         if (!bits || rows <= 0 || rowBits <= 0) return;
+        if (mInk) _NoteInk(bits, rows, rowBits, x, y, f);
         const int32_t x1 = x + (rowBits - 1) * f.ax + (rows - 1) * f.cx;
         const int32_t y1 = y + (rowBits - 1) * f.ay + (rows - 1) * f.cy;
         // Stored: u = H - y - 1, v = x.
@@ -97,6 +139,13 @@ public:
     }
 
 private:
+    void _NoteInk(const uint8_t* bits, int32_t rows, int32_t rowBits, int32_t x, int32_t y,
+                  const tFrame& f) {
+        for (int32_t r = 0, bit = 0; r < rows; ++r)
+            for (int32_t c = 0; c < rowBits; ++c, ++bit)
+                if ((bits[bit >> 3] >> (7 - (bit & 7))) & 1)
+                    mInk->Add(x + c * f.ax + r * f.cx, y + c * f.ay + r * f.cy);
+    }
     int32_t _U(int32_t y) const { return mImage.Width() - y - 1; }
     static int32_t _Wrap(int32_t value, int32_t size) {
         if (size <= 0) return value;
@@ -107,6 +156,7 @@ private:
     tPackedImage& mImage;
     tStoredRect mClip;
     bool mWrap;
+    tInkLines* mInk = nullptr;
 };
 
 // Where and how the glyphs of one text go: the orientation, the baseline and its slope.
@@ -189,8 +239,13 @@ struct tPen {
 class tTextPass {
 public:
     tTextPass(tGlyphPainter& painter, const tFont& font, const tString& text,
-              const tTextRequest& request, const tTextLayout& layout)
-        : mPainter(painter), mFont(font), mText(text), mRequest(request), mLayout(layout) {}
+              const tTextRequest& request, const tTextLayout& layout, tInkLines* ink)
+        : mPainter(painter),
+          mFont(font),
+          mText(text),
+          mRequest(request),
+          mLayout(layout),
+          mInk(ink) {}
 
     // The pen at the first glyph for the reference point and the flags.
     tPen Start(tScreenPoint point, bool outlined) const {
@@ -234,6 +289,9 @@ public:
     }
 
     void Draw(tScreenPoint point, bool outlined, tGreyLevel grey, tGreyLevel spanGrey) {
+        // The ink is that of the glyphs themselves, not of their outlined background.
+        mPainter.SetInk(outlined ? nullptr : mInk);
+        if (mInk && !outlined) mInk->StartPass();
         const tFrame& f = *mLayout.frame;
         tPen pen = Start(point, outlined);
         tPen lineStart = pen;
@@ -298,6 +356,7 @@ private:
         pen->y += int64_t{pixels} * mLayout.ey;
     }
     void _NewLine(tPen* pen, tPen* lineStart) const {
+        mPainter.NextLine();
         const int64_t advance = int64_t{LineAdvance(mFont)} * kUnit;
         if (mLayout.diagonal) {
             lineStart->x += advance * -mLayout.ey / kUnit;
@@ -334,7 +393,37 @@ private:
     const tString& mText;
     const tTextRequest& mRequest;
     const tTextLayout& mLayout;
+    tInkLines* mInk;
 };
+
+// The font table's slot of a font, -1 when it is not in the table.
+int32_t _FontSlot(const tFont* font) {
+    for (int32_t slot = 0; slot < kFontSlots; ++slot)
+        if (FontAt(slot) == font) return slot;
+    return -1;
+}
+
+void _ReportText(tTextObserver& observer, const tDrawingSurface& surface, const tString& text,
+                 const tTextRequest& request, const tInkLines& ink) {
+    const tDrawingState& state = surface.State();
+    const int32_t h = surface.Image().Width();  // stored u = h - y - 1
+    tDrawnText drawn;
+    drawn.surface = &surface;
+    drawn.text = text;
+    drawn.font = _FontSlot(state.font);
+    drawn.flags = request.flags;
+    drawn.angle = request.angle;
+    if (request.wrapAround) {
+        const tScreenSize size = surface.ScreenSize();
+        drawn.clip = {0, 0, static_cast<int16_t>(size.w - 1), static_cast<int16_t>(size.h - 1)};
+    } else {
+        drawn.clip = {state.clip.vLow, static_cast<int16_t>(h - 1 - state.clip.uHigh),
+                      state.clip.vHigh, static_cast<int16_t>(h - 1 - state.clip.uLow)};
+    }
+    drawn.lines = ink.Lines();
+    drawn.scope = CurrentTextScope();
+    observer.TextDrawn(drawn);
+}
 
 int32_t _StateRegister(int32_t flags) {
     if (flags & kTextHighlightInactive)
@@ -354,7 +443,9 @@ int32_t DrawSurfaceText(tDrawingSurface& surface, const tString& text,
     if (req.first >= 0) req.angle = 0;
     const tTextLayout layout = _Layout(font, text, req.angle);
     tGlyphPainter painter(surface, req.wrapAround);
-    tTextPass pass(painter, font, text, req, layout);
+    tTextObserver* observer = TextObserver();
+    tInkLines ink;
+    tTextPass pass(painter, font, text, req, layout, observer ? &ink : nullptr);
     const auto& colors = state.colors;
 
     if (req.first >= 0) {
@@ -384,14 +475,15 @@ int32_t DrawSurfaceText(tDrawingSurface& surface, const tString& text,
         }
         pass.Draw(shadow, false, colors[kTextShadowRegister], colors[kTextShadowRegister]);
         pass.Draw(req.point, false, colors[kTextFaceRegister], colors[kTextFaceRegister]);
-        return kTextOk;
+    } else {
+        const tGreyLevel stateGrey = colors[_StateRegister(req.flags)];
+        const tGreyLevel grey = req.first >= 0                 ? colors[kTextRegister]
+                                : (req.flags & kTextHighlight) ? stateGrey
+                                                               : colors[kTextRegister];
+        if (background) pass.Draw(req.point, true, back, back);
+        pass.Draw(req.point, false, grey, stateGrey);
     }
-    const tGreyLevel stateGrey = colors[_StateRegister(req.flags)];
-    const tGreyLevel grey = req.first >= 0                 ? colors[kTextRegister]
-                            : (req.flags & kTextHighlight) ? stateGrey
-                                                           : colors[kTextRegister];
-    if (background) pass.Draw(req.point, true, back, back);
-    pass.Draw(req.point, false, grey, stateGrey);
+    if (observer) _ReportText(*observer, surface, text, req, ink);
     return kTextOk;
 }
 

@@ -374,20 +374,27 @@ void tMapPage::_PaintReadoutPanel() {
     const bool narrow = GraphicsGetTextWidth(20, mReadout[0], &size) == 0 && size.w > 115;
     tScreenSize size2;
     const bool narrow2 = GraphicsGetTextWidth(20, mReadout[1], &size2) == 0 && size2.w > 115;
-    mContext.SelectFont(narrow || narrow2 ? 19 : 20);
+    const int32_t font = narrow || narrow2 ? 19 : 20;
+    mContext.SelectFont(font);
     mContext.SetPaletteColor(kTextRegister, 7);
     mContext.SetColor(kTextBackgroundRegister, 1);
     mContext.DrawText(mX + 4, mBottom - 31, mReadout[0], kTextTopAtY, 0);
     mContext.DrawText(mX + 4, mBottom - 15, mReadout[1], kTextTopAtY, 0);
-    const int32_t xd = mContext.DrawText(mX + 121, mBottom - 31, mReadout[3], kTextTopAtY, 0);
-    const int32_t xb = mContext.DrawText(mX + 121, mBottom - 15, mReadout[5], kTextTopAtY, 0);
+    mContext.DrawText(mX + 121, mBottom - 31, mReadout[3], kTextTopAtY, 0);
+    mContext.DrawText(mX + 121, mBottom - 15, mReadout[5], kTextTopAtY, 0);
+    // The unit and the reference follow their values, one blank pixel after the value's end.
+    const auto after = [&](const tString& value) {
+        tScreenSize size;
+        GraphicsGetTextWidth(font, value, &size);
+        return mX + 121 + size.w + (size.w > 0 ? 2 : 0);
+    };
     mContext.SelectFont(2);
     const int32_t reference = mUnits[kUnitHeading] == 1 ? 1 : 0;
     tString unit = mReadout[4];
     if (unit.IsEmpty()) unit = UiText(kDistanceUnits[tMapRangeRule::Unit(mUnits[0])], mLanguage);
-    mContext.DrawText(std::max(xd, mX + 121) + 1, mBottom - 31, unit, kTextTopAtY, 0);
-    mContext.DrawText(std::max(xb, mX + 121) + 1, mBottom - 15,
-                      UiText(kReferences[reference], mLanguage), kTextTopAtY, 0);
+    mContext.DrawText(after(mReadout[3]), mBottom - 31, unit, kTextTopAtY, 0);
+    mContext.DrawText(after(mReadout[5]), mBottom - 15, UiText(kReferences[reference], mLanguage),
+                      kTextTopAtY, 0);
 }
 
 void tMapPage::_PaintObjectLabel() {

@@ -6,6 +6,7 @@
 #include "graphics/controls/ButtonControl.h"
 #include "graphics/controls/FieldControl.h"
 #include "graphics/controls/TextControl.h"
+#include "graphics/text/TextProbe.h"
 #include "kernel/KernelLock.h"
 #include "windows/base/WindowAlarmLink.h"
 #include "windows/base/WindowEventLink.h"
@@ -25,6 +26,11 @@ constexpr int16_t kResizeMinimum = 45;
 constexpr int32_t kMenuMain = 0;
 constexpr int32_t kMenuWaypoint = 8;
 constexpr int32_t kRedrawNow = 2;
+
+// Who draws, for the text observer of tests: the window and the part of it.
+tTextScope _TextScope(const tWindow& window, int32_t part, int32_t controlType) {
+    return {&window, window.mKey.mCategory, window.mKey.mWindowId, part, controlType};
+}
 
 int32_t _ValidLanguage(int32_t language) {
     return language >= 0 && language < kLanguageCount ? language : 0;
@@ -228,6 +234,8 @@ void tWindow::_Dispatch(int32_t event) {
             // The paint leaves the drawing state as it found it: rows painted by a menu list
             // start from the list's state, and nothing leaks to the next window.
             tDrawingStateGuard keep(mContext);
+            tTextScopeGuard scope(_TextScope(*this, tTextScope::kWindowPart, -1));
+            if (tTextObserver* observer = TextObserver()) observer->PaintBegins(CurrentTextScope());
             PaintAll();
         }
         if (quick || event == kEventPaintHelp) mQuickPaint = 0;
@@ -698,6 +706,7 @@ void tWindow::DrawFrame(uint8_t plain, uint8_t, int16_t bottom, int32_t) {
         mContext.DrawBox(mX + 2, mY + 2, mRight - 2, b - 2, 14, 0);
     }
     if (!mTitle.IsEmpty()) {
+        tTextScopeGuard scope(_TextScope(*this, tTextScope::kTitlePart, -1));
         int32_t style = 2, flags = kTextHighlight;
         if (mChoiceMode) {
             if (!mChosen) style = 0, flags = 0;
@@ -726,16 +735,17 @@ void tWindow::DrawFrame(uint8_t plain, uint8_t, int16_t bottom, int32_t) {
 }
 
 void tWindow::DrawControls() {
-    auto paintOne = [this](tControl* control) {
+    auto paintOne = [this](int16_t slot, tControl* control) {
+        tTextScopeGuard scope(_TextScope(*this, slot, control->GetType()));
         mContext.SetClipRect(control->GetRect());
         control->Paint(mActive != 0);
     };
     for (int16_t slot = 0; slot < mControlCount; ++slot) {
         tControl* control = ControlAt(slot);
-        if (control && slot != mFocus) paintOne(control);
+        if (control && slot != mFocus) paintOne(slot, control);
     }
     if (tControl* focused = ControlAt(mFocus)) {
-        paintOne(focused);
+        paintOne(mFocus, focused);
         if (mShowHelp) {
             if (auto* text = dynamic_cast<tTextControl*>(focused)) text->DrawHelp();
         }

@@ -139,8 +139,12 @@ void tMenuListWindow::LoadMenu(int32_t menuId) {
             manager.SendWindowEvent(handle, kEventOpen);
             ++mRowCount;
             y = static_cast<int16_t>(y + rowHeight);
+            // The page ends when the next row and the down arrow would not fit below this row,
+            // or, with one row left, that row alone. y already counts the top margin: counting
+            // it again sent the last row of a menu that fits (the 13 rows of GPS Setup) to a
+            // page of its own.
             if ((i < count - 2 && y + e + 21 > kLcdHeight) ||
-                (i < count - 1 && y + mMargin + e + 13 > kLcdHeight)) {
+                (i < count - 1 && y + e + 13 > kLcdHeight)) {
                 mPageLast[mPageCount] = static_cast<int16_t>(mRowCount - 1);
                 ++mPageCount;
                 mPageLast[mPageCount] = -1;

@@ -1,0 +1,69 @@
+// A view of the texts drawn, for tests that check that every text of the interface fits its
+// control and stands clear of the others. The drawing engine reports each text it draws, with
+// where its glyph pixels fall and the clip in force, to the observer a test installs; without
+// an observer nothing is measured and nothing is reported. Windows say who is drawing by
+// opening a scope around each paint (the window, then each of its controls in turn).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/String.h"
+#include "graphics/engine/GraphicsTypes.h"
+
+class tDrawingSurface;
+
+// Who draws: the window being painted and the part of it. Scopes nest: a menu list paints its
+// rows, each a window of its own.
+struct tTextScope {
+    static constexpr int32_t kWindowPart = -1;  // the window's own drawing
+    static constexpr int32_t kTitlePart = -2;   // the window's title bar
+
+    const void* window = nullptr;  // null: drawn outside any window's paint
+    int32_t category = -1;         // the window key
+    int32_t windowId = -1;
+    int32_t part = kWindowPart;  // a control's slot, or one of the parts above
+    int32_t controlType = -1;    // the control's type when part is a slot
+};
+
+// One text drawn. Boxes are inclusive screen rectangles of the surface; a text without ink has
+// no lines.
+struct tDrawnText {
+    const tDrawingSurface* surface = nullptr;
+    tString text;
+    int32_t font = -1;  // the slot of the font table
+    int32_t flags = 0;
+    int32_t angle = 0;
+    tScreenRect clip;
+    // The glyph pixels of each line of the text as if nothing were clipped.
+    std::vector<tScreenRect> lines;
+    tTextScope scope;
+};
+
+class tTextObserver {
+public:
+    virtual ~tTextObserver() = default;
+    // A window's paint begins: what it drew before is drawn over now.
+    virtual void PaintBegins(const tTextScope& scope) = 0;
+    virtual void TextDrawn(const tDrawnText& text) = 0;
+};
+
+// Installs the observer (null removes it). Called while the unit is at rest; the observer is
+// then called from whichever task draws, one task at a time.
+void SetTextObserver(tTextObserver* observer);
+// The installed observer, or null.
+tTextObserver* TextObserver();
+
+// The scope of the calling task's drawing; a guard sets it for its lifetime.
+const tTextScope& CurrentTextScope();
+
+class tTextScopeGuard {
+public:
+    explicit tTextScopeGuard(const tTextScope& scope);
+    ~tTextScopeGuard();
+    tTextScopeGuard(const tTextScopeGuard&) = delete;
+    tTextScopeGuard& operator=(const tTextScopeGuard&) = delete;
+
+private:
+    tTextScope mSaved;
+};

@@ -1,0 +1,58 @@
+// The text-fit check of the gallery: it watches every text the windows draw and finds, in what
+// is on the screen, each text that its control (or window, or title bar) cuts off and each two
+// texts of one window drawn over each other. A text that lies wholly outside its clip is not
+// seen and not counted. Findings are named by the class of the window that drew the text, so
+// that a list of known ones reads the same in every language's walk.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "graphics/text/TextProbe.h"
+
+struct tTextFinding {
+    enum tKind { kCut, kOver };
+    tKind kind = kCut;
+    std::string page;   // the class of the window that drew the text
+    std::string part;   // "title", "window", or "control <slot> type <type>"
+    std::string text;   // UTF-8
+    std::string other;  // the text it was drawn over (kOver)
+    int left = 0, top = 0, right = 0, bottom = 0;  // where, on the screen
+
+    std::string Describe() const;
+};
+
+// A finding known to be open: the page's class and the text ("*" for any page).
+struct tKnownFinding {
+    const char* page;
+    const char* text;
+};
+
+class tTextFitCheck : public tTextObserver {
+public:
+    tTextFitCheck();
+    ~tTextFitCheck() override;
+
+    void PaintBegins(const tTextScope& scope) override;
+    void TextDrawn(const tDrawnText& text) override;
+
+    // Forgets every text drawn so far (before a full repaint of the screen).
+    void Reset();
+    // The findings among the texts of the windows' latest paints.
+    std::vector<tTextFinding> Findings() const;
+
+private:
+    struct tText {
+        tDrawnText drawn;
+        std::string page;
+    };
+    mutable std::mutex mMutex;
+    std::map<const void*, std::vector<tText>> mByWindow;
+};
+
+// A cell text as UTF-8: glyph set 0 is ISO 8859-1, glyph set 1 the Cyrillic code page.
+std::string Utf8Text(const tString& text);
+// True when the finding is on the list (its text for a cut, either text for an overlap).
+bool IsKnown(const tTextFinding& finding, const std::vector<tKnownFinding>& known);
