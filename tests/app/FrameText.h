@@ -20,15 +20,17 @@
 
 namespace emulator_driver {
 
-// The glyph pixels of a text, relative to the top-left corner of their box.
+// The glyph pixels of a text, relative to the top-left corner of their box, and that corner
+// relative to the point the text is drawn at (as the top of its line, without flags).
 struct tTextPixels {
     std::vector<QPoint> ink;
     QSize size;
+    QPoint origin;
 };
 
 // Draws the text in the font on a scratch surface of the unit; exits with failCode when the
 // unit does not answer or the surface cannot be made.
-inline tTextPixels TextPixels(int32_t font, const std::string& text, int failCode) {
+inline tTextPixels TextPixels(int32_t font, const tString& text, int failCode) {
     constexpr int16_t kWidth = 240, kHeight = 60;
     constexpr tGreyLevel kInk = 15;
     tTextPixels pixels;
@@ -44,7 +46,7 @@ inline tTextPixels TextPixels(int32_t font, const std::string& text, int failCod
             surface->State().colors[1] = kInk;
             tTextRequest request;
             request.point = {4, 4};
-            DrawSurfaceText(*surface, tString(text.c_str()), request);
+            DrawSurfaceText(*surface, text, request);
             int left = kWidth, top = kHeight, right = -1, bottom = -1;
             std::vector<QPoint> ink;
             for (int y = 0; y < kHeight; ++y)
@@ -56,6 +58,7 @@ inline tTextPixels TextPixels(int32_t font, const std::string& text, int failCod
                     }
             for (const QPoint& p : ink) pixels.ink.emplace_back(p.x() - left, p.y() - top);
             pixels.size = QSize(right - left + 1, bottom - top + 1);
+            pixels.origin = QPoint(left - request.point.x, top - request.point.y);
             made = true;
         },
         failCode);

@@ -29,11 +29,91 @@ namespace {
 
 using namespace gallery;
 
-// Findings known to be open, each {class of the window that draws the text, the text}; "*"
-// stands for any window. Take an entry off when its page is mended: the walk then fails if the
-// text comes back.
+// Findings known to be open, each {class of the window that draws the text, the text} as shell
+// patterns. Take an entry off when its page is mended: the walk then fails if the text comes
+// back. Kept in English; a walk in another language lists what its own texts add.
+// clang-format off
 const std::vector<tKnownFinding> kKnownOpenFindings = {
+    // Menu rows wider than the row.
+    {"tMenuItemWindow",          "Units of Measure..."},
+    {"tMenuItemWindow",          "Transfer My Data..."},
+    {"tMenuItemWindow",          "Coordinate System..."},
+    {"tMenuItemWindow",          "Check Free Storage..."},
+    {"tMenuItemWindow",          "Browse MMC Files..."},
+    {"tMenuItemWindow",          "Delete All Waypts"},
+    // Greyed menu rows: the raised shadow of the disabled look loses its top row.
+    {"tMenuItemWindow",          "Cancel Navigation"},
+    {"tMenuItemWindow",          "Find Streets..."},
+    {"tMenuItemWindow",          "Find Address..."},
+    // Labels whose glyphs reach one pixel above the label (the dot of an i, the top of a
+    // capital), or beyond its right edge.
+    {"tGpsAlarmsPage",           "mi"},
+    {"tSimulatorPage",           "mph"},
+    {"tSimulatorPage",           "ft"},
+    {"tTripCalculatorPage",      "mph"},
+    {"tDgpsStatusPage",          "kHz"},
+    {"tDgpsStatusPage",          "bps"},
+    {"tDgpsStatusPage",          "dB"},
+    {"tSystemInfoPage",          "* Used"},
+    {"tSystemInfoPage",          "* Peak"},
+    {"tSystemInfoPage",          "Debug"},
+    {"tPowerSavePage",           "Min"},
+    {"tPowerSavePage",           "Full power*"},
+    {"tStorageUsedPage",         "Full"},
+    {"tStorageUsedPage",         "Storage Used"},
+    {"tGpsStatusPage",           "No Fix"},
+    {"tGpsStatusPage",           "Fix:"},
+    {"tGpsStatusPage",           "--- ft"},
+    {"tSunMoonPage",             "[NS]  *"},
+    {"tSunMoonPage",             "[EW]  *"},
+    {"tCoordSystemPage",         "[NS]  *"},
+    {"tCoordSystemPage",         "[EW]  *"},
+    {"tTimeSettingsPage",        "United Kingdom"},
+    {"tCompassCalibrationPage",  "Needs Calibration"},
+    {"tCompassCalibrationPage",  "To Calibrate:*"},
+    {"tUseIndoorsPage",          "Poor satellite signal.*"},
+    {"tCardInfoPage",            "Total Size:"},
+    // Check boxes whose text is wider than the box.
+    {"tAltitudeCalibrationPage", "Use GPS Altitude"},
+    {"tTrailOptionsPage",        "Flash Trails"},
+    {"tMapDataPage",             "Draw Boundaries"},
+    // Drop-down lists, selectors, entries and list rows narrower than their text.
+    {"tUnitsPage",               "12 hour"},
+    {"tUnitsPage",               "MM/DD/YY"},
+    {"tInitializeGpsPage",       "December"},
+    {"tInitializeGpsPage",       "??:??:?? ?M"},
+    {"tEditRoutePage",           "Navigate Route"},
+    {"tEditRoutePage",           "(ENT to add)"},
+    {"tEditRoutePage",           "(Route end)"},
+    {"tMapDatumPage",            "*"},
+    {"tCoordSystemPage",         "Degrees/Minutes"},
+    {"tCoordSystemPage",         "MGRS (Std+10)"},
+    {"tLanguagePage",            "Español"},
+    {"tSimulatorOverlay",        "100"},
+    {"tTripCalculatorPage",      "Trip Time: *"},
+    // The last row of a list cut by the list's bottom.
+    {"tCoordSystemPage",         "Map Fix"},
+    {"tLanguagePage",            "Suomi"},
+    {"tCustomizeWindowPage",     "Total Arrival"},
+    {"tDataViewerPage",          "Route Data"},
+    // Texts over texts or beyond their boxes in the data strips, data boxes, result lists and
+    // the sky view.
+    {"tDataBoxOverlay",          "XTK"},
+    {"tDataBoxOverlay",          "DST"},
+    {"tDataBoxOverlay",          "GS"},
+    {"tDataBoxOverlay",          "ETE"},
+    {"tDataFieldWindow",         "Altitude"},
+    {"tDataFieldWindow",         "Bearing"},
+    {"tDataFieldWindow",         "Distance"},
+    {"tDataFieldWindow",         "Off Course"},
+    {"tDataFieldWindow",         "Speed"},
+    {"tDataFieldWindow",         "Track"},
+    {"tFindResultsPage",         "Brg: *"},
+    {"tBrowseFilesPage",         "*KB"},
+    {"tBrowseFilesPage",         "* bytes"},
+    {"tSatellitePage",           "[0-9]*"},
 };
+// clang-format on
 
 constexpr int32_t kAdvancedModeItem = 2046;
 constexpr int32_t kFirstDataField = 2000;

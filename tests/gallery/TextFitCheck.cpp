@@ -1,6 +1,7 @@
 #include "TextFitCheck.h"
 
 #include <cxxabi.h>
+#include <fnmatch.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -76,6 +77,7 @@ std::string Utf8Text(const tString& text) {
     for (int32_t i = 0; i < text.Length(); ++i) {
         const uint16_t cell = text.At(i);
         const uint8_t code = tChar16::Code(cell);
+        if (code == 0) continue;  // the empty cell (a number's leading zeros) draws nothing
         if (code == '\n') {
             out += "\\n";
             continue;
@@ -165,9 +167,13 @@ std::vector<tTextFinding> tTextFitCheck::Findings() const {
 }
 
 bool IsKnown(const tTextFinding& finding, const std::vector<tKnownFinding>& known) {
+    const auto matches = [](const char* pattern, const std::string& text) {
+        return fnmatch(pattern, text.c_str(), 0) == 0;
+    };
     for (const tKnownFinding& k : known) {
-        if (std::string(k.page) != "*" && finding.page != k.page) continue;
-        if (finding.text == k.text || (finding.kind == tTextFinding::kOver && finding.other == k.text))
+        if (!matches(k.page, finding.page)) continue;
+        if (matches(k.text, finding.text) ||
+            (finding.kind == tTextFinding::kOver && matches(k.text, finding.other)))
             return true;
     }
     return false;

@@ -24,7 +24,8 @@ struct tTextFinding {
     std::string Describe() const;
 };
 
-// A finding known to be open: the page's class and the text ("*" for any page).
+// A finding known to be open: the page's class and the text, each a shell pattern ("*" any
+// run of characters, "?" one), for texts that change from run to run such as clocks.
 struct tKnownFinding {
     const char* page;
     const char* text;

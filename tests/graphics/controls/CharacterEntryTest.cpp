@@ -9,6 +9,7 @@
 #include "graphics/controls/TextEntryControl.h"
 #include "graphics/controls/TimeEntryControl.h"
 #include "graphics/engine/GraphicsFixture.h"
+#include "graphics/text/TextProbe.h"
 
 class CharacterEntryTest : public tGraphicsTest {
 protected:
@@ -319,4 +320,53 @@ TEST_F(CharacterEntryTest, DirectionLettersPerLanguage) {
     EntryDirectionLetters(7, russian);
     for (uint16_t cell : russian) EXPECT_EQ(cell & 0xFF, 1);  // glyph set 1
     EXPECT_EQ(russian[0] >> 8, 0xD1);
+}
+
+namespace {
+
+// Keeps the last text drawn while it is installed.
+class tLastText : public tTextObserver {
+public:
+    tLastText() { SetTextObserver(this); }
+    ~tLastText() override { SetTextObserver(nullptr); }
+    void PaintBegins(const tTextScope&) override {}
+    void TextDrawn(const tDrawnText& text) override { last = text; }
+    tDrawnText last;
+};
+
+}  // namespace
+
+// The text line sits in the middle of the field below the caption, all its glyphs inside the
+// field's clip, before editing, while editing and after it; an entry laid out for a caption
+// but given none has the whole control as its field. Digits of font 20 are 12 rows high, 3
+// below the top of their line of 18.
+TEST_F(CharacterEntryTest, TheTextStandsWholeInTheMiddleOfItsField) {
+    tLastText observer;
+    const auto check = [&](tNumberEntryControl& entry, int top, int bottom, const char* when) {
+        entry.Paint(true);
+        const tDrawnText& text = observer.last;
+        ASSERT_EQ(text.lines.size(), 1u) << when;
+        const tScreenRect ink = text.lines[0];
+        EXPECT_EQ(ink.top, top) << when;
+        EXPECT_EQ(ink.bottom, bottom) << when;
+        EXPECT_GE(ink.top, text.clip.top) << when;
+        EXPECT_LE(ink.bottom, text.clip.bottom) << when;
+        EXPECT_GE(ink.left, text.clip.left) << when;
+        EXPECT_LE(ink.right, text.clip.right) << when;
+    };
+    // Control rows 117 to 155; the caption "Speed" (font 11, 15 rows below its top margin)
+    // and 2 rows leave the field rows 134 to 155, whose middle line of text starts at 136.
+    tNumberEntryControl captioned({8, 117}, {118, 39}, mContext, true);
+    captioned.tControl::SetText(tString("Speed"));  // the caption, not the entry's text
+    captioned.SetIntValue(100);
+    check(captioned, 139, 150, "shown");
+    captioned.SetEditing(true);
+    check(captioned, 139, 150, "editing");
+    captioned.SetEditing(false);
+    check(captioned, 139, 150, "edited");
+
+    // Rows 3 to 26, all of them the field: the line starts at 6.
+    tNumberEntryControl bare({56, 3}, {37, 24}, mContext, true);
+    bare.SetIntValue(5);
+    check(bare, 9, 20, "without a caption");
 }

@@ -79,6 +79,29 @@ TEST_F(TextViewLevelTest, HeldDownAcceleratesEveryFifthPress) {
     }
 }
 
+// A page that sets no line height after Clear gets its font's line advance (height + gap -
+// top margin), so that its lines stand one under the other.
+TEST_F(TextViewLevelTest, ViewWithoutLineHeightTakesTheFontsLineAdvance) {
+    constexpr struct {
+        int32_t font;
+        int16_t advance;
+    } kCases[] = {{11, 18 + 2 - 3}, {10, 16 + 2 - 3}, {3, 13 + 1 - 3}};
+    for (const auto& c : kCases) {
+        tTextView view({5, 113}, {170, 122}, mContext, false);
+        view.Clear();
+        view.mTextFont = c.font;
+        for (int i = 0; i < 5; ++i) view.AddText(tString("Speed: 0.00 mph"), true, 0);
+        EXPECT_EQ(view.mLineHeight, c.advance) << c.font;
+        EXPECT_EQ(view.mContentHeight, 5 * c.advance) << c.font;
+    }
+    // A line height the page set stays.
+    tTextView view({5, 113}, {170, 122}, mContext, false);
+    view.mLineHeight = 17;
+    view.mTextFont = 10;
+    view.AddText(tString("Speed"), true, 0);
+    EXPECT_EQ(view.mLineHeight, 17);
+}
+
 TEST_F(TextViewLevelTest, ViewWithoutLineHeightDoesNotDivideByZero) {
     tTextView view({10, 10}, {120, 60}, mContext, false);
     for (int i = 0; i < 5; ++i)

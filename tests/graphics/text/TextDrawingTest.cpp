@@ -9,6 +9,7 @@
 #include "graphics/engine/DrawingEngine.h"
 #include "graphics/engine/GraphicsFixture.h"
 #include "graphics/text/FontData.h"
+#include "graphics/text/TextProbe.h"
 
 namespace {
 
@@ -502,5 +503,56 @@ TEST_F(TextDrawingTest, WrapAroundContinuesAtTheOppositeEdges) {
     EXPECT_LE(Ink().left, 2);  // continued at the left edge
     EXPECT_LE(Ink().top, 5);   // and at the top
     EXPECT_GE(Ink().right, kSide - 3);
+}
+
+// Records what the drawing engine reports while it is installed.
+class tRecordingObserver : public tTextObserver {
+public:
+    tRecordingObserver() { SetTextObserver(this); }
+    ~tRecordingObserver() override { SetTextObserver(nullptr); }
+    void PaintBegins(const tTextScope& scope) override { begun.push_back(scope); }
+    void TextDrawn(const tDrawnText& text) override { drawn.push_back(text); }
+    std::vector<tTextScope> begun;
+    std::vector<tDrawnText> drawn;
+};
+
+std::vector<int> _Corners(const tScreenRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+TEST_F(TextDrawingTest, TheObserverSeesEachTextsGlyphsLineByLineWithTheClip) {
+    mContext.SelectFont(3);
+    {
+        tRecordingObserver observer;
+        const tScreenRect clip{12, 8, 40, 30};
+        mContext.SetClipRect(clip);
+        const tTextScope scope{this, 1, 2014, 3, 16};
+        {
+            tTextScopeGuard guard(scope);
+            mContext.DrawText(10, 10, tString("HH\nH"), 0, 0);
+        }
+        mContext.DrawText(10, 40, tString("H"), 0, 0);
+        ASSERT_EQ(observer.drawn.size(), 2u);
+        // The guard gave the scope back when it ended.
+        EXPECT_EQ(observer.drawn[1].scope.window, nullptr);
+        const tDrawnText first = observer.drawn[0];
+        EXPECT_EQ(first.font, 3);
+        EXPECT_EQ(_Corners(first.clip), _Corners(clip));
+        EXPECT_EQ(first.scope.window, this);
+        EXPECT_EQ(first.scope.part, 3);
+        EXPECT_EQ(first.scope.controlType, 16);
+        // Both lines with their glyphs where they fall, the one left of the clip included.
+        ASSERT_EQ(first.lines.size(), 2u);
+        mContext.SetClipRect({0, 0, kSide - 1, kSide - 1});
+        Clear();
+        mContext.DrawText(10, 10, tString("HH"), 0, 0);
+        const tInkBox line = Ink();
+        EXPECT_EQ(_Corners(first.lines[0]),
+                  (std::vector<int>{line.left, line.top, line.right, line.bottom}));
+        EXPECT_LT(first.lines[0].left, clip.left);
+        EXPECT_GT(first.lines[1].top, first.lines[0].bottom);
+    }
+    // Without an observer nothing is measured or reported, and drawing is unchanged.
+    Clear();
+    mContext.DrawText(10, 10, tString("HH"), 0, 0);
+    EXPECT_FALSE(Ink().Empty());
 }
 }  // namespace

@@ -1,5 +1,5 @@
 // The menu list window: rows from the stored menus, rows left out, paging and wrap, the keys it
-// passes to its rows, and pictures of the GPS Setup menu.
+// passes to its rows, and a picture of the GPS Setup menu.
 #include "WindowManagerMenuFixture.h"
 #include "windows/menus/MenuItemWindow.h"
 #include "windows/menus/MenuListWindow.h"
@@ -39,24 +39,41 @@ protected:
 
 }  // namespace
 
-TEST_F(MenuListWindowTest, GpsSetupMenuShowsThirteenRowsOnTwoPages) {
+// Thirteen rows under a title reach row 236 of the 240: they stay on one page, the list as
+// high as the screen.
+TEST_F(MenuListWindowTest, GpsSetupMenuShowsItsThirteenRowsOnOnePage) {
     tMenuListWindow* list = Open(3);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(RowIds(list), (std::vector<int32_t>{2006, 2007, 2010, 2008, 2066, 2050, 2048, 2033,
                                                   2062, 2057, 2051, 2018, 2013}));
-    EXPECT_EQ(list->PageCount(), 2);
-    EXPECT_EQ(list->PageLastRow(0), 11);
-    EXPECT_EQ(list->PageLastRow(1), 12);
-    // The list ignores the place it was asked for: top of the screen, 180 wide.
+    EXPECT_EQ(list->PageCount(), 1);
+    EXPECT_EQ(list->PageLastRow(0), 12);
+    EXPECT_EQ(list->PageLastRow(1), -1);
+    // The list ignores the place it was asked for: top of the screen, 180 wide; 13 rows, the
+    // title margin and 4 rows below would be 241 high.
     EXPECT_EQ((std::vector<int16_t>{list->mX, list->mY, list->mW, list->mH}),
-              (std::vector<int16_t>{0, 0, 180, 12 * 17 + 16 + 4 + 6}));
-    ExpectGolden("gps_setup_menu_page1", Picture(list));
+              (std::vector<int16_t>{0, 0, 180, 240}));
 
-    Press(kEventUp);  // wraps to the last row, on the second page
+    Press(kEventUp);  // wraps to the last row, on the same page
     EXPECT_EQ(list->SelectedRow(), 12);
+    EXPECT_EQ(list->CurrentPage(), 0);
+    EXPECT_EQ(list->mH, 240);
+    ExpectGolden("gps_setup_menu", Picture(list));
+}
+
+// Fourteen rows do not fit: the first page takes twelve and the down arrow, the second the
+// last two under the up arrow.
+TEST_F(MenuListWindowTest, FourteenRowsPageAfterTheTwelfth) {
+    StoreMenu(11, "Test", Repeated(2, 14));
+    tMenuListWindow* list = Open(11);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ((std::vector<int16_t>{list->PageLastRow(0), list->PageLastRow(1),
+                                    list->PageLastRow(2)}),
+              (std::vector<int16_t>{11, 13, -1}));
+    EXPECT_EQ(list->mH, 12 * 17 + 16 + 4 + 6);
+    Press(kEventUp);
     EXPECT_EQ(list->CurrentPage(), 1);
-    EXPECT_EQ(list->mH, 17 + 16 + 4 + 6);
-    ExpectGolden("gps_setup_menu_page2", Picture(list));
+    EXPECT_EQ(list->mH, 2 * 17 + 16 + 4 + 6);
 }
 
 TEST_F(MenuListWindowTest, RowsNotOfferedAreLeftOutAndTheRestCloseUp) {
