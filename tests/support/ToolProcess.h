@@ -22,6 +22,34 @@ bool StopTool(pid_t pid, int seconds = 3);
 // end in time (it is then killed) or ended by a signal.
 int WaitForTool(pid_t pid, int seconds);
 
+// A tool started by SpawnTool and stopped when the object goes, however the test ends.
+class tRunningTool {
+public:
+    tRunningTool(const std::vector<std::string>& args, const std::string& output,
+                 const std::string& input = "")
+        : mPid(SpawnTool(args, output, input)) {}
+    ~tRunningTool() { Stop(); }
+    tRunningTool(const tRunningTool&) = delete;
+    tRunningTool& operator=(const tRunningTool&) = delete;
+
+    bool Started() const { return mPid > 0; }
+    // StopTool; later calls do nothing.
+    bool Stop(int seconds = 3) {
+        const bool ended = StopTool(mPid, seconds);
+        mPid = -1;
+        return ended;
+    }
+    // WaitForTool: the exit code, or -1 when the tool did not end in time.
+    int Wait(int seconds) {
+        const int code = WaitForTool(mPid, seconds);
+        mPid = -1;
+        return code;
+    }
+
+private:
+    pid_t mPid;
+};
+
 // Looks every 20 ms, for at most seconds, until the condition holds; false when it never did.
 bool WaitUntil(const std::function<bool()>& condition, int seconds);
 // Whether a TCP connection to 127.0.0.1 at the port is accepted now.

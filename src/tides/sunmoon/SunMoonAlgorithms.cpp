@@ -301,8 +301,8 @@ tSunTimes SunRiseSet(int32_t year, int32_t month, int32_t day, double latitude, 
 
     // The noon declination decides the day everywhere but close to a polar day or night: there
     // the declination of the event's own time can take a rise or set away (the first day of
-    // midnight sun sets no more) or give one that noon's has not. Such a day takes the event
-    // as the sun at its time makes it; elsewhere the times stay those of noon.
+    // midnight sun sets no more) or give one that noon's has not. Such a day takes its events
+    // as the sun at their times makes them; every other day keeps the times of noon.
     double rise = times.rise;
     double set = times.set;
     double cosine = c;
@@ -310,16 +310,15 @@ tSunTimes SunRiseSet(int32_t year, int32_t month, int32_t day, double latitude, 
                                     &cosine);
     const bool sets = _SunCrossing(days, transit, latitude, altitude, upperLimb, 1.0, &set,
                                    &cosine);
-    if (times.flags != 0) {
-        if (rises) times.rise = rise;
-        if (sets) times.set = set;
-    }
-    if (rises && sets) {
-        times.flags = 0;
-    } else if (rises || sets) {
-        times.flags = rises ? kSunNoSet : kSunNoRise;
-    } else if (times.flags == 0) {
-        times.flags = cosine <= -1.0 ? kSunAlwaysUp : kSunAlwaysDown;
+    const bool noonGivesBoth = times.flags == 0;
+    if (rises != noonGivesBoth || sets != noonGivesBoth) {
+        times.rise = rise;
+        times.set = set;
+        if (rises || sets) {
+            times.flags = rises && sets ? 0 : rises ? kSunNoSet : kSunNoRise;
+        } else {
+            times.flags = cosine <= -1.0 ? kSunAlwaysUp : kSunAlwaysDown;
+        }
     }
     if (times.rise < -24.0 || times.rise > 48.0) times.flags |= kSunNoRise;
     if (times.set < -24.0 || times.set > 48.0) times.flags |= kSunNoSet;

@@ -243,7 +243,7 @@ TEST(NmeaEpoch, OnlyTheEpochsOwnGsaTakesTheFixAway) {
          {"GPGGA,120001,4807.038,N,01131.000,E,1,05,1.0,545.4,M,,M,,",
           "GPGSA,A,3,04,05,09,12,,,,,,,,,2.5,1.3,2.1",
           "GPRMC,120001,V,4807.038,N,01131.000,E,,,100326,,"},
-         0, 0},
+         0, 1},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);

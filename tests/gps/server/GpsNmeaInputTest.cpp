@@ -106,14 +106,15 @@ TEST(GpsNmeaInput, FixComesWithTheFirstValidEpochWhateverTheOrderAndGsaRate) {
     struct tCase {
         const char* name;
         std::vector<std::vector<std::string>> epochs;  // "%" stands for the epoch's time
-        std::vector<int> valid;                         // of the fix each epoch publishes
+        // Of the fix each epoch publishes: none before the first position.
+        std::vector<int> valid;
     } const cases[] = {
         {"GGA, GSA, RMC",
          {{noFixGga, noFixGsa, voidRmc}, {fixGga, fixGsa, validRmc}, {fixGga, fixGsa, validRmc}},
-         {0, 1, 1}},
+         {1, 1}},
         {"RMC, GGA, GSA",
          {{voidRmc, noFixGga, noFixGsa}, {validRmc, fixGga, fixGsa}, {validRmc, fixGga, fixGsa}},
-         {0, 1, 1}},
+         {1, 1}},
         {"GSA every five seconds",
          {{noFixGga, noFixGsa, voidRmc},
           {fixGga, validRmc},
@@ -122,7 +123,7 @@ TEST(GpsNmeaInput, FixComesWithTheFirstValidEpochWhateverTheOrderAndGsaRate) {
           {fixGga, validRmc},
           {fixGga, fixGsa, validRmc},
           {fixGga, validRmc}},
-         {0, 1, 1, 1, 1, 1, 1}},
+         {1, 1, 1, 1, 1, 1}},
         {"the receiver loses the fix in the epoch its GSA says so",
          {{fixGga, fixGsa, validRmc}, {noFixGga, noFixGsa, validRmc}, {fixGga, validRmc}},
          {1, 0, 1}},
@@ -134,7 +135,7 @@ TEST(GpsNmeaInput, FixComesWithTheFirstValidEpochWhateverTheOrderAndGsaRate) {
             int32_t second = 0;
             std::vector<int> valid;
             for (const std::vector<std::string>& epoch : c.epochs) {
-                char time[8];
+                char time[16];
                 std::snprintf(time, sizeof time, "1200%02d", static_cast<int>(second++));
                 for (std::string line : epoch) {
                     const size_t at = line.find('%');

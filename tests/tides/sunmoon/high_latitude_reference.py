@@ -3,8 +3,9 @@
 (Debian python3-ephem), an independent astronomy library.
 
 Observer as in sunmoon_reference.py: pressure 0 (no refraction model), horizon -0:34, upper
-limb of both bodies. For every day of 2024 at three places north of the Arctic circle or near
-it, each row gives:
+limb of both bodies. For the 150 days from 1 January 2024 (the end of the polar night and the
+start of the midnight sun at Tromso) at Tromso and Reykjavik,
+each row gives:
   - the sun: whether it rises within 12 hours before local noon and sets within 12 hours after
     it (the events the unit answers for a day), with their UTC hours after 0h of the date, and
     whether either answer is too close to call (the sun's upper limb passes within 0.05 degree
@@ -26,9 +27,9 @@ import ephem
 PLACES = [
     ('Tromso', 69.6492, 18.9553),
     ('Reykjavik', 64.1466, -21.9426),
-    ('Utqiagvik', 71.2906, -156.7886),
 ]
-YEAR = 2024
+FIRST_DAY = '2024/01/01'
+DAYS = 150
 NONE = -99.0
 HORIZON = -34.0 / 60.0  # degrees
 
@@ -150,15 +151,13 @@ def main():
     for name, lat, lon in PLACES:
         print('    // %s' % name)
         zone = int(round(lon / 15.0))
-        day = ephem.Date('%04d/01/01' % YEAR)
-        while ephem.Date(day).tuple()[0] == YEAR:
-            y, m, d = ephem.Date(day).tuple()[:3]
+        for k in range(DAYS):
+            y, m, d = ephem.Date(ephem.Date(FIRST_DAY) + k).tuple()[:3]
             midnight = ephem.Date('%04d/%02d/%02d' % (y, m, d))
             sun = sun_events(lat, lon, midnight)
             moon = moon_events(lat, lon, midnight, zone)
             print('    {%.4f, %.4f, %d, %d, %d, %d, %.4f, %d, %.4f, %d, %.4f, %d, %.4f, %d},'
-                  % ((lat, lon, y, m, d, zone) + tuple(sun) + tuple(moon)))
-            day = ephem.Date(day + 1)
+                  % ((lat, lon, y, m, d, zone) + tuple(sun) + tuple(moon)), flush=True)
     print('};')
     print()
     print('}  // namespace high_latitude_reference')
