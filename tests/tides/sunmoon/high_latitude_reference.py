@@ -24,6 +24,8 @@ import math
 
 import ephem
 
+from sunmoon_reference import observer
+
 PLACES = [
     ('Tromso', 69.6492, 18.9553),
     ('Reykjavik', 64.1466, -21.9426),
@@ -34,41 +36,32 @@ NONE = -99.0
 HORIZON = -34.0 / 60.0  # degrees
 
 
-def observer(lat, lon, when):
-    o = ephem.Observer()
-    o.lat = str(lat)
-    o.lon = str(lon)
-    o.elevation = 0
-    o.pressure = 0
-    o.horizon = '-0:34'
+def observer_at(lat, lon, when):
+    o = observer(lat, lon)
     o.date = when
     return o
 
 
 def upper_limb_margin(body, lat, lon, when):
     """Degrees by which the body's upper limb stands above the horizon at the moment."""
-    o = observer(lat, lon, when)
+    o = observer_at(lat, lon, when)
     body.compute(o)
     return math.degrees(float(body.alt)) + math.degrees(float(body.radius)) - HORIZON
 
 
 def sun_events(lat, lon, midnight):
     noon = ephem.Date(midnight + 0.5 - lon / 360.0)
-    o = observer(lat, lon, noon)
-    rise = set_ = NONE
-    try:
-        when = o.previous_rising(ephem.Sun())
-        if noon - when <= 0.5:
-            rise = (when - midnight) * 24.0
-    except (ephem.AlwaysUpError, ephem.NeverUpError):
-        pass
-    o.date = noon
-    try:
-        when = o.next_setting(ephem.Sun())
-        if when - noon <= 0.5:
-            set_ = (when - midnight) * 24.0
-    except (ephem.AlwaysUpError, ephem.NeverUpError):
-        pass
+
+    def within_half_a_day(rising):
+        o = observer_at(lat, lon, noon)
+        try:
+            when = o.previous_rising(ephem.Sun()) if rising else o.next_setting(ephem.Sun())
+        except (ephem.AlwaysUpError, ephem.NeverUpError):
+            return NONE
+        return (when - midnight) * 24.0 if abs(when - noon) <= 0.5 else NONE
+
+    rise = within_half_a_day(True)
+    set_ = within_half_a_day(False)
     # Close calls: the culminations on either side of noon near the horizon.
     close_rise = abs(upper_limb_margin(ephem.Sun(), lat, lon, ephem.Date(noon - 0.5))) < 0.05
     close_set = abs(upper_limb_margin(ephem.Sun(), lat, lon, ephem.Date(noon + 0.5))) < 0.05
@@ -89,7 +82,7 @@ def moon_events(lat, lon, midnight, zone):
             grazing = grazing or abs(b) < 0.5
     result = []
     for rising in (True, False):
-        o = observer(lat, lon, start)
+        o = observer_at(lat, lon, start)
         try:
             when = o.next_rising(ephem.Moon()) if rising else o.next_setting(ephem.Moon())
         except (ephem.AlwaysUpError, ephem.NeverUpError):
