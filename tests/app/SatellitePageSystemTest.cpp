@@ -182,6 +182,10 @@ void _GoldenScenario() {
 // The grey of a pixel of the popup (window coordinates).
 int _Grey(const QImage& frame, int x, int y) { return qGray(frame.pixel(x, 20 + y)); }
 
+constexpr int kStrongGrey = 0;
+constexpr int kWeakGrey = 48;
+constexpr int kInsideGrey = 159;
+
 // Column c's bar spans x 14c + 7 to 14c + 15 and rises from y 170 by trunc(39 (s - 15) / 35).
 void _ReceiverSkyScenario() {
     RegisterDataFieldSource(&gReceiverSky);
@@ -190,14 +194,22 @@ void _ReceiverSkyScenario() {
     RunAsTask(_OpenPopup, "OpenSatellites");
     if (TopPopup() != QRect(QPoint(0, 20), QPoint(179, 220))) _exit(kPopupNotShown);
     QImage frame = RepaintedFrame();
-    frame.copy(0, 20, 180, 201).save("/tmp/satellite_page_receiver.png");
     // PRN 17, used, signal 32: a strong bar of 18 pixels; PRN 11, signal 4: none.
-    std::fprintf(stderr, "receiver %d %d %d %d\n", _Grey(frame, 11, 152), _Grey(frame, 11, 151),
-                 _Grey(frame, 8 * 14 + 11, 168), _Grey(frame, 11, 170));
+    if (_Grey(frame, 11, 152) != kStrongGrey || _Grey(frame, 11, 151) != kInsideGrey ||
+        _Grey(frame, 8 * 14 + 11, 168) != kInsideGrey) {
+        frame.copy(0, 20, 180, 201).save("/tmp/satellite_page_receiver.png");
+        _exit(kReceiverSkyWrong);
+    }
+    // Simulating: the simulator's PRN 1 at signal 41 has a strong bar of 28 pixels, its PRN 8
+    // at 29 a weak one of 15.
     gReceiverSky.simulated = true;
     frame = RepaintedFrame();
-    frame.copy(0, 20, 180, 201).save("/tmp/satellite_page_simulator.png");
-    std::fprintf(stderr, "simulated %d %d\n", _Grey(frame, 11, 142), _Grey(frame, 11, 141));
+    if (_Grey(frame, 11, 142) != kStrongGrey || _Grey(frame, 11, 141) != kInsideGrey ||
+        _Grey(frame, 8 * 14 + 11, 155) != kWeakGrey ||
+        _Grey(frame, 8 * 14 + 11, 154) != kInsideGrey) {
+        frame.copy(0, 20, 180, 201).save("/tmp/satellite_page_simulator.png");
+        _exit(kSimulatedSkyWrong);
+    }
     SwitchOff();
 }
 
