@@ -149,9 +149,6 @@ TEST(NmeaOutputChain, GpsdReadsTheSimulatorsPositionFromTheExternalPort) {
         ExpectScenarioPasses("nmea_chain", _Scenario);
         return;
     }
-    // The child is started by fork and exec: a process cloned without fork's preparation may
-    // find a sanitizer's lock held by a thread that does not exist in it, and never exec.
-    GTEST_FLAG_SET(death_test_use_fork, true);
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     struct tFolder {
         std::string path;
@@ -192,10 +189,11 @@ TEST(NmeaOutputChain, GpsdReadsTheSimulatorsPositionFromTheExternalPort) {
     gpsd.Stop();
     socat.Stop();
 
-    // Every position gpsd reports is the simulator's, as a 3D fix; those of whole cycles carry
-    // the unit's time; the sky is the simulator's, nine of its twelve satellites used.
+    // Every position gpsd reports is the simulator's, as a fix; those of whole cycles carry the
+    // unit's time; the sky is the simulator's, nine of its twelve satellites used.
     std::istringstream in(FileText(records));
     int timed = 0;
+    int threeD = 0;
     std::string sky;
     for (std::string line; std::getline(in, line);) {
         if (line.find("\"class\":\"SKY\"") != std::string::npos &&
@@ -204,7 +202,9 @@ TEST(NmeaOutputChain, GpsdReadsTheSimulatorsPositionFromTheExternalPort) {
         if (line.find("\"class\":\"TPV\"") == std::string::npos ||
             line.find("\"lat\":") == std::string::npos)
             continue;
-        EXPECT_EQ(JsonNumber(line, "mode"), 3) << line;
+        // A fix in every report, in three dimensions once gpsd has seen a whole cycle.
+        EXPECT_GE(JsonNumber(line, "mode"), 2) << line;
+        threeD += JsonNumber(line, "mode") == 3 ? 1 : 0;
         EXPECT_NEAR(JsonNumber(line, "lat"), kLatitude, 1e-5) << line;
         EXPECT_NEAR(JsonNumber(line, "lon"), kLongitude, 1e-5) << line;
         const size_t at = line.find("\"time\":\"");
@@ -215,6 +215,7 @@ TEST(NmeaOutputChain, GpsdReadsTheSimulatorsPositionFromTheExternalPort) {
         EXPECT_LE(seconds, end + 2) << line;
     }
     EXPECT_GE(timed, 1);
+    EXPECT_GE(threeD, 1);
     EXPECT_EQ(JsonNumber(sky, "nSat"), 12) << sky;
     EXPECT_EQ(JsonNumber(sky, "uSat"), 9) << sky;
 }
