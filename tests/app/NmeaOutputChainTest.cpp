@@ -119,8 +119,7 @@ void _Scenario() {
     gStep = "the first frame";
     WaitForFirstFrame();
     RunAsTask(_OutputTask, "NmeaOutputChain");
-    WaitFor([] { return gResult.load(std::memory_order_acquire) >= 0; },
-            std::chrono::seconds(60));
+    WaitFor([] { return gResult.load(std::memory_order_acquire) >= 0; }, std::chrono::seconds(60));
     const int result = gResult.load(std::memory_order_acquire);
     if (result != 0) _exit(result < 0 ? kChainNeverEnded : result);
     gStep = "the switch-off";
@@ -162,22 +161,21 @@ TEST(NmeaOutputChain, GpsdReadsTheSimulatorsPositionFromTheExternalPort) {
     ASSERT_TRUE(socat.Started()) << "socat did not start";
     struct stat info {};
     ASSERT_TRUE(WaitUntil(
-        [&] { return stat(gUnitEnd.c_str(), &info) == 0 && stat(gpsEnd.c_str(), &info) == 0; },
-        5))
+        [&] { return stat(gUnitEnd.c_str(), &info) == 0 && stat(gpsEnd.c_str(), &info) == 0; }, 5))
         << "socat made no pseudo-terminal pair within 5 s";
     // The loopback address itself: a fresh system may not resolve "localhost".
     const int port = 30000 + getpid() % 20000 + 1;
-    tRunningTool gpsd({"gpsd", "-N", "-n", "-b", "-S", std::to_string(port), "-F",
-                       folder + "/control", gpsEnd},
-                      folder + "/gpsd.log");
+    tRunningTool gpsd(
+        {"gpsd", "-N", "-n", "-b", "-S", std::to_string(port), "-F", folder + "/control", gpsEnd},
+        folder + "/gpsd.log");
     ASSERT_TRUE(gpsd.Started()) << "gpsd did not start";
     ASSERT_TRUE(WaitUntil([&] { return LoopbackPortAccepts(port); }, 5))
         << "gpsd did not listen on 127.0.0.1:" << port << " within 5 s";
     const std::string records = folder + "/records.json";
     tRunningTool pipe({"gpspipe", "-w", "127.0.0.1:" + std::to_string(port)}, records);
     ASSERT_TRUE(pipe.Started()) << "gpspipe did not start";
-    ASSERT_TRUE(WaitUntil(
-        [&] { return FileText(records).find("\"activated\"") != std::string::npos; }, 5))
+    ASSERT_TRUE(
+        WaitUntil([&] { return FileText(records).find("\"activated\"") != std::string::npos; }, 5))
         << "gpspipe reported no device of gpsd within 5 s: " << FileText(records);
 
     const double start = static_cast<double>(std::time(nullptr));

@@ -234,8 +234,8 @@ void tNmeaOutput::Send(int32_t flags, const tNmeaOutputInputs& in,
         send(sentence);
     }
     if (flags & kGga) {
-        BuildGgaSentence(v, in.mUtc, satellites, in.mStatus.mCorrectionAge,
-                         in.mStatus.mStationId, &sentence);
+        BuildGgaSentence(v, in.mUtc, satellites, in.mStatus.mCorrectionAge, in.mStatus.mStationId,
+                         &sentence);
         send(sentence);
     }
     if (flags & kGsa) {

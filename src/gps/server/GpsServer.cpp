@@ -243,8 +243,8 @@ void tGpsServer::PublishFix(tGpsFix& fix, double errorMetres) {
     } else if (fix.mValid && mJumpRejected) {
         // The jump held: the receiver is elsewhere now, and the unit did not travel there.
         mJumpRejected = false;
-        fix.mJumped = mHaveAccepted && _Jump(point, tMercatorPoint(mAcceptedPosition),
-                                             fix.mPosition.mLatitude);
+        fix.mJumped = mHaveAccepted &&
+                      _Jump(point, tMercatorPoint(mAcceptedPosition), fix.mPosition.mLatitude);
     }
     if (fix.mValid) {
         mAcceptedPosition = fix.mPosition;

@@ -76,7 +76,8 @@ tGpsSatelliteData SimulatedSky() {
     sky.mInView = kSimulatedSatellites;
     for (int32_t i = 0; i < kSimulatedSatellites; ++i) {
         const tSimulatedSatellite s = SimulatedSatellite(i);
-        sky.mSatellites[i] = {s.prn, s.azimuth * kRadiansPerDegree, s.elevation * kRadiansPerDegree};
+        sky.mSatellites[i] = {s.prn, s.azimuth * kRadiansPerDegree,
+                              s.elevation * kRadiansPerDegree};
         tGpsChannel& channel = sky.mChannels[i];
         channel.mNumber = s.prn;
         channel.mSignal = static_cast<int16_t>(s.signal);

@@ -17,7 +17,7 @@ struct tSkySatellite {
     int32_t elevation = 0;  // degrees
     int32_t azimuth = 0;    // degrees
     int32_t signal = 0;     // 0 when too weak to show
-    bool strong = false;     // drawn dark: a strong signal, or used in the receiver's fix
+    bool strong = false;    // drawn dark: a strong signal, or used in the receiver's fix
     bool corrected = false;  // the symbol above the bar: differential corrections
 };
 

@@ -182,16 +182,16 @@ double _MoonAboveHorizon(double q, double t, double f, double zone, double latit
 // shorter than a step. False when the moon does not cross that way within the day.
 bool _ScanMoonCrossing(double* q, double t, double f, double zone, double latitude,
                        double westLongitude, double sense) {
-    constexpr int32_t kSteps = 96;          // a quarter of an hour each
-    constexpr int32_t kMaxHalvings = 60;    // far below the tolerance before this many
-    constexpr double kTolerance = 1e-7;     // radians of the day: under a tenth of a second
+    constexpr int32_t kSteps = 96;        // a quarter of an hour each
+    constexpr int32_t kMaxHalvings = 60;  // far below the tolerance before this many
+    constexpr double kTolerance = 1e-7;   // radians of the day: under a tenth of a second
     double a = 0.0;
     double above = _MoonAboveHorizon(a, t, f, zone, latitude, westLongitude);
     for (int32_t k = 1; k <= kSteps; ++k) {
         const double b = kTwoPi * k / kSteps;
         const double aboveB = _MoonAboveHorizon(b, t, f, zone, latitude, westLongitude);
-        const bool crosses = sense < 0 ? (above < 0.0 && aboveB >= 0.0)
-                                       : (above >= 0.0 && aboveB < 0.0);
+        const bool crosses =
+            sense < 0 ? (above < 0.0 && aboveB >= 0.0) : (above >= 0.0 && aboveB < 0.0);
         if (crosses) {
             double low = a, high = b;
             const bool lowAbove = above >= 0.0;
@@ -258,8 +258,8 @@ double _SunHalfArcCosine(const tSunPosition& sun, double latitude, double altitu
 // when the sun at that time does not reach the altitude; *cosine then tells which way.
 bool _SunCrossing(int32_t days, double transit, double latitude, double altitude, bool upperLimb,
                   double sense, double* hours, double* cosine) {
-    constexpr int32_t kMaxSteps = 20;        // a few suffice; a grazing sun may take more
-    constexpr double kSettled = 1e-4;        // hours
+    constexpr int32_t kMaxSteps = 20;  // a few suffice; a grazing sun may take more
+    constexpr double kSettled = 1e-4;  // hours
     for (int32_t i = 0; i < kMaxSteps; ++i) {
         const tSunPosition sun = _SunEquatorial(days + *hours / 24.0);
         *cosine = _SunHalfArcCosine(sun, latitude, altitude, upperLimb);
@@ -306,10 +306,10 @@ tSunTimes SunRiseSet(int32_t year, int32_t month, int32_t day, double latitude, 
     double rise = times.rise;
     double set = times.set;
     double cosine = c;
-    const bool rises = _SunCrossing(days, transit, latitude, altitude, upperLimb, -1.0, &rise,
-                                    &cosine);
-    const bool sets = _SunCrossing(days, transit, latitude, altitude, upperLimb, 1.0, &set,
-                                   &cosine);
+    const bool rises =
+        _SunCrossing(days, transit, latitude, altitude, upperLimb, -1.0, &rise, &cosine);
+    const bool sets =
+        _SunCrossing(days, transit, latitude, altitude, upperLimb, 1.0, &set, &cosine);
     const bool noonGivesBoth = times.flags == 0;
     if (rises != noonGivesBoth || sets != noonGivesBoth) {
         times.rise = rise;

@@ -78,8 +78,8 @@ TEST(NmeaOutputGpsd, GpsdReadsBackTheFedValues) {
     const std::string records = std::string(dir) + "/records.json";
     tRunningTool pipe({"gpspipe", "-w", "127.0.0.1:" + std::to_string(port)}, records);
     ASSERT_TRUE(pipe.Started());
-    ASSERT_TRUE(WaitUntil(
-        [&] { return FileText(records).find("\"activated\"") != std::string::npos; }, 5))
+    ASSERT_TRUE(
+        WaitUntil([&] { return FileText(records).find("\"activated\"") != std::string::npos; }, 5))
         << "gpspipe did not report gpsd's device within 5 s: " << FileText(records);
 
     std::mt19937 random(47);
@@ -213,9 +213,9 @@ TEST(NmeaOutputGpsd, GpsdecodeReadsTheSimulatorsOutputAsAFix) {
             in.mValues.mPosition = tPosition(40.0 * kDeg, -105.0 * kDeg);
             in.mValues.mAltitude = 5000.0;
             in.mUtc = tDateTime(86400 * 365 * 26 + 12 * 3600 + second);
-            tNmeaOutput::Send(tNmeaOutput::kRmc | tNmeaOutput::kGga | tNmeaOutput::kGsa |
-                                  tNmeaOutput::kGsv,
-                              in, [&](const tString& sentence) { out << Complete(sentence); });
+            tNmeaOutput::Send(
+                tNmeaOutput::kRmc | tNmeaOutput::kGga | tNmeaOutput::kGsa | tNmeaOutput::kGsv, in,
+                [&](const tString& sentence) { out << Complete(sentence); });
         }
     }
     tRunningTool decode({"gpsdecode"}, output, input);

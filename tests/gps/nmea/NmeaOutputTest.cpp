@@ -130,7 +130,7 @@ TEST(NmeaOutput, BuildersWriteTheFieldFormats) {
 
 TEST(NmeaOutput, SatellitesInViewGoFourToASentence) {
     tGpsSatelliteData sky = Sky(5);
-    sky.mChannels[4].mUsed = 0;  // tracked, not in the solution: its signal all the same
+    sky.mChannels[4].mUsed = 0;    // tracked, not in the solution: its signal all the same
     sky.mChannels[2].mSignal = 0;  // no signal: the field is empty
     sky.mSatellites[1].mElevation = 0.0;
     EXPECT_EQ(Gsv(sky),

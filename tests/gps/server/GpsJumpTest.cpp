@@ -118,8 +118,8 @@ TEST(GpsJump, ARejectedJumpIsNeverTravelled) {
          {}},
         {"stationary, then stationary elsewhere", {hamilton, hamilton, bend, bend, bend}, {2}, {}},
         {"moving at 10 knots, one fix far off",
-         {oslo, Moving(oslo, 1), Moving(oslo, 2), At(61.0, 10.0), Moving(oslo, 4),
-          Moving(oslo, 5), Moving(oslo, 6)},
+         {oslo, Moving(oslo, 1), Moving(oslo, 2), At(61.0, 10.0), Moving(oslo, 4), Moving(oslo, 5),
+          Moving(oslo, 6)},
          {3, 4},
          {{0, 1}, {1, 2}, {2, 5}, {5, 6}}},
         {"moving at 10 knots, then moving elsewhere",
@@ -137,9 +137,8 @@ TEST(GpsJump, ARejectedJumpIsNeverTravelled) {
                 SCOPED_TRACE(i);
                 chain.Epoch(ValidFix(c.fixes[i].mLatitude, c.fixes[i].mLongitude));
                 ASSERT_EQ(chain.rig.fixes.size(), i + 1);
-                const bool rejected =
-                    std::find(c.rejected.begin(), c.rejected.end(), static_cast<int>(i)) !=
-                    c.rejected.end();
+                const bool rejected = std::find(c.rejected.begin(), c.rejected.end(),
+                                                static_cast<int>(i)) != c.rejected.end();
                 EXPECT_EQ(chain.rig.fixes[i].mValid, rejected ? 0 : 1);
                 if (!rejected) accepted = c.fixes[i];
                 // The held fix is shown valid at the last accepted position; the NMEA output

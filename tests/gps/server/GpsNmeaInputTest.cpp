@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "gps/GpsRig.h"
 #include "../nmea/NmeaTestSentences.h"
+#include "gps/GpsRig.h"
 #include "gps/nmea/NmeaSentence.h"
 
 using gpstest::tGpsRig;

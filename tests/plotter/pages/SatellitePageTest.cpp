@@ -115,10 +115,10 @@ TEST(SatellitePage, ReceiverSkyTakesTheTableThenTheTrackedChannels) {
     data.mSatellites[1] = {12, -30.0 * kDegree, 0.0};
     data.mSatellites[2] = {122, 180.0 * kDegree, 25.4 * kDegree};
     data.mSatellites[3] = {30, 10.0 * kDegree, 10.0 * kDegree};  // beyond the count in view
-    data.mChannels[0] = {1, 1, 1, 12, 38};                          // used, corrected
-    data.mChannels[1] = {0, 1, 0, 5, 22};                           // tracked only
-    data.mChannels[2] = {0, 1, 0, 17, 30};                          // not in the table
-    data.mChannels[3] = {0, 0, 0, 19, 0};                           // idle channel
+    data.mChannels[0] = {1, 1, 1, 12, 38};                       // used, corrected
+    data.mChannels[1] = {0, 1, 0, 5, 22};                        // tracked only
+    data.mChannels[2] = {0, 1, 0, 17, 30};                       // not in the table
+    data.mChannels[3] = {0, 0, 0, 19, 0};                        // idle channel
     tSkySatellite sky[tSatellitePage::kSkyCount];
     tSatellitePage::ReceiverSky(data, sky);
     struct tRow {
@@ -126,8 +126,9 @@ TEST(SatellitePage, ReceiverSkyTakesTheTableThenTheTrackedChannels) {
         int32_t elevation, azimuth, signal;
         bool strong, corrected;
     } const rows[] = {
-        {5, 40, 200, 22, false, false}, {12, 0, 330, 38, true, true},
-        {122, 25, 180, 0, false, false}, {17, 0, 0, 30, false, false}, {0, 0, 0, 0, false, false},
+        {5, 40, 200, 22, false, false},  {12, 0, 330, 38, true, true},
+        {122, 25, 180, 0, false, false}, {17, 0, 0, 30, false, false},
+        {0, 0, 0, 0, false, false},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(i);

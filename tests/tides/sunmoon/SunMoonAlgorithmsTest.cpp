@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "tides/sunmoon/SunMoonAlgorithms.h"
 #include "tides/sunmoon/HighLatitudeReference.h"
+#include "tides/sunmoon/SunMoonAlgorithms.h"
 #include "tides/sunmoon/SunMoonReference.h"
 
 namespace {
@@ -98,8 +98,8 @@ TEST(SunMoonAlgorithmsTest, HighLatitudeRisesAndSetsAgreeWithEphem) {
                      std::to_string(row.month) + "-" + std::to_string(row.day));
         const tMoonTimes moon = MoonRiseSet(row.zone * 3600, row.year, row.month, row.day,
                                             row.latitude * kRadians, row.longitude * kRadians);
-        const tSunTimes sun = SunRiseSet(row.year, row.month, row.day, row.latitude,
-                                         row.longitude, kSunAltitude, true);
+        const tSunTimes sun = SunRiseSet(row.year, row.month, row.day, row.latitude, row.longitude,
+                                         kSunAltitude, true);
         const struct {
             const char* what;
             bool found;
@@ -111,8 +111,8 @@ TEST(SunMoonAlgorithmsTest, HighLatitudeRisesAndSetsAgreeWithEphem) {
         } events[] = {
             {"moonrise", moon.rise != -1.0, moon.rise * kHoursPerRadian, row.moonRise,
              row.moonRiseClose, &moonTimes, &moonNone},
-            {"moonset", moon.set != -1.0, moon.set * kHoursPerRadian, row.moonSet,
-             row.moonSetClose, &moonTimes, &moonNone},
+            {"moonset", moon.set != -1.0, moon.set * kHoursPerRadian, row.moonSet, row.moonSetClose,
+             &moonTimes, &moonNone},
             {"sunrise", !(sun.flags & kSunNoRise), sun.rise, row.sunRise, row.sunRiseClose,
              &sunTimes, &sunNone},
             {"sunset", !(sun.flags & kSunNoSet), sun.set, row.sunSet, row.sunSetClose, &sunTimes,
