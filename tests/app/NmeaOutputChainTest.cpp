@@ -9,11 +9,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -42,12 +44,43 @@ enum : int {
 };
 
 // The emulator's child ends itself this long after it started, whatever it waits for: a
-// sanitized build on a loaded machine needs about a minute for the whole scenario.
+// sanitized build on a loaded machine needs about a minute for the whole scenario. The test
+// process gives up on the child a little later (a child that never reached its own bound).
 constexpr int kChildLimitSeconds = 150;
+constexpr int kParentLimitSeconds = 180;
 
 constexpr double kDeg = 0.017453292519943295;
 constexpr double kLatitude = 40.0;
 constexpr double kLongitude = -105.0;
+
+// Ends the test process with a report when it is still alive after the time: gtest waits for
+// a death test's child as long as the child lives.
+class tDeadline {
+public:
+    tDeadline(int seconds, const char* what)
+        : mThread([this, seconds, what] {
+              std::unique_lock<std::mutex> lock(mMutex);
+              if (mEnded.wait_for(lock, std::chrono::seconds(seconds), [this] { return mDone; }))
+                  return;
+              std::fprintf(stderr, "%s did not end within %d s\n", what, seconds);
+              std::fflush(stderr);
+              _exit(1);
+          }) {}
+    ~tDeadline() {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mDone = true;
+        }
+        mEnded.notify_all();
+        mThread.join();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mEnded;
+    bool mDone = false;
+    std::thread mThread;
+};
 
 std::atomic<int> gResult{-1};
 std::string gUnitEnd;  // the pseudo-terminal the unit opens as COM2
@@ -179,7 +212,10 @@ TEST(NmeaOutputChain, GpsdReadsTheSimulatorsPositionFromTheExternalPort) {
         << "gpspipe reported no device of gpsd within 5 s: " << FileText(records);
 
     const double start = static_cast<double>(std::time(nullptr));
-    ExpectScenarioPasses("nmea_chain", _Scenario);
+    {
+        const tDeadline deadline(kParentLimitSeconds, "the emulator's child process");
+        ExpectScenarioPasses("nmea_chain", _Scenario);
+    }
     const double end = static_cast<double>(std::time(nullptr));
     // gpsd reports a cycle once the next has begun or its device falls silent.
     WaitUntil([&] { return FileText(records).find("\"mode\":3") != std::string::npos; }, 3);
