@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -44,7 +45,13 @@ std::string _Number(size_t n) {
 }  // namespace
 
 tGalleryShots::tGalleryShots(std::string folder, std::string section)
-    : mFolder(std::move(folder)), mSection(std::move(section)) {}
+    : mFolder(std::move(folder)), mSection(std::move(section)) {
+    // The files of this section's last walk go: a shorter walk would leave some behind.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder, error))
+        if (entry.path().filename().string().rfind(mSection + "-", 0) == 0)
+            std::filesystem::remove(entry.path(), error);
+}
 
 std::string tGalleryShots::Add(const std::string& name, const QImage& frame) {
     const std::string number = _Number(mShots.size() + 1);

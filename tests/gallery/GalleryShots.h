@@ -9,7 +9,8 @@
 
 class tGalleryShots {
 public:
-    // folder: the language's folder; section: the prefix of every file of this walk.
+    // folder: the language's folder; section: the prefix of every file of this walk, whose
+    // files of an earlier walk are removed.
     tGalleryShots(std::string folder, std::string section);
 
     // Writes the frame as <section>-<nnn>-<name>.png; returns the shot's label "<nnn> <name>".

@@ -121,6 +121,7 @@ constexpr int32_t kLastDataField = 2035;
 constexpr tWindowKey kSystemInfo{kCategoryPage, 6};
 constexpr int kMostScreens = 8;
 constexpr int32_t kRoutePlanningItem = 2002;
+constexpr int32_t kMapDataItem = 2038;
 constexpr int32_t kMyTrailsItem = 2025;
 constexpr int32_t kBrowseFilesItem = 9;
 constexpr int32_t kMyWaypointsItem = 2042;
@@ -268,6 +269,13 @@ void _Menus(tWalk& walk) {
     Keys("W");
     _ShootMenu(walk, "find menu");
     _ShootScreens(walk, "advanced");
+    _OpenMenu(walk, {});
+    walk.ShotWithPopupHelp("main menu with popup help", "D U");
+    // The map page's own menu: "Map Data", whose check boxes have help texts.
+    walk.ToFirstScreen();
+    Keys("M");
+    if (!walk.SelectItem(kMapDataItem)) walk.Lost("no Map Data row");
+    walk.ShotWithPopupHelp("Map Data with popup help", "N D");
 }
 
 void _EasyRows(tWalk& walk) { _ChooseRows(walk, {}, "easy menu", true, {kAdvancedModeItem}); }

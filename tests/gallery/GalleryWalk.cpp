@@ -1,5 +1,6 @@
 #include "GalleryWalk.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 
@@ -74,6 +75,10 @@ tWalk::tWalk(const char* section)
         ReadOnUnit([language] { tGroupManagerClient().SetLanguage(language); }, kWalkLost);
         Settle();
     }
+    // Popup help shows after three seconds without a key, which a slow machine's walk reaches
+    // now and then: it is off, so that every run shoots the same screens, and photographed on
+    // purpose where a walk asks for it.
+    SetPopupHelp(false);
     const tScreenView home = ReadScreen();
     mHome = home.top;
     mHomeTitle = home.title;
@@ -94,6 +99,26 @@ void tWalk::ToFirstScreen() {
             return;
         Keys("E");
     }
+}
+
+void tWalk::SetPopupHelp(bool on) {
+    ReadOnUnit([on] { tGroupManagerClient().SetPopupHelp(on ? 1 : 0); }, kWalkLost);
+    Settle();
+}
+
+void tWalk::ShotWithPopupHelp(const std::string& name, const char* keys) {
+    SetPopupHelp(true);
+    Keys(keys);
+    std::atomic<bool> shown{false};
+    const bool appeared = WaitFor(
+        [&shown] {
+            ReadOnUnit([&shown] { shown = GroupManager().Keys().PopupHelpShown(); }, kWalkLost);
+            return shown.load();
+        },
+        std::chrono::seconds(30));
+    if (!appeared) Lost("no popup help");
+    Shot(name);
+    SetPopupHelp(false);
 }
 
 bool tWalk::SelectItem(int32_t item) {

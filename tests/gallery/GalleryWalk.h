@@ -64,6 +64,11 @@ public:
 
     // A full repaint of the screen, written as a shot and checked for texts that do not fit.
     void Shot(const std::string& name);
+    // Popup help on or off; the walks run with it off.
+    void SetPopupHelp(bool on);
+    // Switches popup help on and presses the keys; waits for the help to show (three seconds
+    // after the last key is released), shoots it and switches it off again.
+    void ShotWithPopupHelp(const std::string& name, const char* keys);
     // EXIT until no popup is left and the screen the walk started from shows again (a few
     // presses at most).
     void ToFirstScreen();

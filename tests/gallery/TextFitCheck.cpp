@@ -66,6 +66,7 @@ std::string _ClassName(const void* window) {
 
 std::string _Part(const tTextScope& scope) {
     if (scope.part == tTextScope::kTitlePart) return "title";
+    if (scope.part == tTextScope::kHelpPart) return "help";
     if (scope.part < 0) return "window";
     return "control " + std::to_string(scope.part) + " type " + std::to_string(scope.controlType);
 }
@@ -146,6 +147,8 @@ std::vector<tTextFinding> tTextFitCheck::Findings() const {
                 const tDrawnText& a = texts[i].drawn;
                 const tDrawnText& b = texts[j].drawn;
                 if (a.surface != b.surface) continue;
+                // Popup help stands in a box of its own that covers what lies beneath it.
+                if (b.scope.part == tTextScope::kHelpPart) continue;
                 // The same text again in the same place is a repaint, not an overlap.
                 if (a.text == b.text && _SameLines(a.lines, b.lines)) continue;
                 bool over = false;

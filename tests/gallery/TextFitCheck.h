@@ -1,7 +1,8 @@
 // The text-fit check of the gallery: it watches every text the windows draw and finds, in what
 // is on the screen, each text that its control (or window, or title bar) cuts off and each two
-// texts of one window drawn over each other. A text that lies wholly outside its clip is not
-// seen and not counted. Findings are named by the class of the window that drew the text, so
+// texts of one window drawn over each other (popup help, in its own box over the window, is
+// not over what it covers). A text that lies wholly outside its clip is not seen and not
+// counted. Findings are named by the class of the window that drew the text, so
 // that a list of known ones reads the same in every language's walk.
 #pragma once
 
@@ -16,7 +17,7 @@ struct tTextFinding {
     enum tKind { kCut, kOver };
     tKind kind = kCut;
     std::string page;   // the class of the window that drew the text
-    std::string part;   // "title", "window", or "control <slot> type <type>"
+    std::string part;   // "title", "help", "window", or "control <slot> type <type>"
     std::string text;   // UTF-8
     std::string other;  // the text it was drawn over (kOver)
     int left = 0, top = 0, right = 0, bottom = 0;  // where, on the screen

@@ -18,6 +18,8 @@ class tDrawingSurface;
 struct tTextScope {
     static constexpr int32_t kWindowPart = -1;  // the window's own drawing
     static constexpr int32_t kTitlePart = -2;   // the window's title bar
+    static constexpr int32_t kHelpPart = -3;    // the popup help of the focused control, in a box
+                                                // of its own over the window
 
     const void* window = nullptr;  // null: drawn outside any window's paint
     int32_t category = -1;         // the window key

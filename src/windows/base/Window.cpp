@@ -747,6 +747,7 @@ void tWindow::DrawControls() {
     if (tControl* focused = ControlAt(mFocus)) {
         paintOne(mFocus, focused);
         if (mShowHelp) {
+            tTextScopeGuard scope(_TextScope(*this, tTextScope::kHelpPart, focused->GetType()));
             if (auto* text = dynamic_cast<tTextControl*>(focused)) text->DrawHelp();
         }
     }
