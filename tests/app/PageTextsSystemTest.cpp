@@ -10,8 +10,8 @@
 
 #include "FrameText.h"
 #include "graphics/text/Font.h"
-#include "support/PlainText.h"
 #include "plotter/pages/MapPage.h"
+#include "support/PlainText.h"
 
 namespace {
 
@@ -109,7 +109,8 @@ tReadout _Readout() {
     tReadout readout;
     ReadOnUnit(
         [&readout] {
-            const tGroupEntry& entry = GroupManager().Group().Entry(GroupManager().Group().Active());
+            const tGroupEntry& entry =
+                GroupManager().Group().Entry(GroupManager().Group().Active());
             const tRefPtr<tWindow> window = WindowOfHandle(entry.mWindow);
             if (const auto* page = dynamic_cast<const tMapPage*>(window.Get())) {
                 tWindowLock lock(page->Mutex());
@@ -134,8 +135,8 @@ void _ExpectReadoutLine(const QImage& frame, int32_t font, const tString& number
     const QPoint numberAt = _WholeText(frame, font, number, panel);
     const QPoint unitAt = _WholeText(frame, kUnitFont, unit, panel);
     const int gap = unitAt.x() - (numberAt.x() + numberPixels.size.width());
-    if (numberAt != QPoint(kValueX + numberPixels.origin.x(), numberTop) ||
-        unitAt.y() != unitTop || gap < 1 || gap > 3) {
+    if (numberAt != QPoint(kValueX + numberPixels.origin.x(), numberTop) || unitAt.y() != unitTop ||
+        gap < 1 || gap > 3) {
         std::fprintf(stderr, "\"%s\" at (%d,%d), \"%s\" at (%d,%d)\n", PlainText(number).c_str(),
                      numberAt.x(), numberAt.y(), PlainText(unit).c_str(), unitAt.x(), unitAt.y());
         _exit(kWrongPlace);

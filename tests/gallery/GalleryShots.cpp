@@ -26,7 +26,8 @@ constexpr int kCaption = 28;  // two lines of caption under each frame
 std::string _FileWord(const std::string& name) {
     std::string out;
     for (const char c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (plain)
             out += c;
         else if (!out.empty() && out.back() != '-')
@@ -55,7 +56,8 @@ tGalleryShots::tGalleryShots(std::string folder, std::string section)
 
 std::string tGalleryShots::Add(const std::string& name, const QImage& frame) {
     const std::string number = _Number(mShots.size() + 1);
-    const std::string file = mFolder + "/" + mSection + "-" + number + "-" + _FileWord(name) + ".png";
+    const std::string file =
+        mFolder + "/" + mSection + "-" + number + "-" + _FileWord(name) + ".png";
     frame.save(QString::fromStdString(file), "PNG");
     mShots.push_back({name, frame});
     return number + " " + name;
@@ -64,7 +66,8 @@ std::string tGalleryShots::Add(const std::string& name, const QImage& frame) {
 bool tGalleryShots::WriteSheets() const {
     bool written = true;
     std::ofstream index(mFolder + "/" + mSection + "-index.txt");
-    for (size_t i = 0; i < mShots.size(); ++i) index << _Number(i + 1) << " " << mShots[i].name << "\n";
+    for (size_t i = 0; i < mShots.size(); ++i)
+        index << _Number(i + 1) << " " << mShots[i].name << "\n";
     written = written && static_cast<bool>(index);
     constexpr int kPerSheet = kColumns * kRows;
     for (size_t first = 0; first < mShots.size(); first += kPerSheet) {

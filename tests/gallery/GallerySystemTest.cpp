@@ -11,19 +11,18 @@
 // A section fails when a text of the unit does not fit its control or lies over another one,
 // unless the finding is on the known list below.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "GalleryWalk.h"
+#include "events/alarms/Alarms.h"
 #include "host/CardReaderPort.h"
 #include "support/MapFileWriter.h"
-#include "events/alarms/Alarms.h"
+#include "windows/groups/GroupManagerClient.h"
 #include "windows/menus/MenuItem.h"
 #include "windows/registry/WindowFactoryKeys.h"
-#include "windows/groups/GroupManagerClient.h"
 
 namespace {
 
@@ -208,8 +207,8 @@ void _ChooseRow(tWalk& walk, const std::vector<int32_t>& path, const std::string
 
 // Every row of the menu that is not a submenu, chosen in turn; with deep, the rows of its
 // submenus too.
-void _ChooseRows(tWalk& walk, const std::vector<int32_t>& path, const std::string& name,
-                 bool deep, const std::set<int32_t>& skipped = {}) {
+void _ChooseRows(tWalk& walk, const std::vector<int32_t>& path, const std::string& name, bool deep,
+                 const std::set<int32_t>& skipped = {}) {
     _OpenMenu(walk, path);
     const std::vector<int32_t> rows = ReadScreen().rows;
     for (const int32_t item : rows) {
@@ -472,9 +471,13 @@ TEST(Gallery, FactoryPages) {
     ExpectScenarioPasses("gallery_factory", _Section<_FactoryPages, kFactory>);
 }
 
-TEST(Gallery, AlarmPopups) { ExpectScenarioPasses("gallery_alarms", _Section<_AlarmPopups, kAlarms>); }
+TEST(Gallery, AlarmPopups) {
+    ExpectScenarioPasses("gallery_alarms", _Section<_AlarmPopups, kAlarms>);
+}
 
-TEST(Gallery, PagesBehindPages) { ExpectScenarioPasses("gallery_deep", _Section<_DeepPages, kDeep>); }
+TEST(Gallery, PagesBehindPages) {
+    ExpectScenarioPasses("gallery_deep", _Section<_DeepPages, kDeep>);
+}
 
 // The card image is made before the unit starts: a FAT volume with the sample map and a text
 // file.

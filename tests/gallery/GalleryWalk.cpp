@@ -23,8 +23,8 @@ void _ReadWindow(const tRefPtr<tWindow>& window, tScreenView* view) {
     for (int16_t slot = 0; slot < window->mControlCount; ++slot) {
         const tControl* control = window->ControlAt(slot);
         if (!control) continue;
-        view->controls.push_back({slot, control->GetType(), control->mVisible != 0,
-                                  control->mInteractive != 0});
+        view->controls.push_back(
+            {slot, control->GetType(), control->mVisible != 0, control->mInteractive != 0});
     }
     const auto* menu = dynamic_cast<const tMenuListWindow*>(window.Get());
     if (!menu) return;
@@ -200,8 +200,7 @@ void tWalk::Finish(const std::vector<tKnownFinding>& known) {
     for (const auto& [label, findings] : mFindings) {
         for (const tTextFinding& f : findings) {
             const bool isKnown = IsKnown(f, known);
-            const std::string line =
-                (isKnown ? "known " : "NEW   ") + label + ": " + f.Describe();
+            const std::string line = (isKnown ? "known " : "NEW   ") + label + ": " + f.Describe();
             report << line << "\n";
             if (!isKnown) {
                 unknown = true;

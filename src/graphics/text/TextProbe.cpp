@@ -16,8 +16,6 @@ tTextObserver* TextObserver() { return gObserver.load(); }
 
 const tTextScope& CurrentTextScope() { return gScope; }
 
-tTextScopeGuard::tTextScopeGuard(const tTextScope& scope) : mSaved(gScope) {
-    gScope = scope;
-}
+tTextScopeGuard::tTextScopeGuard(const tTextScope& scope) : mSaved(gScope) { gScope = scope; }
 
 tTextScopeGuard::~tTextScopeGuard() { gScope = mSaved; }

@@ -67,9 +67,9 @@ TEST_F(MenuListWindowTest, FourteenRowsPageAfterTheTwelfth) {
     StoreMenu(11, "Test", Repeated(2, 14));
     tMenuListWindow* list = Open(11);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ((std::vector<int16_t>{list->PageLastRow(0), list->PageLastRow(1),
-                                    list->PageLastRow(2)}),
-              (std::vector<int16_t>{11, 13, -1}));
+    EXPECT_EQ(
+        (std::vector<int16_t>{list->PageLastRow(0), list->PageLastRow(1), list->PageLastRow(2)}),
+        (std::vector<int16_t>{11, 13, -1}));
     EXPECT_EQ(list->mH, 12 * 17 + 16 + 4 + 6);
     Press(kEventUp);
     EXPECT_EQ(list->CurrentPage(), 1);
