@@ -1,7 +1,8 @@
 // Texts of pages as the user sees them after the keys: each text is looked for, whole, in the
 // LCD frame (FrameText.h), so a text cut by its box or drawn over another one is not found.
 // - Entry boxes show their whole text in the middle of their field, also while being edited
-//   (the GPS Simulator page), and the simulator's steering overlay shows its numbers.
+//   (the GPS Simulator page), and the simulator's steering overlay shows its numbers; so do a
+//   number with decimals, a time and the Find By Name page's text entry.
 // - The Trip Calculator's statistics stand on five lines, one line height apart.
 // - The map cursor's read-out puts "mi" and "true" after their numbers.
 // - The GPS Setup menu shows its thirteen rows on one page, down to "GPS Simulator...".
@@ -80,6 +81,74 @@ void _EntryScenario() {
     _ExpectTopPopup({3, 0});
     const QImage overlay = Frame();
     _ExpectText(overlay, kEntryFont, tString("0"), QRect(4, 4, 37, 23), QPoint(7, 10));
+    SwitchOff();
+}
+
+// EXIT until no page or popup is left over the map.
+void _CloseAll() {
+    for (int i = 0; i < 6 && TopPopupKey().mCategory >= 0; ++i) Keys("E");
+    if (TopPopupKey().mCategory >= 0) _exit(kNoPage);
+}
+
+struct tEntryCase {
+    const char* menu;     // the main menu's row
+    const char* submenu;  // the row of its submenu, or null
+    tWindowKey page;
+    const char* keys;  // after the page opens: to the entry and into its field, or nothing
+    int32_t font;
+    const char* text;
+    QRect entry;
+    QPoint at;
+};
+
+// One entry box of each kind, in the middle of its field: a number with decimals (Alarms,
+// "Arrival"), a time (Up Timer, "Up Timer Alarm") and the same while being edited, the
+// first cell then in the cursor's colours.
+constexpr tEntryCase kEntryCases[] = {
+    {"Alarms", nullptr, {1, 2000}, "", kEntryFont, "0.10", {9, 33, 134, 39}, {12, 55}},
+    {"Alarms", nullptr, {1, 2000}, "D N", kEntryFont, ".10", {9, 33, 134, 39}, {32, 55}},
+    {"Utilities", "Up Timer", {1, 2024}, "", kEntryFont, "0:01:00", {5, 153, 168, 39}, {16, 175}},
+    {"Utilities",
+     "Up Timer",
+     {1, 2024},
+     "D4 N",
+     kEntryFont,
+     ":01:00",
+     {5, 153, 168, 39},
+     {41, 175}},
+};
+
+void _EntryKindsScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    ToAdvancedMode(kNoPage);
+    for (const tEntryCase& entry : kEntryCases) {
+        if (entry.submenu)
+            MainMenuPath({entry.menu, entry.submenu}, kNoPage);
+        else
+            MainMenuPath({entry.menu}, kNoPage);
+        Keys("N");
+        _ExpectTopPopup(entry.page);
+        Keys(entry.keys);
+        _ExpectText(Frame(), entry.font, tString(entry.text), entry.entry, entry.at);
+        _CloseAll();
+    }
+    SwitchOff();
+}
+
+// The Find By Name page: its text entry, in edit mode from the start, shows the name typed so
+// far whole in the middle of its field.
+void _NameEntryScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    ToAdvancedMode(kNoPage);
+    Keys("R N N");  // the map cursor's position saved as waypoint "001"
+    _CloseAll();
+    Keys("W");
+    SelectMenuRow("My Waypoints", kNoPage);
+    Keys("N D N");
+    _ExpectTopPopup({1, 2039});
+    _ExpectText(Frame(), kRowFont, tString("01"), QRect(5, 5, 170, 39), QPoint(28, 27));
     SwitchOff();
 }
 
@@ -186,6 +255,14 @@ void _SubmenuScenario() {
 
 TEST(PageTextsSystemTest, EntryBoxesShowTheirWholeTextInTheMiddleOfTheField) {
     ExpectScenarioPasses("page_texts_entry", _EntryScenario);
+}
+
+TEST(PageTextsSystemTest, NumberAndTimeEntriesShowTheirWholeTextInTheMiddleOfTheField) {
+    ExpectScenarioPasses("page_texts_entry_kinds", _EntryKindsScenario);
+}
+
+TEST(PageTextsSystemTest, TheNameEntryShowsItsWholeTextWhileBeingEdited) {
+    ExpectScenarioPasses("page_texts_name_entry", _NameEntryScenario);
 }
 
 TEST(PageTextsSystemTest, TheTripCalculatorShowsItsStatisticsOnFiveLines) {
