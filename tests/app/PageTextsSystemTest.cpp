@@ -95,8 +95,7 @@ struct tEntryCase {
     const char* submenu;  // the row of its submenu, or null
     tWindowKey page;
     const char* keys;  // after the page opens: to the entry and into its field, or nothing
-    int32_t font;
-    const char* text;
+    const char* text;  // in the entry font
     QRect entry;
     QPoint at;
 };
@@ -104,19 +103,14 @@ struct tEntryCase {
 // One entry box of each kind, in the middle of its field: a number with decimals (Alarms,
 // "Arrival"), a time (Up Timer, "Up Timer Alarm") and the same while being edited, the
 // first cell then in the cursor's colours.
+// clang-format off
 constexpr tEntryCase kEntryCases[] = {
-    {"Alarms", nullptr, {1, 2000}, "", kEntryFont, "0.10", {9, 33, 134, 39}, {12, 55}},
-    {"Alarms", nullptr, {1, 2000}, "D N", kEntryFont, ".10", {9, 33, 134, 39}, {32, 55}},
-    {"Utilities", "Up Timer", {1, 2024}, "", kEntryFont, "0:01:00", {5, 153, 168, 39}, {16, 175}},
-    {"Utilities",
-     "Up Timer",
-     {1, 2024},
-     "D4 N",
-     kEntryFont,
-     ":01:00",
-     {5, 153, 168, 39},
-     {41, 175}},
+    {"Alarms",    nullptr,    {1, 2000}, "",     "0.10",    {9, 33, 134, 39},  {12, 55}},
+    {"Alarms",    nullptr,    {1, 2000}, "D N",  ".10",     {9, 33, 134, 39},  {32, 55}},
+    {"Utilities", "Up Timer", {1, 2024}, "",     "0:01:00", {5, 153, 168, 39}, {16, 175}},
+    {"Utilities", "Up Timer", {1, 2024}, "D4 N", ":01:00",  {5, 153, 168, 39}, {41, 175}},
 };
+// clang-format on
 
 void _EntryKindsScenario() {
     WaitForFirstFrame();
@@ -130,7 +124,7 @@ void _EntryKindsScenario() {
         Keys("N");
         _ExpectTopPopup(entry.page);
         Keys(entry.keys);
-        _ExpectText(Frame(), entry.font, tString(entry.text), entry.entry, entry.at);
+        _ExpectText(Frame(), kEntryFont, tString(entry.text), entry.entry, entry.at);
         _CloseAll();
     }
     SwitchOff();

@@ -80,7 +80,6 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     {"tUnitsPage",               "12 hour"},
     {"tUnitsPage",               "MM/DD/YY"},
     {"tInitializeGpsPage",       "December"},
-    {"tInitializeGpsPage",       "??:??:?? ?M"},
     {"tEditRoutePage",           "Navigate Route"},
     {"tEditRoutePage",           "(ENT to add)"},
     {"tEditRoutePage",           "(Route end)"},
@@ -88,6 +87,11 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     {"tCoordSystemPage",         "Degrees/Minutes"},
     {"tCoordSystemPage",         "MGRS (Std+10)"},
     {"tLanguagePage",            "Español"},
+    // Texts wider than the control the layout gives them, in the control's own font: the
+    // Initialize GPS time entry (75 pixels) and the steering overlay's speed entry (37 pixels)
+    // in the entry font 20, and the Trip Calculator's last statistics line in its text view
+    // (170 pixels, font 11), which scrolls sideways to show the rest.
+    {"tInitializeGpsPage",       "??:??:?? ?M"},
     {"tSimulatorOverlay",        "100"},
     {"tTripCalculatorPage",      "Trip Time: *"},
     // The last row of a list cut by the list's bottom.
