@@ -9,8 +9,9 @@ text, its English form and the ten translations in the unit's 8-bit markup text:
 - Czech (language 8) in Latin-1, with each letter that Latin-1 lacks written as its base
   letter between "|2|" and "|0|" (the unit draws it without its accent);
 - every other language in Latin-1.
-An untranslated text (empty msgstr) keeps the English text; a translation flagged "same-word"
-is one that the language really writes as English does.
+An untranslated text (empty msgstr) keeps the English text; a translation whose entry carries
+the translator comment "# same-word" is one that the language really writes as English does
+(a comment, because msgmerge keeps translator comments but drops flags it does not know).
 
 Usage: make_text_catalogue.py [--check]   (--check: fail when the committed file is stale)
 """
@@ -85,6 +86,8 @@ def read_po(path):
             if line.startswith("#"):
                 if field is not None:
                     finish()
+                if line.strip() == "# same-word":
+                    entry.flags.add("same-word")
                 continue
             for keyword in ("msgctxt", "msgid", "msgstr"):
                 if line.startswith(keyword + " "):
