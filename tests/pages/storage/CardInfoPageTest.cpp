@@ -128,7 +128,8 @@ TEST_F(CardInfoPageTest, FormatAsksAndReportsItsResult) {
         const char* box;
     } cases[] = {
         {0, nullptr},
-        {3, "Card is write protected. Format cannot continue."},
+        {3, "Card holds chart files. Format cannot continue."},
+        {7, "Card is write protected. Format cannot continue."},
         {5,
          "The device name you entered is not legal.\nCertain punctuation marks are not "
          "allowed."},
@@ -159,6 +160,37 @@ TEST_F(CardInfoPageTest, FormatAsksAndReportsItsResult) {
         // The info page stays open.
         EXPECT_EQ(pushed.find("close"), std::string::npos) << pushed;
     }
+}
+
+// A blank label field formats the card with the next numbered label, as the question for a
+// blank card does; the number is used up only when the format is done.
+TEST_F(CardInfoPageTest, ABlankLabelFormatsWithTheNextNumberedLabel) {
+    MakeCard(8192, {{"CITY.QV7", 3000}});
+    StartStorage(true, false);
+    StoreCounter(4);
+    OpenInfo();
+    EXPECT_EQ(Text(Info().EnteredLabel()), std::string(tCardInfoPage::kLabelLength, ' '));
+    for (int32_t refused : {3, 5, 6, 7}) {
+        mStorage.result = refused;
+        mPage->OnButtonPressed(tCardInfoPage::kFormat);
+        mPage->OnMessageBoxAnswer(1);
+        EXPECT_EQ(Calls(), "format 0 Card 4") << refused;
+        EXPECT_EQ(tCardPopup::NextLabelNumber(nullptr), 4) << refused;
+    }
+    mStorage.result = -1;
+    mPage->OnButtonPressed(tCardInfoPage::kFormat);
+    mGroupManager->Take();
+    mPage->OnMessageBoxAnswer(1);
+    EXPECT_EQ(Calls(), "format 0 Card 4");
+    EXPECT_EQ(mGroupManager->Take().find("push 1/2"), std::string::npos);
+    EXPECT_EQ(tCardPopup::NextLabelNumber(nullptr), 5);
+    int16_t files = -1;
+    StorageManager().GetFileCount(files);
+    EXPECT_EQ(files, 0);
+    mPage = nullptr;
+    EjectCard();
+    EXPECT_NE(Label().find("CARD 4"), std::string::npos) << Label();
+    EXPECT_EQ(Shell("fsck.fat -n '" + Partition() + "' >/dev/null; echo $?"), "0\n");
 }
 
 TEST_F(CardInfoPageTest, ThePopupFormatsABlankCardWithTheNextNumberedLabel) {
