@@ -217,10 +217,10 @@ void tEmulatorWindow::_DeliverPcKey(int32_t virtualKey, bool down) {
     }
 }
 
-std::vector<tEmulatorWindow::tHeldPcKey>::iterator tEmulatorWindow::_HeldPcKey(
-    int32_t virtualKey) {
-    return std::find_if(mHeldPcKeys.begin(), mHeldPcKeys.end(),
-                        [virtualKey](const tHeldPcKey& held) { return held.virtualKey == virtualKey; });
+std::vector<tEmulatorWindow::tHeldPcKey>::iterator tEmulatorWindow::_HeldPcKey(int32_t virtualKey) {
+    return std::find_if(
+        mHeldPcKeys.begin(), mHeldPcKeys.end(),
+        [virtualKey](const tHeldPcKey& held) { return held.virtualKey == virtualKey; });
 }
 
 void tEmulatorWindow::_ReleaseHeldPcKey(std::vector<tHeldPcKey>::iterator held) {
@@ -267,10 +267,9 @@ void tEmulatorWindow::_KeyFromKeyboard(QKeyEvent* event, bool down) {
 }
 
 void tEmulatorWindow::timerEvent(QTimerEvent* event) {
-    const auto held =
-        std::find_if(mHeldPcKeys.begin(), mHeldPcKeys.end(), [event](const tHeldPcKey& key) {
-            return key.releaseTimer == event->timerId();
-        });
+    const auto held = std::find_if(
+        mHeldPcKeys.begin(), mHeldPcKeys.end(),
+        [event](const tHeldPcKey& key) { return key.releaseTimer == event->timerId(); });
     if (held == mHeldPcKeys.end()) {
         QWidget::timerEvent(event);
         return;

@@ -389,8 +389,8 @@ TEST(CardPagesSystemTest, AnUnlabelledToolMadeCardFormatsAsCardOneAndListsNoFile
                       std::string::npos);
             EXPECT_EQ(_Output("mdir -b -i '" + volume + "' ::"), "");
             const std::string part = folder + "/part.img";
-            ASSERT_TRUE(_Shell("dd if='" + image + "' of='" + part + "' bs=512 skip=" +
-                               std::to_string(sector) + " status=none"));
+            ASSERT_TRUE(_Shell("dd if='" + image + "' of='" + part +
+                               "' bs=512 skip=" + std::to_string(sector) + " status=none"));
             EXPECT_TRUE(_Shell("fsck.fat -n '" + part + "' >/dev/null"));
         });
 }

@@ -74,7 +74,9 @@ inline std::optional<QPoint> FindLine(const QImage& frame, int32_t font, const t
     for (int y = area.top(); y + ink.height - 1 <= area.bottom(); ++y)
         for (int x = area.left(); x + ink.width - 1 <= area.right(); ++x) {
             const QRgb grey = frame.pixel(x + ink.glyph[0].x(), y + ink.glyph[0].y());
-            const auto is = [&](const QPoint& p) { return frame.pixel(x + p.x(), y + p.y()) == grey; };
+            const auto is = [&](const QPoint& p) {
+                return frame.pixel(x + p.x(), y + p.y()) == grey;
+            };
             if (std::all_of(ink.glyph.begin(), ink.glyph.end(), is) &&
                 std::none_of(ink.beside.begin(), ink.beside.end(), is))
                 return QPoint(x, y);

@@ -49,9 +49,9 @@ TEST_F(CardReaderPortTest, ASecondPortOnTheSameImageHasNoCardAndSaysSo) {
     tCardReaderPort second;
     testing::internal::CaptureStderr();
     EXPECT_EQ(second.Open(1), tCardReaderPort::kOpenCardInUse);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Card reader: the card image " + image +
-                  " is in use by another emulator; no card.\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "Card reader: the card image " + image + " is in use by another emulator; no card.\n");
     EXPECT_TRUE(second.IsOpen());
     EXPECT_FALSE(second.Card().Inserted());
     // No card answers on the second port.

@@ -54,7 +54,7 @@ public:
     enum tFormatResult : int32_t {
         kFormatDone = 0,
         kFormatNotPresent = 1,
-        kFormatChartFiles = 3,  // chart files are on the volume
+        kFormatChartFiles = 3,  // chart files are on the card (devices never formatted say 3 too)
         kFormatBadLabel = 5,
         kFormatFailed = 6,
         kFormatWriteProtected = 7,

@@ -1,4 +1,5 @@
-// A card reader holding a simulated card over an image file in a temporary folder, for tests of the SPI card, the FAT volume device and the FAT layer together.
+// A card reader holding a simulated card over an image file in a temporary folder, for tests
+// of the SPI card, the FAT volume device and the FAT layer together.
 #pragma once
 
 #include <gtest/gtest.h>
