@@ -169,7 +169,8 @@ std::string _TopLabel() {
     return gLabel;
 }
 
-// Saves a frame as a PNG in the folder CARD_PAGES_FRAMES names, for a person to look at.
+// Saves a frame as a PNG in the folder CARD_PAGES_FRAMES names, for a person to look at (the
+// card images are kept there too).
 void _KeepFrame(const QImage& frame, const char* name) {
     if (const char* folder = std::getenv("CARD_PAGES_FRAMES"))
         frame.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
@@ -295,6 +296,8 @@ void _RunOnCard(const char* scenario, void (*driver)(), bool (*prepare)(const st
     }
     EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
     check(folder, image);
+    if (const char* keep = std::getenv("CARD_PAGES_FRAMES"))
+        _Shell("cp '" + image + "' '" + keep + "/" + scenario + ".img'");
     _Shell("rm -rf '" + folder + "'");
 }
 
