@@ -123,7 +123,9 @@ TEST_F(EmulatorWindowTest, UnmarkedRepeatPairsKeepAHeldKeyDown) {
         gEvents.clear();
         for (const tStep& step : c.steps) {
             Key(&window, step.type, Qt::Key_End, {}, false, step.time);
-            if (step.type == QEvent::KeyPress) EXPECT_TRUE(power->ShownPressed()) << c.name;
+            if (step.type == QEvent::KeyPress) {
+                EXPECT_TRUE(power->ShownPressed()) << c.name;
+            }
         }
         EXPECT_EQ(gEvents, c.beforeLastRelease) << c.name;
         WaitForKeyEvents(c.unit.size());

@@ -142,8 +142,9 @@ TEST_F(SpiCardTest, NoImageMeansNoCardAndNoVolume) {
 
 TEST_F(SpiCardTest, ASecondReaderOnTheSameImageHasNoCardUntilTheFirstLetsGo) {
     tTestCardReader& card = InsertBlankCard(1 << 20);
+    // Another emulator's reader: the same card position, its own storage slot.
     testing::internal::CaptureStderr();
-    tTestCardReader second(1, 1);
+    tTestCardReader second(0, 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("in use"), std::string::npos);
     EXPECT_TRUE(second.PortOpen());
     EXPECT_EQ(second.OpenPort(3), tCardReaderPort::kOpenBadPort);

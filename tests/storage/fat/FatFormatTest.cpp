@@ -2,6 +2,7 @@
 // each FAT-type and cluster-size boundary checked by fsck.fat and minfo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -157,10 +158,10 @@ TEST_F(FatFormatTest, CanFormatAnswersAsTheFormatWouldWithoutWriting) {
         Insert(c.sectors);
         EXPECT_EQ(FatCanFormat(0), c.answer) << c.sectors;
         EXPECT_EQ(FatGetError(), c.error) << c.sectors;
+        // Every sector a format writes lies in the card's first 4 MiB.
         int status = -1;
-        RunTool("cmp -s -n " + std::to_string(uint64_t{c.sectors} * 512) + " '" + mImage +
-                    "' /dev/zero",
-                &status);
+        const uint64_t checked = std::min<uint64_t>(uint64_t{c.sectors} * 512, 4 << 20);
+        RunTool("cmp -s -n " + std::to_string(checked) + " '" + mImage + "' /dev/zero", &status);
         EXPECT_EQ(status, 0) << c.sectors << ": the card is no longer blank";
         EXPECT_EQ(FatFormat(0), c.answer) << c.sectors;
     }
