@@ -7,6 +7,7 @@
 #include "pages/storage/StorageTexts.h"
 #include "storage/devices/StorageDevice.h"
 #include "windows/base/MessageBox.h"
+#include "windows/groups/GroupManagerClient.h"
 
 namespace {
 
@@ -52,9 +53,12 @@ constexpr tUiText kChartFiles = {
     "La scheda contiene carte nautiche. Impossibile formattare.",
     "Kortet indeholder s\xF8kort. Formatering kan ikke forts\xE6tte.",
     "Kortet inneh\xE5ller sj\xF6kort. Formateringen kan inte forts\xE4tta.",
-    "|1|\xCA\xE0\xF0\xF2\xE0 \xEF\xE0\xEC\xFF\xF2\xE8 \xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2 "
-    "\xEC\xEE\xF0\xF1\xEA\xE8\xE5 \xEA\xE0\xF0\xF2\xFB. \xD4\xEE\xF0\xEC\xE0\xF2\xE8\xF0\xEE"
-    "\xE2\xE0\xED\xE8\xE5 \xED\xE5\xE2\xEE\xE7\xEC\xEE\xE6\xED\xEE.|0|",
+    // Blanks in glyph set 0, where the wrapping finds them.
+    "|1|\xCA\xE0\xF0\xF2\xE0|0| |1|\xEF\xE0\xEC\xFF\xF2\xE8|0| "
+    "|1|\xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2|0| "
+    "|1|\xEC\xEE\xF0\xF1\xEA\xE8\xE5|0| |1|\xEA\xE0\xF0\xF2\xFB|0|. "
+    "|1|\xD4\xEE\xF0\xEC\xE0\xF2\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5|0| "
+    "|1|\xED\xE5\xE2\xEE\xE7\xEC\xEE\xE6\xED\xEE|0|.",
     "Karta obsahuje n\xE1mo|2|r|0|n\xED mapy. Form\xE1tov\xE1n\xED nelze prov\xE9st.",
     "Kaart bevat zeekaarten. Formatteren kan niet doorgaan.",
     "Kortilla on merikarttoja. Alustus ei voi jatkua.",
@@ -178,4 +182,8 @@ void tCardInfoPage::OnMessageBoxAnswer(int16_t answer) {
             _ShowError(UiText(kFormatFailed, mLanguage));
             break;
     }
+    // A card that was written now holds other files: the refresh shows them on this page and
+    // on the Browse Files list beneath it.
+    if (result == tStorageDevice::kFormatDone || result == tStorageDevice::kFormatFailed)
+        tGroupManagerClient(mOwner).PostRefreshDisplay();
 }

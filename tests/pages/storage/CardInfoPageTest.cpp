@@ -123,18 +123,21 @@ TEST_F(CardInfoPageTest, ARefusedLabelShowsItsBox) {
 }
 
 TEST_F(CardInfoPageTest, FormatAsksAndReportsItsResult) {
+    // A format done, or one that failed once writing had begun (6), refreshes the display.
     const struct {
         int32_t result;
         const char* box;
+        bool refresh;
     } cases[] = {
-        {0, nullptr},
-        {3, "Card holds chart files. Format cannot continue."},
-        {7, "Card is write protected. Format cannot continue."},
+        {0, nullptr, true},
+        {3, "Card holds chart files. Format cannot continue.", false},
+        {7, "Card is write protected. Format cannot continue.", false},
         {5,
          "The device name you entered is not legal.\nCertain punctuation marks are not "
-         "allowed."},
-        {1, "Error formatting card"},
-        {6, "Error formatting card"},
+         "allowed.",
+         false},
+        {1, "Error formatting card", false},
+        {6, "Error formatting card", true},
     };
     MakeCard(8192, {});
     ASSERT_EQ(Shell("mlabel -i '" + mImage + "' ::OLD"), "");
@@ -154,6 +157,7 @@ TEST_F(CardInfoPageTest, FormatAsksAndReportsItsResult) {
         EXPECT_EQ(Calls(), "format 0 Old") << c.result;
         const std::string pushed = mGroupManager->Take();
         EXPECT_EQ(pushed.rfind("push 1/2", 0) == 0, c.box != nullptr) << c.result << pushed;
+        EXPECT_EQ(pushed.find("refresh") != std::string::npos, c.refresh) << c.result << pushed;
         if (c.box) {
             EXPECT_EQ(Text(Info().BoxText()), c.box) << c.result;
         }
@@ -169,7 +173,7 @@ TEST_F(CardInfoPageTest, ABlankLabelFormatsWithTheNextNumberedLabel) {
     StartStorage(true, false);
     StoreCounter(4);
     OpenInfo();
-    EXPECT_EQ(Text(Info().EnteredLabel()), std::string(tCardInfoPage::kLabelLength, ' '));
+    EXPECT_EQ(Text(Info().EnteredLabel()), "");
     for (int32_t refused : {3, 5, 6, 7}) {
         mStorage.result = refused;
         mPage->OnButtonPressed(tCardInfoPage::kFormat);
