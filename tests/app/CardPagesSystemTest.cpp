@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -176,6 +177,14 @@ void _KeepFrame(const QImage& frame, const char* name) {
         frame.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
 }
 
+// A check of a frame's texts, made on a task of the unit: the unit's texts are counted objects
+// that only its tasks may make.
+bool _CheckOnUnit(const std::function<bool()>& check) {
+    bool passed = false;
+    ReadOnUnit([&] { passed = check(); }, kPageNotShown);
+    return passed;
+}
+
 // From the first screen: advanced mode, "Browse MMC Files", whose rows must hold the file.
 void _OpenBrowseFilesListing(const char* file) {
     ToAdvancedMode(kPageNotShown);
@@ -225,8 +234,9 @@ void _RefusedFormatScenario() {
     _FormatYes();
     const QImage box = Frame();
     _KeepFrame(box, gWriteProtected ? "format_write_protected" : "format_chart_files");
-    if (_Top().second != 10002 ||
-        !frame_text::ShowsMessageBox(box, tString("Error"), tString(gRefusal)))
+    if (_Top().second != 10002 || !_CheckOnUnit([&] {
+            return frame_text::ShowsMessageBox(box, tString("Error"), tString(gRefusal));
+        }))
         _exit(kNoReason);
     // EXIT closes the box over the information page, which still shows the card.
     Keys("E");
@@ -255,8 +265,9 @@ void _UnlabelledCardScenario() {
     const auto [rows, key] = _Top();
     const QImage list = Frame();
     _KeepFrame(list, "format_browse_files");
-    if (key != 10008 || rows != "(No files)|" ||
-        !frame_text::FindLine(list, 11, tString("(No files)"))) {
+    if (key != 10008 || rows != "(No files)|" || !_CheckOnUnit([&] {
+            return frame_text::FindLine(list, 11, tString("(No files)")).has_value();
+        })) {
         std::fprintf(stderr, "top %d rows: %s\n", key, rows.c_str());
         _exit(kNotFormatted);
     }
