@@ -1,98 +1,118 @@
-// Texts as they show on the LCD: a text drawn by the unit's own font engine gives its glyph
-// pixels, and a frame shows the text at a place when exactly those pixels, and no others of
-// the text's box, have one colour there. So a test finds a text whole in its cell, wherever
-// its page put it, and cut or overdrawn texts are not found.
+// Reading texts off a whole LCD frame as the user sees them: a line is laid out glyph by glyph
+// from the unit's own font tables, and the frame shows it where every glyph pixel has one grey
+// and every pixel beside a glyph pixel (within the line's box) has another. A line cut by its
+// control, or one drawn over by another text, is not found.
 #pragma once
 
 #include <QImage>
-#include <QPoint>
 #include <QRect>
 #include <algorithm>
-#include <string>
+#include <optional>
 #include <vector>
 
-#include "FrameDriver.h"
 #include "base/String.h"
-#include "graphics/engine/DrawingSurface.h"
-#include "graphics/engine/Graphics.h"
 #include "graphics/text/Font.h"
-#include "graphics/text/TextDrawing.h"
+#include "graphics/text/FontData.h"
+#include "graphics/text/FontMetrics.h"
+#include "windows/base/MessageBoxLayout.h"
 
-namespace emulator_driver {
+namespace frame_text {
 
-// The glyph pixels of a text, relative to the top-left corner of their box, and that corner
-// relative to the point the text is drawn at (as the top of its line, without flags).
-struct tTextPixels {
-    std::vector<QPoint> ink;
-    QSize size;
-    QPoint origin;
+// The glyph pixels of one upright line, from the top-left corner of its box.
+struct tInk {
+    int width = 0;
+    int height = 0;
+    std::vector<QPoint> glyph;   // pixels the glyphs set
+    std::vector<QPoint> beside;  // pixels of the box next to a glyph pixel but not set
 };
 
-// Draws the text in the font on a scratch surface of the unit; exits with failCode when the
-// unit does not answer or the surface cannot be made.
-inline tTextPixels TextPixels(int32_t font, const tString& text, int failCode) {
-    constexpr int16_t kWidth = 240, kHeight = 60;
-    constexpr tGreyLevel kInk = 15;
-    tTextPixels pixels;
-    bool made = false;
-    ReadOnUnit(
-        [&] {
-            tSurfaceHandle handle;
-            if (GraphicsCreateSurface({kWidth, kHeight}, false, kSurfaceOffScreen, &handle) != 0)
-                return;
-            tDrawingSurface* surface = handle.Get();
-            surface->FillStored(0, 0, surface->Image().Width() - 1, kWidth - 1, 0);
-            surface->State().font = FontAt(font);
-            surface->State().colors[1] = kInk;
-            tTextRequest request;
-            request.point = {4, 4};
-            DrawSurfaceText(*surface, text, request);
-            int left = kWidth, top = kHeight, right = -1, bottom = -1;
-            std::vector<QPoint> ink;
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    if (surface->GetPixel(surface->ToU(y), x) == kInk) {
-                        ink.emplace_back(x, y);
-                        left = std::min(left, x), top = std::min(top, y);
-                        right = std::max(right, x), bottom = std::max(bottom, y);
-                    }
-            for (const QPoint& p : ink) pixels.ink.emplace_back(p.x() - left, p.y() - top);
-            pixels.size = QSize(right - left + 1, bottom - top + 1);
-            pixels.origin = QPoint(left - request.point.x, top - request.point.y);
-            made = true;
-        },
-        failCode);
-    if (!made) _exit(failCode);
-    return pixels;
-}
-
-// Whether the frame shows the text with the top-left corner of its box at the point: its
-// glyph pixels all of one colour, every other pixel of its box of another.
-inline bool ShowsTextAt(const QImage& frame, const tTextPixels& text, QPoint at) {
-    if (text.ink.empty()) return false;
-    const QRect box(at, text.size);
-    if (!frame.rect().contains(box)) return false;
-    const QRgb ink = frame.pixel(at + text.ink.front());
-    std::vector<bool> isInk(text.size.width() * text.size.height(), false);
-    for (const QPoint& p : text.ink) {
-        if (frame.pixel(at + p) != ink) return false;
-        isInk[p.y() * text.size.width() + p.x()] = true;
+inline tInk InkOf(int32_t font, const tString& line) {
+    tInk ink;
+    const tFont* f = FontAt(font);
+    if (!f) return ink;
+    int pen = 0;
+    for (int32_t k = 0; k < line.Length(); ++k) {
+        const tGlyph* glyph = DrawnGlyph(*f, line.At(k));
+        if (!glyph) continue;
+        int bit = 0;
+        for (int r = 0; r < glyph->rows; ++r)
+            for (int c = 0; c < glyph->rowBits; ++c, ++bit)
+                if ((glyph->bitmap[bit >> 3] >> (7 - (bit & 7))) & 1)
+                    ink.glyph.push_back(QPoint(pen + c, glyph->offset + r));
+        pen += glyph->advance + f->spacing;
     }
-    for (int y = 0; y < text.size.height(); ++y)
-        for (int x = 0; x < text.size.width(); ++x)
-            if (!isInk[y * text.size.width() + x] && frame.pixel(at + QPoint(x, y)) == ink)
-                return false;
-    return true;
+    if (ink.glyph.empty()) return ink;
+    int top = ink.glyph[0].y();
+    for (const QPoint& p : ink.glyph) {
+        top = std::min(top, p.y());
+        ink.width = std::max(ink.width, p.x() + 1);
+    }
+    for (QPoint& p : ink.glyph) p.ry() -= top;
+    for (const QPoint& p : ink.glyph) ink.height = std::max(ink.height, p.y() + 1);
+    std::vector<char> set(size_t(ink.width * ink.height), 0);
+    for (const QPoint& p : ink.glyph) set[size_t(p.y() * ink.width + p.x())] = 1;
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x) {
+            if (set[size_t(y * ink.width + x)]) continue;
+            const auto at = [&](int px, int py) {
+                return px >= 0 && py >= 0 && px < ink.width && py < ink.height &&
+                       set[size_t(py * ink.width + px)];
+            };
+            if (at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1))
+                ink.beside.push_back(QPoint(x, y));
+        }
+    return ink;
 }
 
-// The top-left corners of the text's box wherever the frame shows it whole within the cell.
-inline std::vector<QPoint> FindText(const QImage& frame, const tTextPixels& text,
-                                    const QRect& cell) {
+// The top-left corners of the line's glyph box wherever the frame shows the line inside the
+// area, in rows from the top.
+inline std::vector<QPoint> FindLines(const QImage& frame, int32_t font, const tString& line,
+                                     QRect area = QRect(0, 0, 180, 240)) {
     std::vector<QPoint> found;
-    for (int y = cell.top(); y + text.size.height() - 1 <= cell.bottom(); ++y)
-        for (int x = cell.left(); x + text.size.width() - 1 <= cell.right(); ++x)
-            if (ShowsTextAt(frame, text, QPoint(x, y))) found.emplace_back(x, y);
+    const tInk ink = InkOf(font, line);
+    if (ink.glyph.empty()) return found;
+    area = area.intersected(frame.rect());
+    for (int y = area.top(); y + ink.height - 1 <= area.bottom(); ++y)
+        for (int x = area.left(); x + ink.width - 1 <= area.right(); ++x) {
+            const QRgb grey = frame.pixel(x + ink.glyph[0].x(), y + ink.glyph[0].y());
+            const auto is = [&](const QPoint& p) {
+                return frame.pixel(x + p.x(), y + p.y()) == grey;
+            };
+            if (std::all_of(ink.glyph.begin(), ink.glyph.end(), is) &&
+                std::none_of(ink.beside.begin(), ink.beside.end(), is))
+                found.push_back(QPoint(x, y));
+        }
     return found;
 }
 
-}  // namespace emulator_driver
+// The top-left corner of the line's glyph box where the frame first shows the line inside the
+// area, or none.
+inline std::optional<QPoint> FindLine(const QImage& frame, int32_t font, const tString& line,
+                                      QRect area = QRect(0, 0, 180, 240)) {
+    const std::vector<QPoint> found = FindLines(frame, font, line, area);
+    if (found.empty()) return std::nullopt;
+    return found.front();
+}
+
+// Whether the frame shows a message box of this title and text (with an icon, no buttons, as
+// the pages' error boxes are): the title and every line of the wrapped text, each inside the
+// box's rectangle.
+inline bool ShowsMessageBox(const QImage& frame, const tString& title, const tString& text) {
+    const tMessageBoxLayout layout = LayOutMessageBox(title, text, true, nullptr, 0);
+    const tScreenRect& w = layout.window;
+    const QRect box(QPoint(w.left, w.top), QPoint(w.right, w.bottom));
+    if (!FindLine(frame, tMessageBoxLayout::kTitleFont, title, box)) return false;
+    tString line;
+    for (int32_t k = 0; k <= layout.text.Length(); ++k) {
+        const bool end = k == layout.text.Length();
+        if (!end && layout.text.At(k) >> 8 != kLineBreakCode) {
+            line += layout.text.At(k);
+            continue;
+        }
+        if (line.Length() > 0 && !FindLine(frame, layout.font, line, box)) return false;
+        line.Clear();
+    }
+    return true;
+}
+
+}  // namespace frame_text

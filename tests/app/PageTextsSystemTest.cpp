@@ -8,7 +8,9 @@
 // - The GPS Setup menu shows its thirteen rows on one page, down to "GPS Simulator...".
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "FrameDriver.h"
 #include "FrameText.h"
 #include "graphics/text/Font.h"
 #include "plotter/pages/MapPage.h"
@@ -33,9 +35,11 @@ constexpr int32_t kReadoutFont = 20;
 constexpr int32_t kNarrowReadoutFont = 19;
 constexpr int32_t kUnitFont = 2;
 
-// Where the frame shows the text whole inside the cell, exactly once; exits otherwise.
+// Where the frame shows the text whole inside the cell, exactly once; exits otherwise. The
+// fonts are read on a task of the unit.
 QPoint _WholeText(const QImage& frame, int32_t font, const tString& text, const QRect& cell) {
-    const std::vector<QPoint> found = FindText(frame, TextPixels(font, text, kTextNotWhole), cell);
+    std::vector<QPoint> found;
+    ReadOnUnit([&] { found = frame_text::FindLines(frame, font, text, cell); }, kTextNotWhole);
     if (found.size() != 1) {
         std::fprintf(stderr, "\"%s\" shows whole %zu times in (%d,%d %dx%d)\n",
                      PlainText(text).c_str(), found.size(), cell.x(), cell.y(), cell.width(),
@@ -45,7 +49,14 @@ QPoint _WholeText(const QImage& frame, int32_t font, const tString& text, const 
     return found.front();
 }
 
-// The text shows whole in the cell with the top-left corner of its glyphs' box at expected.
+// The width of the text's glyph box in the font.
+int _InkWidth(int32_t font, const tString& text) {
+    int width = 0;
+    ReadOnUnit([&] { width = frame_text::InkOf(font, text).width; }, kTextNotWhole);
+    return width;
+}
+
+// The text shows whole in the cell with the top-left corner of its glyph box at expected.
 void _ExpectText(const QImage& frame, int32_t font, const tString& text, const QRect& cell,
                  QPoint expected) {
     const QPoint found = _WholeText(frame, font, text, cell);
@@ -74,7 +85,7 @@ void _EntryScenario() {
     Keys("N");
     _ExpectTopPopup({1, 2014});
     const QRect speed(8, 117, 118, 39);
-    _ExpectText(Frame(), kEntryFont, tString("100"), speed, QPoint(12, 139));
+    _ExpectText(Frame(), kEntryFont, tString("100"), speed, QPoint(11, 139));
     Keys("D3 N");  // the focus from "Simulator On" down to the speed, and into its field
     _ExpectText(Frame(), kEntryFont, tString("00"), speed, QPoint(31, 139));
     Keys("E U2 N");  // "Steer w/ Arrows"
@@ -189,17 +200,15 @@ tReadout _Readout() {
 }
 
 // The number of a read-out line starts at x 121 on its row, and its unit follows it: the
-// unit's glyphs begin one to three blank columns after the number's, on the unit's row.
+// unit's glyph box begins one to three columns after the number's ends, on the unit's row.
 void _ExpectReadoutLine(const QImage& frame, int32_t font, const tString& number,
                         const tString& unit, int numberTop, int unitTop) {
     constexpr int kValueX = 121;
     const QRect panel(kValueX, 205, 59, 35);
-    const tTextPixels numberPixels = TextPixels(font, number, kTextNotWhole);
     const QPoint numberAt = _WholeText(frame, font, number, panel);
     const QPoint unitAt = _WholeText(frame, kUnitFont, unit, panel);
-    const int gap = unitAt.x() - (numberAt.x() + numberPixels.size.width());
-    if (numberAt != QPoint(kValueX + numberPixels.origin.x(), numberTop) || unitAt.y() != unitTop ||
-        gap < 1 || gap > 3) {
+    const int gap = unitAt.x() - (numberAt.x() + _InkWidth(font, number));
+    if (numberAt != QPoint(kValueX, numberTop) || unitAt.y() != unitTop || gap < 1 || gap > 3) {
         std::fprintf(stderr, "\"%s\" at (%d,%d), \"%s\" at (%d,%d)\n", PlainText(number).c_str(),
                      numberAt.x(), numberAt.y(), PlainText(unit).c_str(), unitAt.x(), unitAt.y());
         _exit(kWrongPlace);

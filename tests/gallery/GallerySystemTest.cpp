@@ -18,7 +18,6 @@
 
 #include "GalleryWalk.h"
 #include "events/alarms/Alarms.h"
-#include "host/CardReaderPort.h"
 #include "support/MapFileWriter.h"
 #include "windows/groups/GroupManagerClient.h"
 #include "windows/menus/MenuItem.h"
@@ -508,9 +507,6 @@ TEST(Gallery, CardAndMapPages) {
         ASSERT_TRUE(shell("mcopy -i " + image + " " + folder + "/notes.txt ::NOTES.TXT"));
         std::ofstream(exe + ".ini") << "[CARD READER]\nImage=" << image << "\n";
     }
-    // Every emulator locks the reader's port; the scenarios running beside this one must not
-    // hold this one's.
-    SetCardReaderLockFile(folder + "/lpt.lock");
     EXPECT_EXIT(RunEmulator(exe, _Section<_CardPages, kCard>), testing::ExitedWithCode(0), "");
     shell("rm -rf '" + folder + "'");
 }
