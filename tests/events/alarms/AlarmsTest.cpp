@@ -246,11 +246,11 @@ TEST_F(AlarmsTest, AlarmsWaitForTheInterfaceToStart) {
 }
 
 TEST_F(AlarmsTest, TextIsTheRowsTextThenTheCallersText) {
-    mLinks.mLanguage = 7;
+    mLinks.mLanguage = 2;
     Raise(17, " 0.1 nm");
-    RunInTask([] { EXPECT_EQ(Utf(Alarms().FrontText()), "Anchor Alarm 0.1 nm"); });
+    RunInTask([] { EXPECT_EQ(Utf(Alarms().FrontText()), "Ankeralarm 0.1 nm"); });
     Raise(32, "Use with care");
-    RunInTask([] { EXPECT_EQ(Utf(Alarms().FrontText()), "Anchor Alarm 0.1 nm"); });
+    RunInTask([] { EXPECT_EQ(Utf(Alarms().FrontText()), "Ankeralarm 0.1 nm"); });
     RunInTask([] { tAlarmsClient().ClearAlarm(17); });
     RunInTask([] { EXPECT_EQ(Utf(Alarms().FrontText()), "Use with care"); });
     // An out-of-range language reads the first.

@@ -284,7 +284,7 @@ TEST(DataFieldCatalog, RowsAreInIdOrderWithTheirGroups) {
         EXPECT_LT(def.group, kDataFieldGroupCount);
         EXPECT_NE(def.formatter, nullptr);
     }
-    EXPECT_STREQ(DataFieldDef(2026).abbreviation[7], "Position");
+    EXPECT_STREQ(DataFieldDef(2026).abbreviation[2], "Position");
     EXPECT_STREQ(DataFieldGroupRow(5).name[0], "Miscellaneous Data");
     EXPECT_FALSE(IsDataFieldId(1999));
     EXPECT_FALSE(IsDataFieldId(2036));

@@ -151,7 +151,7 @@ TEST(MapWindowRecords, SavingWithAutoZoomKeepsTheStoredRangeOnlyWhileTheCursorIs
 TEST(MapWindowRecords, ModeTitlesAndMenuTexts) {
     EXPECT_STREQ(MapModeTitle(0)[0], "");
     EXPECT_STREQ(MapModeTitle(3)[0], "Finding Distance");
-    EXPECT_STREQ(MapModeTitle(8)[7], "Map - Planning Lookout");
+    EXPECT_STREQ(MapModeTitle(8)[2], "Karte - Ausguck planen");
     EXPECT_STREQ(MapModeTitle(40)[0], "");
     ASSERT_NE(MapModeMenuText(4), nullptr);
     EXPECT_STREQ((*MapModeMenuText(4))[0], "Exit route mode to\naccess the main menu.");
