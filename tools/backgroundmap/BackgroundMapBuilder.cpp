@@ -113,7 +113,9 @@ void _SimplifyHalf(const tPiecePoints& points, size_t first, size_t last, double
 }
 
 // The piece simplified to tolerance (ground metres); its ends stay. A closed piece keeps its
-// start, the point farthest from it and the farthest point of each half between them.
+// start, the point farthest from it and the farthest point of each half between them; an open
+// one the point farthest from the chord of its ends, so that a piece that leaves and enters its
+// bin by one side keeps its bulge instead of lying down on the side.
 std::vector<tGeoPoint> _SimplifyPiece(const std::vector<tGeoPoint>& piece, double tolerance,
                                       bool closed) {
     constexpr double kRadians = std::numbers::pi / 180.0;
@@ -140,7 +142,7 @@ std::vector<tGeoPoint> _SimplifyPiece(const std::vector<tGeoPoint>& piece, doubl
         _SimplifyHalf(points, 0, far, tolerance2, keep);
         _SimplifyHalf(points, far, xy.size() - 1, tolerance2, keep);
     } else {
-        _Simplify(points, 0, xy.size() - 1, tolerance2, keep);
+        _SimplifyHalf(points, 0, xy.size() - 1, tolerance2, keep);
     }
     std::vector<tGeoPoint> result;
     for (size_t i = 0; i < piece.size(); ++i)
@@ -176,19 +178,51 @@ bool _AlongSide(const tSpecPoint& a, const tSpecPoint& b, const tSpecPoint& sout
            (a.y == b.y && (a.y == southWest.y || a.y == northEast.y));
 }
 
-// A water ring of the bin in map units, ending on its first point (the fill closes nothing
-// itself); empty when fewer than three points are left. Every edge along a side of the bin
-// follows a zero step: the border sweep draws no line after a zero step, so the bin's sides,
-// which are no shore, stay undrawn while the rest of the ring draws the shore; and the fill
-// puts a vertex on both ends of such an edge however close the points before them lie, so that
-// the rings of neighbouring bins meet on their common side at the same pixels.
-std::vector<tSpecPoint> _WaterRing(const tRing& ring, const tBinBox& box, uint16_t resolution) {
-    std::vector<tSpecPoint> points = _Quantize(ring, resolution);
+// The bin's box in map units.
+tBinBox _UnitsBox(const tBinBox& box, uint16_t resolution) {
+    const tSpecPoint southWest = _MapUnits({box.west, box.south}, resolution);
+    const tSpecPoint northEast = _MapUnits({box.east, box.north}, resolution);
+    return {static_cast<double>(southWest.x), static_cast<double>(southWest.y),
+            static_cast<double>(northEast.x), static_cast<double>(northEast.y)};
+}
+
+// A shore piece of the bin in map units, repeats dropped: a point on the bin's border lands on
+// the border's own units, a point inside is kept a unit inside it. The pieces of neighbouring
+// bins thus cross their common side at the same units and in the same order, and a ring runs
+// along a side only between such crossings.
+tRing _InUnits(const std::vector<tGeoPoint>& points, const tBinBox& box, uint16_t resolution) {
+    const tBinBox units = _UnitsBox(box, resolution);
+    tRing out;
+    for (const tGeoPoint& p : points) {
+        const tSpecPoint q = _MapUnits(p, resolution);
+        tGeoPoint u{static_cast<double>(q.x), static_cast<double>(q.y)};
+        if (!OnBinBorder(box, p)) {
+            u.lon = std::clamp(u.lon, units.west + 1.0, units.east - 1.0);
+            u.lat = std::clamp(u.lat, units.south + 1.0, units.north - 1.0);
+        }
+        if (out.empty() || !(out.back() == u)) out.push_back(u);
+    }
+    return out;
+}
+
+// A water ring in map units (of the bin whose box in map units is `units`), ending on its first
+// point (the fill closes nothing itself); empty when fewer than three points are left. Every
+// edge along a side of the bin follows a zero step: the border sweep draws no line after a
+// zero step, so the bin's sides, which are no shore, stay undrawn while the rest of the ring
+// draws the shore; and the fill puts a vertex on both ends of such an edge however close the
+// points before them lie, so that the rings of neighbouring bins meet on their common side at
+// the same pixels.
+std::vector<tSpecPoint> _WaterRing(const tRing& ring, const tBinBox& units) {
+    std::vector<tSpecPoint> points;
+    for (const tGeoPoint& p : ring) {
+        const tSpecPoint q{static_cast<int32_t>(p.lon), static_cast<int32_t>(p.lat)};
+        if (points.empty() || !_Same(points.back(), q)) points.push_back(q);
+    }
     while (points.size() > 1 && _Same(points.back(), points.front())) points.pop_back();
     if (points.size() < 3) return {};
     points.push_back(points.front());
-    const tSpecPoint southWest = _MapUnits({box.west, box.south}, resolution);
-    const tSpecPoint northEast = _MapUnits({box.east, box.north}, resolution);
+    const tSpecPoint southWest{static_cast<int32_t>(units.west), static_cast<int32_t>(units.south)};
+    const tSpecPoint northEast{static_cast<int32_t>(units.east), static_cast<int32_t>(units.north)};
     std::vector<tSpecPoint> out{points.front()};
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         const tSpecPoint& a = points[i];
@@ -353,31 +387,34 @@ int tBackgroundMapBuilder::BorderLevel(const tBinBox& box) const {
 
 tBinWater tBackgroundMapBuilder::Water(const tBinBox& box, const std::vector<tCoastPiece>& shores,
                                        bool overlay) const {
-    // Every piece reversed has the water on its left (the land, an odd level, lies left of
-    // it as GMT writes it): the ocean lies left of the reversed land pieces, a lake left of
-    // its shore's and its islands' pieces, a pond left of its own.
+    // The rings are assembled in map units, so that neighbouring bins share their crossings.
+    // Every piece reversed has the water on its left (the land, an odd level, lies left of it
+    // as GMT writes it): the ocean lies left of the reversed land pieces, a lake left of its
+    // shore's and its islands' pieces, a pond left of its own.
+    const tBinBox units = _UnitsBox(box, kResolution);
     std::vector<tRing> ocean, lake, pond;
     tBinWater water;
     for (const tCoastPiece& piece : shores) {
-        std::vector<tRing>& rings = piece.level == 1 ? water.ocean : water.lakes;
+        tRing ring = _InUnits(piece.points, box, kResolution);
         if (piece.Closed()) {
-            rings.push_back(piece.points);
+            if (ring.size() >= 4) (piece.level == 1 ? water.ocean : water.lakes).push_back(ring);
             continue;
         }
+        if (ring.size() < 2) continue;
         std::vector<tRing>& open = piece.level == 1 ? ocean : piece.level == 4 ? pond : lake;
-        open.emplace_back(piece.points.rbegin(), piece.points.rend());
+        open.emplace_back(ring.rbegin(), ring.rend());
     }
     if (overlay) return water;
     if (ocean.empty() && lake.empty() && pond.empty()) {
         // The border lies in one region, whose level its corners give.
         const int level = BorderLevel(box);
-        if (level == 0) water.ocean.push_back(BoxRing(box));
-        if (level == 2 || level == 4) water.lakes.push_back(BoxRing(box));
+        if (level == 0) water.ocean.push_back(BoxRing(units));
+        if (level == 2 || level == 4) water.lakes.push_back(BoxRing(units));
         return water;
     }
-    for (tRing& ring : AssembleBinRings(box, ocean)) water.ocean.push_back(std::move(ring));
+    for (tRing& ring : AssembleBinRings(units, ocean)) water.ocean.push_back(std::move(ring));
     for (const std::vector<tRing>* open : {&lake, &pond})
-        for (tRing& ring : AssembleBinRings(box, *open)) water.lakes.push_back(std::move(ring));
+        for (tRing& ring : AssembleBinRings(units, *open)) water.lakes.push_back(std::move(ring));
     return water;
 }
 
@@ -462,7 +499,8 @@ std::vector<uint8_t> tBackgroundMapBuilder::BuildMap(const std::vector<tLevelOfD
                     tAreaStyleSpec record = *definition.area;
                     record.format = kFormat | kWriterLoaded;
                     for (const tRing& ring : rings) {
-                        const std::vector<tSpecPoint> points = _WaterRing(ring, box, resolution);
+                        const std::vector<tSpecPoint> points =
+                            _WaterRing(ring, _UnitsBox(box, resolution));
                         if (points.empty()) continue;
                         tGeometrySpec geometry;
                         geometry.points = _Steps(points);

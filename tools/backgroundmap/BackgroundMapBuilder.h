@@ -43,7 +43,7 @@ struct tLevelOfDetail {
 std::vector<tLevelOfDetail> BackgroundLevels(double detailTolerance);
 
 // The water of one bin: the ocean, and the lakes with the ponds on their islands, as rings
-// filled even-odd.
+// filled even-odd, in map units (the points' lon and lat hold the eastings and northings).
 struct tBinWater {
     std::vector<tRing> ocean;
     std::vector<tRing> lakes;

@@ -483,6 +483,30 @@ TEST_F(LayerPassesTest, AreasOfOneColourShareABatchAndBordersComeInTheSweep) {
     EXPECT_NE(Pixel(10, 239 - 25), land);
 }
 
+// A ring stored without its closing point (outside input) is filled as it stands: the fill adds
+// no closing vertex of its own, and the layer draws to its end.
+TEST_F(LayerPassesTest, AnOpenRingIsFilledAsItStands) {
+    const tAreaStyleSpec style = _AreaStyle(3, 0xFFFFFFFF, 1);
+    tDefinitionSpec d = _Definition(3, 100);
+    d.area = style;
+    tMapFileSpec spec = _Map({d});
+    spec.regions = {_Region(
+        {_E(0, _Area(style, "Open", {{{1000, 1000}, {3000, 0}, {0, 3000}, {-3000, 0}}})),
+         _E(0, _Area(style, "Closed", {_Square(8000, 8000, 3000)}))},
+        {{100, 1}})};
+    Load({spec});
+    Job().ResetView();
+    mRecorder = tRecorder();
+    Layer(100);
+    ASSERT_EQ(mRecorder.contours.size(), 2u);
+    const std::vector<tPoint32>& open = mRecorder.contours[0];
+    ASSERT_EQ(open.size(), 4u);
+    EXPECT_FALSE(open.back() == open.front());
+    EXPECT_EQ(mRecorder.contours[1].size(), 5u);
+    EXPECT_TRUE(mRecorder.contours[1].back() == mRecorder.contours[1].front());
+    EXPECT_EQ(mRecorder.events.back(), "line 1");  // the borders after the fill
+}
+
 TEST_F(LayerPassesTest, LandGraySwapsColoursSevenAndFifteenOnly) {
     const std::vector<std::pair<uint8_t, int32_t>> cases = {{7, 15}, {15, 7}, {22, 22}, {3, 3}};
     for (const auto& [colour, drawn] : cases) {
