@@ -411,6 +411,28 @@ TEST_F(LayerPassesTest, LayerJobsResumeWhereTheLayerBeforeStopped) {
     }
 }
 
+// A block whose entries all belong to an earlier layer is walked from its start again by a later
+// layer's job: its areas are not filled again, over the later layer's lines.
+TEST_F(LayerPassesTest, EntriesOfAnEarlierLayerAreNotDrawnAgainByALaterOne) {
+    const tAreaStyleSpec sea = _AreaStyle(3, 0xFFFFFFFF, 0);
+    const tLineStyleSpec shore = _LineStyle(12);
+    tDefinitionSpec d100 = _Definition(3, 100);
+    d100.area = sea;
+    tDefinitionSpec d200 = _Definition(2, 200);
+    d200.line = shore;
+    tMapFileSpec spec = _Map({d100, d200});
+    spec.regions = {_Region({_E(0, _Area(sea, "Sea", {_Square(1000, 1000, 8000)}))}, {{100, 1}}),
+                    _Region({_E(1, _Line(shore, {1000, 5000}, {{5000, 0}}))}, {{200, 1}})};
+    Load({spec});
+    Job().ResetView();
+    mRecorder = tRecorder();
+    Layer(100);
+    EXPECT_EQ(mRecorder.events, (std::vector<std::string>{"batch 3 -1", "contour", "end"}));
+    mRecorder = tRecorder();
+    Layer(200);
+    EXPECT_EQ(mRecorder.events, (std::vector<std::string>{"line 12"}));
+}
+
 TEST_F(LayerPassesTest, ADefinitionDrawsInAsManyPassesAsItsPassCount) {
     const tLineStyleSpec road = _LineStyle(12);
     tDefinitionSpec d = _Definition(2, 200, 2);
@@ -880,9 +902,9 @@ tMapFileSpec _GoldenMap() {
     spec.regions = {_Region(
         {_E(0, _Area(lake, "Lake", {shore, _Square(6000, 16000, 1500)})),
          _E(1, _Area(park, "Park", {_Square(11000, 3000, 4000)})),
-         _E(2, _Line(main, {0, 9000}, {{6000, 1000}, {6000, 3000}, {6000, -1000}})),
          _E(3, _Line(minor, {9000, 0}, {{0, 24000}})),
-         _E(3, _Line(minor, {12000, 12000}, {{3000, 6000}, {1000, 6000}}))},
+         _E(3, _Line(minor, {12000, 12000}, {{3000, 6000}, {1000, 6000}})),
+         _E(2, _Line(main, {0, 9000}, {{6000, 1000}, {6000, 3000}, {6000, -1000}}))},
         {{100, 1}, {110, 1}, {200, 1}, {210, 1}})};
     return spec;
 }
