@@ -263,14 +263,6 @@ void _GoTo(const tProbeView& view) {
         kViewNotShown);
 }
 
-// The LCD's grey level at a point, once the unit is at rest after a full recomposition.
-uint8_t _GreyAt(const QPoint& point) {
-    const uint8_t* pixels = LcdFrameBuffer();
-    const uint8_t grey = pixels ? pixels[point.y() * kHostLcdWidth + point.x()] : 0xFF;
-    LcdReleaseFrameBuffer();
-    return grey;
-}
-
 void _ProbeThePlaces() {
     WaitForFirstFrame();
     StartProbe();
@@ -294,6 +286,8 @@ void _ProbeThePlaces() {
             _exit(kViewNotShown);
         }
         const QImage frame = RepaintedFrame();
+        const std::vector<uint8_t> greys = LcdGreyLevels();
+        if (greys.empty()) _exit(kWrongGrey);
         bool right = true;
         for (size_t i = 0; i < view.probes.size(); ++i) {
             const tProbe& probe = view.probes[i];
@@ -301,7 +295,7 @@ void _ProbeThePlaces() {
             for (int dx : {-1, 0, 1}) {
                 if (dx != 0 && !probe.binEdge) continue;
                 const QPoint p = page.points[i] + QPoint(dx, 0);
-                const uint8_t grey = _GreyAt(p);
+                const uint8_t grey = greys[p.y() * kHostLcdWidth + p.x()];
                 if (grey == want) continue;
                 std::fprintf(stderr, "%s: grey %d at (%d, %d), not %d\n", view.name, grey, p.x(),
                              p.y(), want);
