@@ -26,6 +26,9 @@ constexpr double kCoarsestRange = 8000000.0 / 180.0;
 constexpr double kWorldFinest = kCoarsestRange / 4.0;
 constexpr double kRegionFinest = kWorldFinest / 4.0;
 constexpr double kLeastPixels = 3.0;
+// The world and regional levels' tolerances: under a pixel at 1500 mi and 600 mi. GSHHG's low
+// resolution has a point every 5 to 10 km, so that a finer tolerance keeps nearly all of them
+// and only makes the redraw slower.
 constexpr double kWorldTolerance = 8000.0;
 constexpr double kRegionTolerance = 6000.0;
 constexpr int32_t kWest = -tMercatorPoint::kMaxX;
@@ -328,8 +331,8 @@ tDefinitionSpec _Definition(uint16_t type, const char* name, tDefinition which) 
 std::vector<tLevelOfDetail> BackgroundLevels(double detailTolerance) {
     std::vector<tLevelOfDetail> levels;
     uint8_t level = 0;
-    // A base level from its coarsest to its finest scale; crossing: the least span of the
-    // islands and lakes across bin borders it keeps.
+    // A base level from its coarsest to its finest scale (the world's is drawn at every coarser
+    // one); crossing: the least span of the islands and lakes across bin borders it keeps.
     auto base = [&levels, &level](double tolerance, double coarsest, double finest,
                                   double crossing) {
         tLevelOfDetail lod;
@@ -360,7 +363,7 @@ std::vector<tLevelOfDetail> BackgroundLevels(double detailTolerance) {
     base(kRegionTolerance, kWorldFinest, kRegionFinest, 0.0);
     overlay(kWorldFinest, kRegionFinest);
     base(detailTolerance, kRegionFinest, 0.0, 0.0);
-    levels.back().spanFrom = 0.0;
+    levels.back().spanFrom = 0.0;  // the detail keeps every island and lake
     return levels;
 }
 

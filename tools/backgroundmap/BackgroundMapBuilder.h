@@ -1,10 +1,11 @@
 // Builds the built-in background map "BakRom1" from GSHHG shore and border pieces: for each
 // level of detail one map-index entry per 10-degree row of bins (a one-row block grid whose
-// cells are the bins), and in every cell the water as areas (the region's own background fill
-// is the land: the ocean is the bin less the land, the lakes are the lakes less their islands
-// plus the ponds on those, both filled even-odd), then the shorelines and the borders as
-// lines. The pieces are simplified (Douglas-Peucker in Mercator metres) before the water is
-// assembled from them, so that fills and shorelines agree at every level.
+// cells are the bins), and in every cell the water as areas whose borders are the shore (the
+// region's own background fill is the land; the ocean and the lakes, with the islands in them
+// and the ponds on those, are closed rings filled even-odd), then the national borders as
+// lines. Overlay entries add the smaller islands and lakes over the coarser scales of a level.
+// The pieces are simplified (Douglas-Peucker on the ground) before the water is assembled from
+// them, so that fills and shores agree at every level.
 #pragma once
 
 #include <cstddef>
