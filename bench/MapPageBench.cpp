@@ -13,12 +13,12 @@
 #include <numbers>
 #include <vector>
 
+#include "base/Position.h"
 #include "graphics/engine/Graphics.h"
 #include "kernel/KernelLock.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/catalogue/MapExclusiveSection.h"
-#include "base/Position.h"
 #include "plotter/pages/MapPage.h"
 #include "support/map/DenseCatalogue.h"
 

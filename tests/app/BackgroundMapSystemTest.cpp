@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <numbers>
@@ -21,12 +21,12 @@
 #include "base/Position.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsSettings.h"
+#include "host/LcdDisplay.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapListLock.h"
 #include "plotter/pages/MapPage.h"
 #include "plotter/view/MapViewState.h"
 #include "storage/devices/StorageDevice.h"
-#include "host/LcdDisplay.h"
 #include "storage/flash/StorageManager.h"
 #include "windows/base/Window.h"
 #include "windows/base/WindowHandle.h"
@@ -166,19 +166,33 @@ struct tProbeView {
 
 const std::vector<tProbeView>& _ProbeViews() {
     static const std::vector<tProbeView> views = {
-        {"Strait of Dover", 51.0, 1.4, 10.0,
+        {"Strait of Dover",
+         51.0,
+         1.4,
+         10.0,
          {{51.0, 1.47, true}, {51.0, 1.33, true}, {51.03, 1.4, true}, {50.97, 1.4, true}}},
-        {"England and France", 50.5, 0.9, 150.0,
+        {"England and France",
+         50.5,
+         0.9,
+         150.0,
          {{51.1, 0.7, false}, {49.9, 1.5, false}, {50.5, 0.0, true}}},
-        {"Caspian Sea", 42.0, 50.5, 600.0,
+        {"Caspian Sea",
+         42.0,
+         50.5,
+         600.0,
          {{42.0, 49.8, true},
           {42.0, 51.2, true},
           {42.0, 50.0, true, true},
           {44.0, 50.0, true, true},
           {42.0, 47.5, false},
           {42.0, 54.5, false}}},
-        {"England across the prime meridian", 52.5, 0.0, 300.0,
-         {{52.5, -0.8, false}, {52.5, 0.8, false}, {52.2, 0.0, false, true},
+        {"England across the prime meridian",
+         52.5,
+         0.0,
+         300.0,
+         {{52.5, -0.8, false},
+          {52.5, 0.8, false},
+          {52.2, 0.0, false, true},
           {52.8, 0.0, false, true}}},
     };
     return views;

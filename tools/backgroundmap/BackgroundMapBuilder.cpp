@@ -482,8 +482,11 @@ std::vector<uint8_t> tBackgroundMapBuilder::BuildMap(const std::vector<tLevelOfD
             entry.firstCorner = {kWest, south};
             entry.secondCorner = {kWest + kBinColumns * kCellWidth, north};
             entry.resolution = resolution;
-            tLayerTableSpec layers{lod.drawableUpper, lod.preferredUpper, lod.preferredLower,
-                                   lod.drawableLower, {{kLayers[kOcean], 1}, {kLayers[kLakes], 1}}};
+            tLayerTableSpec layers{lod.drawableUpper,
+                                   lod.preferredUpper,
+                                   lod.preferredLower,
+                                   lod.drawableLower,
+                                   {{kLayers[kOcean], 1}, {kLayers[kLakes], 1}}};
             if (lod.borders) layers.rows.push_back({kLayers[kBorder], 1});
             entry.layerTables = {layers};
             entry.grid.origin = {kWest, south};

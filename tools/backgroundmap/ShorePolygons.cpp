@@ -81,8 +81,7 @@ std::vector<tPolygonExtent> PolygonExtents(const std::vector<tCoastPiece>& piece
         auto holdsNode = [](double low, double high) {
             return std::floor(high / kBinDegrees) * kBinDegrees >= low;
         };
-        extent.holdsCorner =
-            holdsNode(box.west, box.east) && holdsNode(box.south, box.north);
+        extent.holdsCorner = holdsNode(box.west, box.east) && holdsNode(box.south, box.north);
     }
     std::vector<tPolygonExtent> result(pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i) result[i] = extents[_Root(parent, i)];

@@ -512,10 +512,10 @@ TEST_F(LayerPassesTest, AnOpenRingIsFilledAsItStands) {
     tDefinitionSpec d = _Definition(3, 100);
     d.area = style;
     tMapFileSpec spec = _Map({d});
-    spec.regions = {_Region(
-        {_E(0, _Area(style, "Open", {{{1000, 1000}, {3000, 0}, {0, 3000}, {-3000, 0}}})),
-         _E(0, _Area(style, "Closed", {_Square(8000, 8000, 3000)}))},
-        {{100, 1}})};
+    spec.regions = {
+        _Region({_E(0, _Area(style, "Open", {{{1000, 1000}, {3000, 0}, {0, 3000}, {-3000, 0}}})),
+                 _E(0, _Area(style, "Closed", {_Square(8000, 8000, 3000)}))},
+                {{100, 1}})};
     Load({spec});
     Job().ResetView();
     mRecorder = tRecorder();
@@ -899,13 +899,13 @@ tMapFileSpec _GoldenMap() {
     tMapFileSpec spec = _Map({dLake, dPark, dMain, dMinor});
     const std::vector<tSpecPoint> shore = {{2000, 13000}, {5000, -2000}, {4000, 1500},
                                            {1000, 5000},  {-4000, 3000}, {-6000, -7500}};
-    spec.regions = {_Region(
-        {_E(0, _Area(lake, "Lake", {shore, _Square(6000, 16000, 1500)})),
-         _E(1, _Area(park, "Park", {_Square(11000, 3000, 4000)})),
-         _E(3, _Line(minor, {9000, 0}, {{0, 24000}})),
-         _E(3, _Line(minor, {12000, 12000}, {{3000, 6000}, {1000, 6000}})),
-         _E(2, _Line(main, {0, 9000}, {{6000, 1000}, {6000, 3000}, {6000, -1000}}))},
-        {{100, 1}, {110, 1}, {200, 1}, {210, 1}})};
+    spec.regions = {
+        _Region({_E(0, _Area(lake, "Lake", {shore, _Square(6000, 16000, 1500)})),
+                 _E(1, _Area(park, "Park", {_Square(11000, 3000, 4000)})),
+                 _E(3, _Line(minor, {9000, 0}, {{0, 24000}})),
+                 _E(3, _Line(minor, {12000, 12000}, {{3000, 6000}, {1000, 6000}})),
+                 _E(2, _Line(main, {0, 9000}, {{6000, 1000}, {6000, 3000}, {6000, -1000}}))},
+                {{100, 1}, {110, 1}, {200, 1}, {210, 1}})};
     return spec;
 }
 

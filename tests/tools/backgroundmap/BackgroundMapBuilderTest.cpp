@@ -1,8 +1,8 @@
 // The generator's map from a small set of shore pieces, read back from the file it writes: two
 // bins of one row (0 to 10 and 10 to 20 degrees east, 40 to 50 north) with a large and a small
 // island across their common side (a piece in each bin), a lake on the large one, a small island
-// and a thin one inside the western bin. Every ring written ends on its first point; the water runs along a
-// bin side only where the neighbouring bin has water across it, and never draws the shore
+// and a thin one inside the western bin. Every ring written ends on its first point; the water runs
+// along a bin side only where the neighbouring bin has water across it, and never draws the shore
 // there; the thin island stays a ring; the lake is water; an island below a level's span is
 // left out of that level whole.
 #include <gtest/gtest.h>
@@ -34,7 +34,9 @@ std::vector<tCoastPiece> _Shores() {
     shores.push_back({kWestBin, 1, {{2, 42}, {3, 42}, {3, 42.7}, {2, 42.7}, {2, 42}}});
     // A thin island, 80 km long and 150 m wide, far thinner than the simplification.
     shores.push_back(
-        {kWestBin, 1, {{6, 48}, {6.5, 48.0007}, {7, 48.0014}, {7, 48.0028}, {6, 48.0014}, {6, 48}}});
+        {kWestBin,
+         1,
+         {{6, 48}, {6.5, 48.0007}, {7, 48.0014}, {7, 48.0028}, {6, 48.0014}, {6, 48}}});
     return shores;
 }
 

@@ -17,8 +17,8 @@
 
 #include "WaterRings.h"
 #include "base/MercatorPoint.h"
-#include "graphics/engine/GraphicsFixture.h"
 #include "base/Position.h"
+#include "graphics/engine/GraphicsFixture.h"
 #include "host/HostFileNames.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"

@@ -88,9 +88,9 @@ bool InRing(const tWaterRing& ring, int64_t x, int64_t y) {
     for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
         const tRingPoint& a = ring[i];
         const tRingPoint& b = ring[j];
-        if ((a.y > y) != (b.y > y) &&
-            x < b.x + static_cast<double>(a.x - b.x) * static_cast<double>(y - b.y) /
-                          static_cast<double>(a.y - b.y))
+        if ((a.y > y) != (b.y > y) && x < b.x + static_cast<double>(a.x - b.x) *
+                                                    static_cast<double>(y - b.y) /
+                                                    static_cast<double>(a.y - b.y))
             inside = !inside;
     }
     return inside;

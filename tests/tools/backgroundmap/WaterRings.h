@@ -19,7 +19,7 @@ struct tWaterCell {
     uint8_t level = 0;
     bool overlay = false;
     int column = 0;
-    int32_t resolution = 1;  // Mercator metres per map unit
+    int32_t resolution = 1;                            // Mercator metres per map unit
     int64_t west = 0, south = 0, east = 0, north = 0;  // the cell's box
     std::vector<tWaterRing> rings;
 };
