@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 #include <utility>
 
 #include "BinAssembly.h"
@@ -208,14 +209,38 @@ tRing _InUnits(const std::vector<tGeoPoint>& points, const tBinBox& box, uint16_
     return out;
 }
 
+// The larger of the east and north distances between the points.
+int64_t _Reach(const tSpecPoint& a, const tSpecPoint& b) {
+    return std::max(std::llabs(int64_t{a.x} - b.x), std::llabs(int64_t{a.y} - b.y));
+}
+
+// Where on the edge a-b the reach from `from` first comes to d (below d at a, above it at b),
+// as a fraction of the edge.
+double _FirstAtReach(const tSpecPoint& a, const tSpecPoint& b, const tSpecPoint& from, int64_t d) {
+    double t = 1.0;
+    for (const auto& [start, end, origin] :
+         {std::tuple{a.x, b.x, from.x}, std::tuple{a.y, b.y, from.y}}) {
+        const double delta = static_cast<double>(end) - start;
+        if (delta == 0.0) continue;
+        const double offset = static_cast<double>(start) - origin;
+        const double at = ((delta > 0 ? d : -d) - offset) / delta;
+        if (at >= 0.0) t = std::min(t, at);
+    }
+    return t;
+}
+
 // A water ring in map units (of the bin whose box in map units is `units`), ending on its first
 // point (the fill closes nothing itself); empty when fewer than three points are left. Every
 // edge along a side of the bin follows a zero step: the border sweep draws no line after a
 // zero step, so the bin's sides, which are no shore, stay undrawn while the rest of the ring
 // draws the shore; and the fill puts a vertex on both ends of such an edge however close the
 // points before them lie, so that the rings of neighbouring bins meet on their common side at
-// the same pixels.
-std::vector<tSpecPoint> _WaterRing(const tRing& ring, const tBinBox& units) {
+// the same pixels. The border sweep leaves out the whole step after a zero step up to where it
+// reaches a pixel, so a side edge shorter than that would take the shore after it along:
+// `pixel` is the map units a pixel spans at the coarsest scale the level draws in the bin, and
+// the shore after a shorter side edge gets points 1, 2, 4 ... units from the edge's start, up
+// to two pixels, so that at any scale only a pixel or two of it is left undrawn.
+std::vector<tSpecPoint> _WaterRing(const tRing& ring, const tBinBox& units, int64_t pixel) {
     std::vector<tSpecPoint> points;
     for (const tGeoPoint& p : ring) {
         const tSpecPoint q{static_cast<int32_t>(p.lon), static_cast<int32_t>(p.lat)};
@@ -227,13 +252,35 @@ std::vector<tSpecPoint> _WaterRing(const tRing& ring, const tBinBox& units) {
     const tSpecPoint southWest{static_cast<int32_t>(units.west), static_cast<int32_t>(units.south)};
     const tSpecPoint northEast{static_cast<int32_t>(units.east), static_cast<int32_t>(units.north)};
     std::vector<tSpecPoint> out{points.front()};
+    // After a side edge shorter than a pixel, while the shore after it is within two pixels of
+    // the side edge's start (where the undrawn step begins; two, as the view may be turned).
+    bool afterShortSide = false;
+    tSpecPoint sideStart{};
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         const tSpecPoint& a = points[i];
         const tSpecPoint& b = points[i + 1];
         if (!_AlongSide(a, b, southWest, northEast)) {
+            if (afterShortSide) {
+                const int64_t from = _Reach(a, sideStart);
+                const int64_t to = _Reach(b, sideStart);
+                for (int64_t d = 1; d < std::min(to, 2 * pixel); d *= 2) {
+                    if (d <= from) continue;
+                    const double t = _FirstAtReach(a, b, sideStart, d);
+                    const tSpecPoint q{static_cast<int32_t>(std::lround(a.x + t * (b.x - a.x))),
+                                       static_cast<int32_t>(std::lround(a.y + t * (b.y - a.y)))};
+                    if (_Same(q, out.back()) || _Same(q, b) ||
+                        _AlongSide(out.back(), q, southWest, northEast) ||
+                        _AlongSide(q, b, southWest, northEast))
+                        continue;
+                    out.push_back(q);
+                }
+                afterShortSide = to < 2 * pixel;
+            }
             out.push_back(b);
             continue;
         }
+        afterShortSide = _Reach(a, b) < pixel;
+        sideStart = a;
         // A side too long for one step is cut into parts, each after a zero step.
         const int64_t dx = int64_t{b.x} - a.x;
         const int64_t dy = int64_t{b.y} - a.y;
@@ -475,6 +522,12 @@ std::vector<uint8_t> tBackgroundMapBuilder::BuildMap(const std::vector<tLevelOfD
             if (rowBox.south >= kMaxLatitude || rowBox.north <= -kMaxLatitude) continue;
             const int32_t south = _Northing(rowBox.south);
             const int32_t north = _Northing(rowBox.north);
+            // Map units a pixel spans at the level's coarsest scale on the row's poleward side.
+            const double poleward =
+                std::min(kMaxLatitude, std::max(std::abs(rowBox.south), std::abs(rowBox.north)));
+            const int64_t pixel = static_cast<int64_t>(
+                std::ceil(std::min(lod.preferredUpper, kCoarsestRange) /
+                          std::cos(poleward * std::numbers::pi / 180.0) / resolution));
             tMapIndexEntrySpec entry;
             entry.flags = 1;
             entry.level = lod.level;
@@ -506,7 +559,7 @@ std::vector<uint8_t> tBackgroundMapBuilder::BuildMap(const std::vector<tLevelOfD
                     record.format = kFormat | kWriterLoaded;
                     for (const tRing& ring : rings) {
                         const std::vector<tSpecPoint> points =
-                            _WaterRing(ring, _UnitsBox(box, resolution));
+                            _WaterRing(ring, _UnitsBox(box, resolution), pixel);
                         if (points.empty()) continue;
                         tGeometrySpec geometry;
                         geometry.points = _Steps(points);

@@ -3,8 +3,8 @@
 // where the GSHHG shorelines put the sea and the lakes (probe points well away from the coasts,
 // at every level of detail, and across a 200 km square of the Strait of Dover); every water
 // ring ends on its first point and runs along a bin side only where the neighbouring bin has
-// water there, without drawing the shore along it; drawn by the map database's layer passes,
-// the square shows the water grey at sea and the land grey on land.
+// water there, without drawing the shore along it or leaving out the shore after it; drawn by the
+// map database's layer passes, the square shows the water grey at sea and the land grey on land.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -167,11 +167,17 @@ TEST_F(BackgroundMapRomTest, WaterLiesWhereTheShorelinesPutTheSeaAndTheLakes) {
 
 TEST_F(BackgroundMapRomTest, RingsEndOnTheirFirstPointAndMeetWaterAcrossTheBinSides) {
     ASSERT_NO_FATAL_FAILURE(OpenMap());
-    const tRingFaults faults = FindRingFaults(ReadWaterCells(*mLibrary));
+    const std::vector<tWaterCell> cells = ReadWaterCells(*mLibrary);
+    const tRingFaults faults = FindRingFaults(cells);
     EXPECT_EQ(faults.openRings, 0);
     EXPECT_EQ(faults.intoLand, 0);
     EXPECT_EQ(faults.drawnSides, 0);
     EXPECT_GT(faults.sideEdges, 1000);  // the sea's bin sides were looked at
+    // At each level's coarsest scale of the map page (ground metres per pixel), the shore after
+    // a short side edge is drawn but for a pixel or two.
+    const double coarsest[kLevels] = {8000000.0 / 180.0, 2000000.0 / 180.0, 500000.0 / 180.0};
+    for (uint8_t level = 0; level < kLevels; ++level)
+        EXPECT_EQ(ShoresLeftOut(cells, level, coarsest[level]), 0) << "level " << int{level};
 }
 
 TEST_F(BackgroundMapRomTest, AStraitOfDoverSquareHasLandAndSeaOnTheirSides) {

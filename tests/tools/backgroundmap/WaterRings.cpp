@@ -208,3 +208,30 @@ tRingFaults FindRingFaults(const std::vector<tWaterCell>& cells) {
     }
     return faults;
 }
+
+int ShoresLeftOut(const std::vector<tWaterCell>& cells, uint8_t level, double groundMetres) {
+    int lost = 0;
+    for (const tWaterCell& cell : cells) {
+        if (cell.overlay || cell.level != level) continue;
+        // A pixel in Mercator metres on the row's poleward side.
+        const double poleward = std::max(std::abs(static_cast<double>(cell.south)),
+                                         std::abs(static_cast<double>(cell.north)));
+        const double pixel = groundMetres * std::cosh(poleward / tMercatorPoint::kRadius);
+        for (const tWaterRing& ring : cell.rings)
+            for (size_t i = 1; i < ring.size(); ++i) {
+                if (!ring[i].afterZeroStep) continue;
+                // The undrawn step: from the break's point on until it reaches a pixel, the next
+                // break or the ring's end.
+                const tRingPoint& start = ring[i];
+                size_t j = i + 1;
+                int64_t reach = 0;
+                for (; j < ring.size() && !ring[j].afterZeroStep; ++j) {
+                    reach =
+                        std::max(std::llabs(ring[j].x - start.x), std::llabs(ring[j].y - start.y));
+                    if (reach >= pixel || j + 1 == ring.size()) break;
+                }
+                if (j < ring.size() && j > i + 1 && reach > 2 * pixel + 2 * cell.resolution) ++lost;
+            }
+    }
+    return lost;
+}

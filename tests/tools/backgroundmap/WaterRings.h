@@ -47,3 +47,9 @@ struct tRingFaults {
     int sideEdges = 0;
 };
 tRingFaults FindRingFaults(const std::vector<tWaterCell>& cells);
+
+// The border sweep draws no line for the step after a zero step, accumulated until it reaches a
+// pixel: the side edges of the level's base cells after which that step, at the given scale
+// (ground metres per pixel, on the cell's poleward side), takes more than two pixels of the
+// shore along.
+int ShoresLeftOut(const std::vector<tWaterCell>& cells, uint8_t level, double groundMetres);
