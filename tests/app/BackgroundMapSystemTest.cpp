@@ -299,25 +299,33 @@ void _ProbeThePlaces() {
             std::fprintf(stderr, "%s: not shown (%s)\n", view.name, page.state.c_str());
             _exit(kViewNotShown);
         }
-        const QImage frame = RepaintedFrame();
-        const std::vector<uint8_t> greys = LcdGreyLevels();
-        if (greys.empty()) _exit(kWrongGrey);
-        bool right = true;
-        for (size_t i = 0; i < view.probes.size(); ++i) {
-            const tProbe& probe = view.probes[i];
-            const uint8_t want = probe.water ? kWaterGrey : kLandGrey;
-            for (int dx : {-1, 0, 1}) {
-                if (dx != 0 && !probe.binEdge) continue;
-                const QPoint p = page.points[i] + QPoint(dx, 0);
-                const uint8_t grey = greys[p.y() * kHostLcdWidth + p.x()];
-                if (grey == want) continue;
-                std::fprintf(stderr, "%s: grey %d at (%d, %d), not %d\n", view.name, grey, p.x(),
-                             p.y(), want);
-                right = false;
+        // The LCD shows the finished plot a little after the page has it: the greys are read
+        // until they are right or the wait runs out, then the wrong ones are told.
+        std::vector<std::string> wrong;
+        const auto greysRight = [&] {
+            RepaintedFrame();
+            const std::vector<uint8_t> greys = LcdGreyLevels();
+            wrong.clear();
+            if (greys.empty()) wrong.push_back("no LCD image");
+            for (size_t i = 0; i < view.probes.size() && !greys.empty(); ++i) {
+                const tProbe& probe = view.probes[i];
+                const uint8_t want = probe.water ? kWaterGrey : kLandGrey;
+                for (int dx : {-1, 0, 1}) {
+                    if (dx != 0 && !probe.binEdge) continue;
+                    const QPoint p = page.points[i] + QPoint(dx, 0);
+                    const uint8_t grey = greys[p.y() * kHostLcdWidth + p.x()];
+                    if (grey == want) continue;
+                    char text[96];
+                    std::snprintf(text, sizeof text, "%s: grey %d at (%d, %d), not %d", view.name,
+                                  grey, p.x(), p.y(), want);
+                    wrong.push_back(text);
+                }
             }
-        }
-        if (!right) {
-            frame.save("/tmp/background_map_probe.png");
+            return wrong.empty();
+        };
+        if (!WaitFor(greysRight, std::chrono::seconds(10))) {
+            for (const std::string& text : wrong) std::fprintf(stderr, "%s\n", text.c_str());
+            RepaintedFrame().save("/tmp/background_map_probe.png");
             _exit(kWrongGrey);
         }
     }
