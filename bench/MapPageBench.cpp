@@ -1,10 +1,19 @@
 // The map page from a navigation update to the finished image on its surfaces: the page moves
 // far enough to need a new plot, builds its view, submits it; the plot draws layer 0 and every
-// layer of the dense map (20 000 lines and 5000 areas, 60 layers) into the page's surface, as
-// the Plotter asks for them; the page takes the result and paints. Goal: under 50 ms, so that a
-// pan replot keeps up with the 50 ms cursor repeat.
+// layer of the map into the page's surface, as the Plotter asks for them; the page takes the
+// result and paints. The maps: the dense map (20 000 lines and 5000 areas, 60 layers), and the
+// built-in world map of the demo ROM about the Strait of Dover at 600 mi (the world level with
+// its islands and lakes) and at 10 mi (the detail). Goal: under 50 ms, so that a pan replot
+// keeps up with the 50 ms cursor repeat.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <vector>
+
+#include "base/Position.h"
 #include "graphics/engine/Graphics.h"
 #include "kernel/KernelLock.h"
 #include "map/catalogue/MapDatabase.h"
@@ -56,6 +65,32 @@ private:
     uint16_t mNumber = 0;
 };
 
+// Redraws of the page with the position moved east and west by shift in turn; range is in
+// metres.
+void _Redraws(benchmark::State& state, tDrawingPorts& ports, double range, int32_t shift) {
+    tSurfaceHandle screen;
+    Graphics().CreateSurface(tScreenSize{180, 240}, false, kSurfaceWindow, &screen);
+    tWindowArgs args;
+    args.key = tMapPage::kWindow0Key;
+    args.rect = {0, 0, 180, 240};
+    args.context.AttachSurface(screen);
+    tMapPage page(args);
+    page.InitControls();
+    page.MutableViewState().range = range;
+    page.SetRange(0);
+    page.plotterIdle = true;
+    const int32_t east = ports.navigation.position.mX;
+    int32_t step = 0;
+    for (auto _ : state) {
+        // Far enough east each time to leave the image: a new plot.
+        ports.navigation.position.mX = east + (step++ % 2 ? shift : -shift);
+        page.OnEvent(tMapPage::kNavigationEvent);
+        page.OnEvent(tMapPage::kPlotDoneEvent);
+        page.OnEvent(tMapPage::kPlotterIdleEvent);
+        page.Paint();
+    }
+}
+
 void BM_NavigationUpdateToImage(benchmark::State& state) {
     SetKernelLockActive(true);
     tDenseCatalogue catalogue(kView);
@@ -64,33 +99,38 @@ void BM_NavigationUpdateToImage(benchmark::State& state) {
     RegisterMapPagePorts(&ports);
     ports.navigation.position = tMercatorPoint(12000, 9000);
     ports.navigation.fixValid = true;
-    tSurfaceHandle screen;
-    Graphics().CreateSurface(tScreenSize{180, 240}, false, kSurfaceWindow, &screen);
-    {
-        tWindowArgs args;
-        args.key = tMapPage::kWindow0Key;
-        args.rect = {0, 0, 180, 240};
-        args.context.AttachSurface(screen);
-        tMapPage page(args);
-        page.InitControls();
-        page.MutableViewState().range = 20000.0;
-        page.SetRange(0);
-        page.plotterIdle = true;
-        int32_t step = 0;
-        for (auto _ : state) {
-            // Far enough east each time to leave the image: a new plot.
-            ports.navigation.position.mX = 9000 + (step++ % 2 ? 3000 : -3000);
-            page.OnEvent(tMapPage::kNavigationEvent);
-            page.OnEvent(tMapPage::kPlotDoneEvent);
-            page.OnEvent(tMapPage::kPlotterIdleEvent);
-            page.Paint();
-        }
-    }
+    _Redraws(state, ports, 20000.0, 3000);
     RegisterMapPagePorts(nullptr);
     state.SetItemsProcessed(state.iterations() *
                             (tDenseCatalogue::kLines + tDenseCatalogue::kAreas));
 }
 BENCHMARK(BM_NavigationUpdateToImage)->Unit(benchmark::kMillisecond);
+
+// The world map's redraw at the range in statute miles.
+void BM_WorldMapRedraw(benchmark::State& state) {
+    SetKernelLockActive(true);
+    constexpr size_t kMapOffset = 512;  // the map's place in the demo ROM file
+    std::ifstream in(BACKGROUND_ROM, std::ios::binary);
+    const std::vector<uint8_t> rom((std::istreambuf_iterator<char>(in)), {});
+    if (rom.size() <= kMapOffset) {
+        state.SkipWithError("no demo ROM file");
+        return;
+    }
+    tMapCatalogue catalogue(kView, std::vector<uint8_t>(rom.begin() + kMapOffset, rom.end()),
+                            tMapFileRig::kBuiltInSlot);
+    if (!catalogue.Ready()) state.SkipWithError("the map failed");
+    tDrawingPorts ports;
+    RegisterMapPagePorts(&ports);
+    constexpr double kRadians = std::numbers::pi / 180.0;
+    constexpr double kLatitude = 51.0;
+    ports.navigation.position = tMercatorPoint(tPosition(kLatitude * kRadians, 1.4 * kRadians));
+    ports.navigation.fixValid = true;
+    const double range = static_cast<double>(state.range(0)) * 1609.344;
+    _Redraws(state, ports, range,
+             static_cast<int32_t>(range / std::cos(kLatitude * kRadians) / 2.0));
+    RegisterMapPagePorts(nullptr);
+}
+BENCHMARK(BM_WorldMapRedraw)->Arg(600)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

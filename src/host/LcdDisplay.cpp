@@ -97,6 +97,12 @@ QImage LcdImage() {
     return _ImageLocked();
 }
 
+std::vector<uint8_t> LcdGreyLevels() {
+    std::lock_guard<std::mutex> lock(gDisplayLock);
+    if (!gLcd) return {};
+    return std::vector<uint8_t>(gLcd->pixels.begin(), gLcd->pixels.end());
+}
+
 void LcdUpdate(const uint8_t* frame) {
     QImage copy;
     {

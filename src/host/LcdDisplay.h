@@ -6,6 +6,7 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 constexpr int32_t kHostLcdWidth = 180;
 constexpr int32_t kHostLcdHeight = 240;
@@ -44,6 +45,9 @@ void LcdSetListener(tLcdListener* listener);
 void LcdRequestScreenCopy();
 // A copy of the image in 32-bit colour; a null image when there is none.
 QImage LcdImage();
+// A copy of the image's grey levels (0 to 15, one byte a pixel, row 0 at the top); empty when
+// there is no image.
+std::vector<uint8_t> LcdGreyLevels();
 
 // The palette for the given controls: the 16 base greys, contrast around the middle, then the
 // backlight (on: level x 64 / 10 - 64; off: -96), each channel clamped to 0..255.

@@ -118,6 +118,7 @@ TEST_F(LcdWindowTest, AFrameHandedOverBeforeTheLcdExistsIsTheFirstOnePainted) {
 
     std::vector<uint8_t> pixels(kHostLcdWidth * kHostLcdHeight);
     ConvertLcdFrame(frame.data(), pixels.data());
+    EXPECT_EQ(LcdGreyLevels(), pixels);
     const auto palette = BuildLcdPalette(10, 10, true);
     int wrong = 0;
     for (int y = 0; y < kHostLcdHeight; ++y)

@@ -51,6 +51,8 @@ tGeoPoint _Corner(const tBinBox& box, int corner) {
 
 }  // namespace
 
+bool OnBinBorder(const tBinBox& box, const tGeoPoint& p) { return _BorderPlace(box, p) >= 0.0; }
+
 tRing BoxRing(const tBinBox& box) {
     return {_Corner(box, 0), _Corner(box, 1), _Corner(box, 2), _Corner(box, 3)};
 }

@@ -14,5 +14,8 @@ using tRing = std::vector<tGeoPoint>;
 // left. A piece whose ends are off the border is closed on itself.
 std::vector<tRing> AssembleBinRings(const tBinBox& box, const std::vector<tRing>& pieces);
 
+// Whether the point lies on the box's border.
+bool OnBinBorder(const tBinBox& box, const tGeoPoint& p);
+
 // The box as a counter-clockwise ring.
 tRing BoxRing(const tBinBox& box);

@@ -182,9 +182,11 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
             return;
         }
         if (!(database.CategoryOutput(library.MapIndex(), d) & kCategoryShown)) continue;
-        if (!mSearchMode &&
-            !(definition->mLowestLayer <= static_cast<uint16_t>(mLayer) &&
-              definition->mPassCount > mPassCounter))
+        // A node with no entry of a later layer is walked from its start again by the later
+        // layers' jobs: its entries of earlier layers are not drawn again.
+        if (!mSearchMode && !(definition->mLowestLayer <= static_cast<uint16_t>(mLayer) &&
+                              static_cast<uint16_t>(mLayer) <= definition->mLayer &&
+                              definition->mPassCount > mPassCounter))
             continue;
         if (!(definition->mLowerLimit < s && s <= definition->mUpperLimit)) continue;
         // The border sweep draws only areas: the other entries' data is not visited.

@@ -411,6 +411,28 @@ TEST_F(LayerPassesTest, LayerJobsResumeWhereTheLayerBeforeStopped) {
     }
 }
 
+// A block whose entries all belong to an earlier layer is walked from its start again by a later
+// layer's job: its areas are not filled again, over the later layer's lines.
+TEST_F(LayerPassesTest, EntriesOfAnEarlierLayerAreNotDrawnAgainByALaterOne) {
+    const tAreaStyleSpec sea = _AreaStyle(3, 0xFFFFFFFF, 0);
+    const tLineStyleSpec shore = _LineStyle(12);
+    tDefinitionSpec d100 = _Definition(3, 100);
+    d100.area = sea;
+    tDefinitionSpec d200 = _Definition(2, 200);
+    d200.line = shore;
+    tMapFileSpec spec = _Map({d100, d200});
+    spec.regions = {_Region({_E(0, _Area(sea, "Sea", {_Square(1000, 1000, 8000)}))}, {{100, 1}}),
+                    _Region({_E(1, _Line(shore, {1000, 5000}, {{5000, 0}}))}, {{200, 1}})};
+    Load({spec});
+    Job().ResetView();
+    mRecorder = tRecorder();
+    Layer(100);
+    EXPECT_EQ(mRecorder.events, (std::vector<std::string>{"batch 3 -1", "contour", "end"}));
+    mRecorder = tRecorder();
+    Layer(200);
+    EXPECT_EQ(mRecorder.events, (std::vector<std::string>{"line 12"}));
+}
+
 TEST_F(LayerPassesTest, ADefinitionDrawsInAsManyPassesAsItsPassCount) {
     const tLineStyleSpec road = _LineStyle(12);
     tDefinitionSpec d = _Definition(2, 200, 2);
@@ -481,6 +503,30 @@ TEST_F(LayerPassesTest, AreasOfOneColourShareABatchAndBordersComeInTheSweep) {
     const int land = Pixel(170, 10);
     EXPECT_NE(Pixel(25, 239 - 25), land);
     EXPECT_NE(Pixel(10, 239 - 25), land);
+}
+
+// A ring stored without its closing point (outside input) is filled as it stands: the fill adds
+// no closing vertex of its own, and the layer draws to its end.
+TEST_F(LayerPassesTest, AnOpenRingIsFilledAsItStands) {
+    const tAreaStyleSpec style = _AreaStyle(3, 0xFFFFFFFF, 1);
+    tDefinitionSpec d = _Definition(3, 100);
+    d.area = style;
+    tMapFileSpec spec = _Map({d});
+    spec.regions = {
+        _Region({_E(0, _Area(style, "Open", {{{1000, 1000}, {3000, 0}, {0, 3000}, {-3000, 0}}})),
+                 _E(0, _Area(style, "Closed", {_Square(8000, 8000, 3000)}))},
+                {{100, 1}})};
+    Load({spec});
+    Job().ResetView();
+    mRecorder = tRecorder();
+    Layer(100);
+    ASSERT_EQ(mRecorder.contours.size(), 2u);
+    const std::vector<tPoint32>& open = mRecorder.contours[0];
+    ASSERT_EQ(open.size(), 4u);
+    EXPECT_FALSE(open.back() == open.front());
+    EXPECT_EQ(mRecorder.contours[1].size(), 5u);
+    EXPECT_TRUE(mRecorder.contours[1].back() == mRecorder.contours[1].front());
+    EXPECT_EQ(mRecorder.events.back(), "line 1");  // the borders after the fill
 }
 
 TEST_F(LayerPassesTest, LandGraySwapsColoursSevenAndFifteenOnly) {
@@ -853,13 +899,13 @@ tMapFileSpec _GoldenMap() {
     tMapFileSpec spec = _Map({dLake, dPark, dMain, dMinor});
     const std::vector<tSpecPoint> shore = {{2000, 13000}, {5000, -2000}, {4000, 1500},
                                            {1000, 5000},  {-4000, 3000}, {-6000, -7500}};
-    spec.regions = {_Region(
-        {_E(0, _Area(lake, "Lake", {shore, _Square(6000, 16000, 1500)})),
-         _E(1, _Area(park, "Park", {_Square(11000, 3000, 4000)})),
-         _E(2, _Line(main, {0, 9000}, {{6000, 1000}, {6000, 3000}, {6000, -1000}})),
-         _E(3, _Line(minor, {9000, 0}, {{0, 24000}})),
-         _E(3, _Line(minor, {12000, 12000}, {{3000, 6000}, {1000, 6000}}))},
-        {{100, 1}, {110, 1}, {200, 1}, {210, 1}})};
+    spec.regions = {
+        _Region({_E(0, _Area(lake, "Lake", {shore, _Square(6000, 16000, 1500)})),
+                 _E(1, _Area(park, "Park", {_Square(11000, 3000, 4000)})),
+                 _E(3, _Line(minor, {9000, 0}, {{0, 24000}})),
+                 _E(3, _Line(minor, {12000, 12000}, {{3000, 6000}, {1000, 6000}})),
+                 _E(2, _Line(main, {0, 9000}, {{6000, 1000}, {6000, 3000}, {6000, -1000}}))},
+                {{100, 1}, {110, 1}, {200, 1}, {210, 1}})};
     return spec;
 }
 

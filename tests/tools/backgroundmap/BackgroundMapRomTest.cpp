@@ -1,39 +1,40 @@
 // The committed demo ROM file with the built-in background map: it mounts as the ROM device
 // with its one background map, the map opens as the background map, and its water areas lie
 // where the GSHHG shorelines put the sea and the lakes (probe points well away from the coasts,
-// at both levels of detail, and across a 200 km square of the Strait of Dover); drawn by the map
-// database's layer passes, that square shows land and sea at the same places.
+// at every level of detail, and across a 200 km square of the Strait of Dover); every water
+// ring ends on its first point and runs along a bin side only where the neighbouring bin has
+// water there, without drawing the shore along it or leaving out the shore after it; drawn by the
+// map database's layer passes, the square shows the water grey at sea and the land grey on land.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <vector>
 
+#include "WaterRings.h"
 #include "base/MercatorPoint.h"
-#include "graphics/engine/GraphicsFixture.h"
 #include "base/Position.h"
+#include "graphics/engine/GraphicsFixture.h"
 #include "host/HostFileNames.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/catalogue/MapExclusiveSection.h"
 #include "map/file/QV7Library.h"
-#include "map/style/AreaStyle.h"
-#include "map/style/FeatureDefinition.h"
-#include "map/style/SerialRecord.h"
 #include "storage/devices/CardFileKind.h"
 #include "storage/devices/DemoRomDevice.h"
-#include "storage/flash/FileStream.h"
 #include "storage/flash/StorageManager.h"
 
 namespace {
 
 constexpr int32_t kMapSize = 765631;
+// The greys of the map's fills on the unit's palette: the water (colour 7) and the land (the
+// regions' background).
+constexpr int kWaterGrey = 11;
+constexpr int kLandGrey = 15;
 
 std::vector<uint8_t> _Rom() {
     std::ifstream in(BACKGROUND_ROM, std::ios::binary);
@@ -98,92 +99,15 @@ protected:
         mLibrary->SetMapIndex(0);
         mLibrary->Open(Info(0).fileId, tString("Background Map.bt5"), false, false);
         ASSERT_TRUE(mLibrary->IsUsable());
-        ASSERT_TRUE(mStream.OpenById(mLibrary->FileId(), true));
-        mStream.SetVersion(mLibrary->Version());
-    }
-
-    // Whether the water areas of the entries of `level` cover the point: the parity of the
-    // point in all rings of the area records of its cell (the fills are even-odd). Empty when
-    // no entry of the level holds the point.
-    std::optional<bool> WaterAt(const tMercatorPoint& point, uint8_t level) {
-        std::optional<bool> water;
-        const tRefArray<tMapIndexEntry>& entries = mLibrary->MapIndexEntries();
-        for (int32_t e = 0; e < mLibrary->MapIndexCount(); ++e) {
-            const tMapIndexEntry& entry = entries[e];
-            if (entry.mLevel != level || point.mY < entry.mFirstCorner.mY ||
-                point.mY >= entry.mSecondCorner.mY)
-                continue;
-            mStream.Seek(entry.mBlockGrid);
-            int32_t x0 = 0, y0 = 0, dx = 0, dy = 0;
-            int16_t columns = 0, rows = 0;
-            uint32_t cells = 0;
-            mStream.ReadInt32(&x0).ReadInt32(&y0).ReadInt32(&dx).ReadInt32(&dy);
-            mStream.ReadInt16(&columns).ReadInt16(&rows).ReadVarUInt32(&cells);
-            const int32_t column = (point.mX - x0) / dx;
-            const int32_t row = (point.mY - y0) / dy;
-            EXPECT_TRUE(column >= 0 && column < columns && row >= 0 && row < rows);
-            std::vector<std::pair<uint32_t, uint32_t>> table(cells);
-            for (auto& [offset, length] : table)
-                mStream.ReadVarUInt32(&offset).ReadVarUInt32(&length);
-            const int32_t base = mStream.Position();
-            const auto [offset, length] = table.at(static_cast<size_t>(row * columns + column));
-            bool inside = false;
-            if (length > 0) {
-                const int32_t dataEnd = base + static_cast<int32_t>(offset + length);
-                mStream.Seek(base + static_cast<int32_t>(offset));
-                uint32_t count = 0;
-                mStream.ReadVarUInt32(&count);
-                std::vector<std::array<uint32_t, 3>> list(count);
-                for (auto& item : list)
-                    mStream.ReadVarUInt32(&item[0]).ReadVarUInt32(&item[1]).ReadVarUInt32(&item[2]);
-                for (const auto& [index, at, size] : list) {
-                    tRefPtr<tFeatureDefinition> definition =
-                        mLibrary->GetFeatureDefinition(static_cast<int16_t>(index));
-                    if (!definition || !definition->AreaStyle()) continue;
-                    mStream.Seek(dataEnd + static_cast<int32_t>(at));
-                    const int32_t end = dataEnd + static_cast<int32_t>(at + size);
-                    while (mStream.Position() < end) {
-                        const int32_t before = mStream.Position();
-                        tAreaStyle area = *definition->AreaStyle();
-                        ReadStyleObject(mStream, &area);
-                        if (mStream.Position() == before) break;
-                        for (int32_t r = 0; r < area.mRings.Count(); ++r)
-                            inside ^= InRing(area.mRings[r], entry.mResolution, point);
-                    }
-                }
-            }
-            water = inside;
-        }
-        return water;
-    }
-
-    static bool InRing(const tGeometry& ring, int64_t resolution, const tMercatorPoint& p) {
-        std::vector<std::pair<int64_t, int64_t>> points;
-        int64_t x = 0, y = 0;
-        for (int32_t i = 0; i < ring.mCount; ++i) {
-            const tMercatorPoint& step = ring.mPoints[i];
-            x = (i == 0 ? 0 : x) + step.mX * resolution;
-            y = (i == 0 ? 0 : y) + step.mY * resolution;
-            points.push_back({x, y});
-        }
-        bool inside = false;
-        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            const auto [xi, yi] = points[i];
-            const auto [xj, yj] = points[j];
-            if ((yi > p.mY) != (yj > p.mY) && p.mX < xj + static_cast<double>(xi - xj) *
-                                                              (p.mY - yj) /
-                                                              static_cast<double>(yi - yj))
-                inside = !inside;
-        }
-        return inside;
     }
 
     std::string mRoot;
     tHostFileNames mOldNames;
     std::unique_ptr<tStorageManager> mManager;
     tRefPtr<tQV7Library> mLibrary;
-    tFileStream mStream;
 };
+
+constexpr uint8_t kLevels = 3;  // world, region, detail
 
 TEST_F(BackgroundMapRomTest, TheRomHoldsOneBackgroundMapOfTheSizeOpenedInAnyMode) {
     const std::vector<uint8_t> rom = _Rom();
@@ -212,42 +136,61 @@ TEST_F(BackgroundMapRomTest, WaterLiesWhereTheShorelinesPutTheSeaAndTheLakes) {
         double lat;
         double lon;
         bool water;
-        bool lake;  // only the detailed level has the lakes
     };
     const tProbe probes[] = {
-        {"Madrid", 40.4, -3.7, false, false},
-        {"Kansas", 38.5, -98.0, false, false},
-        {"central Australia", -25.0, 134.0, false, false},
-        {"Moscow", 55.75, 37.6, false, false},
-        {"Brasilia", -15.8, -47.9, false, false},
-        {"Sahara", 23.0, 10.0, false, false},
-        {"Greenland", 72.0, -40.0, false, false},
-        {"Siberia by the date line", 66.0, 179.5, false, false},
-        {"mid-Atlantic", 31.0, -41.0, true, false},
-        {"equatorial Pacific", 3.0, -137.0, true, false},
-        {"Indian Ocean", -23.0, 77.0, true, false},
-        {"Mediterranean", 35.0, 18.0, true, false},
-        {"Southern Ocean", -58.0, 5.0, true, false},
-        {"Pacific by the date line", 10.0, -179.5, true, false},
-        {"Caspian Sea", 42.0, 51.0, true, true},
-        {"Lake Victoria", -1.0, 33.0, true, true},
-        {"Lake Superior", 47.7, -87.5, true, true},
+        {"Madrid", 40.4, -3.7, false},
+        {"Kansas", 38.5, -98.0, false},
+        {"central Australia", -25.0, 134.0, false},
+        {"Moscow", 55.75, 37.6, false},
+        {"Brasilia", -15.8, -47.9, false},
+        {"Sahara", 23.0, 10.0, false},
+        {"Greenland", 72.0, -40.0, false},
+        {"Siberia by the date line", 66.0, 179.5, false},
+        {"mid-Atlantic", 31.0, -41.0, true},
+        {"equatorial Pacific", 3.0, -137.0, true},
+        {"Indian Ocean", -23.0, 77.0, true},
+        {"Mediterranean", 35.0, 18.0, true},
+        {"Southern Ocean", -58.0, 5.0, true},
+        {"Pacific by the date line", 10.0, -179.5, true},
+        {"Caspian Sea", 42.0, 51.0, true},
+        {"Lake Victoria", -1.0, 33.0, true},
+        {"Lake Superior", 47.7, -87.5, true},
     };
+    const std::vector<tWaterCell> cells = ReadWaterCells(*mLibrary);
     for (const tProbe& probe : probes) {
         const tMercatorPoint point = _At(probe.lat, probe.lon);
-        EXPECT_EQ(WaterAt(point, 1), probe.water) << probe.place << " in detail";
-        EXPECT_EQ(WaterAt(point, 0), probe.water && !probe.lake) << probe.place << " in the world";
+        for (uint8_t level = 0; level < kLevels; ++level)
+            EXPECT_EQ(WaterAt(cells, level, point.mX, point.mY), probe.water ? 1 : 0)
+                << probe.place << " at level " << int{level};
     }
+}
+
+TEST_F(BackgroundMapRomTest, RingsEndOnTheirFirstPointAndMeetWaterAcrossTheBinSides) {
+    ASSERT_NO_FATAL_FAILURE(OpenMap());
+    const std::vector<tWaterCell> cells = ReadWaterCells(*mLibrary);
+    const tRingFaults faults = FindRingFaults(cells);
+    EXPECT_EQ(faults.openRings, 0);
+    EXPECT_EQ(faults.intoLand, 0);
+    EXPECT_EQ(faults.drawnSides, 0);
+    EXPECT_GT(faults.sideEdges, 1000);  // the sea's bin sides were looked at
+    // At each level's coarsest scale of the map page (ground metres per pixel), the shore after
+    // a short side edge is drawn but for a pixel or two.
+    const double coarsest[kLevels] = {8000000.0 / 180.0, 2000000.0 / 180.0, 500000.0 / 180.0};
+    for (uint8_t level = 0; level < kLevels; ++level)
+        EXPECT_EQ(ShoresLeftOut(cells, level, coarsest[level]), 0) << "level " << int{level};
 }
 
 TEST_F(BackgroundMapRomTest, AStraitOfDoverSquareHasLandAndSeaOnTheirSides) {
     ASSERT_NO_FATAL_FAILURE(OpenMap());
-    for (const tDoverProbe& probe : kDoverProbes)
-        EXPECT_EQ(WaterAt(_At(probe.lat, probe.lon), 1), probe.water)
+    const std::vector<tWaterCell> cells = ReadWaterCells(*mLibrary);
+    for (const tDoverProbe& probe : kDoverProbes) {
+        const tMercatorPoint point = _At(probe.lat, probe.lon);
+        EXPECT_EQ(WaterAt(cells, kLevels - 1, point.mX, point.mY), probe.water ? 1 : 0)
             << probe.lat << " " << probe.lon;
+    }
 }
 
-TEST_F(BackgroundMapRomTest, TheDrawnStraitOfDoverShowsLandAndSeaWhereTheShorelinesPutThem) {
+TEST_F(BackgroundMapRomTest, TheDrawnStraitOfDoverShowsTheWaterAndLandGreysWhereTheyLie) {
     ASSERT_NO_FATAL_FAILURE(OpenMap());
     constexpr int16_t kView = 2;
     tFakeDisplayHost host;
@@ -288,19 +231,14 @@ TEST_F(BackgroundMapRomTest, TheDrawnStraitOfDoverShowsLandAndSeaWhereTheShoreli
         }
     }
     const tDrawingSurface* drawn = surface.Get();
-    std::optional<int> land;
-    std::optional<int> water;
     for (const tDoverProbe& probe : kDoverProbes) {
         const tMercatorPoint at = _At(probe.lat, probe.lon);
         const int x = static_cast<int>(int64_t{at.mX - origin.mX} * 180 / eastSpan);
         const int y = 239 - static_cast<int>(int64_t{at.mY - origin.mY} * 240 / northSpan);
         ASSERT_TRUE(x >= 0 && x < 180 && y >= 0 && y < 240) << probe.lat << " " << probe.lon;
-        const int grey = drawn->GetPixel(drawn->ToU(y), x);
-        std::optional<int>& kind = probe.water ? water : land;
-        if (!kind) kind = grey;
-        EXPECT_EQ(grey, *kind) << probe.lat << " " << probe.lon;
+        EXPECT_EQ(drawn->GetPixel(drawn->ToU(y), x), probe.water ? kWaterGrey : kLandGrey)
+            << probe.lat << " " << probe.lon;
     }
-    EXPECT_NE(land, water);
     {
         tMapExclusiveSection section(MapDatabase().ViewMutexes());
         MapDatabase().ReplaceMaps(0, tRefArray<tRefPtr<tQV7Library>>());
