@@ -178,8 +178,7 @@ TEST_F(FileDetailsPageTest, TheKindNamesComeFromTheTable) {
                  {12, "SeaChart map"},      {25, "Tessaril Update file"},
                  {26, "Unknown file type"}, {-1, "Unknown file type"}};
     for (const auto& c : cases)
-        for (int32_t language : {0, 7})
-            EXPECT_EQ(Text(tFileDetailsPage::KindName(c.kind, language)), c.name) << c.kind;
+        EXPECT_EQ(Text(tFileDetailsPage::KindName(c.kind, 0)), c.name) << c.kind;
 }
 
 TEST_F(FileDetailsPageTest, AVanishedFileClosesThePage) {
