@@ -185,6 +185,32 @@ TEST(GpsNmeaServices, DistressCallNotes) {
     }
 }
 
+// The call's time is a time of the last notice's day: hours past 23, minutes past 59 or other
+// than four digits give the call no time, as a call without the field has.
+TEST(GpsNmeaServices, CallTimesOutsideTheDayAreNotTaken) {
+    int32_t none = 0;
+    RunInTask([&] {
+        tInputRig rig;
+        rig.Line("CDDSC,12,3380400790,12,10,00,1423108312,,,,,S");
+        const std::vector<tStored> stored = Waypoints();
+        ASSERT_EQ(stored.size(), 1u);
+        none = stored[0].time;
+    });
+    const std::pair<const char*, int32_t> cases[] = {
+        {"2359", Seconds(23, 59)}, {"0000", Seconds(0, 0)}, {"2400", none}, {"1260", none},
+        {"9999", none},            {"-105", none},          {"1.05", none}, {" 105", none},
+    };
+    for (const auto& [time, expected] : cases) {
+        RunInTask([&] {
+            tInputRig rig;
+            rig.Line(std::string("CDDSC,12,3380400790,12,10,00,1423108312,") + time + ",,,,S");
+            const std::vector<tStored> stored = Waypoints();
+            ASSERT_EQ(stored.size(), 1u) << time;
+            EXPECT_EQ(stored[0].time, expected) << time;
+        });
+    }
+}
+
 TEST(GpsNmeaServices, BadDistressCallsAreDropped) {
     for (const char* body : {"CDDSC,12,,12,10,00,1423108312,2019,,,,S",
                              "CDDSC,12,3380400790,12,10,00,1923108312,2019,,,,S",
