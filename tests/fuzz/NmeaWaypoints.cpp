@@ -13,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "GpsFuzzSupport.h"
 #include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/nmea/NmeaSentence.h"
 #include "gps/serial/SerialPortSettings.h"
 #include "gps/server/GpsMessages.h"

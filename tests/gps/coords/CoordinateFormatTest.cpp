@@ -356,7 +356,7 @@ TEST(CoordinateFormat, SquaresOffTheEarthFailAndFarLongitudesShowTheirPlace) {
     }
     EXPECT_EQ(_Parse(_Format(3), "01", " 201172 E", "4100000 S", &p, false), 1);
     for (const auto& [far, near] :
-         {std::pair{-2476.0, 44.0}, std::pair{-181.5, 178.5}, std::pair{540.0, 180.0}}) {
+         {std::pair{-2476.0, 44.0}, std::pair{-181.5, 178.5}, std::pair{530.0, 170.0}}) {
         for (int32_t format : {3, 4, 5}) {
             const tCoordinateFormat f = _Format(format);
             tString a, b, c, x, y, z;

@@ -174,7 +174,8 @@ void WalkCharts(tChartHost& host, tGraphics& graphics) {
         const tChartPoint centre{
             static_cast<int32_t>((int64_t{cell.mXMin} + cell.mXMax) / 2),
             static_cast<int32_t>((int64_t{cell.mYMin} + cell.mYMax) / 2)};
-        const double width = std::fabs(double{cell.mXMax} - cell.mXMin) * kMapPerChart;
+        const double width =
+            std::fabs(static_cast<double>(cell.mXMax) - cell.mXMin) * kMapPerChart;
         const double unit = std::clamp(width / kWalkWidth, 1.0, 100000.0);
         const tMercatorPoint world = MapMercatorFromChart(centre);
         _WalkView(host, graphics, world, unit);
