@@ -12,16 +12,13 @@
 
 #include "FuzzSupport.h"
 #include "GpsFuzzSupport.h"
-#include "events/navigation/NavigationMonitor.h"
-#include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/nmea/NmeaSentence.h"
-#include "gps/serial/SerialPortSettings.h"
 #include "gps/server/GpsMessages.h"
 #include "gps/server/GpsServer.h"
 #include "storage/store/DataStorage.h"
-#include "storage/store/DataStorageClient.h"
 #include "storage/store/DataStore.h"
 #include "storage/store/FlashLog.h"
+#include "support/gps/ReceivedWaypoints.h"
 
 namespace {
 
@@ -29,8 +26,7 @@ constexpr int16_t kExternalPort = 1;
 // Enough lines for a call, its expansions and a few waypoints; the store holds the rest.
 constexpr int32_t kMaxLines = 64;
 
-// The unit's store in memory, with "NMEA Input" on in record 20 and the last time notice at
-// 2026-03-10 12:00 UTC.
+// The unit's store in memory, set up for received waypoints.
 void _StartStore() {
     static bool started = false;
     if (started) return;
@@ -39,30 +35,7 @@ void _StartStore() {
     TheFlashLog().UseMemory(&image);
     AttachStoreParts();
     TheDataStore().StartUp();
-    tSerialPortSettings ports;
-    ports.mNmeaInput = true;
-    SaveSerialPortSettings(ports);
-    tDateTime utc;
-    utc.mYear = 2026;
-    utc.mMonth = 3;
-    utc.mDay = 10;
-    utc.mHour = 12;
-    tMutexLock lock(NavigationMonitor().Mutex());
-    NavigationMonitor().mUtcTime = utc;
-}
-
-void _ReadBack() {
-    tDataStorageClient store;
-    uint16_t count = 0;
-    store.GetWaypointCount(&count);
-    for (uint16_t i = 0; i < count; ++i) {
-        uint16_t slot = 0;
-        tWaypoint waypoint;
-        if (store.GetWaypointIndexAt(static_cast<int16_t>(i), &slot) != 0) continue;
-        store.ReadWaypoint(static_cast<int16_t>(slot), &waypoint);
-        NmeaText(waypoint.mName);
-        NmeaText(waypoint.mComment);
-    }
+    SetUpReceivedWaypoints(true);
 }
 
 }  // namespace
@@ -83,7 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         line = fixChecksums ? FuzzNmeaWithChecksum(line) : line + "\r\n";
         server.Dispatch(*MakeRef<tGpsSentenceMessage>(NmeaString(line), kExternalPort));
     }
-    _ReadBack();
+    ForEachStoredWaypoint([](const tWaypoint& waypoint) {
+        NmeaText(waypoint.mName);
+        NmeaText(waypoint.mComment);
+    });
     return 0;
 }
 

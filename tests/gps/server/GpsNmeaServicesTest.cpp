@@ -17,6 +17,7 @@
 #include "storage/store/DataStore.h"
 #include "storage/store/FlashLog.h"
 #include "support/KernelHarness.h"
+#include "support/gps/ReceivedWaypoints.h"
 #include "windows/groups/GroupManager.h"
 
 using gpstest::tGpsRig;
@@ -53,17 +54,10 @@ struct tStored {
 
 std::vector<tStored> Waypoints() {
     std::vector<tStored> out;
-    tDataStorageClient store;
-    uint16_t count = 0;
-    store.GetWaypointCount(&count);
-    for (uint16_t i = 0; i < count; ++i) {
-        uint16_t slot = 0;
-        tWaypoint waypoint;
-        store.GetWaypointIndexAt(static_cast<int16_t>(i), &slot);
-        store.ReadWaypoint(static_cast<int16_t>(slot), &waypoint);
+    ForEachStoredWaypoint([&](const tWaypoint& waypoint) {
         out.push_back({Text(waypoint.mName), Text(waypoint.mComment), waypoint.mSymbol,
                        tPosition(waypoint.mPosition), waypoint.mTime});
-    }
+    });
     return out;
 }
 
@@ -71,16 +65,7 @@ std::vector<tStored> Waypoints() {
 struct tInputRig : tGpsRig {
     explicit tInputRig(bool nmeaInput = true) {
         StartStore();
-        tSerialPortSettings ports;
-        ports.mNmeaInput = nmeaInput;
-        SaveSerialPortSettings(ports);
-        tDateTime utc;
-        utc.mYear = 2026;
-        utc.mMonth = 3;
-        utc.mDay = 10;
-        utc.mHour = 12;
-        tMutexLock lock(NavigationMonitor().Mutex());
-        NavigationMonitor().mUtcTime = utc;
+        SetUpReceivedWaypoints(nmeaInput);
     }
     void Line(const std::string& body, int16_t port = 1) { Raw(Sentence(body), port); }
     void Raw(const std::string& line, int16_t port = 0) {
