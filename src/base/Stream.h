@@ -119,6 +119,10 @@ public:
     // refill from a source override it). Readers of outside data bound the counts they read by
     // it before allocating or looping.
     virtual int64_t BytesLeft() const { return mSize > mReadPosition ? mSize - mReadPosition : 0; }
+    // True when reads have gone past the end of the data: a stream that yields zeros there
+    // (a file stream) moves on through them, and a reader that loops on what it reads stops
+    // here. A stream that never reads past its data says false.
+    virtual bool PastEnd() const { return false; }
     // Passes over count bytes of the data (at most BytesLeft).
     virtual void Skip(int64_t count);
     // The format version of the data, set by whoever opens the stream on versioned data (map

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "MapFileChecks.h"
 #include "base/RequestCounter.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/file/MapSymbolStore.h"
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SetNearestSearchHooks(&kHooks);
         SetNameSearchPost(_KeepPage);
     }
-    tRefPtr<tQV7Library> map = gRig->OpenScratch(std::vector<uint8_t>(data, data + size));
+    tRefPtr<tQV7Library> map = gRig->OpenScratch(FuzzMapFile(data, size));
     if (map && map->IsUsable()) {
         map->SetMapIndex(0);
         tRefArray<tRefPtr<tQV7Library>> maps = tRefArray<tRefPtr<tQV7Library>>::Make(1);

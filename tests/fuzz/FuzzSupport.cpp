@@ -75,3 +75,16 @@ bool FuzzRunTool(const std::string& command) {
     const std::string full = "PATH=$PATH:/usr/sbin:/sbin; " + command + " >/dev/null 2>&1";
     return std::system(full.c_str()) == 0;
 }
+
+std::string FuzzNmeaWithChecksum(const std::string& line) {
+    const size_t end = line.find_first_of("*\r");
+    std::string body = line.substr(0, end);
+    uint8_t sum = 0;
+    for (size_t i = 1; i < body.size(); ++i) sum ^= static_cast<uint8_t>(body[i]);
+    static const char kDigits[] = "0123456789ABCDEF";
+    body += '*';
+    body += kDigits[sum >> 4];
+    body += kDigits[sum & 15];
+    body += "\r\n";
+    return body;
+}

@@ -28,3 +28,9 @@ std::vector<uint8_t> FuzzReadFile(const std::string& path);
 // Runs a shell command for a seed writer (mtools set up for image files); true when it
 // succeeded.
 bool FuzzRunTool(const std::string& command);
+
+// A received NMEA line (from its "$", without the line end) whose checksum a mutation spoiled:
+// the line cut at its first "*" (or a carriage return), then "*", the right two hexadecimal
+// digits, carriage return and line feed. Real equipment sends damaged fields with right
+// checksums, so targets fix most lines this way to reach the readers behind the test.
+std::string FuzzNmeaWithChecksum(const std::string& line);

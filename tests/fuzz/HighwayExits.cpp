@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "MapFileChecks.h"
 #include "indexes/IndexMaps.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/file/MapSymbolStore.h"
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gRig = new tMapFileRig;
         gSound = gRig->Open(_ExitMap(6));
     }
-    _Place(gRig->OpenScratch(std::vector<uint8_t>(data, data + size)));
+    _Place(gRig->OpenScratch(FuzzMapFile(data, size)));
     _Exercise();
     MapDatabase().ReplaceMaps(0, tRefArray<tRefPtr<tQV7Library>>());
     gRig->mLibraries.resize(1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "MapFileChecks.h"
 #include "map/file/MapSymbolStore.h"
 #include "support/MapFileWriter.h"
 #include "support/map/MapFileRig.h"
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int runs = 0;
     if (!gRig) _MakeRig();
     tMapFileRig& rig = *gRig;
-    tRefPtr<tQV7Library> library = rig.OpenScratch(std::vector<uint8_t>(data, data + size));
+    tRefPtr<tQV7Library> library = rig.OpenScratch(FuzzMapFile(data, size));
     ExerciseMapLibrary(library);
     rig.mLibraries.resize(1);
     // The symbol store only grows while maps open; empty it now and then.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "MapFileChecks.h"
 #include "base/Position.h"
 #include "kernel/KernelMutex.h"
 #include "graphics/engine/Graphics.h"
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Graphics().CreateSurface(tScreenSize{180, 240}, false, kSurfaceWindow, &gFixture->surface);
     }
     tFixture& f = *gFixture;
-    tRefPtr<tQV7Library> map = f.rig.OpenScratch(std::vector<uint8_t>(data, data + size));
+    tRefPtr<tQV7Library> map = f.rig.OpenScratch(FuzzMapFile(data, size));
     f.rig.mLibraries.clear();
     if (map && map->IsUsable()) {
         _Catalogue(map);

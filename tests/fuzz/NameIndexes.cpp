@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "MapFileChecks.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/file/MapSymbolStore.h"
 #include "search/indexes/IndexEntryReaders.h"
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gRig = new tMapFileRig;
         gSound = gRig->Open(_IndexMap(6));
     }
-    _Place(gRig->OpenScratch(std::vector<uint8_t>(data, data + size)));
+    _Place(gRig->OpenScratch(FuzzMapFile(data, size)));
     _Exercise();
     MapDatabase().ReplaceMaps(0, tRefArray<tRefPtr<tQV7Library>>());
     gRig->mLibraries.resize(1);

@@ -1,6 +1,8 @@
 // Fuzz target of the NMEA sentence input: the bytes go through a port's line assembly, each
 // line (with the carriage return and line feed the port delivers) is classified and stored in
-// its slot, and every RMC parses the epoch's slots. The epoch must keep its tables within
+// its slot, and every RMC parses the epoch's slots. Unless the low three bits of the first
+// byte are all clear, every line gets a right checksum in place of its own, so that mutated
+// sentences pass the test and reach the field readers. The epoch must keep its tables within
 // their twelve entries and its position within +-pi. Seeds: tests/fuzz/corpus/NmeaInput/.
 #include <cmath>
 #include <cstddef>
@@ -19,12 +21,13 @@ namespace {
 struct tState {
     tNmeaEpoch epoch;
     uint32_t now = 0;
+    bool fixChecksums = false;
 };
 
 void _OnLine(void* context, const uint8_t* line, int32_t length) {
     auto* state = static_cast<tState*>(context);
     std::string text(reinterpret_cast<const char*>(line), static_cast<size_t>(length));
-    text += "\r\n";
+    text = state->fixChecksums ? FuzzNmeaWithChecksum(text) : text + "\r\n";
     const int32_t kind = ClassifyNmeaSentence(text);
     state->now += 250;
     if (kind < 0 || kind >= kNmeaSlotCount) return;
@@ -46,6 +49,7 @@ void _OnLine(void* context, const uint8_t* line, int32_t length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tState state;
+    state.fixChecksums = size > 0 && (data[0] & 7) != 0;
     tLineAssembler assembler;
     for (size_t at = 0; at < size; at += 64) {
         const size_t n = size - at < 64 ? size - at : 64;

@@ -1,10 +1,13 @@
-// Fuzz target of the binary receiver messages in the GPS server. The first byte chooses the
-// form of the rest: 0 sends the bytes as they are through port 0's binary splitter; any other
-// value reads them as messages (a byte choosing the id from the unit's table or taking the next
-// two bytes as the id, a byte of word count, then the words), framed with good checks, so that
-// the handlers see every value. Each accepted frame goes to the server as the SerialServer
-// hands it on. The fix and tables must stay within their ranges, and nothing may be published
-// valid from a frame whose validity word is not 0. Seeds: tests/fuzz/corpus/ReceiverMessages/.
+// Fuzz target of the binary receiver messages, from port 0 of the SerialServer to the GPS
+// server. The first byte chooses the form of the rest: 0 sends the bytes as they are, from a
+// receiver that speaks NMEA until its first sync word; any other value reads them as messages
+// (a byte choosing the id from the unit's table or taking the next two bytes as the id, a byte
+// of word count, then the words), framed with good checks after a sync word that switches the
+// port to the binary protocol, so that the handlers see every value. The server's splitter and
+// its OnFrame post each frame (and each NMEA line) to GPS, whose messages are then dispatched
+// to a GPS server; the one-second tick runs between pieces. The fix and tables must stay within
+// their ranges, and a position message the server reads (49 words) whose validity word is not
+// 0 must leave the fix invalid. Seeds: tests/fuzz/corpus/ReceiverMessages/.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,52 +16,44 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "GpsFuzzSupport.h"
+#include "events/generator/EventGeneratorMessages.h"
 #include "gps/receiver/RecordingReceiverOutput.h"
-#include "gps/serial/BinarySplitter.h"
+#include "gps/serial/SerialServer.h"
 #include "gps/server/GpsMessages.h"
 #include "gps/server/GpsServer.h"
+#include "kernel/ServerLocatedMessage.h"
 
 namespace {
 
 constexpr uint16_t kIds[] = {1000, 1001, 1002, 1003, 1005, 1007, 1011, 1012,
                              1100, 1102, 1130, 1135, 1136, 1200, 1190, 1108};
+constexpr uint16_t kPositionStatus = 1000;
+constexpr uint16_t kPositionStatusWords = 49;
+constexpr int32_t kValidityWord = 4;
+constexpr size_t kPiece = 128;
+constexpr size_t kPiecesPerTick = 8;
 
-uint32_t _Now() {
-    static uint32_t now = 0;
-    return now += 250;
-}
-
-uint16_t _Word(const uint8_t* frame, int32_t index) {
-    return static_cast<uint16_t>(frame[2 * index] | frame[2 * index + 1] << 8);
-}
-
-class tServerSink : public tBinarySplitter::tSink {
-public:
-    explicit tServerSink(tGpsServer* server) : mServer(server) {}
-
-    void OnFrame(const uint8_t* frame, int32_t length) override {
-        const uint16_t count = _Word(frame, 2);
-        tReceiverMessage message = tReceiverMessage::Zeros(_Word(frame, 1), count, _Word(frame, 3));
-        if (count > 0 && message.mWords.Count() != count) return;
-        for (int32_t i = 0; i < count && 2 * (5 + i) + 1 < length; ++i)
-            message.mWords[i] = _Word(frame, 5 + i);
-        const bool invalid = message.mId == 1000 && message.Word(4) != 0;
-        tRefPtr<tGpsBinaryMessage> posted = MakeRef<tGpsBinaryMessage>(message);
-        if (!posted) return;
-        mServer->Dispatch(*posted);
-        const tGpsFix& fix = mServer->CurrentFix();
+// Hands what the SerialServer posted to the GPS server, checking each fix it publishes.
+void _Drain(tGpsServer& server) {
+    tRefPtr<tMessage> message;
+    while (FuzzGpsMailbox().Get(&message) == kMailboxOk) {
+        bool invalid = false;
+        if (message->mId == tGpsBinaryMessage::kId) {
+            const tReceiverMessage& m = static_cast<const tGpsBinaryMessage&>(*message).mReceiver;
+            invalid = m.mId == kPositionStatus && m.mCount == kPositionStatusWords &&
+                      m.Word(kValidityWord) != 0;
+        }
+        server.Dispatch(*message);
+        const tGpsFix& fix = server.CurrentFix();
         if (invalid && fix.mValid) std::abort();
         if (!(std::fabs(fix.mPosition.mLatitude) < 100.0) ||
             !(std::fabs(fix.mPosition.mLongitude) < 100.0))
             std::abort();
-        const tGpsSatelliteData& data = mServer->Satellites();
+        const tGpsSatelliteData& data = server.Satellites();
         if (data.mInView < 0 || data.mInView > tGpsSatelliteData::kCount) std::abort();
     }
-    bool MayLeaveBinary() override { return false; }
-
-private:
-    tGpsServer* mServer;
-};
+}
 
 void _PutWord(std::vector<uint8_t>* out, uint16_t word) {
     out->push_back(static_cast<uint8_t>(word & 0xFF));
@@ -104,19 +99,26 @@ std::vector<uint8_t> _Frames(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    tHostLocalTime start;
-    start.year = 2026;
-    start.month = 3;
-    start.day = 10;
-    tGpsServer server(_Now, start);
+    tMailbox& gps = FuzzGpsMailbox();
+    tGpsServer server(FuzzGpsNow, FuzzGpsStart());
     RecordingReceiverOutput().mNmeaReceiver = false;
-    tServerSink sink(&server);
-    tBinarySplitter splitter;
+    tSerialServer serial;
+    serial.Dispatch(*MakeRef<tServerLocatedMessage>(kGpsId, gps.Address(), tServerInfo{}));
+    const bool raw = data[0] == 0;
+    if (!raw) {
+        // A sync word alone switches the port from NMEA lines to the binary protocol.
+        const uint8_t sync[2] = {0xFF, 0x81};
+        serial.ReceivePort0(sync, 2);
+    }
     const std::vector<uint8_t> bytes =
-        data[0] == 0 ? std::vector<uint8_t>(data + 1, data + size) : _Frames(data + 1, size - 1);
-    for (size_t at = 0; at < bytes.size(); at += 128) {
-        const size_t n = bytes.size() - at < 128 ? bytes.size() - at : 128;
-        splitter.Add(bytes.data() + at, static_cast<int32_t>(n), sink);
+        raw ? std::vector<uint8_t>(data + 1, data + size) : _Frames(data + 1, size - 1);
+    const tRefPtr<tPeriodicTickMessage> tick =
+        MakeRef<tPeriodicTickMessage>(tSerialServer::kTickPeriodMs);
+    for (size_t at = 0, piece = 0; at < bytes.size(); at += kPiece, ++piece) {
+        const size_t n = bytes.size() - at < kPiece ? bytes.size() - at : kPiece;
+        serial.ReceivePort0(bytes.data() + at, static_cast<int32_t>(n));
+        if (piece % kPiecesPerTick == kPiecesPerTick - 1 && tick) serial.Dispatch(*tick);
+        _Drain(server);
     }
     return 0;
 }

@@ -1,9 +1,11 @@
 // Settings records as their loaders read them: whatever the record store holds reaches the
 // base's units, formats and daylight-saving loaders, the display and palette loaders, the
 // window system's language, help and interface modes, the event generator's records, the
-// audio records, the navigation state, the map folders and the map windows' records. The input
-// is the stored bytes of every record asked for; the daylight-saving rule loaded is also applied
-// over a year.
+// audio records, the navigation state, the map folders and the map windows' records, the GPS
+// server's records, the port and beacon settings, the compass and chart choices, and the
+// records the pages keep (route data display, next card label, the address and intersection
+// queries, the last name searched). The input is the stored bytes of every record asked for;
+// the daylight-saving rule loaded is also applied over a year.
 #include <map>
 #include <vector>
 
@@ -17,8 +19,19 @@
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorSettings.h"
 #include "events/navigation/NavigationState.h"
+#include "charts/host/ChartMapChoice.h"
+#include "gps/serial/BeaconSettings.h"
+#include "gps/serial/SerialPortSettings.h"
+#include "gps/server/GpsSettings.h"
 #include "graphics/engine/DisplaySettings.h"
 #include "map/settings/MapSettingsRecords.h"
+#include "pages/address/FindAddressPage.h"
+#include "pages/address/FindIntersectionPage.h"
+#include "pages/find/FindByNamePage.h"
+#include "pages/routes/RouteDataDisplay.h"
+#include "pages/storage/CardPopup.h"
+#include "plotter/view/CompassSettings.h"
+#include "storage/store/DataStorageClient.h"
 #include "storage/store/DataStore.h"
 #include "storage/store/MapDirectories.h"
 #include "windows/groups/GroupManagerClient.h"
@@ -55,8 +68,24 @@ tInputRecords& _Records() {
 }
 
 // The records the loaders above the record store read from the unit's own store.
-constexpr int32_t kStoreRecords[] = {tNavigationState::kRecordId, kInterfaceModesRecord,
-                                     kMapDirectoriesRecord};
+constexpr int32_t kStoreRecords[] = {tNavigationState::kRecordId,    kInterfaceModesRecord,
+                                     kMapDirectoriesRecord,          kRouteDataDisplayRecord,
+                                     tCardPopup::kLabelRecord,       tFindAddressPage::kSettingsRecord,
+                                     tFindIntersectionPage::kSettingsRecord,
+                                     tFindByNamePage::kLastTextRecord};
+
+// A page's stored query as the page reads it from its record: read, written back, read again.
+template <class T>
+void _PageQuery(int32_t record) {
+    tByteStream in;
+    if (tDataStorageClient().ReadSettingsRecord(record, 0, in) != 0) return;
+    T query;
+    query.ReadFrom(in);
+    tByteStream out;
+    query.WriteTo(out);
+    T again;
+    again.ReadFrom(out);
+}
 
 void _LoadEverything() {
     int32_t units[kUnitChoices];
@@ -136,6 +165,25 @@ void _LoadEverything() {
     LoadNavigationState(&navigation);
     tString folders[kMapDirectoryCount];
     LoadMapDirectories(folders);
+
+    LoadSerialPortSettings();
+    LoadBeaconSettings();
+    for (int32_t record : {kPositionPinningRecord, kExtPassiveAntennaRecord, kTrackSmoothingRecord})
+        LoadGpsFlag(record, true);
+    ReadGpsFlag(kTrackSmoothingRecord, false);
+    tGpsUserDate userDate;
+    ReadUserDate(&userDate);
+    LoadSimulatorSettings();
+    LoadPowerSettings();
+
+    int32_t orientation = 0;
+    LoadCompassSettings(nullptr, &orientation);
+    tChartMapChoice chart;
+    LoadChartMapChoice(0, &chart);
+    ReadRouteDataDisplay(nullptr);
+    tCardPopup::NextLabelNumber(nullptr);
+    _PageQuery<tFindAddressSettings>(tFindAddressPage::kSettingsRecord);
+    _PageQuery<tFindIntersectionSettings>(tFindIntersectionPage::kSettingsRecord);
 
     bool linked = false;
     LoadMapsLinked(nullptr, &linked);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "MapFileChecks.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/file/MapSymbolStore.h"
 #include "search/indexes/MapLabelCache.h"
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     tRefArray<tRefPtr<tQV7Library>> maps = tRefArray<tRefPtr<tQV7Library>>::Make(2);
     maps[0] = gSound;
-    maps[1] = gRig->OpenScratch(std::vector<uint8_t>(data, data + size));
+    maps[1] = gRig->OpenScratch(FuzzMapFile(data, size));
     MapDatabase().ReplaceMaps(2, maps);
     _Exercise();
     MapDatabase().ReplaceMaps(0, tRefArray<tRefPtr<tQV7Library>>());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "MapFileChecks.h"
 #include "kernel/Mailbox.h"
 #include "map/file/MapSymbolStore.h"
 #include "map/file/QV7Header.h"
@@ -62,7 +63,7 @@ void _PredictStation(const tStationSection& section, tFileStream& stream, int32_
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int runs = 0;
     if (!gRig) _MakeRig();
-    tRefPtr<tQV7Library> library = gRig->OpenScratch(std::vector<uint8_t>(data, data + size));
+    tRefPtr<tQV7Library> library = gRig->OpenScratch(FuzzMapFile(data, size));
     const int64_t at = library ? library->MapHeader().Field(tQV7MapHeader::kStations) : 0;
     tFileStream stream;
     tStationSection section;

@@ -42,7 +42,8 @@ tMapBytes _EncodeGrid(const tBlockGridSpec& grid) {
     }
     tMapBytes out;
     out.Point(grid.origin.x, grid.origin.y).Point(grid.cellSize.x, grid.cellSize.y);
-    out.I16(grid.columns).I16(grid.rows).VarUInt(static_cast<uint32_t>(cells.size()));
+    out.I16(grid.columns).I16(grid.rows);
+    out.VarUInt(grid.storedCellCount.value_or(static_cast<uint32_t>(cells.size())));
     for (const auto& [offset, length] : cells) out.VarUInt(offset).VarUInt(length);
     out.Append(body);
     return out;

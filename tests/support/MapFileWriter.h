@@ -65,6 +65,8 @@ struct tBlockGridSpec {
     int16_t rows = 1;
     // Row by row from the south, each row west to east; an empty cell has length 0.
     std::vector<std::vector<tEntrySpec>> cells;
+    // A cell count written in place of the real one (a damaged grid).
+    std::optional<uint32_t> storedCellCount;
 };
 
 struct tLayerTableSpec {

@@ -30,9 +30,12 @@ int32_t ChartReadRecordHead(tChartRecordCursor& record) {
             length = ChartReadU32(cursor);
             break;
     }
-    record.mLength = _Saturate(length);
+    // No record reaches past the chart's end: every walk inside its data then ends there too.
+    const int64_t room = std::max<int64_t>(int64_t{ChartBytes(cursor.mHandle)} - cursor.mPosition, 0);
+    const int64_t kept = std::min<int64_t>(length, room);
+    record.mLength = static_cast<int32_t>(kept);
     record.mDataStart = cursor.mPosition;
-    record.mDataEnd = _Saturate(int64_t{cursor.mPosition} + length);
+    record.mDataEnd = _Saturate(int64_t{cursor.mPosition} + kept);
     return ChartRecordCode(record.mTag);
 }
 

@@ -13,10 +13,10 @@
 struct tChartRecordCursor {
     tChartCursor mCursor;
     uint16_t mTag = 0;
-    int32_t mLength = 0;
+    int32_t mLength = 0;  // as stored, cut at the chart's end
     uint8_t mLengthWidth = 0;  // 1, 2 or 4
     int32_t mDataStart = 0;
-    int32_t mDataEnd = 0;  // saturated at the int32 range
+    int32_t mDataEnd = 0;  // at most the chart's end
 };
 
 inline constexpr int32_t kChartRecordHeadBytes = 3;  // the smallest head: tag and one byte

@@ -252,11 +252,14 @@ void tChartHost::OpenCharts() {
 
 void tChartHost::_StartEngine(tChartEngineContext& context) {
     int32_t cells = 0;
+    // The selection names the chart by its handle alone, and a chart that replaced another
+    // one of the same name has the same handle: a start that fails before selecting must not
+    // leave the text sets and dictionary of the chart before.
+    ChartEngineResetSelection(context);
     if (context.mFormatKind == kChartFormatIndexed) {
         if (ChartFailed(ChartEngineInitIndexed(context, kIndexedAreaWidth, kAreaHeight))) return;
         if (ChartFailed(ChartEngineLoadIndex(context, mStartTable.Get(), mChartCount, &cells)))
             return;
-        ChartEngineResetSelection(context);
         tChartSelection* selection = nullptr;
         ChartEngineSelectChart(context, 0, &selection);
         return;

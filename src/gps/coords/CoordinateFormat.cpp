@@ -292,6 +292,8 @@ int32_t tCoordinateFormat::_Format(const tPosition& p, tString* line1, tString* 
         case kFormatMgrsPlus10: {
             tUtmPoint u;
             if (!UtmForward(mDatum, p, &u)) return kNotShown;
+            // A longitude far off its zone gives grid values no letter names.
+            if (u.mEasting < 0 || u.mNorthing < 0) return kNotShown;
             int32_t band = 2 + static_cast<int32_t>(std::floor((p.mLatitude / kDeg + 80) / 8));
             if (band > 21) band = 21;
             const int32_t column = (u.mEasting / 100000 - 1) + 8 * ((u.mZone - 1) % 3);

@@ -48,6 +48,12 @@ int32_t _LetterIndex(uint16_t cell, const char* letters, int32_t count) {
 
 bool _InInt32(int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
 
+// A grid inverse far outside its zone can give a longitude of many turns: no place on earth.
+bool _OnEarth(const tPosition& p) {
+    return std::fabs(p.mLatitude) <= std::numbers::pi / 2 &&
+           std::fabs(p.mLongitude) <= std::numbers::pi;
+}
+
 // Degrees and minutes of one line of the degree formats; false outside the ranges.
 bool _Angle(int32_t degrees, double minutes, int32_t maxDegrees, double* angle) {
     if (degrees < 0 || degrees > maxDegrees) return false;
@@ -104,7 +110,8 @@ bool tCoordinateFormat::_Parse(const tString& line1, const tString& line2, const
             if (u.mZone < 1 || u.mZone > kUtmZones) return false;
             UtmInverse(mDatum, position, u);
             tUtmPoint again;
-            return UtmForward(mDatum, *position, &again) && again.mZone == u.mZone;
+            return _OnEarth(*position) && UtmForward(mDatum, *position, &again) &&
+                   again.mZone == u.mZone;
         }
         case kFormatMgrs:
         case kFormatMgrsPlus10:
@@ -183,7 +190,8 @@ bool tCoordinateFormat::_ParseMgrs(const tString& line1, const tString& line2, c
         if (lat < bandSouth || lat > bandNorth) continue;
         if (lat < -80 || lat > 84) return false;
         tUtmPoint again;
-        return UtmForward(mDatum, *position, &again) && again.mZone == zone;
+        return _OnEarth(*position) && UtmForward(mDatum, *position, &again) &&
+               again.mZone == zone;
     }
     return false;
 }

@@ -39,9 +39,13 @@ double _CentralMeridian(int32_t zone) { return (zone * 6 - 183) * kDeg; }
 
 }  // namespace
 
-bool UtmForward(int32_t datum, const tPosition& position, tUtmPoint* point) {
-    if (!(position.mLatitude <= kNorthLimit && position.mLatitude >= kSouthLimit)) return false;
-    if (!std::isfinite(position.mLongitude)) return false;
+bool UtmForward(int32_t datum, const tPosition& unwrapped, tUtmPoint* point) {
+    if (!(unwrapped.mLatitude <= kNorthLimit && unwrapped.mLatitude >= kSouthLimit)) return false;
+    if (!std::isfinite(unwrapped.mLongitude)) return false;
+    // The zone and the projection both need the longitude within a turn of 0: a longitude of
+    // many turns would get an edge zone and grid values far outside it.
+    tPosition position = unwrapped;
+    position.mLongitude = std::remainder(position.mLongitude, 2 * std::numbers::pi);
     const int32_t zone = _Zone(position);
     double x = 0;
     double y = 0;

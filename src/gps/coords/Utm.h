@@ -16,6 +16,7 @@ struct tUtmPoint {
 
 inline constexpr int32_t kUtmZones = 60;
 
-// False for latitudes above 84 or below -80 degrees.
+// False for latitudes above 84 or below -80 degrees. A longitude beyond +-180 degrees is
+// taken round to that range first.
 bool UtmForward(int32_t datum, const tPosition& position, tUtmPoint* point);
 void UtmInverse(int32_t datum, tPosition* position, const tUtmPoint& point);

@@ -59,6 +59,12 @@ void _Append(tString* note, const std::string& text) {
 // Whether another field follows: the rest of the line starts with its "," delimiter.
 bool _MoreFields(const std::string& line) { return !line.empty() && line[0] == ','; }
 
+bool _Digits(const std::string& text) {
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 // Adds further ten-thousandths of a minute to the magnitude of an angle.
 double _Refine(double angle, int32_t units) {
     const double step = units * kRadiansPerEnhancedUnit;
@@ -114,13 +120,18 @@ int32_t tNmeaWaypoints::DecodeDsc(const std::string& line, const tDateTime& last
     }
     out->mPosition = tMercatorPoint(*position);
 
+    // A time outside 00:00 to 23:59 is no time of that day: the call then keeps none.
     const std::string& time = fields[7];
-    if (time.size() == 4) {
-        tDateTime when = lastUtc;
-        when.mHour = static_cast<int16_t>(NmeaInteger(time.substr(0, 2)));
-        when.mMinute = static_cast<int16_t>(NmeaInteger(time.substr(2, 2)));
-        when.mSecond = 0;
-        out->mTime = when.ToSeconds();
+    if (time.size() == 4 && _Digits(time)) {
+        const int32_t hour = NmeaInteger(time.substr(0, 2));
+        const int32_t minute = NmeaInteger(time.substr(2, 2));
+        if (hour < 24 && minute < 60) {
+            tDateTime when = lastUtc;
+            when.mHour = static_cast<int16_t>(hour);
+            when.mMinute = static_cast<int16_t>(minute);
+            when.mSecond = 0;
+            out->mTime = when.ToSeconds();
+        }
     }
 
     if (fields[4].size() == 2) {

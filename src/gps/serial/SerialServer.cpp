@@ -337,7 +337,7 @@ int32_t tSerialServer::LoopbackTest(int16_t port) {
 // ---- Receiving (reader threads, kernel lock held) ---------------------------------------------
 
 void tSerialServer::_OnPort0(const uint8_t* data, int32_t count, void* context) {
-    static_cast<tPortContext*>(context)->server->_ReceivePort0(data, count);
+    static_cast<tPortContext*>(context)->server->ReceivePort0(data, count);
 }
 
 void tSerialServer::_OnPort1(const uint8_t* data, int32_t count, void* context) {
@@ -346,7 +346,7 @@ void tSerialServer::_OnPort1(const uint8_t* data, int32_t count, void* context) 
 }
 
 void tSerialServer::_OnBeacon(const uint8_t* data, int32_t count, void* context) {
-    static_cast<tSerialServer*>(context)->_ReceiveBeacon(data, count);
+    static_cast<tSerialServer*>(context)->ReceiveBeacon(data, count);
 }
 
 void tSerialServer::_OnLoopback(const uint8_t* data, int32_t count, void* context) {
@@ -357,7 +357,7 @@ void tSerialServer::_OnLoopback(const uint8_t* data, int32_t count, void* contex
     }
 }
 
-void tSerialServer::_ReceivePort0(const uint8_t* data, int32_t count) {
+void tSerialServer::ReceivePort0(const uint8_t* data, int32_t count) {
     if (mPassThrough.load(std::memory_order_acquire))
         tComPortTable::Write(mPassThroughPort.load(std::memory_order_acquire), data, count);
     if (mNmeaReceiver.load(std::memory_order_acquire)) {
@@ -431,7 +431,7 @@ tString _Ascii(const std::string& text) { return tString(text.c_str()); }
 
 }  // namespace
 
-void tSerialServer::_ReceiveBeacon(const uint8_t* data, int32_t count) {
+void tSerialServer::ReceiveBeacon(const uint8_t* data, int32_t count) {
     // The reader thread holds the kernel lock already; taking it again keeps the frame and
     // the correction buffer under it whoever calls.
     tKernelLock kernel;

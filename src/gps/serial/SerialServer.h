@@ -121,6 +121,13 @@ public:
     // needs it.
     void ApplyPortSettings(const tSerialPortSettings& settings);
 
+    // ---- Received bytes (the ports' reader threads, kernel lock held) ---------------------------
+    // Port 0: binary receiver frames to GPS, or NMEA lines while the receiver speaks NMEA.
+    void ReceivePort0(const uint8_t* data, int32_t count);
+    // Port 1 set up for a DGPS beacon receiver: its status frames to GPS and the correction
+    // data on to the receiver.
+    void ReceiveBeacon(const uint8_t* data, int32_t count);
+
     // ---- Read by tests (under the mutex) ------------------------------------------------------
     tKernelMutex& Mutex() { return mMutex; }
     const tSerialPortSettings& SettingsInForce() const { return mSettings; }
@@ -147,9 +154,7 @@ private:
     static void _OnBeacon(const uint8_t* data, int32_t count, void* context);
     static void _OnLoopback(const uint8_t* data, int32_t count, void* context);
     static void _OnLine(void* context, const uint8_t* line, int32_t length);
-    void _ReceivePort0(const uint8_t* data, int32_t count);
     void _AssembleLines(const uint8_t* data, int32_t count, int16_t port);
-    void _ReceiveBeacon(const uint8_t* data, int32_t count);
     void OnFrame(const uint8_t* frame, int32_t length) override;
     bool MayLeaveBinary() override { return mBinaryTimeout <= 0; }
 

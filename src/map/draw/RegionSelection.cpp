@@ -15,6 +15,8 @@ namespace {
 constexpr float kNoBestUpper = 1e10f;
 constexpr int32_t kMaxCells = 500;
 constexpr uint8_t kCoveringLevel = 2;
+// A cell record is two variable-length values of at least one byte each.
+constexpr int64_t kMinCellBytes = 2;
 
 struct tCell {
     int32_t box[4];
@@ -182,13 +184,16 @@ void tMapDrawJob::ReadBlockGrid(tQV7Library& library, int16_t* count,
     tMercatorPoint cell;
     int16_t perRow = 0;
     int16_t rows = 0;
-    uint32_t cellCount = 0;
+    uint32_t storedCount = 0;
     ReadMapPoint(stream, &origin);
     ReadMapPoint(stream, &cell);
     stream.ReadInt16(&perRow).ReadInt16(&rows);
     const int64_t before = stream.BytesLeft();
-    stream.ReadVarUInt32(&cellCount);
-    if (stream.BytesLeft() >= before) return;
+    stream.ReadVarUInt32(&storedCount);
+    if (stream.BytesLeft() >= before || stream.PastEnd()) return;
+    // No more cells than the rest of the file could hold records for.
+    const uint32_t cellCount =
+        static_cast<uint32_t>(std::min<int64_t>(storedCount, stream.BytesLeft() / kMinCellBytes));
     // The cell limit divides by the cell sizes, and the rows by their length.
     if (cell.mY <= 0 || cell.mX <= 0 || perRow <= 0) return;
 
@@ -209,7 +214,7 @@ void tMapDrawJob::ReadBlockGrid(tQV7Library& library, int16_t* count,
             uint32_t skip = 0;
             const int32_t at = stream.Position();
             stream.ReadVarUInt32(&skip).ReadVarUInt32(&skip);
-            if (stream.Position() <= at) break;
+            if (stream.Position() <= at || stream.PastEnd()) break;
         }
         return;
     }
@@ -222,7 +227,7 @@ void tMapDrawJob::ReadBlockGrid(tQV7Library& library, int16_t* count,
         uint32_t length = 0;
         const int32_t at = stream.Position();
         stream.ReadVarUInt32(&offset).ReadVarUInt32(&length);
-        if (stream.Position() <= at) break;
+        if (stream.Position() <= at || stream.PastEnd()) break;
         const int64_t row = i / perRow;
         const int64_t column = i % perRow;
         const int64_t n = int64_t{origin.mY} + row * cell.mY;
@@ -272,7 +277,7 @@ void tMapDrawJob::ReadBlockGrid(tQV7Library& library, int16_t* count,
         if (entries == 0) continue;
         const int32_t at = stream.Position();
         stream.ReadVarUInt32(&index).ReadVarUInt32(&offset).ReadVarUInt32(&length);
-        if (stream.Position() <= at) continue;
+        if (stream.Position() <= at || stream.PastEnd()) continue;
         const int16_t definition = static_cast<int16_t>(index & 0xFFFF);
         if (definition < 0 || definition >= library.DefinitionCount()) continue;
         const tRefPtr<tFeatureDefinition> found =

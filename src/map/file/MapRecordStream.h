@@ -29,6 +29,7 @@ public:
     int32_t RecordSize() const { return mRecordSize; }
     // True when a read wanted bytes past the record's end.
     bool Overran() const { return mOverran || mReadPosition > mRecordSize; }
+    bool PastEnd() const override { return Overran(); }
 
 private:
     tRefArray<uint8_t> mBuffer;

@@ -32,6 +32,9 @@ public:
     int64_t BytesLeft() const override {
         return mFileSize > Position() ? int64_t{mFileSize} - Position() : 0;
     }
+    // The read position lies beyond the file's end: a read took zeros there. A seek back into
+    // the file clears it.
+    bool PastEnd() const override { return Position() > mFileSize; }
     void Skip(int64_t count) override;
 
     bool Refill() override;

@@ -1,5 +1,7 @@
 #include "tides/prediction/TideExtremes.h"
 
+#include <algorithm>
+
 #include "tides/prediction/TideCurve.h"
 
 namespace {
@@ -76,6 +78,10 @@ void FindTideExtremes(const tTideCurve& curve, int32_t start, int32_t end,
         return rising ? a > b : a < b;
     };
     int64_t o = 0;
+    // The minute after the last extreme found: the next search never starts before it. A curve
+    // that turns again within a quarter of an hour (damaged constants) would otherwise step back
+    // over the last extreme, find the turns before it again and never end.
+    int64_t after = 0;
     for (;;) {
         // Coarse: hour steps.
         for (;; o += kCoarseStep) {
@@ -90,19 +96,19 @@ void FindTideExtremes(const tTideCurve& curve, int32_t start, int32_t end,
                 break;
             }
         }
-        // Fine: minute steps to the turn.
-        int64_t k = M;
+        // Fine: minute steps to the turn; a turn at or past the end is not an event.
+        int64_t k = std::max(M, after);
         double previous = curve.Sum(S + k);
         for (;;) {
             ++k;
+            if (S + k - 1 >= E) return;
             const double v = curve.Sum(S + k);
             if (rising ? previous >= v : previous <= v) break;
             previous = v;
         }
-        if (S + k - 1 < E) {
-            events->Append(_Extreme(curve, rising, previous, S + k - 1));
-            rising = !rising;
-        }
+        events->Append(_Extreme(curve, rising, previous, S + k - 1));
+        rising = !rising;
+        after = k;
         if (!(k + 1 + S < E)) return;
         o = k + 16 - kCoarseStep;
     }

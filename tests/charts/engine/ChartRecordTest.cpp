@@ -26,6 +26,7 @@ protected:
     tChartRig mRig;
 };
 
+// The charts here are 600 bytes long: a stored length that runs past the end is cut there.
 TEST_F(ChartRecords, TagWordsGiveCodeWidthAndKeyFlag) {
     struct {
         uint16_t tag;
@@ -33,9 +34,12 @@ TEST_F(ChartRecords, TagWordsGiveCodeWidthAndKeyFlag) {
         int32_t code;
         int32_t width;
         bool key;
+        int32_t kept;
     } const cases[] = {
-        {0x8044, 0x0102, 4, 2, true},  {0x0004, 0x05, 4, 1, false}, {0x0084, 0x30201, 4, 4, false},
-        {0x80C4, 0x70605, 4, 4, true}, {0x803F, 0x09, 63, 1, true}, {0x7FC0, 0x0A0B0C, 0, 4, false},
+        {0x8044, 0x0102, 4, 2, true, 0x0102},  {0x0004, 0x05, 4, 1, false, 0x05},
+        {0x0084, 0x30201, 4, 4, false, 594},   {0x80C4, 0x70605, 4, 4, true, 594},
+        {0x803F, 0x09, 63, 1, true, 0x09},     {0x7FC0, 0x0A0B0C, 0, 4, false, 594},
+        {0x0044, 596, 4, 2, false, 596},       {0x00C4, 0xFFFFFFFF, 4, 4, false, 594},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -46,9 +50,9 @@ TEST_F(ChartRecords, TagWordsGiveCodeWidthAndKeyFlag) {
         tChartRecordCursor record = At(0);
         EXPECT_EQ(ChartReadRecordHead(record), c.code);
         EXPECT_EQ(record.mLengthWidth, c.width);
-        EXPECT_EQ(record.mLength, static_cast<int32_t>(c.length));
+        EXPECT_EQ(record.mLength, c.kept);
         EXPECT_EQ(record.mDataStart, 2 + c.width);
-        EXPECT_EQ(record.mDataEnd, 2 + c.width + static_cast<int32_t>(c.length));
+        EXPECT_EQ(record.mDataEnd, 2 + c.width + c.kept);
         EXPECT_EQ(ChartRecordKeyFlagClear(record), !c.key);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "charts/engine/ChartRecord.h"
 #include "charts/engine/ChartTextSets.h"
+#include "support/charts/ChartBytesSource.h"
 #include "support/charts/ChartFileWriter.h"
 #include "support/charts/ChartRig.h"
 
@@ -174,6 +175,33 @@ TEST_F(ChartTexts, EntriesPastTheirRecordEnd) {
     mContext->mSelection.mRangeCount = 0;
     EXPECT_EQ(Text(12, &text), kChartTextNotFound);
     EXPECT_EQ(Text(25, &text), kChartSuccess);
+}
+
+// A record 48 whose length claims the int32 range: a lookup walks its entries to the chart's
+// end, not through two gigabytes of zero entries.
+TEST(ChartTextLookup, ARangeLongerThanTheChartEndsAtItsEnd) {
+    tChartBytes bytes;
+    bytes.U16(ChartTag(48, 4, true));
+    bytes.U32(0x7FFFFFF0);
+    bytes.U16(10);
+    bytes.U16(20);
+    bytes.U16(11);
+    bytes.U16(2);
+    bytes.Bytes(NarrowText("ab"));
+    bytes.PadTo(bytes.Size() + 64);
+    tChartBytesSource source(bytes.mBytes);
+    auto context = std::make_unique<tChartEngineContext>();
+    tChartSelection& selection = context->mSelection;
+    selection.mHandle = kHandle;
+    selection.mTextSetCount = 1;
+    selection.mTextSets[0].mPosition = 0;
+    uint8_t text[16] = {};
+    int32_t length = sizeof text;
+    EXPECT_EQ(ChartEngineGetText(selection, 15, text, &length), kChartTextNotFound);
+    EXPECT_EQ(length, 0);
+    length = sizeof text;
+    ASSERT_EQ(ChartEngineGetText(selection, 11, text, &length), kChartSuccess);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), length), "ab");
 }
 
 }  // namespace

@@ -150,6 +150,32 @@ TEST(HostileCharts, KnownOutcomes) {
     rig.Host().CloseReadSlot(1);
 }
 
+// A chart that replaces one of the same name has the same handle: when its start fails before
+// the text sets are read, no context may keep the text sets and dictionary of the chart before
+// (their positions would send lookups anywhere in the new file).
+TEST(HostileCharts, AFailedStartKeepsNoTextsOfTheChartBefore) {
+    tChartRig rig;
+    tIndexedChartLayout layout;
+    std::vector<uint8_t> bytes = WriteIndexedChart(_LongIndexedChart(), &layout);
+    rig.LoadChart("S.NV2", bytes);
+    uint8_t text[16] = {};
+    int32_t length = sizeof text;
+    ASSERT_EQ(ChartEngineGetText(rig.Context(0)->mSelection, 100, text, &length), kChartSuccess);
+    rig.Host().CloseReadSlot(0);
+    bytes[layout.cellIndexAt] = 0x06;  // no record 4: the cell index cannot be loaded
+    rig.LoadChart("S.NV2", bytes);
+    for (int16_t n = 0; n < tChartHost::kContextCount; ++n) {
+        SCOPED_TRACE(n);
+        const tChartSelection& selection = rig.Context(n)->mSelection;
+        EXPECT_EQ(selection.mHandle, -1);
+        EXPECT_EQ(selection.mTextSetCount, 0);
+        EXPECT_EQ(selection.mRangeCount, 0);
+        length = sizeof text;
+        EXPECT_EQ(ChartEngineGetText(selection, 100, text, &length), kChartTextNotFound);
+        EXPECT_EQ(length, 0);
+    }
+}
+
 // Random damage to both sample charts, seeded so that a failure repeats.
 TEST(HostileCharts, RandomDamageEnds) {
     tChartRig rig;

@@ -343,6 +343,37 @@ TEST(CoordinateFormat, MgrsLetterOutsideTheTwentyFourFails) {
     EXPECT_EQ(_Parse(f, "31U", "48251", "11932", &p), 1);
 }
 
+// A square west of its zone's edge inverts to a longitude past -180 degrees (or, further off,
+// of many turns), which the zone test alone let through. Showing a longitude of many turns
+// took an edge zone and grid letters before the table's start; it now shows the place the
+// longitude names.
+TEST(CoordinateFormat, SquaresOffTheEarthFailAndFarLongitudesShowTheirPlace) {
+    tPosition p;
+    for (int32_t format : {4, 5}) {
+        const tCoordinateFormat f = _Format(format);
+        EXPECT_EQ(_Parse(f, "1 FBB", "1172", "", &p), 1) << format;
+        EXPECT_EQ(_Parse(f, "01FBB", "1172", "", &p), 1) << format;
+    }
+    EXPECT_EQ(_Parse(_Format(3), "01", " 201172 E", "4100000 S", &p, false), 1);
+    for (const auto& [far, near] :
+         {std::pair{-2476.0, 44.0}, std::pair{-181.5, 178.5}, std::pair{530.0, 170.0}}) {
+        for (int32_t format : {3, 4, 5}) {
+            const tCoordinateFormat f = _Format(format);
+            tString a, b, c, x, y, z;
+            uint8_t north = 0;
+            ASSERT_EQ(f.FormatPosition(tPosition(-53 * kDeg, near * kDeg), &x, &y, &z, &north, ' '),
+                      0)
+                << near;
+            EXPECT_EQ(f.FormatPosition(tPosition(-53 * kDeg, far * kDeg), &a, &b, &c, &north, ' '),
+                      0)
+                << far;
+            EXPECT_EQ(_Text(a), _Text(x)) << far;
+            EXPECT_EQ(_Text(b), _Text(y)) << far;
+            EXPECT_EQ(_Text(c), _Text(z)) << far;
+        }
+    }
+}
+
 TEST(CoordinateFormat, MapFixMeasuresOnThePaperMap) {
     tCoordinateSettings settings;
     settings.mMapFixOrigin = tMercatorPoint(tPosition(45 * kDeg, 7 * kDeg));

@@ -17,6 +17,7 @@
 #include "storage/store/DataStore.h"
 #include "storage/store/FlashLog.h"
 #include "support/KernelHarness.h"
+#include "support/gps/ReceivedWaypoints.h"
 #include "windows/groups/GroupManager.h"
 
 using gpstest::tGpsRig;
@@ -53,17 +54,10 @@ struct tStored {
 
 std::vector<tStored> Waypoints() {
     std::vector<tStored> out;
-    tDataStorageClient store;
-    uint16_t count = 0;
-    store.GetWaypointCount(&count);
-    for (uint16_t i = 0; i < count; ++i) {
-        uint16_t slot = 0;
-        tWaypoint waypoint;
-        store.GetWaypointIndexAt(static_cast<int16_t>(i), &slot);
-        store.ReadWaypoint(static_cast<int16_t>(slot), &waypoint);
+    ForEachStoredWaypoint([&](const tWaypoint& waypoint) {
         out.push_back({Text(waypoint.mName), Text(waypoint.mComment), waypoint.mSymbol,
                        tPosition(waypoint.mPosition), waypoint.mTime});
-    }
+    });
     return out;
 }
 
@@ -71,16 +65,7 @@ std::vector<tStored> Waypoints() {
 struct tInputRig : tGpsRig {
     explicit tInputRig(bool nmeaInput = true) {
         StartStore();
-        tSerialPortSettings ports;
-        ports.mNmeaInput = nmeaInput;
-        SaveSerialPortSettings(ports);
-        tDateTime utc;
-        utc.mYear = 2026;
-        utc.mMonth = 3;
-        utc.mDay = 10;
-        utc.mHour = 12;
-        tMutexLock lock(NavigationMonitor().Mutex());
-        NavigationMonitor().mUtcTime = utc;
+        SetUpReceivedWaypoints(nmeaInput);
     }
     void Line(const std::string& body, int16_t port = 1) { Raw(Sentence(body), port); }
     void Raw(const std::string& line, int16_t port = 0) {
@@ -181,6 +166,32 @@ TEST(GpsNmeaServices, DistressCallNotes) {
             ASSERT_EQ(stored.size(), 1u);
             EXPECT_EQ(stored[0].symbol, c.symbol);
             EXPECT_EQ(stored[0].note, c.note);
+        });
+    }
+}
+
+// The call's time is a time of the last notice's day: hours past 23, minutes past 59 or other
+// than four digits give the call no time, as a call without the field has.
+TEST(GpsNmeaServices, CallTimesOutsideTheDayAreNotTaken) {
+    int32_t none = 0;
+    RunInTask([&] {
+        tInputRig rig;
+        rig.Line("CDDSC,12,3380400790,12,10,00,1423108312,,,,,S");
+        const std::vector<tStored> stored = Waypoints();
+        ASSERT_EQ(stored.size(), 1u);
+        none = stored[0].time;
+    });
+    const std::pair<const char*, int32_t> cases[] = {
+        {"2359", Seconds(23, 59)}, {"0000", Seconds(0, 0)}, {"2400", none}, {"1260", none},
+        {"9999", none},            {"-105", none},          {"1.05", none}, {" 105", none},
+    };
+    for (const auto& [time, expected] : cases) {
+        RunInTask([&] {
+            tInputRig rig;
+            rig.Line(std::string("CDDSC,12,3380400790,12,10,00,1423108312,") + time + ",,,,S");
+            const std::vector<tStored> stored = Waypoints();
+            ASSERT_EQ(stored.size(), 1u) << time;
+            EXPECT_EQ(stored[0].time, expected) << time;
         });
     }
 }

@@ -813,6 +813,29 @@ TEST_F(LayerPassesTest, BadGridsAndEntriesAreLeftOut) {
     EXPECT_EQ(mRecorder.lines.size(), 1u);
 }
 
+// A grid that claims 268 million cells in a file of a few hundred bytes: past the file's end
+// the stream gives zeros for ever, so the cell records must end where the file does. The
+// records after the real one are read from the cell data (which then starts past the file:
+// nothing is drawn); of those, the cells of the two rows that meet the view are kept.
+TEST_F(LayerPassesTest, AGridCountBeyondTheFileEndsAtTheFile) {
+    const tLineStyleSpec road = _LineStyle(12);
+    tDefinitionSpec d = _Definition(2, 200);
+    d.line = road;
+    tMapFileSpec spec = _Map({d});
+    tMapIndexEntrySpec region =
+        _Region({_E(0, _Line(road, {3000, 6000}, {{9000, 0}, {0, 12000}}))}, {{200, 1}});
+    region.grid.storedCellCount = 0x0FFFFFFF;
+    spec.regions = {region};
+    Load({spec});
+    Job().ResetView();
+    tRefArray<tMapRegion> regions;
+    ASSERT_EQ(MapDatabase().Regions(kView, &regions), 1);
+    EXPECT_EQ(regions[0].nodeCount, 2);
+    mRecorder = tRecorder();
+    Layer(200);
+    EXPECT_TRUE(mRecorder.lines.empty());
+}
+
 TEST_F(LayerPassesTest, RotatedViewsStillDrawTheLine) {
     const tLineStyleSpec road = _LineStyle(12);
     tDefinitionSpec d = _Definition(2, 200);

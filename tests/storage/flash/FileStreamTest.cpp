@@ -128,11 +128,22 @@ TEST_F(FileStreamTest, SkipAndBytesLeftCountTheFileNotTheWindow) {
     stream.Skip(10000);
     EXPECT_EQ(stream.Position(), 2000);
     EXPECT_EQ(stream.BytesLeft(), 0);
-    // Zeros read past the end leave nothing to count.
+    EXPECT_FALSE(stream.PastEnd());
+    // Zeros read past the end leave nothing to count, and the stream says it went past.
     uint32_t word = 1;
     stream.ReadUInt32(&word);
     EXPECT_EQ(word, 0u);
     EXPECT_EQ(stream.BytesLeft(), 0);
+    EXPECT_TRUE(stream.PastEnd());
+    // A read that ends on the last byte stays inside; a seek back clears the mark.
+    stream.Seek(1996);
+    EXPECT_FALSE(stream.PastEnd());
+    stream.ReadUInt32(&word);
+    EXPECT_EQ(stream.Position(), 2000);
+    EXPECT_FALSE(stream.PastEnd());
+    stream.Seek(1998);
+    stream.ReadUInt32(&word);
+    EXPECT_TRUE(stream.PastEnd());
 }
 
 TEST_F(FileStreamTest, OpenByNameAndFindFileIdByName) {

@@ -1,5 +1,8 @@
 #include "support/charts/ChartRig.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/ByteStream.h"
 #include "base/String.h"
 #include "charts/engine/ChartCellIndex.h"
@@ -9,6 +12,8 @@
 #include "charts/engine/draw/IndexedDrawing.h"
 #include "charts/engine/raster/ChartRaster.h"
 #include "charts/host/ChartMapChoice.h"
+#include "charts/host/draw/ChartMercator.h"
+#include "map/catalogue/MapDrawJob.h"
 #include "storage/devices/CardFileKind.h"
 
 int32_t tChartMemoryDevice::GetFileKind(int16_t index) {
@@ -97,5 +102,83 @@ void ExerciseCharts(tChartHost& host) {
             ChartFindRecord(record, code);
         }
         host.CloseReadSlot(n);
+    }
+}
+
+namespace {
+
+constexpr int16_t kWalkWidth = 180;
+constexpr int16_t kWalkHeight = 240;
+constexpr int32_t kWalkCells = 2;
+constexpr double kMapPerChart = tMercatorPoint::kRadius / 6378388.0;
+
+int32_t _Clamp32(double v) {
+    return static_cast<int32_t>(std::clamp(v, -2.0e9, 2.0e9));
+}
+
+// A job of view 0 centred on world, unit map metres a pixel.
+tRefPtr<tMapDrawJob> _WalkJob(tGraphics& graphics, const tMercatorPoint& world, double unit) {
+    tRefPtr<tMapDrawJob> job = MakeRef<tMapDrawJob>();
+    if (!job || graphics.CreateSurface({kWalkWidth, kWalkHeight}, false, kSurfaceOffScreen,
+                                       &job->mSurface) != kSurfaceOk)
+        return nullptr;
+    const tMercatorPoint origin(_Clamp32(world.mY - kWalkHeight / 2 * unit),
+                                _Clamp32(world.mX - kWalkWidth / 2 * unit));
+    const tMercatorPoint far(_Clamp32(world.mY + (kWalkHeight / 2 - 1) * unit),
+                             _Clamp32(world.mX + (kWalkWidth / 2 - 1) * unit));
+    job->mView = tMapView(origin, far, tPoint16{kWalkWidth, kWalkHeight}, 0, world, 1.0f, false,
+                          tPoint16{});
+    job->mContext.AttachSurface(job->mSurface);
+    job->mChartContext = tMapDrawJob::kPlotterChartContext;
+    job->mUnitsLoaded = 1;
+    job->mUnits[1] = 2;
+    return job;
+}
+
+void _WalkView(tChartHost& host, tGraphics& graphics, const tMercatorPoint& world, double unit) {
+    tRefPtr<tMapDrawJob> job = _WalkJob(graphics, world, unit);
+    if (!job) return;
+    if (host.PrepareView(*job)) {
+        tChartViewState& view = host.MutableViewState(0);
+        for (uint8_t& category : view.mCategories) category = 1;
+        view.mBoundaries = 1;
+        for (tChartHostLinks::tChartPass pass :
+             {tChartHostLinks::kAreas, tChartHostLinks::kLines, tChartHostLinks::kSymbols,
+              tChartHostLinks::kInfo, tChartHostLinks::kObjects})
+            host.DrawChartPass(pass, *job);
+    }
+    for (int32_t step = 0; step < 3; ++step) {
+        double answer = 0;
+        host.QueryAt(world, unit, 0, step, &answer);
+    }
+    tChartHost::tPickResult pick;
+    host.GetObjectInfo(*job, world, 8, &pick);
+    if (pick.found) {
+        tObjectInfo objects;
+        host.GetPointObjects(pick.item, &objects);
+        tStationInfo station;
+        host.GetStationInfo(pick.item, &station);
+    }
+}
+
+}  // namespace
+
+void WalkCharts(tChartHost& host, tGraphics& graphics) {
+    const tChartEngineContext* context = host.ContextAt(0);
+    if (!context || host.ChartCount() == 0) return;
+    const bool indexed = context->mFormatKind == kChartFormatIndexed;
+    const int32_t count = std::min(indexed ? context->mIndexCount : context->mCellCount, kWalkCells);
+    for (int32_t i = 0; i < count; ++i) {
+        // Copied: the walk's own starts may change the context.
+        const tChartCell cell = indexed ? context->mIndex[i] : context->mCells[i];
+        const tChartPoint centre{
+            static_cast<int32_t>((int64_t{cell.mXMin} + cell.mXMax) / 2),
+            static_cast<int32_t>((int64_t{cell.mYMin} + cell.mYMax) / 2)};
+        const double width =
+            std::fabs(static_cast<double>(cell.mXMax) - cell.mXMin) * kMapPerChart;
+        const double unit = std::clamp(width / kWalkWidth, 1.0, 100000.0);
+        const tMercatorPoint world = MapMercatorFromChart(centre);
+        _WalkView(host, graphics, world, unit);
+        _WalkView(host, graphics, world, std::max(unit / 16, 1.0));
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charts/host/ChartHost.h"
+#include "graphics/engine/Graphics.h"
 #include "support/MemorySettings.h"
 #include "support/map/MapFileRig.h"
 
@@ -55,3 +56,10 @@ private:
 // header, the cell head of every cell and a run of text keys on each context. Hostile-chart
 // tests and the fuzz target run it after every start.
 void ExerciseCharts(tChartHost& host);
+
+// Walks a started chart the way the unit does after a start: for each of the first two cells
+// of its directory or index, a map view centred on the cell, at the cell's own scale and at
+// a finer one, is prepared and drawn through every chart pass, the chart zoom is queried at
+// its centre for every step, and the object under the centre is picked and its lists read.
+// graphics makes the views' drawing surfaces.
+void WalkCharts(tChartHost& host, tGraphics& graphics);

@@ -311,3 +311,44 @@ TEST(TideDay, PlateauEndsARiseAtItsFirstMinute) {
     }
     EXPECT_GT(plateaus, 0);
 }
+
+// Damaged constants can make the curve turn twice within a quarter of an hour: an M8 term whose
+// slope nearly cancels the M2 slope. The search after the first of two such extremes must not
+// step back over it (it would find the turns before it again and never end): the extremes come
+// in time order, alternate, and each is a true extreme of the minute curve.
+TEST(TideDay, TurnsWithinAQuarterHourEndTheSearch) {
+    tConstituentSpeeds speeds;
+    speeds.mYear = 2024;
+    speeds.mLoaded = true;
+    const int32_t start = _Seconds(2024, 1, 10);
+    const int32_t end = start + 3 * kDay - 1;
+    constexpr int32_t kM8 = 35;
+    const double balance = 28.9841042 / 115.9364169;
+    int32_t closePairs = 0;
+    for (int32_t trial = 0; trial < 60; ++trial) {
+        tTideConstants constants;
+        constants.mCount = kM8 + 1;
+        constants.mPairs = tRefArray<tTidePair>::Make(kM8 + 1);
+        constants.mPairs[0] = {4.0f, 0.0f};
+        constants.mPairs[kM8] = {static_cast<float>(4.0 * balance * (1.0005 + trial * 0.0005)),
+                                 0.11f * static_cast<float>(trial)};
+        const tTideCurve curve(speeds, constants);
+        tTideEventVector events;
+        FindTideExtremes(curve, start, end, &events);
+        ASSERT_LT(events.Count(), 3 * 1440) << trial;
+        for (int32_t i = 0; i < events.Count(); ++i) {
+            const tTideEvent& event = events.ValueAt(i);
+            const int64_t m = curve.MinuteOf(event.mTime);
+            const bool high = event.mKind == tTideEvent::kHighWater;
+            EXPECT_TRUE(high ? curve.Sum(m) > curve.Sum(m - 1) && curve.Sum(m) >= curve.Sum(m + 1)
+                             : curve.Sum(m) < curve.Sum(m - 1) && curve.Sum(m) <= curve.Sum(m + 1))
+                << "trial " << trial << " event " << i;
+            if (i == 0) continue;
+            const tTideEvent& before = events.ValueAt(i - 1);
+            ASSERT_GT(event.mTime, before.mTime) << "trial " << trial << " event " << i;
+            EXPECT_NE(event.mKind, before.mKind) << "trial " << trial << " event " << i;
+            if (event.mTime - before.mTime <= 16 * 60) ++closePairs;
+        }
+    }
+    EXPECT_GT(closePairs, 0);
+}

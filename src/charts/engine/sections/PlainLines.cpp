@@ -11,6 +11,7 @@ constexpr uint8_t kSegmentEnd = 136;
 constexpr uint8_t kLineEnd = 137;
 constexpr uint8_t kWideStep = 152;
 constexpr int32_t kLineHeadBytes = 7;  // link, 136, x, y
+// The most values one pass adds: a carried step, a rounded step and a move.
 constexpr int32_t kReserve = 9;
 constexpr int32_t kMoveValues = 5;
 constexpr int32_t kSplitResolutions = 7;
@@ -57,7 +58,7 @@ public:
                 if (started != kChartSuccess) return started;
                 continue;
             }
-            if (mBuffer[0] > mCapacity - kReserve) return kChartListFull;
+            if (_Full()) return kChartListFull;
             _Carry();
             if (mState.mPosition >= mState.mLineEnd) return _Broken();
             ChartCursorSetPosition(mCursor, mState.mPosition);
@@ -113,7 +114,7 @@ private:
             _NextLine();
             return kChartSuccess;
         }
-        if (mBuffer[0] > mCapacity - kReserve) {
+        if (_Full()) {
             // The line starts in the next buffer.
             mState.mPosition = static_cast<int32_t>(start);
             return kChartListFull;
@@ -122,6 +123,10 @@ private:
         _Move(x, y);
         return kChartSuccess;
     }
+
+    // True when one more pass might not fit: the capacity counts the count word too, so the
+    // values end at mBuffer[mCapacity - 1].
+    bool _Full() const { return mBuffer[0] > mCapacity - 1 - kReserve; }
 
     void _NextLine() {
         mState.mInLine = 0;

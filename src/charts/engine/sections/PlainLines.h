@@ -23,7 +23,8 @@ struct tLineSplit {
 const tLineSplit& LineSplit(int32_t shift, uint8_t byte);
 
 // Decodes lines of the section at the state's position into buffer (an int32 count of values,
-// then moves {0, 0, 0, x, y} and steps {dx, dy}); capacity counts the buffer's int32 values.
+// then moves {0, 0, 0, x, y} and steps {dx, dy}); capacity counts the buffer's int32 slots, the
+// count word included.
 // kChartListFull when the buffer filled (call again to go on), success after the last line.
 tChartStatus DecodePlainLines(tChartCursor& cursor, const tCellGeometry& geometry,
                               tChartLineState& state, int32_t* buffer, int32_t capacity);

@@ -88,6 +88,29 @@ TEST_F(LayerWalk, DepthHistoryKeepsTheLastFourDistinctValues) {
     EXPECT_DOUBLE_EQ(mContext->mDepthHistory[3], 10 * 0.3048);
 }
 
+// A layer record whose length claims the int32 range: its class masks are read to the chart's
+// end, not through two gigabytes of zeros, and the walk ends after it.
+TEST_F(LayerWalk, ALengthPastTheChartEndsAtItsEnd) {
+    const std::vector<uint8_t> data = LayerData({38, 0, 50, 60});
+    mBytes.U16(ChartTag(18, 4, true));
+    mBytes.U32(0x7FFFFFF0);
+    mBytes.Bytes(data);
+    for (uint8_t cls = 1; cls <= 3; ++cls) {
+        mBytes.U8(cls);
+        mBytes.U32(cls * 0x1111u);
+        mBytes.U32(cls * 0x2222u);
+    }
+    mBytes.Bytes({9, 1, 2});  // a mask cut short by the end
+    tChartBytesSource source(mBytes.mBytes);
+    tLayerObject layer;
+    ASSERT_EQ(NextLayerObject(*mContext, &layer, true), kChartSuccess);
+    EXPECT_EQ(layer.mKind, 38);
+    EXPECT_EQ(layer.mMasks[3][0], 0x3333u);
+    EXPECT_EQ(layer.mMasks[3][1], 0x6666u);
+    EXPECT_EQ(layer.mMasks[9][0], 0u);
+    EXPECT_EQ(NextLayerObject(*mContext, &layer, false), kChartLayersEnd);
+}
+
 TEST_F(LayerWalk, HostileJumpsEndTheWalk) {
     for (const bool backward : {true, false}) {
         mBytes.mBytes.resize(8);

@@ -266,6 +266,21 @@ TEST_F(ObjectWalk, CountsThatDoNotFitTheirRecordEndTheWalk) {
     }
 }
 
+// A point list whose length claims the int32 range yields the points the chart holds, not
+// hundreds of millions of zero points past its end.
+TEST_F(ObjectWalk, AListLongerThanTheChartEndsAtItsEnd) {
+    tObjectRecordBuilder list(4);
+    list.U32(1000).U32(1000).U16(100).U16(100).U8(14).U8(0x0F);
+    for (uint16_t dx : {5, 20}) list.Attributes({}).U16(dx).U16(10);
+    const size_t head = AppendObjectRecord(mBytes, 42, list);
+    mBytes.PatchU32(head + 2, 0x7FFFFFF0);
+    mLayer->mListStart = 16;
+    mLayer->mListEnd = 0;
+    tChartStatus end = 0;
+    EXPECT_EQ(Walk(0, &end), (std::vector<std::pair<int32_t, int32_t>>{{42, 14}, {42, 14}}));
+    EXPECT_EQ(end, kObjectListEnd);
+}
+
 TEST_F(ObjectWalk, TheListEndsAtItsKeyedEndRecord) {
     AppendObjectRecord(mBytes, 40, Point(1050, 1050, 1));
     AppendSiblingEnd(mBytes);  // no key flag: passed over

@@ -105,6 +105,41 @@ TEST(PlainLines, AFullBufferResumesWhereItStopped) {
     EXPECT_EQ(whole.values.size(), size_t{30 * 5 + 2 * (30 * 31 / 2 + 30)});
 }
 
+// One pass may add nine values (a carried step, a rounded step and a move) after the count
+// word: at every fill level the last of them must land inside the buffer.
+TEST(PlainLines, NoPassWritesPastTheCapacity) {
+    // At s = 2 two 0x33 leave remainders of 6: the next pass carries (1, 1), and the 136 then
+    // rounds the remaining 2 into another (1, 1) before its move.
+    std::vector<uint8_t> bytes;
+    for (int32_t i = 0; i < 12; ++i) {
+        bytes.insert(bytes.end(), {0x33, 0x33, 136, static_cast<uint8_t>(4 * i), 0x04, 0x00, 0x08});
+    }
+    bytes.push_back(kEnd);
+    const std::vector<uint8_t> section = LineSection(1, {{1024, 2048, bytes}});
+    const tDecoded whole = Decode(section, 2);
+    ASSERT_EQ(whole.status, kChartSuccess);
+    ASSERT_EQ(whole.values.size(), size_t{5 + 12 * 9});
+    constexpr int32_t kGuard = 0x5A5A5A5A;
+    for (int32_t capacity = 10; capacity <= 40; ++capacity) {
+        tChartBytesSource source(section);
+        tChartCursor cursor;
+        ChartCursorInit(cursor, 0, 0);
+        tChartLineState state;
+        std::vector<int32_t> buffer(static_cast<size_t>(capacity) + 4, kGuard);
+        std::vector<int32_t> values;
+        tChartStatus status = kChartListFull;
+        for (int32_t calls = 0; calls < 200 && status == kChartListFull; ++calls) {
+            status = DecodePlainLines(cursor, Geometry(2), state, buffer.data(), capacity);
+            ASSERT_LE(buffer[0], capacity - 1) << capacity;
+            for (size_t i = static_cast<size_t>(capacity); i < buffer.size(); ++i)
+                ASSERT_EQ(buffer[i], kGuard) << "capacity " << capacity << " slot " << i;
+            values.insert(values.end(), buffer.begin() + 1, buffer.begin() + 1 + buffer[0]);
+        }
+        EXPECT_EQ(status, kChartSuccess) << capacity;
+        EXPECT_EQ(values, whole.values) << capacity;
+    }
+}
+
 TEST(PlainLines, TruncatedSectionsEndWithAnError) {
     // The last line without its 137: zero bytes to the chart's end decode as (0, 0).
     std::vector<uint8_t> last = LineSection(1, {{10, 10, {0x11, 0x11}}});
