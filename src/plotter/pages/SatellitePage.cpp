@@ -153,27 +153,26 @@ void tSatellitePage::Paint() {
     _PaintSky();
 
     const int16_t width = mW;
-    if (nav.values.mSimulated) {
+    if (nav.values.mSimulated || mUseIndoors) {
+        // The message stands in the place of the signal bars: no satellite is drawn over it.
         mContext.SelectFont(kCentreFont);
-        mContext.DrawText(mX + width / 2, mY + kMessageY, UiText(kSimulating, mLanguage),
+        mContext.DrawText(mX + width / 2, mY + kMessageY,
+                          UiText(nav.values.mSimulated ? kSimulating : kGpsOff, mLanguage),
                           kTextCentreX, 0);
-    } else if (mUseIndoors) {
-        mContext.SelectFont(kCentreFont);
-        mContext.DrawText(mX + width / 2, mY + kMessageY, UiText(kGpsOff, mLanguage), kTextCentreX,
-                          0);
-    } else {
-        tString state = UiText(kNoFix, mLanguage);
-        if (nav.values.mValid) {
-            state = UiText(nav.values.mThreeD ? kFix3D : kFix2D, mLanguage);
-            if (nav.values.mSixthFlag) state.AppendChar('+');
-        }
-        mContext.SelectFont(kStateFont);
-        mContext.SetPaletteColor(kTextRegister, kTextColor);
-        mContext.DrawText(mX + 120, mY + 20, state, kTextTopAtY, 0);
-        mContext.SelectFont(kTextFont);
-        mContext.DrawText(mX + 120, mY + 42, UiText(kEpe, mLanguage), kTextTopAtY, 0);
-        mContext.DrawText(mX + 120, mY + 55, UiText(kEpeValue, mLanguage), kTextTopAtY, 0);
+        mContext.SetPaletteColor(kFillRegister, kBackgroundColor);
+        return;
     }
+    tString state = UiText(kNoFix, mLanguage);
+    if (nav.values.mValid) {
+        state = UiText(nav.values.mThreeD ? kFix3D : kFix2D, mLanguage);
+        if (nav.values.mSixthFlag) state.AppendChar('+');
+    }
+    mContext.SelectFont(kStateFont);
+    mContext.SetPaletteColor(kTextRegister, kTextColor);
+    mContext.DrawText(mX + 120, mY + 20, state, kTextTopAtY, 0);
+    mContext.SelectFont(kTextFont);
+    mContext.DrawText(mX + 120, mY + 42, UiText(kEpe, mLanguage), kTextTopAtY, 0);
+    mContext.DrawText(mX + 120, mY + 55, UiText(kEpeValue, mLanguage), kTextTopAtY, 0);
 
     // The sky picture is the page's own: the receiver's satellite table is left as it is.
     for (int32_t i = 0; i < kSkyCount; ++i) _PaintSatellite(i);
