@@ -324,7 +324,6 @@ private:
 
     bool mTitleShown = false;
     bool mTitleHasText = false;
-    bool mTitleAtOpening = false;
     int16_t mTitleBand = 0;
     int16_t mTopOffset = 0;
     int16_t mInset = 0;
