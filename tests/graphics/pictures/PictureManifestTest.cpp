@@ -152,8 +152,8 @@ TEST(PictureManifest, PositionArrowsTurnClockwiseInSixteenSteps) {
         // heading is the direction from its centroid to the picture's centre.
         double cx = 0, cy = 0;
         int count = 0;
-        for (int y = 0; y < 23; ++y)
-            for (int x = 0; x < 23; ++x)
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 15; ++x)
                 if (_Pixel(arrow, x, y) != kBitmapTransparent) {
                     cx += x;
                     cy += y;
@@ -161,7 +161,7 @@ TEST(PictureManifest, PositionArrowsTurnClockwiseInSixteenSteps) {
                 }
         cx /= count;
         cy /= count;
-        const double angle = std::atan2(11.0 - cx, cy - 11.0) * 180 / M_PI;  // clockwise from up
+        const double angle = std::atan2(7.0 - cx, cy - 7.0) * 180 / M_PI;  // clockwise from up
         double error = std::fmod(angle - k * 22.5 + 540, 360) - 180;
         EXPECT_LT(std::abs(error), 12) << "heading " << k << " tip at " << angle;
     }
