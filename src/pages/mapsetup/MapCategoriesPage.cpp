@@ -28,7 +28,7 @@ constexpr tUiText kEntireCategory = EnglishText("Entire Category");
 constexpr tUiText kNames = EnglishText("Names");
 constexpr tUiText kSymbols = EnglishText("Symbols");
 constexpr tUiText kErrorTitle = EnglishText("Error");
-constexpr tUiText kNoCategories = EnglishText("No map catagories found.");
+constexpr tUiText kNoCategories = EnglishText("No map categories found.");
 constexpr int32_t kErrorIcon = 71;
 
 using P = tMapCategoriesPage;
