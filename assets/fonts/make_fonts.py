@@ -10,11 +10,11 @@ Sources (Debian packages, needed only to run this script, never by the build):
 Glyphs are rendered by FreeType in monochrome with hinting, at the largest pixel size whose
 capital H is exactly the slot's cap height, and trimmed to their ink: a glyph's advance is its
 ink width (the slot's spacing is added between glyphs); the digits share one width so that
-changing numbers do not jitter. The proportional faces are condensed and drawn narrower still
-(NARROW): the unit's layouts (menu rows, drop-down fields, 44-pixel data boxes) were made
-for narrow LCD fonts, and a full-width face cuts their texts. Behind each glyph lies its
-outlined form (the glyph dilated by the slot's outline width). Slots with diagonal glyphs also
-get every glyph rendered turned 45 degrees counter-clockwise.
+changing numbers do not jitter. The proportional faces are condensed, and from cap height
+10 up drawn narrower still (NARROW): the unit's layouts (menu rows, drop-down fields,
+44-pixel data boxes) were made for narrow LCD fonts, and a full-width face cuts their texts.
+Behind each glyph lies its outlined form (the glyph dilated by the slot's outline width).
+Slots with diagonal glyphs also get every glyph rendered turned 45 degrees counter-clockwise.
 
 Run:  /usr/bin/python3 assets/fonts/make_fonts.py   (from the repository root)
 Writes src/graphics/fonts/FontDataNN.cpp, src/graphics/fonts/FontTable.cpp and
@@ -38,9 +38,10 @@ MONO = DEJAVU + "DejaVuSansMono-Bold.ttf"
 FIXED = "/usr/share/fonts/X11/misc/4x6.pcf.gz"
 FONTS = os.path.join(ROOT, "src", "graphics", "fonts")
 # Horizontal scale of the proportional faces against their height: the text sizes (cap height
-# 10 and more) are narrowed most; small capitals keep more width to stay legible.
+# 10 and more) are narrowed; small capitals keep the condensed face's own width, where
+# narrowing would thin their bold stems to one pixel.
 NARROW = 0.72
-NARROW_SMALL = 0.85
+NARROW_SMALL = 1.0
 
 # slot: (height, line gap, spacing, top margin, cap height, outline, diagonal height,
 #        diagonal spacing, source, restricted)
