@@ -385,6 +385,14 @@ TEST_F(MapPageTest, LayoutWithAndWithoutTitle) {
     EXPECT_EQ(page.TitleBand(), 16);
     EXPECT_EQ(page.MapTop(), 18);
     EXPECT_EQ(Text(page.mTitle), "Planning Route");
+    // A title bar that comes after opening moves the map inside the frame's left edge, and
+    // its end gives the columns back.
+    EXPECT_EQ(page.MapLeft(), 5);
+    page.MutableViewState().mode = 0;
+    page.UpdateTitle();
+    page.ComputeLayout(false);
+    EXPECT_FALSE(page.TitleShown());
+    EXPECT_EQ(page.MapLeft(), 0);
 }
 
 TEST_F(MapPageTest, PaintShowsTheImageAndTheMarker) {
