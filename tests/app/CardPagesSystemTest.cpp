@@ -1,7 +1,7 @@
 // The card pages in the running unit, with a card image named in the settings file: MENU,
 // "Browse MMC Files" lists the files mcopy put on an mkfs.fat image; a zero-filled image brings
-// the "Unrecognized MMC card format" notice at start-up, and "MMC Card Info", "Yes" formats the card so that fsck.fat finds it clean and mlabel reads
-// "CARD 1".
+// the "Unrecognized MMC card format" notice at start-up, and "MMC Card Info", "Yes" formats the
+// card so that fsck.fat finds it clean and mlabel reads "CARD 1".
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "CardImageRun.h"
 #include "FrameDriver.h"
 #include "host/CardReaderPort.h"
 #include "kernel/KernelLock.h"
@@ -148,10 +149,6 @@ void _FormatScenario() {
     SwitchOff();
 }
 
-bool _Shell(const std::string& command) {
-    return std::system(("export MTOOLS_SKIP_CHECK=1; " + command).c_str()) == 0;
-}
-
 std::string _Output(const std::string& command) {
     std::string output;
     FILE* pipe = popen(("export MTOOLS_SKIP_CHECK=1; " + command + " 2>&1").c_str(), "r");
@@ -162,48 +159,25 @@ std::string _Output(const std::string& command) {
     return output;
 }
 
-// Runs the scenario on a card image that prepare makes in the scenario's folder; check reads
-// the image after the unit has ended.
-void _RunOnCard(const char* scenario, void (*driver)(), bool (*prepare)(const std::string&),
-                void (*check)(const std::string& folder, const std::string& image)) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    if (!_Shell("for t in mkfs.fat mcopy mlabel fsck.fat; do command -v $t >/dev/null || exit 1; "
-                "done"))
-        GTEST_SKIP() << "dosfstools and mtools are not installed";
-    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
-    const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);
-    const std::string exe = folder + "/WayfellTrek60";
-    const std::string image = folder + "/card.img";
-    if (!testing::internal::InDeathTestChild()) {
-        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        ASSERT_TRUE(prepare(folder));
-        std::ofstream(exe + ".ini") << "[CARD READER]\nImage=" << image << "\n";
-    }
-    SetCardReaderLockFile(folder + "/lpt.lock");
-    EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
-    check(folder, image);
-    _Shell("rm -rf '" + folder + "'");
-}
-
 TEST(CardPagesSystemTest, BrowseMmcFilesListsTheFilesOfTheCard) {
-    _RunOnCard(
+    RunOnCardImage(
         "card_browse", _BrowseScenario,
         [](const std::string& folder) {
             const std::string image = folder + "/card.img";
             std::ofstream(folder + "/notes.txt") << std::string(500, 'n');
             std::ofstream(folder + "/chart.bin") << std::string(1536, 'c');
-            return _Shell("mkfs.fat -C '" + image + "' 16384 >/dev/null") &&
-                   _Shell("mcopy -i '" + image + "' '" + folder + "/notes.txt' ::NOTES.TXT") &&
-                   _Shell("mcopy -i '" + image + "' '" + folder + "/chart.bin' ::CHART.BIN");
+            return Shell("mkfs.fat -C '" + image + "' 16384 >/dev/null") &&
+                   Shell("mcopy -i '" + image + "' '" + folder + "/notes.txt' ::NOTES.TXT") &&
+                   Shell("mcopy -i '" + image + "' '" + folder + "/chart.bin' ::CHART.BIN");
         },
         [](const std::string&, const std::string&) {});
 }
 
 TEST(CardPagesSystemTest, AZeroFilledCardIsFormattedFromCardInfo) {
-    _RunOnCard(
+    RunOnCardImage(
         "card_format", _FormatScenario,
         [](const std::string& folder) {
-            return _Shell("truncate -s 16M '" + folder + "/card.img'");
+            return Shell("truncate -s 16M '" + folder + "/card.img'");
         },
         [](const std::string& folder, const std::string& image) {
             // The unit puts one partition on a blank card: check that partition.
@@ -215,10 +189,10 @@ TEST(CardPagesSystemTest, AZeroFilledCardIsFormattedFromCardInfo) {
                        uint32_t(uint8_t(mbr[at + 2])) << 16 | uint32_t(uint8_t(mbr[at + 3])) << 24;
             };
             const std::string part = folder + "/part.img";
-            ASSERT_TRUE(_Shell("dd if='" + image + "' of='" + part +
-                               "' bs=512 skip=" + std::to_string(u32(446 + 8)) +
-                               " count=" + std::to_string(u32(446 + 12)) + " 2>/dev/null"));
-            EXPECT_TRUE(_Shell("fsck.fat -n '" + part + "' >/dev/null"));
+            ASSERT_TRUE(Shell("dd if='" + image + "' of='" + part +
+                              "' bs=512 skip=" + std::to_string(u32(446 + 8)) +
+                              " count=" + std::to_string(u32(446 + 12)) + " 2>/dev/null"));
+            EXPECT_TRUE(Shell("fsck.fat -n '" + part + "' >/dev/null"));
             const std::string label = _Output("mlabel -s -i '" + part + "' ::");
             EXPECT_NE(label.find("CARD 1"), std::string::npos) << label;
         });

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "CardImageRun.h"
 #include "FrameDriver.h"
 #include "TextOnFrame.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsSettings.h"
-#include "host/CardReaderPort.h"
 #include "plotter/pages/MapPage.h"
 #include "plotter/pages/NavigationPage.h"
 #include "plotter/pages/SatellitePage.h"
@@ -242,8 +242,8 @@ void _PositionScreenScenario() {
 // the name column starts 2 pixels into the list's area, the size column 100 pixels further.
 tPlacedText FileRow(int row, int column, const char* text) {
     constexpr int kAreaLeft = 8 + 2, kFirstRowTop = 16 + 15 + 2 + 2;
-    return {kMenuFont, text, kAreaLeft + (column == 0 ? 0 : 100) + 2,
-            kFirstRowTop + 17 * row - 2, 0};
+    return {kMenuFont, text, kAreaLeft + (column == 0 ? 0 : 100) + 2, kFirstRowTop + 17 * row - 2,
+            0};
 }
 
 void _DeleteFileScenario() {
@@ -297,28 +297,6 @@ void _UnformattedCardScenario() {
     SwitchOff();
 }
 
-bool _Shell(const std::string& command) {
-    return std::system(("export MTOOLS_SKIP_CHECK=1; " + command).c_str()) == 0;
-}
-
-// Runs the driver on a card image that prepare makes in the scenario's folder.
-void _RunOnCard(const char* scenario, void (*driver)(), bool (*prepare)(const std::string&)) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    if (!_Shell("for t in mkfs.fat mcopy; do command -v $t >/dev/null || exit 1; done"))
-        GTEST_SKIP() << "dosfstools and mtools are not installed";
-    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
-    const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);
-    const std::string exe = folder + "/WayfellTrek60";
-    if (!testing::internal::InDeathTestChild()) {
-        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        ASSERT_TRUE(prepare(folder));
-        std::ofstream(exe + ".ini") << "[CARD READER]\nImage=" << folder << "/card.img\n";
-    }
-    SetCardReaderLockFile(folder + "/lpt.lock");
-    EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
-    _Shell("rm -rf '" + folder + "'");
-}
-
 }  // namespace
 
 TEST(PageTextsSystem, MenuRowsAndDropDownValuesShowTheirWholeTextsInTheirFonts) {
@@ -339,18 +317,24 @@ TEST(PageTextsSystem, DataFieldTitlesFitTheirTitleBars) {
 }
 
 TEST(PageTextsSystem, BrowseFilesListsTheCardAgainAfterADelete) {
-    _RunOnCard("page_texts_delete", _DeleteFileScenario, [](const std::string& folder) {
-        const std::string image = folder + "/card.img";
-        std::ofstream(folder + "/notes.txt") << std::string(2560, 'n');
-        std::ofstream(folder + "/chart.bin") << std::string(1536, 'c');
-        return _Shell("mkfs.fat -C '" + image + "' 16384 >/dev/null") &&
-               _Shell("mcopy -i '" + image + "' '" + folder + "/notes.txt' ::NOTES.TXT") &&
-               _Shell("mcopy -i '" + image + "' '" + folder + "/chart.bin' ::CHART.BIN");
-    });
+    RunOnCardImage(
+        "page_texts_delete", _DeleteFileScenario,
+        [](const std::string& folder) {
+            const std::string image = folder + "/card.img";
+            std::ofstream(folder + "/notes.txt") << std::string(2560, 'n');
+            std::ofstream(folder + "/chart.bin") << std::string(1536, 'c');
+            return Shell("mkfs.fat -C '" + image + "' 16384 >/dev/null") &&
+                   Shell("mcopy -i '" + image + "' '" + folder + "/notes.txt' ::NOTES.TXT") &&
+                   Shell("mcopy -i '" + image + "' '" + folder + "/chart.bin' ::CHART.BIN");
+        },
+        nullptr);
 }
 
 TEST(PageTextsSystem, UnrecognizedCardNoticeWrapsBetweenWords) {
-    _RunOnCard("page_texts_notice", _UnformattedCardScenario, [](const std::string& folder) {
-        return _Shell("truncate -s 16M '" + folder + "/card.img'");
-    });
+    RunOnCardImage(
+        "page_texts_notice", _UnformattedCardScenario,
+        [](const std::string& folder) {
+            return Shell("truncate -s 16M '" + folder + "/card.img'");
+        },
+        nullptr);
 }

@@ -95,10 +95,10 @@ inline std::string Mismatch(const QImage& frame, const tPlacedText& t) {
         for (int x = box.left(); x <= box.right(); ++x)
             extra += !inked.count({x, y}) && frame.pixel(x, y) == colour;
     if (missing == 0 && extra == 0) return {};
-    return "\"" + t.text + "\" in font " + std::to_string(t.font) + " at (" +
-           std::to_string(t.x) + ", " + std::to_string(t.y) + "): " + std::to_string(missing) +
-           " of " + std::to_string(ink.size()) + " glyph pixels missing, " +
-           std::to_string(extra) + " other pixels in the text's colour";
+    return "\"" + t.text + "\" in font " + std::to_string(t.font) + " at (" + std::to_string(t.x) +
+           ", " + std::to_string(t.y) + "): " + std::to_string(missing) + " of " +
+           std::to_string(ink.size()) + " glyph pixels missing, " + std::to_string(extra) +
+           " other pixels in the text's colour";
 }
 
 }  // namespace text_on_frame
