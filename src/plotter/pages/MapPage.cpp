@@ -228,6 +228,9 @@ void tMapPage::OnClose() {
 void tMapPage::OnEvent(int32_t event) {
     switch (event) {
         case 1:
+            // The flashing trails and the "?" follow the blink as it changes; the navigation
+            // snapshot that also carries the phase is taken only once a second.
+            mLive.blinkPhase = MapPagePorts().BlinkPhase();
             if (mZoomHoldUntil != 0 &&
                 static_cast<int32_t>(MapPagePorts().NowMs() - mZoomHoldUntil) >= 0) {
                 mZoomHoldUntil = 0;

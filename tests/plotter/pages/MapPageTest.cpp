@@ -602,3 +602,41 @@ TEST_F(MapPageTrailTest, TheNewestSegmentGoesOntoTheShownSurface) {
         }
     }
 }
+
+TEST_F(MapPageTrailTest, FlashingTrailsFollowEachBlinkEventBetweenNavigationSnapshots) {
+    tMapObjectOptions options;
+    options.options[kTrailsOnSecondPicture] = true;
+    SaveMapObjectOptions(nullptr, 0, options);
+    mPorts.navigation.blinkPhase = 1;
+    tMapPage& page = Open();
+    mPorts.trail.lastPoint = mPorts.submits.back().view.ScreenToWorld(60, 100);
+    Complete();
+    page.mActive = 1;
+    const auto trailOnScreen = [&] {
+        int n = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 180; ++x) n += Pixel(x, y) == mTrailGrey;
+        return n;
+    };
+    // The on phase shows the companion with the newest segment; the blink events alone then
+    // switch the picture, without a navigation snapshot in between. The marker shares the
+    // trail's grey, so the phases are told apart by how much of it the screen holds.
+    page.Paint();
+    const int on = trailOnScreen();
+    int off = -1;
+    for (uint8_t phase : {0, 1, 0}) {
+        mPorts.navigation.blinkPhase = phase;
+        page.OnEvent(1);
+        Clear();
+        page.Paint();
+        if (phase == 1) {
+            EXPECT_EQ(trailOnScreen(), on);
+        } else {
+            EXPECT_LT(trailOnScreen(), on);
+            if (off >= 0) {
+                EXPECT_EQ(trailOnScreen(), off);
+            }
+            off = trailOnScreen();
+        }
+    }
+}
