@@ -56,10 +56,12 @@ void ExpectTexts(const QImage& frame, const std::vector<tPlacedText>& texts, con
 }
 
 // The text of menu row i of a menu with a title: the row windows start 3 pixels in and 16
-// down, 17 pixels apart, and draw their title one pixel in; a check box row draws its caption
-// right of the 13-pixel box.
-tPlacedText MenuRow(int row, const char* text, bool checkBox = false) {
-    return {kMenuFont, text, checkBox ? 3 + 1 + 13 : 3 + 1, 16 + 17 * row + 1, kTextTop};
+// down, 17 pixels apart (19 on products of kind 4, whose rows draw one pixel further in), and
+// draw their title one pixel in; a check box row draws its caption right of the 13-pixel box.
+tPlacedText MenuRow(int row, const char* text, bool checkBox = false, bool kind4 = false) {
+    const int k = kind4 ? 1 : 0;
+    return {kMenuFont, text, (checkBox ? 3 + 1 + 13 : 3 + 1) + k, 16 + (17 + 2 * k) * row + 1 + k,
+            kTextTop};
 }
 
 // Steps through the screens with PAGES until the shown group holds a window of this key.
@@ -233,6 +235,12 @@ void _PositionScreenScenario() {
                  {9, "Altitude", 0 + 4, 196 + 8, kTextBlockCentreY},
                  {9, "Travel Time", 90 + 4, 196 + 8, kTextBlockCentreY}},
                 "position_screen");
+    // The data fields' own menu rows: "Calibrate Altitude..." whole in its row (the model is
+    // of kind 4).
+    Keys("M");
+    SelectMenuRow("Calibrate Altitude", kNoMenuRow);
+    ExpectTexts(Frame(), {MenuRow(menu_probe::gSteps, "Calibrate Altitude...", false, true)},
+                "page_menu");
     SwitchOff();
 }
 
@@ -311,7 +319,7 @@ TEST(PageTextsSystem, SelectSymbolCoversThePageBehindIt) {
     ExpectScenarioPasses("page_texts_select_symbol", _SelectSymbolScenario);
 }
 
-TEST(PageTextsSystem, DataFieldTitlesFitTheirTitleBars) {
+TEST(PageTextsSystem, PositionScreenTitlesAndMenuRowsShowWhole) {
     // A model whose main group has the position screen.
     ExpectScenarioPasses("page_texts_position", _PositionScreenScenario, "WayfellMarine8");
 }
