@@ -395,6 +395,33 @@ TEST_F(MapPageTest, LayoutWithAndWithoutTitle) {
     EXPECT_EQ(page.MapLeft(), 0);
 }
 
+TEST_F(MapPageTest, ATitleThatComesOrGoesPlotsIntoPicturesOfTheNewSize) {
+    // Full screen without a title: the surfaces are the view plus margins.
+    Open();
+    ASSERT_EQ(mPorts.submits.back().imageSize, (tScreenSize{191, 291}));
+    Complete();
+    // "Simulating" brings the title bar: the view is 172 x 219 and a plot of that view goes
+    // into pictures made for it, not into the full screen's.
+    const struct {
+        bool simulated;
+        tPoint16 view;
+        tScreenSize surface;
+    } steps[] = {{true, {172, 219}, {183, 269}}, {false, {180, 240}, {191, 291}}};
+    for (const auto& step : steps) {
+        mPorts.navigation.simulated = step.simulated;
+        mPorts.idle = true;
+        mPage->OnEvent(tMapPage::kNavigationEvent);
+        EXPECT_EQ(mPage->ViewSize(), step.view);
+        EXPECT_EQ(mPage->SurfaceSize(), (tPoint16{step.surface.w, step.surface.h}));
+        ASSERT_FALSE(mPorts.submits.empty());
+        EXPECT_EQ(mPorts.submits.back().imageSize, step.surface);
+        EXPECT_EQ(mPorts.submits.back().view.mScreenSize,
+                  (tPoint16{step.surface.w, step.surface.h}));
+        EXPECT_TRUE(mPorts.submits.back().firstImage);
+        Complete();
+    }
+}
+
 TEST_F(MapPageTest, PaintShowsTheImageAndTheMarker) {
     tMapPage& page = Open();
     // The page copies the (empty) map image and draws the marker over it.
