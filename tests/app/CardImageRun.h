@@ -10,7 +10,6 @@
 #include <string>
 
 #include "EmulatorDriver.h"
-#include "host/CardReaderPort.h"
 
 namespace emulator_driver {
 
@@ -38,9 +37,11 @@ inline void RunOnCardImage(const char* scenario, void (*driver)(),
         ASSERT_TRUE(prepare(folder));
         std::ofstream(exe + ".ini") << "[CARD READER]\nImage=" << image << "\n";
     }
-    SetCardReaderLockFile(folder + "/lpt.lock");
     EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
     if (check) check(folder, image);
+    // CARD_PAGES_FRAMES names a folder that keeps the card image, for a person to look at.
+    if (const char* keep = std::getenv("CARD_PAGES_FRAMES"))
+        Shell("cp '" + image + "' '" + keep + "/" + scenario + ".img'");
     Shell("rm -rf '" + folder + "'");
 }
 

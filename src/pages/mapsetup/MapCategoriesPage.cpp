@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Char16.h"
+#include "base/TextCatalogue.h"
 #include "graphics/controls/ColumnList.h"
 #include "graphics/controls/SelectorControl.h"
 #include "map/settings/MapSettingsRecords.h"
@@ -14,21 +15,26 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kListText = ENGLISH_ONLY("Category");
-constexpr tLanguageTexts kSelectorText = ENGLISH_ONLY("Subcategory");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kListText = TranslatedText("Category");
+constexpr tLanguageTexts kSelectorText = TranslatedText("Subcategory");
+constexpr tLanguageTexts kTitleText = NeutralText("");
 
-constexpr tUiText kFixedRows[] = {EnglishText("My Waypoints"), EnglishText("My Icons"),
-                                  EnglishText("My Trails")};
-constexpr tUiText kOnOff = EnglishText("Category On/Off");
-constexpr tUiText kEntireCategory = EnglishText("Entire Category");
-constexpr tUiText kNames = EnglishText("Names");
-constexpr tUiText kSymbols = EnglishText("Symbols");
-constexpr tUiText kErrorTitle = EnglishText("Error");
-constexpr tUiText kNoCategories = EnglishText("No map categories found.");
+constexpr tUiText kFixedRows[] = {TranslatedText("My Waypoints"), TranslatedText("My Icons"),
+                                  TranslatedText("My Trails")};
+constexpr tUiText kOnOff = TranslatedText("Category On/Off");
+constexpr tUiText kEntireCategory = TranslatedText("Entire Category");
+constexpr tUiText kNames = TranslatedText("Names");
+constexpr tUiText kSymbols = TranslatedText("Symbols");
+constexpr tUiText kErrorTitle = TranslatedText("Error");
+constexpr tUiText kNoCategories = {
+    "No map categories found.", "Aucune cat\351gorie de carte trouv\351e.",
+    "Keine Kartenkategorien gefunden.", "No se encontraron categor\355as de mapa.",
+    "Nessuna categoria di mappa trovata.", "Ingen kortkategorier fundet.",
+    "Inga kartkategorier hittades.",
+    "|1|\312\340\362\345\343\356\360\350\350|0| |1|\352\340\360\362\373|0| |1|\355\345|0| "
+    "|1|\355\340\351\344\345\355\373|0|.",
+    "Nenalezeny |2|z|0|\341dn\351 kategorie mapy.", "Geen kaartcategorie\353n gevonden.",
+    "Karttaluokkia ei l\366ytynyt."};
 constexpr int32_t kErrorIcon = 71;
 
 using P = tMapCategoriesPage;
