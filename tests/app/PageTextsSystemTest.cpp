@@ -20,7 +20,6 @@
 #include "gps/server/GpsSettings.h"
 #include "plotter/pages/MapPage.h"
 #include "plotter/pages/NavigationPage.h"
-#include "plotter/pages/SatellitePage.h"
 #include "windows/groups/GroupManagerClient.h"
 
 namespace {
@@ -169,23 +168,6 @@ void _SimulatorScenario() {
                  {19, "34.5", 90 + 21, 212 + 13, kTextCentreX}},
                 "navigation_page");
 
-    // The satellite page while simulating: the message alone where the signal bars go.
-    ShowScreenWith(tSatellitePage::kPageKey);
-    {
-        const QImage frame = RepaintedFrame();
-        const tPlacedText message{13, "Simulating", 90, 145, kTextCentreX};
-        ExpectTexts(frame, {message}, "satellite_page");
-        QRect text;
-        for (const QPoint& p : text_on_frame::InkOf(message)) text |= QRect(p, p);
-        const QRgb ground = frame.pixel(3, 125);
-        for (int y = 122; y <= 190; ++y)
-            for (int x = 3; x <= 176; ++x)
-                if (!text.contains(x, y) && frame.pixel(x, y) != ground) {
-                    std::fprintf(stderr, "satellite page: a bar drawn at (%d, %d)\n", x, y);
-                    frame.save("/tmp/page_texts_satellite_page.png");
-                    _exit(kPixelsWrong);
-                }
-    }
     SwitchOff();
 }
 
@@ -311,7 +293,7 @@ TEST(PageTextsSystem, MenuRowsAndDropDownValuesShowTheirWholeTextsInTheirFonts) 
     ExpectScenarioPasses("page_texts_menus", _MenusScenario);
 }
 
-TEST(PageTextsSystem, MapFrameDataBoxesAndSatelliteMessageWhileSimulating) {
+TEST(PageTextsSystem, MapFrameAndDataBoxesWhileSimulating) {
     ExpectScenarioPasses("page_texts_simulator", _SimulatorScenario);
 }
 

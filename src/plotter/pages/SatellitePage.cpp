@@ -192,26 +192,27 @@ void tSatellitePage::Paint() {
     _PaintSky();
 
     const int16_t width = mW;
-    if (nav.values.mSimulated || mUseIndoors) {
-        // The message stands in the place of the signal bars: no satellite is drawn over it.
+    if (nav.values.mSimulated) {
         mContext.SelectFont(kCentreFont);
-        mContext.DrawText(mX + width / 2, mY + kMessageY,
-                          UiText(nav.values.mSimulated ? kSimulating : kGpsOff, mLanguage),
+        mContext.DrawText(mX + width / 2, mY + kMessageY, UiText(kSimulating, mLanguage),
                           kTextCentreX, 0);
-        mContext.SetPaletteColor(kFillRegister, kBackgroundColor);
-        return;
+    } else if (mUseIndoors) {
+        mContext.SelectFont(kCentreFont);
+        mContext.DrawText(mX + width / 2, mY + kMessageY, UiText(kGpsOff, mLanguage), kTextCentreX,
+                          0);
+    } else {
+        tString state = UiText(kNoFix, mLanguage);
+        if (nav.values.mValid) {
+            state = UiText(nav.values.mThreeD ? kFix3D : kFix2D, mLanguage);
+            if (nav.values.mSixthFlag) state.AppendChar('+');
+        }
+        mContext.SelectFont(kStateFont);
+        mContext.SetPaletteColor(kTextRegister, kTextColor);
+        mContext.DrawText(mX + 120, mY + 20, state, kTextTopAtY, 0);
+        mContext.SelectFont(kTextFont);
+        mContext.DrawText(mX + 120, mY + 42, UiText(kEpe, mLanguage), kTextTopAtY, 0);
+        mContext.DrawText(mX + 120, mY + 55, UiText(kEpeValue, mLanguage), kTextTopAtY, 0);
     }
-    tString state = UiText(kNoFix, mLanguage);
-    if (nav.values.mValid) {
-        state = UiText(nav.values.mThreeD ? kFix3D : kFix2D, mLanguage);
-        if (nav.values.mSixthFlag) state.AppendChar('+');
-    }
-    mContext.SelectFont(kStateFont);
-    mContext.SetPaletteColor(kTextRegister, kTextColor);
-    mContext.DrawText(mX + 120, mY + 20, state, kTextTopAtY, 0);
-    mContext.SelectFont(kTextFont);
-    mContext.DrawText(mX + 120, mY + 42, UiText(kEpe, mLanguage), kTextTopAtY, 0);
-    mContext.DrawText(mX + 120, mY + 55, UiText(kEpeValue, mLanguage), kTextTopAtY, 0);
 
     // The receiver's satellites once it reports; the simulator's sky while simulating and
     // while no receiver is there.
