@@ -2,16 +2,19 @@
 """Generates the unit's 21 bitmap fonts as C++ tables, and a specimen sheet of every slot.
 
 Sources (Debian packages, needed only to run this script, never by the build):
-  fonts-dejavu-core  DejaVu Sans, DejaVu Sans Bold, DejaVu Sans Mono Bold (LICENSE-DejaVu.txt)
-  xfonts-base        misc-fixed 4x6 for the 5-pixel capitals (LICENSE-misc-fixed.txt)
+  fonts-dejavu-core   DejaVu Sans Mono Bold (LICENSE-DejaVu.txt)
+  fonts-dejavu-extra  DejaVu Sans Condensed, DejaVu Sans Condensed Bold (same licence)
+  xfonts-base         misc-fixed 4x6 for the 5-pixel capitals (LICENSE-misc-fixed.txt)
   python3-freetype, python3-pil
 
 Glyphs are rendered by FreeType in monochrome with hinting, at the largest pixel size whose
 capital H is exactly the slot's cap height, and trimmed to their ink: a glyph's advance is its
 ink width (the slot's spacing is added between glyphs); the digits share one width so that
-changing numbers do not jitter. Behind each glyph lies its outlined form (the glyph dilated by
-the slot's outline width). Slots with diagonal glyphs also get every glyph rendered turned 45
-degrees counter-clockwise.
+changing numbers do not jitter. The proportional faces are condensed, and from cap height
+10 up drawn narrower still (NARROW): the unit's layouts (menu rows, drop-down fields,
+44-pixel data boxes) were made for narrow LCD fonts, and a full-width face cuts their texts.
+Behind each glyph lies its outlined form (the glyph dilated by the slot's outline width).
+Slots with diagonal glyphs also get every glyph rendered turned 45 degrees counter-clockwise.
 
 Run:  /usr/bin/python3 assets/fonts/make_fonts.py   (from the repository root)
 Writes src/graphics/fonts/FontDataNN.cpp, src/graphics/fonts/FontTable.cpp and
@@ -29,11 +32,16 @@ from PIL import Image
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DEJAVU = "/usr/share/fonts/truetype/dejavu/"
-SANS = DEJAVU + "DejaVuSans.ttf"
-BOLD = DEJAVU + "DejaVuSans-Bold.ttf"
+SANS = DEJAVU + "DejaVuSansCondensed.ttf"
+BOLD = DEJAVU + "DejaVuSansCondensed-Bold.ttf"
 MONO = DEJAVU + "DejaVuSansMono-Bold.ttf"
 FIXED = "/usr/share/fonts/X11/misc/4x6.pcf.gz"
 FONTS = os.path.join(ROOT, "src", "graphics", "fonts")
+# Horizontal scale of the proportional faces against their height: the text sizes (cap height
+# 10 and more) are narrowed; small capitals keep the condensed face's own width, where
+# narrowing would thin their bold stems to one pixel.
+NARROW = 0.72
+NARROW_SMALL = 1.0
 
 # slot: (height, line gap, spacing, top margin, cap height, outline, diagonal height,
 #        diagonal spacing, source, restricted)
@@ -136,15 +144,21 @@ class Renderer:
             self.face.select_size(0)
             self.size = 0
             return
+        self.narrow = 1.0
+        if path in (SANS, BOLD):
+            self.narrow = NARROW if cap >= 10 else NARROW_SMALL
         best = None
         for size in range(4, 80):
-            self.face.set_pixel_sizes(0, size)
+            self._set_size(size)
             if self._ink("H")[0] and len(self._ink("H")[0]) == cap:
                 best = size
         if best is None:
             sys.exit("no pixel size of %s gives cap height %d" % (path, cap))
         self.size = best
-        self.face.set_pixel_sizes(0, best)
+        self._set_size(best)
+
+    def _set_size(self, size):
+        self.face.set_char_size(int(round(size * self.narrow * 64)), size * 64, 72, 72)
 
     def has(self, ch):
         return self.face.get_char_index(ch) != 0

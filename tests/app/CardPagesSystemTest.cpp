@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "CardImageRun.h"
 #include "FrameDriver.h"
 #include "FrameText.h"
 #include "kernel/KernelLock.h"
@@ -274,10 +275,6 @@ void _UnlabelledCardScenario() {
     SwitchOff();
 }
 
-bool _Shell(const std::string& command) {
-    return std::system(("export MTOOLS_SKIP_CHECK=1; " + command).c_str()) == 0;
-}
-
 std::string _Output(const std::string& command) {
     std::string output;
     FILE* pipe = popen(("export MTOOLS_SKIP_CHECK=1; " + command + " 2>&1").c_str(), "r");
@@ -288,49 +285,25 @@ std::string _Output(const std::string& command) {
     return output;
 }
 
-// Runs the scenario on a card image that prepare makes in the scenario's folder; check reads
-// the image after the unit has ended.
-void _RunOnCard(const char* scenario, void (*driver)(), bool (*prepare)(const std::string&),
-                void (*check)(const std::string& folder, const std::string& image)) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    if (!_Shell("for t in mkfs.fat mcopy mlabel fsck.fat; do command -v $t >/dev/null || exit 1; "
-                "done"))
-        GTEST_SKIP() << "dosfstools and mtools are not installed";
-    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
-    const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);
-    const std::string exe = folder + "/WayfellTrek60";
-    const std::string image = folder + "/card.img";
-    if (!testing::internal::InDeathTestChild()) {
-        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        ASSERT_TRUE(prepare(folder));
-        std::ofstream(exe + ".ini") << "[CARD READER]\nImage=" << image << "\n";
-    }
-    EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
-    check(folder, image);
-    if (const char* keep = std::getenv("CARD_PAGES_FRAMES"))
-        _Shell("cp '" + image + "' '" + keep + "/" + scenario + ".img'");
-    _Shell("rm -rf '" + folder + "'");
-}
-
 TEST(CardPagesSystemTest, BrowseMmcFilesListsTheFilesOfTheCard) {
-    _RunOnCard(
+    RunOnCardImage(
         "card_browse", _BrowseScenario,
         [](const std::string& folder) {
             const std::string image = folder + "/card.img";
             std::ofstream(folder + "/notes.txt") << std::string(500, 'n');
             std::ofstream(folder + "/chart.bin") << std::string(1536, 'c');
-            return _Shell("mkfs.fat -C '" + image + "' 16384 >/dev/null") &&
-                   _Shell("mcopy -i '" + image + "' '" + folder + "/notes.txt' ::NOTES.TXT") &&
-                   _Shell("mcopy -i '" + image + "' '" + folder + "/chart.bin' ::CHART.BIN");
+            return Shell("mkfs.fat -C '" + image + "' 16384 >/dev/null") &&
+                   Shell("mcopy -i '" + image + "' '" + folder + "/notes.txt' ::NOTES.TXT") &&
+                   Shell("mcopy -i '" + image + "' '" + folder + "/chart.bin' ::CHART.BIN");
         },
         [](const std::string&, const std::string&) {});
 }
 
 TEST(CardPagesSystemTest, AZeroFilledCardIsFormattedFromCardInfo) {
-    _RunOnCard(
+    RunOnCardImage(
         "card_format", _FormatScenario,
         [](const std::string& folder) {
-            return _Shell("truncate -s 16M '" + folder + "/card.img'");
+            return Shell("truncate -s 16M '" + folder + "/card.img'");
         },
         [](const std::string& folder, const std::string& image) {
             // The unit puts one partition on a blank card: check that partition.
@@ -342,10 +315,10 @@ TEST(CardPagesSystemTest, AZeroFilledCardIsFormattedFromCardInfo) {
                        uint32_t(uint8_t(mbr[at + 2])) << 16 | uint32_t(uint8_t(mbr[at + 3])) << 24;
             };
             const std::string part = folder + "/part.img";
-            ASSERT_TRUE(_Shell("dd if='" + image + "' of='" + part +
-                               "' bs=512 skip=" + std::to_string(u32(446 + 8)) +
-                               " count=" + std::to_string(u32(446 + 12)) + " 2>/dev/null"));
-            EXPECT_TRUE(_Shell("fsck.fat -n '" + part + "' >/dev/null"));
+            ASSERT_TRUE(Shell("dd if='" + image + "' of='" + part +
+                              "' bs=512 skip=" + std::to_string(u32(446 + 8)) +
+                              " count=" + std::to_string(u32(446 + 12)) + " 2>/dev/null"));
+            EXPECT_TRUE(Shell("fsck.fat -n '" + part + "' >/dev/null"));
             const std::string label = _Output("mlabel -s -i '" + part + "' ::");
             EXPECT_NE(label.find("CARD 1"), std::string::npos) << label;
         });
@@ -355,24 +328,24 @@ TEST(CardPagesSystemTest, AZeroFilledCardIsFormattedFromCardInfo) {
 bool _PrepareToolCard(const std::string& folder, const char* extra) {
     const std::string image = folder + "/card.img";
     std::ofstream(folder + "/city.qv7") << std::string(3000, 'q');
-    return _Shell("mkfs.fat -C '" + image + "' 16384 >/dev/null") &&
-           _Shell("mcopy -i '" + image + "' '" + folder + "/city.qv7' ::CITY.QV7") &&
-           (!extra || _Shell("mcopy -i '" + image + "' '" + folder + "/city.qv7' ::" + extra)) &&
-           _Shell("cp '" + image + "' '" + folder + "/before.img'");
+    return Shell("mkfs.fat -C '" + image + "' 16384 >/dev/null") &&
+           Shell("mcopy -i '" + image + "' '" + folder + "/city.qv7' ::CITY.QV7") &&
+           (!extra || Shell("mcopy -i '" + image + "' '" + folder + "/city.qv7' ::" + extra)) &&
+           Shell("cp '" + image + "' '" + folder + "/before.img'");
 }
 
 // The card is byte for byte what it was before the run, and the tools still find its files.
 void _ExpectCardUnchanged(const std::string& folder, const std::string& image) {
-    EXPECT_TRUE(_Shell("cmp -s '" + image + "' '" + folder + "/before.img'"))
+    EXPECT_TRUE(Shell("cmp -s '" + image + "' '" + folder + "/before.img'"))
         << "the refused format changed the card";
-    EXPECT_TRUE(_Shell("fsck.fat -n '" + image + "' >/dev/null"));
+    EXPECT_TRUE(Shell("fsck.fat -n '" + image + "' >/dev/null"));
     EXPECT_NE(_Output("mdir -b -i '" + image + "' ::").find("CITY.QV7"), std::string::npos);
 }
 
 TEST(CardPagesSystemTest, AFormatRefusedForChartFilesSaysSoAndLeavesTheCardAsItWas) {
     gRefusal = "Card holds chart files. Format cannot continue.";
     gWriteProtected = false;
-    _RunOnCard(
+    RunOnCardImage(
         "card_format_charts", _RefusedFormatScenario,
         [](const std::string& folder) { return _PrepareToolCard(folder, "SEA.NAV"); },
         _ExpectCardUnchanged);
@@ -381,14 +354,14 @@ TEST(CardPagesSystemTest, AFormatRefusedForChartFilesSaysSoAndLeavesTheCardAsItW
 TEST(CardPagesSystemTest, AFormatRefusedForWriteProtectionSaysSoAndLeavesTheCardAsItWas) {
     gRefusal = "Card is write protected. Format cannot continue.";
     gWriteProtected = true;
-    _RunOnCard(
+    RunOnCardImage(
         "card_format_protected", _RefusedFormatScenario,
         [](const std::string& folder) { return _PrepareToolCard(folder, nullptr); },
         _ExpectCardUnchanged);
 }
 
 TEST(CardPagesSystemTest, AnUnlabelledToolMadeCardFormatsAsCardOneAndListsNoFiles) {
-    _RunOnCard(
+    RunOnCardImage(
         "card_format_unlabelled", _UnlabelledCardScenario,
         [](const std::string& folder) { return _PrepareToolCard(folder, nullptr); },
         [](const std::string& folder, const std::string& image) {
@@ -403,9 +376,9 @@ TEST(CardPagesSystemTest, AnUnlabelledToolMadeCardFormatsAsCardOneAndListsNoFile
                       std::string::npos);
             EXPECT_EQ(_Output("mdir -b -i '" + volume + "' ::"), "");
             const std::string part = folder + "/part.img";
-            ASSERT_TRUE(_Shell("dd if='" + image + "' of='" + part +
+            ASSERT_TRUE(Shell("dd if='" + image + "' of='" + part +
                                "' bs=512 skip=" + std::to_string(sector) + " status=none"));
-            EXPECT_TRUE(_Shell("fsck.fat -n '" + part + "' >/dev/null"));
+            EXPECT_TRUE(Shell("fsck.fat -n '" + part + "' >/dev/null"));
         });
 }
 

@@ -41,7 +41,12 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int16_t kNmeaDividers[] = {8, 4, 2, 1, 1, 1, 1, 1};
 constexpr int32_t kNoNmeaBaudIndex = 7;
 
-enum : int32_t { kLowLoadEvent = 39, kBlinkEvent = 1, kStorageNoticeEvent = 27 };
+enum : int32_t {
+    kLowLoadEvent = 39,
+    kBlinkEvent = 1,
+    kStorageChangeEvent = 26,
+    kStorageNoticeEvent = 27,
+};
 constexpr tWindowKey kIconNoticeWindow{1, 20};
 
 tString _Text(const tTextArray& texts) {
@@ -154,6 +159,8 @@ void tEventGenerator::Dispatch(const tMessage& message) {
                 ForEachEventGeneratorHooks([&](tEventGeneratorHooks& hooks) {
                     hooks.StorageNotice22(notice.mKey, notice.mSlot);
                 });
+            } else if (id == tStorageStatusNotice::kId) {
+                OnStorageStatusNotice();
             } else if (id == tStorageNotice29Message::kId) {
                 const auto& notice = static_cast<const tStorageNotice29Message&>(message);
                 ForEachEventGeneratorHooks(
@@ -243,6 +250,11 @@ void tEventGenerator::OnStorageNotice22(int16_t /*key*/, int16_t /*value*/) {
     groupManager.PostRefreshDisplay();
     groupManager.PostCloseWindow(kIconNoticeWindow);
     mEnvironment.raiseAlarm(kAlarmDeviceOut, tString());
+}
+
+void tEventGenerator::OnStorageStatusNotice() {
+    tGroupManagerClient().PostRefreshDisplay();
+    PostEvent(kStorageChangeEvent);
 }
 
 void tEventGenerator::OnStorageNotice29(int32_t first, int32_t second, int32_t third) {

@@ -55,6 +55,10 @@ public:
     // notice, raise alarm 28) and 29 (three values kept for the storage pages, then event 27).
     void OnStorageNotice22(int16_t key, int16_t value);
     void OnStorageNotice29(int32_t first, int32_t second, int32_t third);
+    // Status notice 14 (the card's files changed: a file deleted, renamed, written, a card
+    // formatted): refresh the display, so that open file lists and details are rebuilt, and
+    // broadcast event 26 to the pages that list card files.
+    void OnStorageStatusNotice();
     int32_t StorageNotice29Value(int32_t index);  // 0..2
 
     // --- Timers ---

@@ -109,7 +109,7 @@ void tSelectSymbolPage::OnEnterKey(bool pressed) {
 }
 
 void tSelectSymbolPage::Paint() {
-    DrawFrame(0);
+    DrawFrame(1, 0, -1, 0);
     mContext.SetPaletteColor(kFillRegister, kCellFill);
     for (int32_t r = 0; r < kRows; ++r) {
         for (int32_t c = 0; c < kColumns; ++c) {

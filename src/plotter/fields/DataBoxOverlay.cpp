@@ -34,7 +34,9 @@ constexpr int16_t kRowLimit = 239;
 constexpr int16_t kStripRight = 180;
 constexpr int16_t kCompassRightCorner = 135;
 constexpr uint16_t kNarrowSpace = 31;
-constexpr int32_t kTopCentred = kTextCentreX | kTextTopAtY;
+// Label and value take their line's top at the given y: the line's top margin keeps the
+// capitals inside their strip.
+constexpr int32_t kCentred = kTextCentreX;
 
 // Labels the boxes show in capitals instead of the catalog abbreviation.
 const char* _BoxLabel(int32_t id) {
@@ -298,7 +300,7 @@ void tDataBoxOverlay::_DrawCell(int32_t id, int16_t x, int16_t y) {
     const tString label = capitals ? tString(capitals) : UiText(def.abbreviation, mLanguage);
     mContext.SelectFont(kLabelFont);
     mContext.SetPaletteColor(kTextRegister, kLabelColor);
-    mContext.DrawText(x + 22, y - 1, label, kTopCentred, 0);
+    mContext.DrawText(x + 22, y - 1, label, kCentred, 0);
     mContext.SetPaletteColor(kTextRegister, kTextColor);
 
     if (id == kFieldCdi) {
@@ -323,7 +325,7 @@ void tDataBoxOverlay::_DrawCell(int32_t id, int16_t x, int16_t y) {
     AdjustDataBoxValue(id, def.valueKind, crossTrack, &mItem.value);
     const bool small = def.valueKind == kValueDistance && !mItem.unit.IsEmpty();
     mContext.SelectFont(small ? kSmallValueFont : kValueFont);
-    mContext.DrawText(x + 21, y + 13, mItem.value, kTopCentred, 0);
+    mContext.DrawText(x + 21, y + 13, mItem.value, kCentred, 0);
 }
 
 void AdjustDataBoxValue(int32_t id, int32_t valueKind, double crossTrack, tString* value) {

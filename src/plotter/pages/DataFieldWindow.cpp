@@ -39,7 +39,7 @@ constexpr tTextArray kAltitudeUnit[2] = {TranslatedText("ft"), TranslatedText("m
 // Blink, GPS and the seventh event make the owner redraw.
 constexpr int32_t kWindowEvents[] = {1, 10, 7};
 
-constexpr int32_t kTitleFont = 11;
+constexpr int32_t kTitleFitFont = 11;  // the font the title text is fitted in
 constexpr int32_t kUnitFont = 2;
 constexpr int32_t kFrameStyle = 8;
 constexpr int32_t kHugeFont = 20;
@@ -302,10 +302,11 @@ void tDataFieldWindow::_PaintTitle(bool onBatteries) {
     } else {
         title = UiText(DataFieldDef(kFirstDataField + mRow).name, mLanguage);
     }
-    int32_t font = kTitleFont;
+    // Only the text is fitted: the frame draws it in the window's own title font, which keeps
+    // it inside the 12-pixel title bar.
+    int32_t font = kTitleFitFont;
     tScreenSize size{};
-    GraphicsFitText(kTitleFont, title, static_cast<int16_t>(mW - 10), 12, &font, &mTitle, &size);
-    mTitleFont = font;
+    GraphicsFitText(kTitleFitFont, title, static_cast<int16_t>(mW - 10), 12, &font, &mTitle, &size);
 }
 
 int16_t tDataFieldWindow::_ValueBottom(int32_t font) const {

@@ -96,11 +96,12 @@ void tMapPage::ComputeLayout(bool opening) {
     const bool fullScreen = mW == 180 && mH == 240;
     mTitleHasText = !mModeTitle.IsEmpty();
     mTitleShown = mTitleHasText || !fullScreen;
-    if (opening) mTitleAtOpening = mTitleShown;
     mTitleBand = static_cast<int16_t>(mTitleHasText ? 16 : (mTitleShown ? 3 : 0));
     mTopOffset = static_cast<int16_t>(mTitleShown ? mTitleBand + 2 : 0);
     mInset = static_cast<int16_t>(mTitleShown ? 3 : 0);
-    mMapLeft = static_cast<int16_t>(mTitleAtOpening ? mX + 5 : mX);
+    // With the title bar the map starts inside the frame's left edge whenever the bar shows, not
+    // only when it showed at opening: else the frame's columns keep the map's old pixels.
+    mMapLeft = static_cast<int16_t>(mTitleShown ? mX + 5 : mX);
     mMapTop = static_cast<int16_t>(mY + mTopOffset);
     mMapRight = static_cast<int16_t>(mRight - mInset);
     mMapBottom = static_cast<int16_t>(mBottom - mInset);
@@ -228,6 +229,9 @@ void tMapPage::OnClose() {
 void tMapPage::OnEvent(int32_t event) {
     switch (event) {
         case 1:
+            // The flashing trails and the "?" follow the blink as it changes; the navigation
+            // snapshot that also carries the phase is taken only once a second.
+            mLive.blinkPhase = MapPagePorts().BlinkPhase();
             if (mZoomHoldUntil != 0 &&
                 static_cast<int32_t>(MapPagePorts().NowMs() - mZoomHoldUntil) >= 0) {
                 mZoomHoldUntil = 0;

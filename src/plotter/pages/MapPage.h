@@ -218,6 +218,8 @@ private:
     void _OnPlotDone();
     void _OnPlotterIdle();
     void _CreateSurfaces();
+    // Makes the pictures again when the layout changed the surface size since they were made.
+    void _ResizeSurfaces();
     void _OnUserData(bool navigationChanged);
 
     // ---- Paint (MapPagePaint.cpp) -------------------------------------------------------------
@@ -324,7 +326,6 @@ private:
 
     bool mTitleShown = false;
     bool mTitleHasText = false;
-    bool mTitleAtOpening = false;
     int16_t mTitleBand = 0;
     int16_t mTopOffset = 0;
     int16_t mInset = 0;

@@ -105,6 +105,8 @@ void tMapPagePorts::ClearMapResults(int32_t mapIndex) {
 
 uint32_t tMapPagePorts::NowMs() { return StartupSequenceHooks().NowMs(); }
 
+uint8_t tMapPagePorts::BlinkPhase() { return EventGenerator().BlinkPhase(); }
+
 void tMapPagePorts::ReadNavigation(tMapNavigationSnapshot* out) {
     // EventGenerator's mutex comes before the monitor's: the blink phase is read first.
     out->blinkPhase = EventGenerator().BlinkPhase();

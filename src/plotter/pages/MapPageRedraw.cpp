@@ -173,6 +173,7 @@ void tMapPage::Redraw() {
     if (mBeyondLimit) return;
     redrawWanted = true;
     _ComputeScreenCentre();
+    if (!plotInProgress && plotterIdle) _ResizeSurfaces();
     if (!plotInProgress && (plotterIdle || !imageExists)) {
         _BuildView();
         if (!imageExists) {
@@ -299,6 +300,18 @@ void tMapPage::_CreateSurfaces() {
         context.SetPaletteColor(kFillRegister, kBackgroundColour);
         context.DrawBox(0, 0, mSurfaceWidth2 - 1, mSurfaceHeight2 - 1, 0, 0);
     }
+}
+
+void tMapPage::_ResizeSurfaces() {
+    if (mImage.Empty()) return;
+    const tScreenSize size = mImage.Get()->ScreenSize();
+    if (size.w == mSurfaceWidth2 && size.h == mSurfaceHeight2) return;
+    // A title bar that came or went changed the view: a view of the new size drawn into the old
+    // pictures would not match them. The plotter is idle, so they can be replaced.
+    mImage = tSurfaceHandle();
+    mCompanion = tSurfaceHandle();
+    _CreateSurfaces();
+    imageExists = imageValid = imageComplete = false;
 }
 
 void tMapPage::_OnPlotterIdle() {

@@ -87,9 +87,9 @@ TEST_F(DialogGoldenTest, ListCheckBoxAndEntryField) {
         ".##########.\n"
         ".##########.\n"
         "............\n"
-        ".#####......\n"
+        ".####.......\n"
         "............\n"
-        ".######.....\n"
+        ".####.......\n"
         ".##########.\n"
         ".##########.\n"
         "............\n"
@@ -104,7 +104,7 @@ TEST_F(DialogGoldenTest, ListCheckBoxAndEntryField) {
     Clear();
     w.DrawControls(true);
     std::string moved = expected;
-    moved.replace(13, 12, ".#####......");  // only the caption text stays on the list's top row
+    moved.replace(13, 12, ".####.......");  // only the caption text stays on the list's top row
     EXPECT_EQ(Map(), moved);
     EXPECT_NE(Hash(list->GetRect()), listFocused);  // the caption highlight left the list
     EXPECT_NE(Hash(w.At(1)->GetRect()), boxUnfocused);

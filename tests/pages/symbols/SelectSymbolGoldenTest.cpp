@@ -1,6 +1,6 @@
 // The Select Symbol grid's pixels around the cursor cell ("House", row 1, column 1) with a
 // margin of two pixels: the cursor's two-pixel frame (0) around the sunken cell, the cells'
-// two-pixel edges and the window's white ground between the cells. The test engine has no
+// two-pixel edges and the window's own ground (b) between the cells. The test engine has no
 // symbol images, so the cells stay empty.
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@ using namespace windowtest;
 namespace {
 
 constexpr const char* kGolden = R"(
-bbffbbbbbbbbbbbbbbbbbbbbbbbbbffbb
-fffffffffffffffffffffffffffffffff
-ff00000000000000000000000000000ff
-ff00000000000000000000000000000ff
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+bb00000000000000000000000000000bb
+bb00000000000000000000000000000bb
 4b00444444444444444444444444b0044
 fb0040000000000000000000000fb0040
 fb0040ffffffffffffffffffffffb0040
@@ -43,10 +43,10 @@ fb0040ffffffffffffffffffffffb0040
 fb0040ffffffffffffffffffffffb0040
 fb004fffffffffffffffffffffffb004f
 bb00bbbbbbbbbbbbbbbbbbbbbbbbb00bb
-ff00000000000000000000000000000ff
-ff00000000000000000000000000000ff
-fffffffffffffffffffffffffffffffff
-4bff444444444444444444444444bff44
+bb00000000000000000000000000000bb
+bb00000000000000000000000000000bb
+bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+4bbb444444444444444444444444bbb44
 )";
 
 class SelectSymbolGoldenTest : public tWindowTest {

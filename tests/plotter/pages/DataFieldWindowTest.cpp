@@ -129,9 +129,9 @@ TEST_F(BatteryGaugeTest, FillFollowsTheLevelAndTheTerminalFillsWhenFull) {
         Attach({60, 24});
         DrawBatteryGauge(mContext, level, {0, 0}, {59, 23});
     };
-    const auto filledAlong = [&](int y) {
+    const auto filledAlong = [&](int y, int from = 0) {
         int n = 0;
-        for (int x = 0; x < 60; ++x) n += Pixel(x, y) != kBackground && Pixel(x, y) != 0;
+        for (int x = from; x < 60; ++x) n += Pixel(x, y) != kBackground && Pixel(x, y) != 0;
         return n;
     };
     draw(200);  // 2.00 V: empty
@@ -141,7 +141,8 @@ TEST_F(BatteryGaugeTest, FillFollowsTheLevelAndTheTerminalFillsWhenFull) {
     EXPECT_EQ(filledAlong(7), 26);
     draw(300);  // 3.00 V: the whole body, and the terminal filled too
     EXPECT_EQ(filledAlong(3), 52);
-    EXPECT_EQ(filledAlong(7), 52 + 4);
+    // The terminal's 4 inner pixels (the "+" drawn near the body's end is left out).
+    EXPECT_EQ(filledAlong(7, 54), 4);
 }
 
 namespace {

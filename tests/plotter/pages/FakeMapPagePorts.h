@@ -16,15 +16,17 @@ public:
         uint16_t number;
         tMapView view;
         bool firstImage;
+        tScreenSize imageSize;  // of the picture the plot goes into
     };
 
     tFakeMapPagePorts() { RegisterMapPagePorts(this); }
     ~tFakeMapPagePorts() override { RegisterMapPagePorts(nullptr); }
 
-    uint16_t SubmitPlot(int32_t, tScreenSize, const tSurfaceHandle&, const tSurfaceHandle&,
+    uint16_t SubmitPlot(int32_t, tScreenSize, const tSurfaceHandle& image, const tSurfaceHandle&,
                         const tMapView& view, bool firstImage, bool) override {
         const uint16_t number = next++;
-        submits.push_back({number, view, firstImage});
+        submits.push_back(
+            {number, view, firstImage, image.Empty() ? tScreenSize{} : image.Get()->ScreenSize()});
         pending.insert(number);
         return number;
     }
@@ -38,6 +40,7 @@ public:
     void ClearMapResults(int32_t) override {}
     uint32_t NowMs() override { return now; }
     void ReadNavigation(tMapNavigationSnapshot* out) override { *out = navigation; }
+    uint8_t BlinkPhase() override { return navigation.blinkPhase; }
     bool CreateSurface(tScreenSize size, tSurfaceHandle* out) override {
         if (!makeSurface) return false;
         *out = makeSurface(size);

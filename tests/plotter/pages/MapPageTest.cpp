@@ -385,6 +385,41 @@ TEST_F(MapPageTest, LayoutWithAndWithoutTitle) {
     EXPECT_EQ(page.TitleBand(), 16);
     EXPECT_EQ(page.MapTop(), 18);
     EXPECT_EQ(Text(page.mTitle), "Planning Route");
+    // A title bar that comes after opening moves the map inside the frame's left edge, and
+    // its end gives the columns back.
+    EXPECT_EQ(page.MapLeft(), 5);
+    page.MutableViewState().mode = 0;
+    page.UpdateTitle();
+    page.ComputeLayout(false);
+    EXPECT_FALSE(page.TitleShown());
+    EXPECT_EQ(page.MapLeft(), 0);
+}
+
+TEST_F(MapPageTest, ATitleThatComesOrGoesPlotsIntoPicturesOfTheNewSize) {
+    // Full screen without a title: the surfaces are the view plus margins.
+    Open();
+    ASSERT_EQ(mPorts.submits.back().imageSize, (tScreenSize{191, 291}));
+    Complete();
+    // "Simulating" brings the title bar: the view is 172 x 219 and a plot of that view goes
+    // into pictures made for it, not into the full screen's.
+    const struct {
+        bool simulated;
+        tPoint16 view;
+        tScreenSize surface;
+    } steps[] = {{true, {172, 219}, {183, 269}}, {false, {180, 240}, {191, 291}}};
+    for (const auto& step : steps) {
+        mPorts.navigation.simulated = step.simulated;
+        mPorts.idle = true;
+        mPage->OnEvent(tMapPage::kNavigationEvent);
+        EXPECT_EQ(mPage->ViewSize(), step.view);
+        EXPECT_EQ(mPage->SurfaceSize(), (tPoint16{step.surface.w, step.surface.h}));
+        ASSERT_FALSE(mPorts.submits.empty());
+        EXPECT_EQ(mPorts.submits.back().imageSize, step.surface);
+        EXPECT_EQ(mPorts.submits.back().view.mScreenSize,
+                  (tPoint16{step.surface.w, step.surface.h}));
+        EXPECT_TRUE(mPorts.submits.back().firstImage);
+        Complete();
+    }
 }
 
 TEST_F(MapPageTest, PaintShowsTheImageAndTheMarker) {
@@ -591,6 +626,44 @@ TEST_F(MapPageTrailTest, TheNewestSegmentGoesOntoTheShownSurface) {
             // The dashes leave gaps along the same segment.
             EXPECT_GT(drawn, 0);
             EXPECT_LT(drawn, solidLine);
+        }
+    }
+}
+
+TEST_F(MapPageTrailTest, FlashingTrailsFollowEachBlinkEventBetweenNavigationSnapshots) {
+    tMapObjectOptions options;
+    options.options[kTrailsOnSecondPicture] = true;
+    SaveMapObjectOptions(nullptr, 0, options);
+    mPorts.navigation.blinkPhase = 1;
+    tMapPage& page = Open();
+    mPorts.trail.lastPoint = mPorts.submits.back().view.ScreenToWorld(60, 100);
+    Complete();
+    page.mActive = 1;
+    const auto trailOnScreen = [&] {
+        int n = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 180; ++x) n += Pixel(x, y) == mTrailGrey;
+        return n;
+    };
+    // The on phase shows the companion with the newest segment; the blink events alone then
+    // switch the picture, without a navigation snapshot in between. The marker shares the
+    // trail's grey, so the phases are told apart by how much of it the screen holds.
+    page.Paint();
+    const int on = trailOnScreen();
+    int off = -1;
+    for (uint8_t phase : {0, 1, 0}) {
+        mPorts.navigation.blinkPhase = phase;
+        page.OnEvent(1);
+        Clear();
+        page.Paint();
+        if (phase == 1) {
+            EXPECT_EQ(trailOnScreen(), on);
+        } else {
+            EXPECT_LT(trailOnScreen(), on);
+            if (off >= 0) {
+                EXPECT_EQ(trailOnScreen(), off);
+            }
+            off = trailOnScreen();
         }
     }
 }
