@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "kernel/Object.h"
 #include "kernel/RefPtr.h"
@@ -12,8 +13,15 @@ class tCountedHandle {
 public:
     tCountedHandle() = default;  // empty: counts nothing and closes nothing
     tCountedHandle(const tCountedHandle& other);
+    // A move hands the other handle's use over: no count changes, no kernel lock is taken, and
+    // the other handle is left empty.
+    tCountedHandle(tCountedHandle&& other) noexcept
+        : mObject(std::move(other.mObject)), mUsers(std::move(other.mUsers)) {}
     ~tCountedHandle();
     tCountedHandle& operator=(const tCountedHandle& other);
+    // Drops this handle's use (closing its object when it was the last) unless both share one
+    // user count, then takes the other's use over as the move constructor does.
+    tCountedHandle& operator=(tCountedHandle&& other) noexcept;
 
     // True when both hold the same object, which is not null.
     bool operator==(const tCountedHandle& other) const;

@@ -301,6 +301,7 @@ void tMapDrawJob::DrawPointFeatures(tQV7Library& library, const tFeatureDefiniti
                 continue;
             }
             if (!exit && !box && _IsStation(mResult)) continue;
+            if (box && mPrecheck && !mPrecheck(mCollectorContext, world, prepared)) continue;
             tRefPtr<tMapDetailItem> item;
             if (exit) {
                 tRefPtr<tMapExitItem> exitItem = MakeRef<tMapExitItem>();

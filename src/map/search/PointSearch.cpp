@@ -58,7 +58,7 @@ void tMapDrawJob::FindNearestByNames(const tPosition& position, const tMercatorP
                                      const tString& name1, const tString& name2,
                                      const tString& label, uint8_t labelMatch,
                                      tPointCollector collector, void* context,
-                                     int32_t maxRadiusNm) {
+                                     int32_t maxRadiusNm, tPointPrecheck precheck) {
     mSearchMode = 1;
     mBoxSearch = 1;
     mLabelMatch = labelMatch;
@@ -68,6 +68,7 @@ void tMapDrawJob::FindNearestByNames(const tPosition& position, const tMercatorP
     mSearchName2 = name2;
     mMatchText = label;
     mCollector = collector;
+    mPrecheck = precheck;
     mCollectorContext = context;
     mSearchPoint = centre;
     mSearchLimit = kWorldNm;
@@ -96,6 +97,7 @@ void tMapDrawJob::FindNearestByNames(const tPosition& position, const tMercatorP
     }
     mBoxSearch = 0;
     mCollector = nullptr;
+    mPrecheck = nullptr;
     mCollectorContext = nullptr;
 }
 

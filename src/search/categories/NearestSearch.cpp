@@ -184,6 +184,30 @@ void _ReportIfDue(tNearestSearchState& s) {
     if (_Now() - s.mLastReport >= kReportPeriod) _SendResults(s, false);
 }
 
+// The text filter's refusal: a name shorter than the text or whose upper case lacks it.
+bool _FilteredOut(const tNearestSearchState& s, const tString& name) {
+    if (!s.mTextFilterOn) return false;
+    if (name.Length() < s.mTextFilter.Length()) return true;
+    tString upper = name;
+    upper.ToUpper();
+    return upper.Find(s.mTextFilter, 0) < 0;
+}
+
+// The collector's refusals that need no item, tried before the spatial search makes one: the
+// text filter, and a place beyond the last of a full list. A refused candidate passes the
+// collector's checkpoint here, as it would there.
+bool _NearestCandidateWanted(void* /*context*/, const tMercatorPoint& position,
+                             const tString& name) {
+    tNearestSearchState& s = _State();
+    bool wanted = s.mLimit > 0 && !_FilteredOut(s, name);
+    if (wanted && s.mFound >= s.mLimit) {
+        const float d = static_cast<float>(_Measure(s, position, nullptr));
+        wanted = _InsertionIndex(s, d) < s.mLimit;
+    }
+    if (!wanted) _Cancelled(tNearestCheck::kCandidate);
+    return wanted;
+}
+
 // The spatial search's collector: the radius (nautical miles) beyond which no better item can
 // come.
 double _OnNearestCandidate(void* /*context*/, const tRefPtr<tMapItem>& candidate) {
@@ -194,12 +218,7 @@ double _OnNearestCandidate(void* /*context*/, const tRefPtr<tMapItem>& candidate
         BlankLineBreaks(&name);
         double bearing = 0.0;
         const float d = static_cast<float>(_Measure(s, item->mPosition, &bearing));
-        bool rejected = false;
-        if (s.mTextFilterOn) {
-            tString upper = name;
-            upper.ToUpper();
-            rejected = name.Length() < s.mTextFilter.Length() || upper.Find(s.mTextFilter, 0) < 0;
-        }
+        bool rejected = _FilteredOut(s, name);
         const int32_t i = rejected ? s.mLimit : _InsertionIndex(s, d);
         rejected = rejected || i >= s.mLimit;
         for (int32_t j = i; !rejected && j < s.mFound && _Close(s.mPositions[j], item->mPosition);
@@ -330,7 +349,8 @@ void _RunSpatialSearch(tNearestSearchState& s, const tString& category, const tS
     if (!job) return;
     job->mLanguage = s.mLanguage;
     job->FindNearestByNames(s.mCentre, s.mMercatorCentre, category, subcategory, label,
-                            labelMatch ? 1 : 0, _OnNearestCandidate, nullptr, radius);
+                            labelMatch ? 1 : 0, _OnNearestCandidate, nullptr, radius,
+                            _NearestCandidateWanted);
 }
 
 }  // namespace
