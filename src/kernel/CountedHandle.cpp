@@ -33,7 +33,7 @@ tCountedHandle& tCountedHandle::operator=(const tCountedHandle& other) {
     return *this;
 }
 
-tCountedHandle& tCountedHandle::operator=(tCountedHandle&& other) noexcept {
+tCountedHandle& tCountedHandle::_MoveIntoUsed(tCountedHandle&& other) noexcept {
     if (this == &other) return *this;
     if (mUsers == other.mUsers) {
         // Both already count as users of the one object: the other's use ends here.

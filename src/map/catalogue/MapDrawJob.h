@@ -199,7 +199,9 @@ public:
     void PickInMaps();
     void PickInBlock(tQV7Library& library, tFileStream& stream, int32_t depth);
     void SearchInMaps();
-    void SearchInBlock(tQV7Library& library, tFileStream& stream, uint8_t level, int32_t depth);
+    // A search reads the point data through a stream of their own (data).
+    void SearchInBlock(tQV7Library& library, tFileStream& stream, tFileStream& data,
+                       uint8_t level, int32_t depth);
 
     // The definitions a walk has decoded, by index (direct-mapped), for the library walked.
     static constexpr int32_t kDefinitionCacheSize = 128;
