@@ -6,6 +6,7 @@
 
 #include "base/Char16.h"
 #include "base/NumericHelpers.h"
+#include "base/TextCatalogue.h"
 #include "gps/coords/CoordinateLetters.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "gps/coords/Datum.h"
@@ -116,7 +117,7 @@ constexpr tTextArray kFormatNames[kCoordinateFormatCount] = {
      "|1|\xCC\xE5\xF0\xEA\xE0\xF2\xEE\xF0|0|, |1|\xEC\xE5\xF2\xF0\xFB|0|", "Mercatorovy metry",
      "Mercator-meter", "Mercator-metrit"},
 };
-constexpr tTextArray kNoName = EnglishText("");
+constexpr tTextArray kNoName = NeutralText("");
 
 bool _ValidFormat(int32_t format) { return format >= 0 && format < kCoordinateFormatCount; }
 

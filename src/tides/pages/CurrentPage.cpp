@@ -5,6 +5,7 @@
 
 #include "base/Languages.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -16,20 +17,17 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kDayText = ENGLISH_ONLY("Day:");
-constexpr tLanguageTexts kMonthText = ENGLISH_ONLY("Month:");
-constexpr tLanguageTexts kYearText = ENGLISH_ONLY("Year:");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Port Name");
-constexpr tLanguageTexts kFloodText = ENGLISH_ONLY("  Fld");
-constexpr tLanguageTexts kSlackText = ENGLISH_ONLY("  SWL");
-constexpr tLanguageTexts kEbbText = ENGLISH_ONLY("  Ebb");
-constexpr tLanguageTexts kAxisText = ENGLISH_ONLY("MN 3 6 9 NN 3 6 9 MN");
-constexpr tLanguageTexts kSlackFrameText = ENGLISH_ONLY("Slack Before");
-constexpr tLanguageTexts kMaximaFrameText = ENGLISH_ONLY("Max Floods & Ebbs:");
-constexpr tLanguageTexts kEmpty = ENGLISH_ONLY("");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kDayText = TranslatedText("Day:");
+constexpr tLanguageTexts kMonthText = TranslatedText("Month:");
+constexpr tLanguageTexts kYearText = TranslatedText("Year:");
+constexpr tLanguageTexts kTitleText = TranslatedText("Port Name");
+constexpr tLanguageTexts kFloodText = TranslatedText("  Fld");
+constexpr tLanguageTexts kSlackText = TranslatedText("  SWL");
+constexpr tLanguageTexts kEbbText = TranslatedText("  Ebb");
+constexpr tLanguageTexts kAxisText = TranslatedText("MN 3 6 9 NN 3 6 9 MN");
+constexpr tLanguageTexts kSlackFrameText = TranslatedText("Slack Before");
+constexpr tLanguageTexts kMaximaFrameText = TranslatedText("Max Floods & Ebbs:");
+constexpr tLanguageTexts kEmpty = NeutralText("");
 
 using P = tCurrentPage;
 constexpr int8_t kLeft = 0;
@@ -70,15 +68,15 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kStatuteUnit = EnglishText("mph");
-constexpr tUiText kMetricUnit = EnglishText("kph");
-constexpr tUiText kNauticalUnit = EnglishText("kn");
-constexpr tUiText kNoData = EnglishText("No Data");
-constexpr tUiText kWorking = EnglishText("Working");
-constexpr tUiText kFloodKind = EnglishText("Fld");
-constexpr tUiText kEbbKind = EnglishText("Ebb");
-constexpr tUiText kFloodSlack = EnglishText(" Fld");
-constexpr tUiText kEbbSlack = EnglishText(" Ebb");
+constexpr tUiText kStatuteUnit = TranslatedText("mph");
+constexpr tUiText kMetricUnit = TranslatedText("kph");
+constexpr tUiText kNauticalUnit = TranslatedText("kn");
+constexpr tUiText kNoData = TranslatedText("No Data");
+constexpr tUiText kWorking = TranslatedText("Working");
+constexpr tUiText kFloodKind = TranslatedText("Fld");
+constexpr tUiText kEbbKind = TranslatedText("Ebb");
+constexpr tUiText kFloodSlack = TranslatedText(" Fld");
+constexpr tUiText kEbbSlack = TranslatedText(" Ebb");
 
 constexpr int32_t kCurrentEvent = 38;
 constexpr int32_t kEvents[] = {kCurrentEvent};

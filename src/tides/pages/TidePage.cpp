@@ -5,6 +5,7 @@
 
 #include "base/Languages.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -16,21 +17,18 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kDayText = ENGLISH_ONLY("Day:");
-constexpr tLanguageTexts kMonthText = ENGLISH_ONLY("Month:");
-constexpr tLanguageTexts kYearText = ENGLISH_ONLY("Year:");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Port Name");
-constexpr tLanguageTexts kAxisText = ENGLISH_ONLY("MN 3 6 9 NN 3 6 9 MN");
-constexpr tLanguageTexts kTopText = ENGLISH_ONLY("10");
-constexpr tLanguageTexts kBottomText = ENGLISH_ONLY("5");
-constexpr tLanguageTexts kMoonFrameText = ENGLISH_ONLY("Moon Calculations:");
-constexpr tLanguageTexts kSetsText = ENGLISH_ONLY("Sets:");
-constexpr tLanguageTexts kRisesText = ENGLISH_ONLY("Rises:");
-constexpr tLanguageTexts kEventsFrameText = ENGLISH_ONLY("Daily Highs & Lows:");
-constexpr tLanguageTexts kEmpty = ENGLISH_ONLY("");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kDayText = TranslatedText("Day:");
+constexpr tLanguageTexts kMonthText = TranslatedText("Month:");
+constexpr tLanguageTexts kYearText = TranslatedText("Year:");
+constexpr tLanguageTexts kTitleText = TranslatedText("Port Name");
+constexpr tLanguageTexts kAxisText = TranslatedText("MN 3 6 9 NN 3 6 9 MN");
+constexpr tLanguageTexts kTopText = TranslatedText("10");
+constexpr tLanguageTexts kBottomText = TranslatedText("5");
+constexpr tLanguageTexts kMoonFrameText = TranslatedText("Moon Calculations:");
+constexpr tLanguageTexts kSetsText = TranslatedText("Sets:");
+constexpr tLanguageTexts kRisesText = TranslatedText("Rises:");
+constexpr tLanguageTexts kEventsFrameText = TranslatedText("Daily Highs & Lows:");
+constexpr tLanguageTexts kEmpty = NeutralText("");
 
 using P = tTidePage;
 constexpr int8_t kLeft = 0;
@@ -66,11 +64,11 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kFeet = EnglishText("ft");
-constexpr tUiText kFathoms = EnglishText("fa");
-constexpr tUiText kMetres = EnglishText("m");
-constexpr tUiText kNoData = EnglishText("No Data");
-constexpr tUiText kWorking = EnglishText("Working");
+constexpr tUiText kFeet = TranslatedText("ft");
+constexpr tUiText kFathoms = TranslatedText("fa");
+constexpr tUiText kMetres = TranslatedText("m");
+constexpr tUiText kNoData = TranslatedText("No Data");
+constexpr tUiText kWorking = TranslatedText("Working");
 // The same in every language.
 constexpr const char* kKindTexts[] = {"", "High:", "Low:", "Up:", "Down:", "Rise:", "Fall:"};
 
