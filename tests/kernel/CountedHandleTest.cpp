@@ -120,7 +120,13 @@ TEST(CountedHandle, AMoveHandsTheUseOverAndLeavesTheSourceEmpty) {
 }
 
 TEST(CountedHandle, MovesTakeNoKernelLock) {
-    SetKernelLockActive(true);
+    // The lock is active for the test and set back as it was once the handles and the object
+    // below are gone: their destructors take it.
+    struct tActiveLock {
+        bool wasActive = KernelLockActive();
+        tActiveLock() { SetKernelLockActive(true); }
+        ~tActiveLock() { SetKernelLockActive(wasActive); }
+    } active;
     tRefPtr<tClosable> object = MakeRef<tClosable>();
     tCountedHandle handles[4];
     handles[0] = _NewHandle(object);
@@ -163,7 +169,6 @@ TEST(CountedHandle, MovesTakeNoKernelLock) {
     EXPECT_EQ(handles[0].Object(), object.Get());
     EXPECT_EQ(handles[0].Users(), 1);
     EXPECT_EQ(object->mCloses, 0);
-    SetKernelLockActive(false);
 }
 
 TEST(CountedHandle, PoolGivesBackTheObjectAndKeepsNoMemory) {
