@@ -1,8 +1,8 @@
 // The category searches over writer-made maps: request 24 with limit 40 over a category of
 // 60 000 entries in 5 maps (time to the final reply, and the streams its list reads open), request
 // 88 over 60 000 entries in a dense area, request 64's first page with 1500 lists and a scroll by
-// one row, and the entry reads that count a run of 10 000 equal names (goal: growing with the
-// logarithm of the run).
+// one row, and the entry reads that count a run of 10 000 equal names. Goals: each nearest
+// search under 50 ms; the entry reads growing with the logarithm of the run.
 #include <benchmark/benchmark.h>
 
 #include <random>

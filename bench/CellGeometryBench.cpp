@@ -1,5 +1,6 @@
 // Decoding one million coordinate bytes of a cell's line objects into point buffers, at the
 // shifts a drawing uses: stored data finer than the drawing (remainders carried) and coarser.
+// Goal: under 10 ms at each shift.
 #include <benchmark/benchmark.h>
 
 #include <random>

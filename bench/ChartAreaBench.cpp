@@ -1,6 +1,7 @@
 // The area fill mask and the layer drawing of a cell-indexed chart: one area of 9000 edges in an
 // outer ring and two holes, scanned and filled; a cell of 2000 areas (50 000 vertices) and
-// 10 000 line segments drawn into the 768 x 768 raster.
+// 10 000 line segments drawn into the 768 x 768 raster. Goals: the area under 5 ms, the cell
+// under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

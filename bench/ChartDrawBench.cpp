@@ -1,5 +1,6 @@
 // The chart draw passes of a map view on a plain cell: pass 278 (coastline, land fill and
-// navigation-aid texts) with 200 km of coastline, and the whole view, layers 0 to 902.
+// navigation-aid texts) with 200 km of coastline, and the whole view, layers 0 to 902. Goals:
+// the pass under 30 ms, the whole view under 60 ms.
 #include <benchmark/benchmark.h>
 
 #include <vector>

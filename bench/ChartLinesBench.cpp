@@ -1,4 +1,5 @@
 // Decoding the line sections of a plain cell with 1 MB of line geometry into path buffers.
+// Goal: under 10 ms at each shift, as for a cell's coordinate bytes.
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -1,6 +1,6 @@
 // A pick on a dense cell-indexed cell: 5000 soundings and 2000 lights, 25 of them within the
 // pick window, so the point search runs three pages; each hit is reported with its attributes
-// and the lines are filtered.
+// and the lines are filtered. Goal: under 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>

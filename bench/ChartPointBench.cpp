@@ -1,6 +1,6 @@
 // The point layers of a cell-indexed chart: 5000 soundings (figures handed to a host callback
 // that keeps them) and 500 aids to navigation in groups of a buoy and a sectored light, drawn
-// into the 768 x 768 raster.
+// into the 768 x 768 raster. Goal: under 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>

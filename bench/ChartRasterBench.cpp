@@ -1,5 +1,6 @@
 // The chart engine raster: a flood fill of the whole 768 x 768 raster, the hand-over of a
-// 180 x 240 block into a rotated surface, and 10 000 random clipped lines.
+// 180 x 240 block into a rotated surface, and 10 000 random clipped lines. Goals: the fill under
+// 5 ms, the hand-over under 0.5 ms, the lines under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -1,7 +1,8 @@
 // The chart station predictions' hot paths: a day's tide events and the present height of a
 // station with 150 constituents (the most a record holds), read from a database in memory
 // through the engine's read callbacks; and what a map redraw with 100 tide stations in view
-// computes for their labels (goal under 200 ms per redraw).
+// computes for their labels. Goals: the day's events under 5 ms, the present height under
+// 0.5 ms, the labels under 200 ms per redraw.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // The current predictor's hot paths: a reference and a subordinate station's day (87 samples)
 // of a one-component station with the 37 standard constituents, a two-component reference
-// day, and the present current for a map symbol.
+// day, and the present current for a map symbol. Goals: each day under 5 ms, the present
+// current under 0.5 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // Picks and searches of map data: the object information at the centre of the dense map's
 // window (every region and layer walked in search mode), and a nearest search by definition
-// names over 50 000 matching points whose collector keeps the 20 nearest.
+// names over 50 000 matching points whose collector keeps the 20 nearest. Goals: the object
+// information under 5 ms, the nearest search under 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // Speed of the NMEA input: one receiver epoch of RMC, GGA, GSA and three GSV sentences, each
 // classified (its checksum tested) and stored in its slot, the RMC expiring the slots and
 // parsing the epoch. Counts sentences per second; the receiver's 4800 baud carries about ten.
+// Goal: above 500 000 sentences per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // A synchronous request and its reply between two tasks through a server proxy: the client
 // posts, the higher-priority server takes the request and replies, the client takes the reply.
+// Goal: at least 50 000 round trips per second (under 20 us each).
 #include <benchmark/benchmark.h>
 
 #include <semaphore>

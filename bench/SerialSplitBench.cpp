@@ -1,6 +1,7 @@
 // Speed of the serial receive path: the NMEA line assembly and the binary splitter over 1 MB
 // taken in 4 KB chunks (as a busy reader thread hands them over), and sentences at 921600 baud
-// through a host COM port on a pseudo-terminal, counting that none is lost.
+// through a host COM port on a pseudo-terminal, counting that none is lost. Goals: above
+// 200 MB/s for each splitter, and no sentence lost.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>

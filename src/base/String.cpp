@@ -107,11 +107,6 @@ tString::tString(uint16_t cell) {
 
 tString::tString(const tString& other) { _Assign(other.Cells(), other.mLength); }
 
-tString::tString(tString&& other) noexcept
-    : mCells(std::move(other.mCells)),
-      mLength(std::exchange(other.mLength, 0)),
-      mCapacity(std::exchange(other.mCapacity, 0)) {}
-
 tString::tString(int16_t value, bool thousands) {
     if (_Ensure(7, 7))
         mLength = static_cast<int16_t>(FormatInt16Cells(mCells.Get(), value, thousands));
@@ -132,15 +127,6 @@ tString::tString(double value, int16_t decimals) {
 
 tString& tString::operator=(const tString& other) {
     if (this != &other) _Assign(other.Cells(), other.mLength);
-    return *this;
-}
-
-tString& tString::operator=(tString&& other) noexcept {
-    if (this != &other) {
-        mCells = std::move(other.mCells);
-        mLength = std::exchange(other.mLength, 0);
-        mCapacity = std::exchange(other.mCapacity, 0);
-    }
     return *this;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "base/Char16.h"
 #include "kernel/RefPtr.h"
@@ -31,7 +32,10 @@ public:
     // One raw cell.
     explicit tString(uint16_t cell);
     tString(const tString& other);
-    tString(tString&& other) noexcept;
+    tString(tString&& other) noexcept
+        : mCells(std::move(other.mCells)),
+          mLength(std::exchange(other.mLength, 0)),
+          mCapacity(std::exchange(other.mCapacity, 0)) {}
     // Decimal text, "," between groups of three digits when thousands is set.
     tString(int16_t value, bool thousands);
     tString(int32_t value, bool thousands);
@@ -41,7 +45,14 @@ public:
     ~tString() = default;
 
     tString& operator=(const tString& other);
-    tString& operator=(tString&& other) noexcept;
+    tString& operator=(tString&& other) noexcept {
+        if (this != &other) {
+            mCells = std::move(other.mCells);
+            mLength = std::exchange(other.mLength, 0);
+            mCapacity = std::exchange(other.mCapacity, 0);
+        }
+        return *this;
+    }
 
     int16_t Length() const { return mLength; }
     bool IsEmpty() const { return mLength == 0; }

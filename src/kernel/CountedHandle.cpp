@@ -33,6 +33,19 @@ tCountedHandle& tCountedHandle::operator=(const tCountedHandle& other) {
     return *this;
 }
 
+tCountedHandle& tCountedHandle::_MoveIntoUsed(tCountedHandle&& other) noexcept {
+    if (this == &other) return *this;
+    if (mUsers == other.mUsers) {
+        // Both already count as users of the one object: the other's use ends here.
+        tCountedHandle gone(std::move(other));
+        return *this;
+    }
+    if (_DropUse() && mObject) mObject->Close();
+    mObject = std::move(other.mObject);
+    mUsers = std::move(other.mUsers);
+    return *this;
+}
+
 bool tCountedHandle::operator==(const tCountedHandle& other) const {
     return mObject && mObject == other.mObject;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "kernel/Object.h"
 #include "kernel/RefPtr.h"
@@ -12,8 +13,21 @@ class tCountedHandle {
 public:
     tCountedHandle() = default;  // empty: counts nothing and closes nothing
     tCountedHandle(const tCountedHandle& other);
+    // A move hands the other handle's use over: no count changes, no kernel lock is taken, and
+    // the other handle is left empty.
+    tCountedHandle(tCountedHandle&& other) noexcept
+        : mObject(std::move(other.mObject)), mUsers(std::move(other.mUsers)) {}
     ~tCountedHandle();
     tCountedHandle& operator=(const tCountedHandle& other);
+    // Drops this handle's use (closing its object when it was the last) unless both share one
+    // user count, then takes the other's use over as the move constructor does. Inline for an
+    // empty handle, which is what a list shifting its entries moves into.
+    tCountedHandle& operator=(tCountedHandle&& other) noexcept {
+        if (mUsers || mObject) return _MoveIntoUsed(std::move(other));
+        mObject = std::move(other.mObject);
+        mUsers = std::move(other.mUsers);
+        return *this;
+    }
 
     // True when both hold the same object, which is not null.
     bool operator==(const tCountedHandle& other) const;
@@ -28,6 +42,7 @@ private:
 
     // Drops this handle's use; true when it was the last one.
     bool _DropUse();
+    tCountedHandle& _MoveIntoUsed(tCountedHandle&& other) noexcept;
 
     tRefPtr<tObject> mObject;
     tRefPtr<int16_t> mUsers;

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "kernel/CountedHandle.h"
 #include "kernel/HandlePool.h"
+#include "kernel/KernelLock.h"
 #include "kernel/RefArray.h"
 #include "kernel/SubscriberList.h"
 
@@ -74,6 +79,96 @@ TEST(CountedHandle, AssignmentClosesTheLastUsersObjectAndJoinsTheOther) {
     EXPECT_EQ(b->mCloses, 0) << "handleA still uses b";
     handleA = empty;
     EXPECT_EQ(b->mCloses, 1);
+}
+
+TEST(CountedHandle, AMoveHandsTheUseOverAndLeavesTheSourceEmpty) {
+    tRefPtr<tClosable> a = MakeRef<tClosable>();
+    tRefPtr<tClosable> b = MakeRef<tClosable>();
+    tCountedHandle first = _NewHandle(a);
+    tCountedHandle copy(first);
+
+    tCountedHandle moved(std::move(first));
+    EXPECT_EQ(first.Object(), nullptr);
+    EXPECT_EQ(first.Users(), 0);
+    EXPECT_EQ(moved.Object(), a.Get());
+    EXPECT_EQ(moved.Users(), 2) << "a move neither adds nor drops a user";
+
+    tCountedHandle empty;
+    empty = std::move(moved);
+    EXPECT_EQ(empty.Users(), 2);
+    EXPECT_EQ(moved.Users(), 0);
+
+    // Over a handle sharing the count: the source's use ends, the target keeps its own.
+    empty = std::move(copy);
+    EXPECT_EQ(empty.Users(), 1);
+    EXPECT_EQ(copy.Object(), nullptr);
+    EXPECT_EQ(a->mCloses, 0);
+
+    // Over the last user of another object: that object closes first.
+    tCountedHandle other = _NewHandle(b);
+    other = std::move(empty);
+    EXPECT_EQ(b->mCloses, 1);
+    EXPECT_EQ(other.Object(), a.Get());
+    EXPECT_EQ(other.Users(), 1);
+
+    tCountedHandle& self = other;
+    other = std::move(self);
+    EXPECT_EQ(other.Users(), 1) << "a move onto itself changes nothing";
+    EXPECT_EQ(a->mCloses, 0);
+    other = tCountedHandle();
+    EXPECT_EQ(a->mCloses, 1);
+}
+
+TEST(CountedHandle, MovesTakeNoKernelLock) {
+    // The lock is active for the test and set back as it was once the handles and the object
+    // below are gone: their destructors take it.
+    struct tActiveLock {
+        bool wasActive = KernelLockActive();
+        tActiveLock() { SetKernelLockActive(true); }
+        ~tActiveLock() { SetKernelLockActive(wasActive); }
+    } active;
+    tRefPtr<tClosable> object = MakeRef<tClosable>();
+    tCountedHandle handles[4];
+    handles[0] = _NewHandle(object);
+
+    // Another thread holds the kernel lock while this one moves the handle along the array
+    // and back: a move that took the lock could not finish until it is released.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool moved = false;
+    std::thread holder([&] {
+        tKernelLock lock;
+        std::unique_lock<std::mutex> guard(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait_for(guard, std::chrono::seconds(10), [&] { return moved; });
+    });
+    {
+        std::unique_lock<std::mutex> guard(mutex);
+        changed.wait(guard, [&] { return held; });
+    }
+    std::thread mover([&] {
+        for (int32_t round = 0; round < 100; ++round) {
+            for (int32_t i = 1; i < 4; ++i) handles[i] = std::move(handles[i - 1]);
+            tCountedHandle back(std::move(handles[3]));
+            handles[0] = std::move(back);
+        }
+        std::lock_guard<std::mutex> guard(mutex);
+        moved = true;
+        changed.notify_all();
+    });
+    bool movedWhileHeld = false;
+    {
+        std::unique_lock<std::mutex> guard(mutex);
+        movedWhileHeld = changed.wait_for(guard, std::chrono::seconds(10), [&] { return moved; });
+    }
+    holder.join();
+    mover.join();
+    EXPECT_TRUE(movedWhileHeld);
+    EXPECT_EQ(handles[0].Object(), object.Get());
+    EXPECT_EQ(handles[0].Users(), 1);
+    EXPECT_EQ(object->mCloses, 0);
 }
 
 TEST(CountedHandle, PoolGivesBackTheObjectAndKeepsNoMemory) {

@@ -1,14 +1,6 @@
 #include "charts/engine/ChartEngineMemory.h"
 
-namespace {
-
-tChartEngineMemory gMemory;
-
-}  // namespace
-
-tChartEngineMemory& ChartEngineMemory() { return gMemory; }
-
 void SetChartSineTable(double* table) {
-    gMemory.mSineTable = table;
-    gMemory.mSineFilled = false;
+    gChartEngineMemory.mSineTable = table;
+    gChartEngineMemory.mSineFilled = false;
 }

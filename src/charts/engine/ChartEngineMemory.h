@@ -22,7 +22,10 @@ struct tChartEngineMemory {
     bool mSineFilled = false;  // the published table is filled
 };
 
-tChartEngineMemory& ChartEngineMemory();
+// Inline, so that the table lookups of the station predictions read the table's address
+// without a call.
+inline tChartEngineMemory gChartEngineMemory;
+inline tChartEngineMemory& ChartEngineMemory() { return gChartEngineMemory; }
 // Publishes a new sine table (null clears it); a new table is filled by the next
 // FillSineTable.
 void SetChartSineTable(double* table);

@@ -8,6 +8,7 @@ namespace {
 
 std::atomic<uint32_t (*)(tChartCursor*, int32_t, bool)> gRead{nullptr};
 std::atomic<int32_t (*)(int32_t)> gChartBytes{nullptr};
+std::atomic<void (*)(tChartCursor*, int32_t, uint8_t*)> gReadBytes{nullptr};
 
 uint32_t _Read(tChartCursor& cursor, int32_t bytes, bool fromFile) {
     auto read = gRead.load();
@@ -19,6 +20,7 @@ uint32_t _Read(tChartCursor& cursor, int32_t bytes, bool fromFile) {
 void SetChartReadCallbacks(const tChartReadCallbacks* callbacks) {
     gRead = callbacks ? callbacks->read : nullptr;
     gChartBytes = callbacks ? callbacks->chartBytes : nullptr;
+    gReadBytes = callbacks ? callbacks->readBytes : nullptr;
 }
 
 uint8_t ChartReadU8(tChartCursor& cursor) { return static_cast<uint8_t>(_Read(cursor, 1, false)); }
@@ -31,6 +33,14 @@ uint8_t ChartFileReadU8(tChartCursor& cursor) {
 }
 uint16_t ChartFileReadU16(tChartCursor& cursor) {
     return static_cast<uint16_t>(_Read(cursor, 2, true));
+}
+
+void ChartReadBytes(tChartCursor& cursor, int32_t count, uint8_t* out) {
+    if (auto readBytes = gReadBytes.load()) {
+        readBytes(&cursor, count, out);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) out[i] = ChartReadU8(cursor);
 }
 
 int32_t ChartBytes(int32_t handle) {

@@ -30,6 +30,10 @@ struct tChartReadCallbacks {
     // The chart's bytes from its first byte to the end of its file; 0 for a chart the host
     // does not hold. Record walks stop there.
     int32_t (*chartBytes)(int32_t handle) = nullptr;
+    // Reads count bytes at the cursor into out as count one-byte reads would (zeros outside the
+    // chart's file) and advances the cursor by count; a chart the host does not hold gives
+    // zeros and leaves the cursor. Optional: without it the engine reads byte by byte.
+    void (*readBytes)(tChartCursor* cursor, int32_t count, uint8_t* out) = nullptr;
 };
 
 // Null removes them. The host registers once, before any context is used.
@@ -40,6 +44,9 @@ uint16_t ChartReadU16(tChartCursor& cursor);
 uint32_t ChartReadU32(tChartCursor& cursor);
 uint8_t ChartFileReadU8(tChartCursor& cursor);
 uint16_t ChartFileReadU16(tChartCursor& cursor);
+// count bytes at the cursor, as count ChartReadU8 calls would read them, in one host call when
+// the host offers one.
+void ChartReadBytes(tChartCursor& cursor, int32_t count, uint8_t* out);
 int32_t ChartBytes(int32_t handle);
 
 void ChartCursorInit(tChartCursor& cursor, int32_t handle, int32_t position);

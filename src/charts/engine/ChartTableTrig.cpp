@@ -8,15 +8,14 @@
 
 namespace {
 
-constexpr double kQuarterTurn = 1.5707963268;
-constexpr double kInverseQuarterTurn = 0.636619772365513;
+using chart_trig::kHalfStep;
+using chart_trig::kLastEntry;
+
 constexpr double kTableStep = 0.0001;
-constexpr double kHalfStep = 0.00005;
 constexpr double kAsinStep = 0.00009999976615737203;
 constexpr double kHalfTurn = 3.1415926536;
 constexpr double kAsinLinearBelow = 0.003;
 constexpr double kAsinTopAbove = 0.99985;
-constexpr int32_t kLastEntry = kChartSineEntries - 1;
 
 }  // namespace
 
@@ -27,30 +26,16 @@ void FillSineTable() {
     memory.mSineFilled = true;
 }
 
-double TableSin(double x) {
+double chart_trig::SinOutsideTheFastPath(double x) {
     const double* table = ChartEngineMemory().mSineTable;
     if (!table || !std::isfinite(x)) return 0;
+    // 2^53 quarter turns or more: the count is the whole number turns itself, always even.
     const double a = std::fabs(x);
-    const double n = std::floor(a * kInverseQuarterTurn);
-    // The quadrant's parity bits; below 2^53 the count is an exact integer (the common case, and
-    // far cheaper than fmod), above it every count is even.
-    bool odd = false;
-    bool secondHalf = false;
-    if (n < 9007199254740992.0) {
-        const auto quadrant = static_cast<int64_t>(n);
-        odd = (quadrant & 1) != 0;
-        secondHalf = (quadrant & 2) != 0;
-    } else {
-        secondHalf = std::fmod(std::floor(n / 2), 2.0) != 0;
-    }
-    const double r = odd ? (n + 1) * kQuarterTurn - a : a - n * kQuarterTurn;
-    // Far from 0 the reduction loses its precision; the index stays inside the table.
-    const double index = std::clamp(std::floor((r + kHalfStep) * 10000), 0.0, double{kLastEntry});
-    const double value = table[static_cast<int32_t>(index)];
+    const double n = a * kInverseQuarterTurn;
+    const bool secondHalf = std::fmod(std::floor(n / 2), 2.0) != 0;
+    const double value = table[EntryOf(a - n * kQuarterTurn)];
     return secondHalf != (x < 0) ? -value : value;
 }
-
-double TableCos(double x) { return TableSin(x + kQuarterTurn); }
 
 double TableAsin(double x) {
     const double* table = ChartEngineMemory().mSineTable;

@@ -1,5 +1,6 @@
 #include "charts/host/ChartHost.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -43,6 +44,10 @@ bool _Eligible(const tFileInfo& info, uint8_t* formatKind) {
 
 uint32_t _Read(tChartCursor* cursor, int32_t bytes, bool fromFile) {
     return ChartHost().Read(*cursor, bytes, fromFile);
+}
+
+void _ReadBytes(tChartCursor* cursor, int32_t count, uint8_t* out) {
+    ChartHost().ReadBytes(*cursor, count, out);
 }
 
 int32_t _ChartBytes(int32_t handle) { return ChartHost().ChartBytes(handle); }
@@ -305,6 +310,21 @@ uint32_t tChartHost::Read(tChartCursor& cursor, int32_t bytes, bool fromFile) {
     return value;
 }
 
+void tChartHost::ReadBytes(tChartCursor& cursor, int32_t count, uint8_t* out) {
+    std::memset(out, 0, static_cast<size_t>(std::max(count, 0)));
+    if (cursor.mMode == kChartModeImage) {
+        ChartCursorSkip(cursor, count);
+        return;
+    }
+    const int16_t slot = ChartHandleSlot(cursor.mHandle);
+    const int16_t chart = ChartHandleChart(cursor.mHandle);
+    const tChartFileEntry* file = ChartFile(chart);
+    if (!file || slot < 0 || slot >= kContextCount) return;
+    mSlots[slot].ReadBytes(chart, file->mFileId, int64_t{file->mBaseOffset} + cursor.mPosition,
+                           count, out);
+    ChartCursorSkip(cursor, count);
+}
+
 int32_t tChartHost::ChartBytes(int32_t handle) {
     const int16_t slot = ChartHandleSlot(handle);
     const int16_t chart = ChartHandleChart(handle);
@@ -323,7 +343,7 @@ tChartHost& ChartHost() {
 void InstallChartHost(tChartHost* host) { gInstalled = host; }
 
 void RegisterChartHost() {
-    static const tChartReadCallbacks callbacks{&_Read, &_ChartBytes};
+    static const tChartReadCallbacks callbacks{&_Read, &_ChartBytes, &_ReadBytes};
     SetChartReadCallbacks(&callbacks);
     static tHostLinks links;
     RegisterChartHostLinks(&links);

@@ -100,6 +100,7 @@ public:
 
     // The engine's read callbacks (see ChartReader.h).
     uint32_t Read(tChartCursor& cursor, int32_t bytes, bool fromFile);
+    void ReadBytes(tChartCursor& cursor, int32_t count, uint8_t* out);
     int32_t ChartBytes(int32_t handle);
 
     // ---- Draw passes (the DatabaseDrawing task) --------------------------------------------

@@ -16,6 +16,9 @@ public:
 
     // Reads bytes (1, 2 or 4) little-endian at a position of the chart's file; 0 outside it.
     uint32_t Read(int16_t chart, int32_t fileId, int64_t position, int32_t bytes);
+    // Reads count bytes from a position of the chart's file into out, which the caller has
+    // zeroed: the bytes outside the file stay 0, as one-byte reads would give them.
+    void ReadBytes(int16_t chart, int32_t fileId, int64_t position, int32_t count, uint8_t* out);
     // The size of the chart's file, opening it in the slot when needed.
     int32_t FileBytes(int16_t chart, int32_t fileId);
 

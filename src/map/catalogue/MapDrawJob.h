@@ -134,11 +134,17 @@ public:
     // box search hands every match to the collector (whose answer, nautical miles, becomes the
     // search limit), with mLabelMatch only points named mMatchText.
     using tPointCollector = double (*)(void* context, const tRefPtr<tMapItem>& item);
+    // A box search's first look at a matching point, before its item is made: its world
+    // position and the name its item would carry (line breaks made blanks). False when the
+    // collector would refuse it; no item is then made and the search limit stays.
+    using tPointPrecheck = bool (*)(void* context, const tMercatorPoint& position,
+                                    const tString& name);
     uint8_t mNamedSearch = 0;
     uint8_t mBoxSearch = 0;
     uint8_t mLabelMatch = 0;
     tString mMatchText;
     tPointCollector mCollector = nullptr;
+    tPointPrecheck mPrecheck = nullptr;
     void* mCollectorContext = nullptr;
     double mSearchLimit = 0.0;
     tString mValueText;           // a value line's label and unit, set by the line pick
@@ -181,18 +187,21 @@ public:
     // boxes of growing radius (0.3, 0.6, 1.2, ... nautical miles), each match handed to the
     // collector, whose answer (nautical miles) becomes the search limit; ends when a step's
     // radius reaches the limit or maxRadiusNm, or when NearestCancelled is set. With labelMatch
-    // only points named label. The caller holds a map-list read section.
+    // only points named label. A precheck, when given, sees each match first. The caller holds
+    // a map-list read section.
     void FindNearestByNames(const tPosition& position, const tMercatorPoint& centre,
                             const tString& name1, const tString& name2, const tString& label,
                             uint8_t labelMatch, tPointCollector collector, void* context,
-                            int32_t maxRadiusNm);
+                            int32_t maxRadiusNm, tPointPrecheck precheck = nullptr);
     // The walks of picks and searches over the open maps and one block grid; depth counts the
     // grids above this one (nested grids are followed one level down, as the drawing reads
     // them).
     void PickInMaps();
     void PickInBlock(tQV7Library& library, tFileStream& stream, int32_t depth);
     void SearchInMaps();
-    void SearchInBlock(tQV7Library& library, tFileStream& stream, uint8_t level, int32_t depth);
+    // A search reads the point data through a stream of their own (data).
+    void SearchInBlock(tQV7Library& library, tFileStream& stream, tFileStream& data,
+                       uint8_t level, int32_t depth);
 
     // The definitions a walk has decoded, by index (direct-mapped), for the library walked.
     static constexpr int32_t kDefinitionCacheSize = 128;

@@ -57,6 +57,15 @@ int32_t _ClampNorthing(int64_t y) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
+bool _HasLineBreak(const tString& text) {
+    const uint16_t* cells = text.Cells();
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        const uint16_t cell = cells[i];
+        if (cell == tChar16::Make('\r') || cell == tChar16::Make('\n')) return true;
+    }
+    return false;
+}
+
 bool _IsStation(const tRefPtr<tMapItem>& item) {
     return item && (item->mKind == tMapItem::kTideStation ||
                     item->mKind == tMapItem::kCurrentStation);
@@ -223,24 +232,26 @@ void tMapDrawJob::DrawPointFeatures(tQV7Library& library, const tFeatureDefiniti
                         if (mTrace) mTrace->Symbol(screen.mX, screen.mY, kPatternSymbolSet, symbol);
                     }
                 }
-                if (textWanted) {
-                    tString label;
-                    record.GetLabel(&label);
-                    PlaceLabel(label, labelRecord, screen, textFlags, rotate, angle, 0, 0);
-                }
+                if (textWanted)
+                    PlaceLabel(record.Label(), labelRecord, screen, textFlags, rotate, angle, 0, 0);
                 mSymbolPresent = 0;
                 continue;
             }
 
             // Search and pick.
             const bool exit = (flags & kExitFlag) != 0;
-            tString name;
-            record.GetLabel(&name);
-            tString prepared = exit ? ExitLabel(name, static_cast<int32_t>(values.ValueAt(i)),
-                                                mLanguage)
-                                    : name;
-            prepared.ReplaceCell(tChar16::Make('\r'), tChar16::Make(' '));
-            prepared.ReplaceCell(tChar16::Make('\n'), tChar16::Make(' '));
+            const tString& name = record.Label();
+            // The name matched and collected: the exit label, or the name, with its line breaks
+            // made blanks (copied only when that changes it).
+            const bool copied = exit || _HasLineBreak(name);
+            tString blanked;
+            if (exit)
+                blanked = ExitLabel(name, static_cast<int32_t>(values.ValueAt(i)), mLanguage);
+            else if (copied)
+                blanked = name;
+            const tString& prepared = copied ? blanked : name;
+            blanked.ReplaceCell(tChar16::Make('\r'), tChar16::Make(' '));
+            blanked.ReplaceCell(tChar16::Make('\n'), tChar16::Make(' '));
             if (box) {
                 if (mLabelMatch && prepared != mMatchText) continue;
             } else if (named) {
@@ -301,6 +312,7 @@ void tMapDrawJob::DrawPointFeatures(tQV7Library& library, const tFeatureDefiniti
                 continue;
             }
             if (!exit && !box && _IsStation(mResult)) continue;
+            if (box && mPrecheck && !mPrecheck(mCollectorContext, world, prepared)) continue;
             tRefPtr<tMapDetailItem> item;
             if (exit) {
                 tRefPtr<tMapExitItem> exitItem = MakeRef<tMapExitItem>();

@@ -58,7 +58,7 @@ void tMapDrawJob::FindNearestByNames(const tPosition& position, const tMercatorP
                                      const tString& name1, const tString& name2,
                                      const tString& label, uint8_t labelMatch,
                                      tPointCollector collector, void* context,
-                                     int32_t maxRadiusNm) {
+                                     int32_t maxRadiusNm, tPointPrecheck precheck) {
     mSearchMode = 1;
     mBoxSearch = 1;
     mLabelMatch = labelMatch;
@@ -68,6 +68,7 @@ void tMapDrawJob::FindNearestByNames(const tPosition& position, const tMercatorP
     mSearchName2 = name2;
     mMatchText = label;
     mCollector = collector;
+    mPrecheck = precheck;
     mCollectorContext = context;
     mSearchPoint = centre;
     mSearchLimit = kWorldNm;
@@ -96,6 +97,7 @@ void tMapDrawJob::FindNearestByNames(const tPosition& position, const tMercatorP
     }
     mBoxSearch = 0;
     mCollector = nullptr;
+    mPrecheck = nullptr;
     mCollectorContext = nullptr;
 }
 
@@ -138,14 +140,19 @@ void tMapDrawJob::SearchInMaps() {
             if (entry.mBlockGrid < 0 || entry.mBlockGrid >= stream.FileSize()) continue;
             // An entry whose transform is refused has no usable geometry.
             if (!SetBlockTransformForEntry(entry)) continue;
+            // The point data follow the entry lists in the same order: a stream of their own
+            // reads both without turning back.
+            tFileStream data;
+            if (!data.OpenById(map->FileId(), true)) continue;
+            data.SetVersion(map->Version());
             stream.Seek(entry.mBlockGrid);
-            SearchInBlock(*map, stream, entry.mLevel, 0);
+            SearchInBlock(*map, stream, data, entry.mLevel, 0);
         }
     }
 }
 
-void tMapDrawJob::SearchInBlock(tQV7Library& library, tFileStream& stream, uint8_t level,
-                                int32_t depth) {
+void tMapDrawJob::SearchInBlock(tQV7Library& library, tFileStream& stream, tFileStream& data,
+                                uint8_t level, int32_t depth) {
     std::vector<tSearchCell> cells;
     if (!ReadSearchGrid(stream, &cells)) return;
     tMapDatabase& database = MapDatabase();
@@ -180,12 +187,13 @@ void tMapDrawJob::SearchInBlock(tQV7Library& library, tFileStream& stream, uint8
             const int32_t next = stream.Position();
             const int16_t d = static_cast<int16_t>(index & 0xFFFF);
             if (d < 0 || d >= definitions) continue;
-            const tRefPtr<tFeatureDefinition> definition(WalkDefinition(library, d));
+            // The walk's definition cache holds it while this entry is searched.
+            const tFeatureDefinition* definition = WalkDefinition(library, d);
             if (!definition) continue;
-            const int64_t data = int64_t{cell.dataEnd} + offset;
-            if (data >= stream.FileSize()) continue;
+            const int64_t at = int64_t{cell.dataEnd} + offset;
+            if (at >= stream.FileSize()) continue;
             const int32_t dataEnd =
-                static_cast<int32_t>(std::min<int64_t>(data + length, stream.FileSize()));
+                static_cast<int32_t>(std::min<int64_t>(at + length, stream.FileSize()));
             if (definition->mType == tFeatureDefinition::kPoint) {
                 if (searched) continue;
                 if (mBoxSearch &&
@@ -193,15 +201,15 @@ void tMapDrawJob::SearchInBlock(tQV7Library& library, tFileStream& stream, uint8
                      definition->mName != mSearchName1 ||
                      (!mSearchName2.IsEmpty() && definition->mSecondName != mSearchName2)))
                     continue;
-                stream.Seek(static_cast<int32_t>(data));
-                DrawPointFeatures(library, *definition, d, stream, dataEnd, level);
+                data.Seek(static_cast<int32_t>(at));
+                DrawPointFeatures(library, *definition, d, data, dataEnd, level);
             } else if (definition->mType == tFeatureDefinition::kNestedGrid &&
                        depth < kDeepestGrid) {
-                stream.Seek(static_cast<int32_t>(data));
-                SearchInBlock(library, stream, level, depth + 1);
+                stream.Seek(static_cast<int32_t>(at));
+                SearchInBlock(library, stream, data, level, depth + 1);
+                stream.Seek(next);
             }
             if (mFound) return;
-            stream.Seek(next);
         }
     }
 }

@@ -47,9 +47,9 @@ void tPointStyle::Read(tStream& stream, uint32_t tag) {
     if (tag & kSecondWords) ReadIntArray(stream, &mSecondWords);
 }
 
-void tPointStyle::GetLabel(tString* out) {
+const tString& tPointStyle::Label() {
     if (mLabel.IsEmpty()) mLabel = JoinMapWords(mWords, mMapIndex);
-    *out = mLabel;
+    return mLabel;
 }
 
 void tPointStyle::GetSecondLabel(tString* out) const {

@@ -47,7 +47,9 @@ public:
     void Read(tStream& stream, uint32_t tag) override;
 
     // The label: the cached text, else the words of the word list (then cached).
-    void GetLabel(tString* out);
+    void GetLabel(tString* out) { *out = Label(); }
+    // The same without a copy, valid while this record is unchanged.
+    const tString& Label();
     // The words of the second word list, built anew on every call.
     void GetSecondLabel(tString* out) const;
 

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "base/CaseTables.h"
 #include "base/SortedList.h"
 #include "host/HostClock.h"
 #include "kernel/HandlePool.h"
@@ -58,7 +59,18 @@ bool _Cancelled(tNearestCheck check) {
 
 tNearestSearchState& _State() { return SearchGlobals().mNearest; }
 
+// The k-th nearest result, its position and its list reference: the arrays are kept by slot,
+// and the order ranks the slots, so that an insertion shifts slot numbers only.
+tFoundItem& _Result(tNearestSearchState& s, int32_t k) { return s.mResults[s.mOrder[k]]; }
+tMercatorPoint& _Position(tNearestSearchState& s, int32_t k) {
+    return s.mPositions[s.mOrder[k]];
+}
+tListReference& _Reference(tNearestSearchState& s, int32_t k) {
+    return s.mReferences[s.mOrder[k]];
+}
+
 void _Release(tNearestSearchState& s) {
+    s.mOrder = tRefArray<int16_t>();
     s.mResults = tRefArray<tFoundItem>();
     s.mPositions = tRefArray<tMercatorPoint>();
     s.mReferences = tRefArray<tListReference>();
@@ -76,6 +88,7 @@ bool _Start(tNearestSearchState& s, uint16_t sequence, const tMailboxAddress& re
     s.mFound = 0;
     _Release(s);
     if (s.mLimit > 0) {
+        s.mOrder = tRefArray<int16_t>::Make(s.mLimit);
         s.mResults = tRefArray<tFoundItem>::Make(s.mLimit);
         s.mPositions = tRefArray<tMercatorPoint>::Make(s.mLimit);
     }
@@ -86,7 +99,7 @@ bool _Start(tNearestSearchState& s, uint16_t sequence, const tMailboxAddress& re
     s.mSubList = subList;
     s.mLanguage = 0;
     tGroupManagerClient().GetLanguage(&s.mLanguage);
-    return s.mLimit > 0 && s.mResults && s.mPositions;
+    return s.mLimit > 0 && s.mOrder && s.mResults && s.mPositions;
 }
 
 // Distance (nautical miles) and bearing from the centre.
@@ -111,7 +124,7 @@ int32_t _InsertionIndex(const tNearestSearchState& s, float d) {
     int32_t low = 0, high = s.mFound;
     while (low < high) {
         const int32_t mid = (low + high) / 2;
-        if (s.mResults[mid].mDistance < d)
+        if (s.mResults[s.mOrder[mid]].mDistance < d)
             low = mid + 1;
         else
             high = mid;
@@ -120,14 +133,14 @@ int32_t _InsertionIndex(const tNearestSearchState& s, float d) {
 }
 
 // Makes room at index i: entries i .. found - 2 (full list) or found - 1 move one place back.
+// Index i then names the slot of the entry that dropped out of a full list, or a fresh one.
 void _OpenSlot(tNearestSearchState& s, int32_t i) {
     const bool full = s.mFound >= s.mLimit;
+    const int16_t slot = full ? s.mOrder[s.mFound - 1] : s.mFound;
     if (!full) ++s.mFound;
-    for (int32_t j = s.mFound - 1; j > i; --j) {
-        s.mResults[j] = std::move(s.mResults[j - 1]);
-        s.mPositions[j] = s.mPositions[j - 1];
-        if (s.mReferences) s.mReferences[j] = s.mReferences[j - 1];
-    }
+    int16_t* order = s.mOrder.Get();
+    std::copy_backward(order + i, order + s.mFound - 1, order + s.mFound);
+    order[i] = slot;
 }
 
 void _Post(const tMailboxAddress& replyTo, const tRefPtr<tNearestReply>& reply) {
@@ -144,9 +157,9 @@ void _SendResults(tNearestSearchState& s, bool final) {
     // List-walk results are named only now, so entries pushed out were never named.
     if (s.mReferences && s.mFound > 0) {
         for (int32_t i = 0; i < s.mFound; ++i) {
-            tFoundItem& item = s.mResults[i];
+            tFoundItem& item = _Result(s, i);
             if (!item.mName.IsEmpty()) continue;
-            if (!item.mItem.Object()) MakeFoundItemHandle(&item.mItem, s.mReferences[i]);
+            if (!item.mItem.Object()) MakeFoundItemHandle(&item.mItem, _Reference(s, i));
             tMapObjectInfo info;
             if (MapDatabase().GetItemDetails(item.mItem, &info) != 0) continue;
             item.mValue = info.value;
@@ -169,7 +182,7 @@ void _SendResults(tNearestSearchState& s, bool final) {
         if (s.mFound > 0) {
             result.mItems = tRefArray<tFoundItem>::Make(s.mFound);
             if (result.mItems) {
-                for (int32_t i = 0; i < s.mFound; ++i) result.mItems[i] = s.mResults[i];
+                for (int32_t i = 0; i < s.mFound; ++i) result.mItems[i] = _Result(s, i);
             } else {
                 result.mCount = 0;
             }
@@ -182,51 +195,6 @@ void _SendResults(tNearestSearchState& s, bool final) {
 
 void _ReportIfDue(tNearestSearchState& s) {
     if (_Now() - s.mLastReport >= kReportPeriod) _SendResults(s, false);
-}
-
-// The spatial search's collector: the radius (nautical miles) beyond which no better item can
-// come.
-double _OnNearestCandidate(void* /*context*/, const tRefPtr<tMapItem>& candidate) {
-    tNearestSearchState& s = _State();
-    const auto* item = dynamic_cast<const tMapDetailItem*>(candidate.Get());
-    if (item && s.mLimit > 0) {
-        tString name = item->mName;
-        BlankLineBreaks(&name);
-        double bearing = 0.0;
-        const float d = static_cast<float>(_Measure(s, item->mPosition, &bearing));
-        bool rejected = false;
-        if (s.mTextFilterOn) {
-            tString upper = name;
-            upper.ToUpper();
-            rejected = name.Length() < s.mTextFilter.Length() || upper.Find(s.mTextFilter, 0) < 0;
-        }
-        const int32_t i = rejected ? s.mLimit : _InsertionIndex(s, d);
-        rejected = rejected || i >= s.mLimit;
-        for (int32_t j = i; !rejected && j < s.mFound && _Close(s.mPositions[j], item->mPosition);
-             ++j)
-            rejected = s.mResults[j].mName == name;
-        for (int32_t j = i - 1; !rejected && j >= 0 && _Close(s.mPositions[j], item->mPosition);
-             --j)
-            rejected = s.mResults[j].mName == name;
-        if (!rejected) {
-            _OpenSlot(s, i);
-            tFoundItem& entry = s.mResults[i];
-            entry = tFoundItem();
-            entry.mDistance = d;
-            entry.mBearing = static_cast<float>(bearing);
-            entry.mName = name;
-            HandlePool().CreateHandle(tRefPtr<tObject>(candidate.Get()), &entry.mItem);
-            entry.mValue = item->mValue;
-            entry.mKindCode = item->mSymbolSet;
-            entry.mDefinition = item->mSymbol;
-            s.mPositions[i] = item->mPosition;
-            _ReportIfDue(s);
-        }
-    }
-    _Cancelled(tNearestCheck::kCandidate);
-    if (s.mLimit <= 0) return kNoCutOff;
-    return s.mFound < s.mLimit ? kNoCutOff
-                               : static_cast<double>(s.mResults[s.mLimit - 1].mDistance);
 }
 
 // The box that holds the circle of distance D round the centre: its north and south held to
@@ -265,6 +233,80 @@ bool _InsideBox(const tNearestSearchState& s, const tMercatorPoint& p) {
            dx <= s.mBoxSecond.mX;
 }
 
+// The text filter's refusal: a name shorter than the text or whose upper case lacks it (each
+// cell upper-cased as ToUpper does, without copying the name).
+bool _FilteredOut(const tNearestSearchState& s, const tString& name) {
+    if (!s.mTextFilterOn) return false;
+    const int32_t length = name.Length();
+    const int32_t wanted = s.mTextFilter.Length();
+    if (length < wanted) return true;
+    const uint16_t* cells = name.Cells();
+    const uint16_t* filter = s.mTextFilter.Cells();
+    for (int32_t i = 0; i + wanted <= length; ++i) {
+        int32_t k = 0;
+        while (k < wanted && UpperCell(cells[i + k]) == filter[k]) ++k;
+        if (k == wanted) return false;
+    }
+    return true;
+}
+
+// The collector's refusals that need no item, tried before the spatial search makes one: the
+// text filter, and a place beyond the last of a full list (the box first, which is cheap). A refused candidate passes the
+// collector's checkpoint here, as it would there.
+bool _NearestCandidateWanted(void* /*context*/, const tMercatorPoint& position,
+                             const tString& name) {
+    tNearestSearchState& s = _State();
+    bool wanted = s.mLimit > 0 && !_FilteredOut(s, name);
+    // A full list's box holds the circle of its last place: nothing outside it comes nearer.
+    if (wanted && s.mFound >= s.mLimit) {
+        wanted = _InsideBox(s, position) &&
+                 _InsertionIndex(s, static_cast<float>(_Measure(s, position, nullptr))) < s.mLimit;
+    }
+    if (!wanted) _Cancelled(tNearestCheck::kCandidate);
+    return wanted;
+}
+
+// The spatial search's collector: the radius (nautical miles) beyond which no better item can
+// come.
+double _OnNearestCandidate(void* /*context*/, const tRefPtr<tMapItem>& candidate) {
+    tNearestSearchState& s = _State();
+    const auto* item = dynamic_cast<const tMapDetailItem*>(candidate.Get());
+    if (item && s.mLimit > 0) {
+        tString name = item->mName;
+        BlankLineBreaks(&name);
+        double bearing = 0.0;
+        const float d = static_cast<float>(_Measure(s, item->mPosition, &bearing));
+        bool rejected = _FilteredOut(s, name);
+        const int32_t i = rejected ? s.mLimit : _InsertionIndex(s, d);
+        rejected = rejected || i >= s.mLimit;
+        for (int32_t j = i; !rejected && j < s.mFound && _Close(_Position(s, j), item->mPosition);
+             ++j)
+            rejected = _Result(s, j).mName == name;
+        for (int32_t j = i - 1; !rejected && j >= 0 && _Close(_Position(s, j), item->mPosition);
+             --j)
+            rejected = _Result(s, j).mName == name;
+        if (!rejected) {
+            _OpenSlot(s, i);
+            tFoundItem& entry = _Result(s, i);
+            entry = tFoundItem();
+            entry.mDistance = d;
+            entry.mBearing = static_cast<float>(bearing);
+            entry.mName = name;
+            HandlePool().CreateHandle(tRefPtr<tObject>(candidate.Get()), &entry.mItem);
+            entry.mValue = item->mValue;
+            entry.mKindCode = item->mSymbolSet;
+            entry.mDefinition = item->mSymbol;
+            _Position(s, i) = item->mPosition;
+            if (s.mFound >= s.mLimit) _ComputeBox(s, _Result(s, s.mLimit - 1).mDistance);
+            _ReportIfDue(s);
+        }
+    }
+    _Cancelled(tNearestCheck::kCandidate);
+    if (s.mLimit <= 0) return kNoCutOff;
+    return s.mFound < s.mLimit ? kNoCutOff
+                               : static_cast<double>(_Result(s, s.mLimit - 1).mDistance);
+}
+
 tString _DetailName(const tCountedHandle& handle) {
     tMapObjectInfo info;
     if (MapDatabase().GetItemDetails(handle, &info) != 0) return tString();
@@ -278,24 +320,24 @@ void _AddListCandidate(tNearestSearchState& s, const tListReference& reference,
     const int32_t a = _InsertionIndex(s, d);
     if (a >= s.mLimit) return;
     int32_t neighbour = -1;
-    if (a < s.mFound && _Close(s.mPositions[a], position))
+    if (a < s.mFound && _Close(_Position(s, a), position))
         neighbour = a;
-    else if (a > 0 && _Close(s.mPositions[a - 1], position))
+    else if (a > 0 && _Close(_Position(s, a - 1), position))
         neighbour = a - 1;
     if (neighbour >= 0) {
         tCountedHandle candidate;
         MakeFoundItemHandle(&candidate, reference);
-        tFoundItem& kept = s.mResults[neighbour];
-        if (!kept.mItem.Object()) MakeFoundItemHandle(&kept.mItem, s.mReferences[neighbour]);
+        tFoundItem& kept = _Result(s, neighbour);
+        if (!kept.mItem.Object()) MakeFoundItemHandle(&kept.mItem, _Reference(s, neighbour));
         if (_DetailName(candidate) == _DetailName(kept.mItem)) return;
     }
     _OpenSlot(s, a);
-    s.mReferences[a] = reference;
-    tFoundItem& entry = s.mResults[a];
+    _Reference(s, a) = reference;
+    tFoundItem& entry = _Result(s, a);
     entry = tFoundItem();
     entry.mDistance = d;
-    s.mPositions[a] = position;
-    if (s.mFound >= s.mLimit) _ComputeBox(s, s.mResults[s.mLimit - 1].mDistance);
+    _Position(s, a) = position;
+    if (s.mFound >= s.mLimit) _ComputeBox(s, _Result(s, s.mLimit - 1).mDistance);
     _ReportIfDue(s);
 }
 
@@ -330,7 +372,8 @@ void _RunSpatialSearch(tNearestSearchState& s, const tString& category, const tS
     if (!job) return;
     job->mLanguage = s.mLanguage;
     job->FindNearestByNames(s.mCentre, s.mMercatorCentre, category, subcategory, label,
-                            labelMatch ? 1 : 0, _OnNearestCandidate, nullptr, radius);
+                            labelMatch ? 1 : 0, _OnNearestCandidate, nullptr, radius,
+                            _NearestCandidateWanted);
 }
 
 }  // namespace

@@ -15,13 +15,16 @@
 #include "search/records/SearchResults.h"
 
 struct tNearestSearchState {
-    int16_t mLimit = 0;  // the size of the three arrays
+    int16_t mLimit = 0;  // the size of the arrays
     int16_t mSequence = 0;
     tMailboxAddress mReplyTo = kNoMailbox;
     uint32_t mLastReport = 0;  // host milliseconds of the last reply sent
     int16_t mFound = 0;
-    tRefArray<tFoundItem> mResults;         // ascending by distance
-    tRefArray<tMercatorPoint> mPositions;   // parallel to the results
+    // The result list ascending by distance: entry k is slot mOrder[k] of the three arrays
+    // below, so that an insertion moves slot numbers rather than results.
+    tRefArray<int16_t> mOrder;
+    tRefArray<tFoundItem> mResults;
+    tRefArray<tMercatorPoint> mPositions;   // of each slot's result
     tRefArray<tListReference> mReferences;  // during a list walk: where each result came from
     tPosition mCentre;
     tMercatorPoint mMercatorCentre;

@@ -187,7 +187,7 @@ bool tSpiCardDevice::ReadCsd() {
         ResetCard();
     }
     SetPower(false);
-    Delay(100);
+    Delay(kPowerSettleMs);
     return false;
 }
 
@@ -210,7 +210,7 @@ void tSpiCardDevice::PollMedia() {
     SetClockRate(kSlowClock);
     if (mCardSeen) return;
     SetPower(true);
-    Delay(100);
+    Delay(kPowerSettleMs);
     Clock(100, false);
     const int32_t answer = Command(kGoIdle, 0);
     if (answer != kCardDone && answer != kCardIdle) {

@@ -31,6 +31,9 @@ public:
 
     static constexpr int32_t kFullClock = 20000000;
     static constexpr int32_t kSlowClock = 200000;
+    // The wait after the reader's supply is switched (ms): a poll without a card seen first
+    // powers it up and waits this long.
+    static constexpr int32_t kPowerSettleMs = 100;
 
     tSpiCardDevice(int16_t instance, int16_t slot);
 

@@ -75,22 +75,26 @@ float tTideCurve::TideHeightAt(int32_t seconds) const {
     return static_cast<float>((sum + static_cast<float>(mDatum)) * kFeetToMetres);
 }
 
-tRefArray<double> tTideCurve::ComputeTideSeries(int32_t start, int32_t end) const {
+int32_t tTideCurve::ComputeTideSeries(int32_t start, int32_t end, const int32_t* offsets,
+                                      int32_t count, double* values) const {
     const int32_t n = static_cast<int32_t>((int64_t{end} - start) / 60);
-    if (n <= 0) return tRefArray<double>();
-    tRefArray<double> values = tRefArray<double>::Make(n);
+    int32_t served = 0;
+    while (served < count && offsets[served] < n) ++served;
+    if (served == 0) return 0;
     tRefArray<double> arguments =
         mCount > 0 ? tRefArray<double>::Make(mCount) : tRefArray<double>();
-    if (!values || (mCount > 0 && !arguments)) return tRefArray<double>();
+    if (mCount > 0 && !arguments) return 0;
     const int64_t t0 = MinuteOf(start);
     for (int32_t j = 0; j < mCount; ++j) arguments[j] = _Argument(j, t0);
-    for (int32_t k = 0; k < n; ++k) {
-        double sum = 0.0;
-        for (int32_t j = 0; j < mCount; ++j) {
-            sum += mAmplitudes[j] * std::cos(arguments[j]);
-            arguments[j] += mSpeeds[j];
+    // Every minute advances the arguments, so each value is the one the whole series holds.
+    int32_t next = 0;
+    for (int32_t k = 0; next < served; ++k) {
+        for (; next < served && offsets[next] == k; ++next) {
+            double sum = 0.0;
+            for (int32_t j = 0; j < mCount; ++j) sum += mAmplitudes[j] * std::cos(arguments[j]);
+            values[next] = mDatum + sum;
         }
-        values[k] = mDatum + sum;
+        for (int32_t j = 0; j < mCount; ++j) arguments[j] += mSpeeds[j];
     }
-    return values;
+    return served;
 }

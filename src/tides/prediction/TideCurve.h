@@ -36,10 +36,12 @@ public:
 
     // Metres at the time's minute; the sum in single precision, datum last.
     float TideHeightAt(int32_t seconds) const;
-    // (end − start) / 60 heights in feet, the first at the start's minute
-    // and one a minute after it; each argument advances by its speed per minute. Empty when
-    // the heap cannot hold them.
-    tRefArray<double> ComputeTideSeries(int32_t start, int32_t end) const;
+    // The series of (end − start) / 60 heights in feet, the first at the start's minute and
+    // one a minute after it, each argument advancing by its speed per minute; only the values
+    // at the ascending minute offsets are summed, into values (offsets past the series' end get
+    // none). The number of offsets served; 0 when the heap cannot hold the work array.
+    int32_t ComputeTideSeries(int32_t start, int32_t end, const int32_t* offsets, int32_t count,
+                              double* values) const;
 
     int32_t SlotCount() const { return mCount; }
 

@@ -69,14 +69,16 @@ void PredictReferenceTideDay(const tTideCurve& curve, int32_t dayStart, int32_t 
         events->Append(event);
     }
 
-    const tRefArray<double> series = curve.ComputeTideSeries(start, end);
     const tRefArray<int32_t> offsets = _Offsets(samples);
     if (!offsets) return;
+    const tRefArray<double> series = tRefArray<double>::Make(samples);
+    const int32_t inSeries =
+        series ? curve.ComputeTideSeries(start, end, offsets.Get(), samples, series.Get()) : 0;
     for (int32_t i = 0; i < samples; ++i) {
         const int32_t offset = offsets[i];
         const int32_t time = dayStart + offset * 60;
-        const float height = offset < series.Count()
-                                 ? static_cast<float>(series[offset] * tTideCurve::kFeetToMetres)
+        const float height = i < inSeries
+                                 ? static_cast<float>(series[i] * tTideCurve::kFeetToMetres)
                                  : curve.TideHeightAt(time - dstOffset);
         curveSamples->Append(_Sample(height, time));
     }

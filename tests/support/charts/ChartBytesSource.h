@@ -2,6 +2,7 @@
 // no chart host; every handle reads the same bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,7 @@ class tChartBytesSource {
 public:
     explicit tChartBytesSource(std::vector<uint8_t> bytes) {
         Bytes() = std::move(bytes);
-        static const tChartReadCallbacks callbacks{&_Read, &_Size};
+        static const tChartReadCallbacks callbacks{&_Read, &_Size, &_ReadBytes};
         SetChartReadCallbacks(&callbacks);
     }
     ~tChartBytesSource() {
@@ -37,6 +38,16 @@ private:
         }
         cursor->mPosition += count;
         return value;
+    }
+    static void _ReadBytes(tChartCursor* cursor, int32_t count, uint8_t* out) {
+        const std::vector<uint8_t>& bytes = Bytes();
+        const int64_t position = cursor->mPosition;
+        const int64_t first = std::max<int64_t>(position, 0);
+        const int64_t end = std::min<int64_t>(position + count, static_cast<int64_t>(bytes.size()));
+        std::fill(out, out + count, uint8_t{0});
+        if (first < end)
+            std::copy(bytes.begin() + first, bytes.begin() + end, out + (first - position));
+        cursor->mPosition += count;
     }
     static int32_t _Size(int32_t) { return static_cast<int32_t>(Bytes().size()); }
 };
