@@ -26,7 +26,7 @@ constexpr tUiText kEntireCategory = TranslatedText("Entire Category");
 constexpr tUiText kNames = TranslatedText("Names");
 constexpr tUiText kSymbols = TranslatedText("Symbols");
 constexpr tUiText kErrorTitle = TranslatedText("Error");
-constexpr tUiText kNoCategories = TranslatedText("No map catagories found.");
+constexpr tUiText kNoCategories = TranslatedText("No map categories found.");
 constexpr int32_t kErrorIcon = 71;
 
 using P = tMapCategoriesPage;

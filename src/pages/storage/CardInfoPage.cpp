@@ -47,6 +47,8 @@ constexpr int32_t kFormatBadLabel = 5;
 
 }  // namespace
 
+std::span<const tWindowLayoutRecord> tCardInfoPage::LayoutTable() { return kLayout; }
+
 tCardInfoPage::tCardInfoPage(const tRefPtr<tWindow>& parent, int16_t device)
     : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 0),
       mDevice(static_cast<uint16_t>(device)) {}
