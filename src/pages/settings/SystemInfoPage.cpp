@@ -21,8 +21,8 @@ constexpr tLanguageTexts kZeroText = NeutralText("0");
 constexpr tLanguageTexts kTwoText = NeutralText("2");
 constexpr tLanguageTexts kDebugText = TranslatedText("Debug");
 constexpr tLanguageTexts kHeapText = TranslatedText("Heap");
-constexpr tUiText kUsedSuffix = TranslatedText(kUsedSuffix);
-constexpr tUiText kPeakSuffix = TranslatedText(kPeakSuffix);
+constexpr tUiText kUsedSuffix = TranslatedText(" Used");
+constexpr tUiText kPeakSuffix = TranslatedText(" Peak");
 
 using S = tSystemInfoPage;
 // clang-format off
