@@ -1,5 +1,6 @@
 #include "base/DateTime.h"
 
+#include "base/Languages.h"
 #include "base/MonthName.h"
 #include "base/String.h"
 #include "base/StringFormat.h"
@@ -32,7 +33,7 @@ constexpr const char* kMonthNames[kLanguageCount * 12] = {
     "Januar", "Februar", "Maerz", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober",
     "November", "Dezember",
     // 3
-    "Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Augosto", "Septiembre",
+    "Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Septiembre",
     "Octubre", "Noviembre", "Diciembre",
     // 4
     "Gennaio", "Febbraio", "Marzo", "Aprile", "Maggio", "Giugno", "Luglio", "Agosto", "Settembre",
@@ -66,8 +67,9 @@ constexpr int32_t kNumericDateOrder[3][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}};
 
 constexpr char kTimeSeparator = ':';
 constexpr char kDateSeparator = '/';
-constexpr const char* kAm = " AM";
-constexpr const char* kPm = " PM";
+// The same in every language; reading a time looks for the P.
+constexpr tTextArray kAm = NeutralText(" AM");
+constexpr tTextArray kPm = NeutralText(" PM");
 constexpr uint16_t kPmCell = tChar16::Make('P');
 
 // A time text's fields: hours at cells 0-1, minutes at 3-4, seconds at 6-7, and the P of "PM"
@@ -253,7 +255,7 @@ void tDateTime::FormatTime(tString* out, int32_t mode, char fill, bool withSecon
         out->AppendChar(kTimeSeparator);
         out->AppendIntPadded(mSecond, 2, '0');
     }
-    if (mode == 1) *out += tString(mHour < 12 ? kAm : kPm);
+    if (mode == 1) *out += tString((mHour < 12 ? kAm : kPm)[0]);
 }
 
 bool tDateTime::ParseTime(const tString& text, int32_t mode) {

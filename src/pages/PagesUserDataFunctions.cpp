@@ -1,7 +1,12 @@
 #include "pages/PagesUserDataFunctions.h"
 
+#include "graphics/controls/LayoutTables.h"
 #include "pages/address/AddressPages.h"
 #include "pages/create/CreatePages.h"
+#include "pages/dialogs/EditAltitudePage.h"
+#include "pages/dialogs/EditNamePage.h"
+#include "pages/dialogs/EditPositionPage.h"
+#include "pages/dialogs/TrailStylePage.h"
 #include "pages/exits/ExitPages.h"
 #include "pages/find/FindPages.h"
 #include "pages/points/PointPages.h"
@@ -11,6 +16,7 @@
 #include "pages/symbols/DeleteIconsPage.h"
 #include "pages/symbols/SelectSymbolPage.h"
 #include "pages/trails/EditTrailPage.h"
+#include "pages/trails/TrailOptionsPage.h"
 #include "pages/trails/TrailsPage.h"
 #include "pages/transfer/TransferMyDataPage.h"
 #include "pages/waypoints/CreateWaypointRecord.h"
@@ -42,6 +48,16 @@ bool tPagesUserDataFunctions::OpenSymbolPicker(const tRefPtr<tWindow>& parent, i
 void RegisterPages() {
     static tPagesUserDataFunctions functions;
     RegisterUserDataFunctions(&functions);
+    RegisterLayoutTable("tEditAltitudePage", tEditAltitudePage::LayoutTable());
+    RegisterLayoutTable("tEditNamePage", tEditNamePage::LayoutTable());
+    RegisterLayoutTable("tEditPositionPage", tEditPositionPage::LayoutTable());
+    RegisterLayoutTable("tTrailStylePage", tTrailStylePage::LayoutTable());
+    RegisterLayoutTable("tDeleteIconsPage", tDeleteIconsPage::LayoutTable());
+    RegisterLayoutTable("tTrailsPage", tTrailsPage::LayoutTable());
+    RegisterLayoutTable("tEditTrailPage", tEditTrailPage::LayoutTable());
+    RegisterLayoutTable("tTrailOptionsPage", tTrailOptionsPage::LayoutTable());
+    RegisterLayoutTable("tTransferMyDataPage", tTransferMyDataPage::LayoutTable());
+    RegisterLayoutTable("tWaypointInfoPage", tWaypointInfoPage::LayoutTable());
     PageRegistry().RegisterPage(tDeleteIconsPage::kKey, &tDeleteIconsPage::Make);
     RegisterStoragePages();
     RegisterExitPages();

@@ -26,6 +26,7 @@ const std::vector<std::pair<std::string, int>> kIntendedFrames = {
     {"tCurrentPage", 12},
     {"tCurrentPage", 29},
     {"tConfigureMapFixPage", 4},
+    {"tTrailStylePage", 2},
 };
 
 constexpr int L = kLayoutLabel, P = kLayoutProgress, B = kLayoutButton, C = kLayoutCheckBox,

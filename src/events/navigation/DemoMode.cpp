@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Languages.h"
 #include "base/Random.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "storage/store/DataStorageClient.h"
@@ -9,7 +10,8 @@
 
 namespace {
 
-constexpr const char* kRouteName = "Demo Route";
+// The demo route keeps its name in every language.
+constexpr tTextArray kRouteName = NeutralText("Demo Route");
 constexpr int32_t kDemoSymbol = 10000;
 constexpr int32_t kDemoAudioVolume = 128;
 constexpr int32_t kDefaultAudioVolume = 1024;
@@ -45,7 +47,7 @@ void tDemoMode::Run(tNavigationMonitor& monitor) {
     links.PrepareDemoSettings();
 
     uint16_t route = 0;
-    const tString routeName(kRouteName);
+    const tString routeName(kRouteName[0]);
     if (store.CreateRoute(routeName, &route) == 0) {
         store.RenameRoute(static_cast<int16_t>(route), routeName);
         for (int16_t i = 0; i < kRouteLength; ++i) {

@@ -4,15 +4,15 @@
 #include <cstdlib>
 
 #include "base/Char16.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "storage/store/DataStorageClient.h"
 
 namespace {
 
-constexpr const char* kCursorText[11] = {"Cursor", "Cursor", "Cursor", "Cursor", "Cursor", "Cursor",
-                                         "Cursor", "Cursor", "Cursor", "Cursor", "Cursor"};
-constexpr const char* kAnchorText[11] = {"Anchor", "Anchor", "Anchor", "Anchor", "Anchor", "Anchor",
-                                         "Anchor", "Anchor", "Anchor", "Anchor", "Anchor"};
+// The target names of Go To Cursor and Anchor Here.
+constexpr tTextArray kCursorText = TranslatedText("Cursor");
+constexpr tTextArray kAnchorText = TranslatedText("Anchor");
 
 // The "Use Indoors?" page and the Time Settings page.
 constexpr int32_t kUseIndoorsPage = 2058;
@@ -21,9 +21,9 @@ constexpr int32_t kUnknownTimeToGo = 0x7FFFFFFF;
 constexpr int32_t kLatestDateSeconds = 0x7FFFFFFF;
 
 
-tString _Text(const char* const (&texts)[11]) {
+tString _Text(const tTextArray& texts) {
     int32_t language = NavigationLinks().GetLanguage();
-    return tString(texts[language >= 0 && language < 11 ? language : 0]);
+    return tString(texts[language >= 0 && language < kLanguageCount ? language : 0]);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "graphics/engine/DrawingContext.h"
 #include "storage/store/DataStorageClient.h"
 #include "storage/userdata/TrailPoints.h"
+#include "storage/userdata/WaypointStore.h"
 
 namespace {
 
@@ -16,10 +17,6 @@ constexpr double kMaxGapNm = 17.37952483806646;            // 20 statute miles
 constexpr double kPi = 3.141592653589793;
 constexpr int32_t kTrailColor = 42;
 constexpr uint16_t kMaxTrailPoints = 2000;
-
-// The default trail name's prefix, by language.
-constexpr const char* kTrailPrefix[11] = {"Trail", "Trail", "Trail", "Trail", "Trail", "Trail",
-                                          "Trail", "Trail", "Trail", "Trail", "Trail"};
 
 int32_t _Language() {
     int32_t language = NavigationLinks().GetLanguage();
@@ -249,7 +246,7 @@ void tTrailRecorder::LoadSettings() {
         if (in.EndOfData()) index = -1;
         mActiveTrail = static_cast<uint16_t>(index);
     }
-    const tString prefix(kTrailPrefix[_Language()]);
+    const tString prefix = tWaypointStore::TrailText(_Language());
     for (bool deleted = true; deleted;) {
         deleted = false;
         uint16_t trails = 0;

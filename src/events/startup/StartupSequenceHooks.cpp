@@ -1,5 +1,6 @@
 #include "events/startup/StartupSequenceHooks.h"
 
+#include "base/Languages.h"
 #include "events/alarms/Alarms.h"
 #include "events/alarms/EventsLinks.h"
 #include "events/audio/AudioClient.h"
@@ -15,14 +16,10 @@
 namespace {
 
 constexpr int32_t kDisclaimerAlarm = 32;
-constexpr const char* kDisclaimerEnglish =
+// Raised in English whatever the language setting.
+constexpr tTextArray kDisclaimer = NeutralText(
     "Do not rely on this product as your primary source of navigation. The operator is "
-    "responsible for using official government charts and prudent methods for safe navigation.";
-constexpr const char* kDisclaimer[11] = {
-    kDisclaimerEnglish, kDisclaimerEnglish, kDisclaimerEnglish, kDisclaimerEnglish,
-    kDisclaimerEnglish, kDisclaimerEnglish, kDisclaimerEnglish, kDisclaimerEnglish,
-    kDisclaimerEnglish, kDisclaimerEnglish, kDisclaimerEnglish,
-};
+    "responsible for using official government charts and prudent methods for safe navigation.");
 
 constexpr int32_t kUpdateScreenMode = 5;
 constexpr int32_t kMapWindows = 5;
@@ -95,7 +92,6 @@ void tStartupSequenceHooks::StorageDeviceNotice(const tMessage& message) {
 // ---- Start-up steps ----
 
 void tStartupSequenceHooks::RaiseDisclaimer() {
-    // Always the English text, whatever the language setting.
     RaiseAlarm(kDisclaimerAlarm, tString(kDisclaimer[0]));
 }
 

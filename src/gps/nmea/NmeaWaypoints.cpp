@@ -38,7 +38,7 @@ constexpr tTextArray kUndesignated = TranslatedText("Undesignated distress");
 
 constexpr tTextArray kSpeedLabel = TranslatedText("Vessel Speed:  ");
 constexpr tTextArray kKnots = TranslatedText(" Knots");
-constexpr tTextArray kCourseLabel = TranslatedText("Vessel Course(true):  ");
+constexpr tTextArray kCourseLabel = TranslatedText("Vessel Course (true):  ");
 constexpr tTextArray kDegrees = TranslatedText(" Degs");
 constexpr tTextArray kPeopleLabel = TranslatedText("Number of People on vessel:  ");
 

@@ -4,18 +4,18 @@
 #include "map/file/QV7Library.h"
 #include "storage/flash/FileStream.h"
 
-// One row per text, one entry per language. Language 7's eight direction texts of its own are
-// not known yet and show the English ones.
+// One row per text, one entry per language. Language 7 writes the directions with its own
+// compass letters in glyph set 1, the letters of its coordinate entry sets.
 const tTextArray kStreetPrefixes[kStreetPrefixCount] = {
     {"", "", "", "", "", "", "", "", "", "", ""},
-    {"N ", "N ", "N ", "N ", "N ", "N ", "N ", "N ", "S ", "N ", "P "},
-    {"NE ", "NE ", "NE ", "NE ", "NE ", "N\xD8 ", "NO ", "NE ", "SV ", "NO ", "PI "},
-    {"E ", "E ", "E ", "E ", "E ", "\xD8 ", "O ", "E ", "V ", "O ", "I "},
-    {"SE ", "SE ", "SE ", "SE ", "SE ", "S\xD8 ", "SO ", "SE ", "JV ", "ZO ", "EI "},
-    {"S ", "S ", "S ", "S ", "S ", "S ", "S ", "S ", "J ", "Z ", "E "},
-    {"SW ", "SW ", "SW ", "SW ", "SW ", "SV ", "SV ", "SW ", "JZ ", "ZW ", "EL "},
-    {"W ", "W ", "W ", "W ", "W ", "V ", "V ", "W ", "Z ", "W ", "L "},
-    {"NW ", "NW ", "NW ", "NW ", "NW ", "NV ", "NV ", "NW ", "SZ ", "NW ", "PL "},
+    {"N ", "N ", "N ", "N ", "N ", "N ", "N ", "|1|\xD1|0| ", "S ", "N ", "P "},
+    {"NE ", "NE ", "NE ", "NE ", "NE ", "N\xD8 ", "NO ", "|1|\xD1\xC2|0| ", "SV ", "NO ", "PI "},
+    {"E ", "E ", "E ", "E ", "E ", "\xD8 ", "O ", "|1|\xC2|0| ", "V ", "O ", "I "},
+    {"SE ", "SE ", "SE ", "SE ", "SE ", "S\xD8 ", "SO ", "|1|\xDE\xC2|0| ", "JV ", "ZO ", "EI "},
+    {"S ", "S ", "S ", "S ", "S ", "S ", "S ", "|1|\xDE|0| ", "J ", "Z ", "E "},
+    {"SW ", "SW ", "SW ", "SW ", "SW ", "SV ", "SV ", "|1|\xDE\xC7|0| ", "JZ ", "ZW ", "EL "},
+    {"W ", "W ", "W ", "W ", "W ", "V ", "V ", "|1|\xC7|0| ", "Z ", "W ", "L "},
+    {"NW ", "NW ", "NW ", "NW ", "NW ", "NV ", "NV ", "|1|\xD1\xC7|0| ", "SZ ", "NW ", "PL "},
     {"I-", "I-", "I-", "I-", "I-", "I-", "I-", "I-", "I-", "I-", "I-"},
     {"US ", "US ", "US ", "US ", "US ", "US ", "US ", "US ", "US", "US ", "US "},
     {"SH ", "SH ", "SH ", "SH ", "SH ", "SH ", "SH ", "SH ", "SH ", "SH ", "SH "},
@@ -25,14 +25,14 @@ const tTextArray kStreetPrefixes[kStreetPrefixCount] = {
 // The direction texts with the blank in front.
 const tTextArray kStreetSuffixes[kStreetSuffixCount] = {
     {"", "", "", "", "", "", "", "", "", "", ""},
-    {" N", " N", " N", " N", " N", " N", " N", " N", " S", " N", " P"},
-    {" NE", " NE", " NE", " NE", " NE", " N\xD8", " NO", " NE", " SV", " NO", " PI"},
-    {" E", " E", " E", " E", " E", " \xD8", " O", " E", " V", " O", " I"},
-    {" SE", " SE", " SE", " SE", " SE", " S\xD8", " SO", " SE", " JV", " ZO", " EI"},
-    {" S", " S", " S", " S", " S", " S", " S", " S", " J", " Z", " E"},
-    {" SW", " SW", " SW", " SW", " SW", " SV", " SV", " SW", " JZ", " ZW", " EL"},
-    {" W", " W", " W", " W", " W", " V", " V", " W", " Z", " W", " L"},
-    {" NW", " NW", " NW", " NW", " NW", " NV", " NV", " NW", " SZ", " NW", " PL"},
+    {" N", " N", " N", " N", " N", " N", " N", " |1|\xD1|0|", " S", " N", " P"},
+    {" NE", " NE", " NE", " NE", " NE", " N\xD8", " NO", " |1|\xD1\xC2|0|", " SV", " NO", " PI"},
+    {" E", " E", " E", " E", " E", " \xD8", " O", " |1|\xC2|0|", " V", " O", " I"},
+    {" SE", " SE", " SE", " SE", " SE", " S\xD8", " SO", " |1|\xDE\xC2|0|", " JV", " ZO", " EI"},
+    {" S", " S", " S", " S", " S", " S", " S", " |1|\xDE|0|", " J", " Z", " E"},
+    {" SW", " SW", " SW", " SW", " SW", " SV", " SV", " |1|\xDE\xC7|0|", " JZ", " ZW", " EL"},
+    {" W", " W", " W", " W", " W", " V", " V", " |1|\xC7|0|", " Z", " W", " L"},
+    {" NW", " NW", " NW", " NW", " NW", " NV", " NV", " |1|\xD1\xC7|0|", " SZ", " NW", " PL"},
 };
 
 namespace {

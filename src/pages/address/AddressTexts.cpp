@@ -13,6 +13,13 @@ constexpr tUiText kNone = TranslatedText("None");
 constexpr tUiText kError = TranslatedText("Error");
 constexpr tUiText kWorking = TranslatedText("Working...");
 constexpr tUiText kQuestion = TranslatedText("Question");
+// The option box keeps its title, its text and its first button the same in every language.
+constexpr tUiText kOptionTitle = NeutralText("Question");
+constexpr tUiText kOptionText = NeutralText("Please choose an option.");
+constexpr tUiText kOptionFind = NeutralText("Find");
+constexpr tUiText kOptionGoTo = TranslatedText("Go To");
+// A county of the USA is named as it stands in every language.
+constexpr tUiText kCountySuffix = NeutralText(" County");
 constexpr int32_t kFieldLength = 100;
 constexpr int32_t kWorkingIcon = 70;
 constexpr int32_t kErrorIcon = 71;
@@ -22,7 +29,7 @@ constexpr int32_t kQuestionIcon = 72;
 tString _CityOrCounty(const tSearchName& place) {
     if (!place.mCity.IsEmpty()) return place.mCity;
     if (place.mCountry == tString("USA") && !place.mCounty.IsEmpty())
-        return place.mCounty + tString(" County");
+        return place.mCounty + tString(kCountySuffix[0]);
     return tString();
 }
 
@@ -94,4 +101,10 @@ void ShowSearchQuestion(tWindow& page, const tString& text, const tString& first
                         const tString& second) {
     ShowMessageBox(tRefPtr<tWindow>(&page), UiText(kQuestion, page.mLanguage), text, kQuestionIcon,
                    0, 1, 1, first, second);
+}
+
+void ShowSearchOptions(tWindow& page) {
+    ShowMessageBox(tRefPtr<tWindow>(&page), UiText(kOptionTitle, page.mLanguage),
+                   UiText(kOptionText, page.mLanguage), kQuestionIcon, 0, 1, 1,
+                   UiText(kOptionFind, page.mLanguage), UiText(kOptionGoTo, page.mLanguage));
 }

@@ -39,3 +39,5 @@ void ShowSearchError(tWindow& page, const tString& text);
 void ShowSearchWorking(tWindow& page, const tString& text);
 void ShowSearchQuestion(tWindow& page, const tString& text, const tString& first,
                         const tString& second);
+// The option box of a chosen address or intersection: "Find" first, then "Go To".
+void ShowSearchOptions(tWindow& page);

@@ -21,7 +21,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kEmptyText = NeutralText("");
 constexpr tLanguageTexts kTitleText = TranslatedText("Addresses");
 
@@ -34,13 +33,10 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kMaximumNotice = TranslatedText(
+constexpr tUiText kMaximumNotice = NeutralText(
     "Address search returned the maximum number of items. Please narrow your search by entering "
     "a city if the desired address is not found.");
 constexpr tUiText kNotice = TranslatedText("Notice");
-constexpr tUiText kQuestionText = TranslatedText("Please choose an option.");
-constexpr tUiText kFind = TranslatedText("Find");
-constexpr tUiText kGoTo = TranslatedText("Go To");
 constexpr int32_t kNoticeIcon = 70;
 constexpr int32_t kRowFont = 11;
 constexpr int16_t kRowRight = 209;
@@ -128,8 +124,7 @@ void tAddressesPage::InitControls() {
 
 void tAddressesPage::OnFieldEnter(int16_t slot) {
     if (slot != kList) return;
-    ShowSearchQuestion(*this, UiText(kQuestionText, mLanguage), UiText(kFind, mLanguage),
-                       UiText(kGoTo, mLanguage));
+    ShowSearchOptions(*this);
 }
 
 const tAddressResult* tAddressesPage::_Selected() const {

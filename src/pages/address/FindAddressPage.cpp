@@ -20,7 +20,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kFindText = TranslatedText("Find Address");
 constexpr tLanguageTexts kCityText = TranslatedText("City");
 constexpr tLanguageTexts kStreetText = TranslatedText("Street");
@@ -41,7 +40,7 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 constexpr int32_t kEvents[] = {P::kAddressEvent};
 
 constexpr tUiText kCityQuestion =
-    TranslatedText("Do you want to find addresses only within a particular city?");
+    NeutralText("Do you want to find addresses only within a particular city?");
 constexpr tUiText kYes = TranslatedText("Yes");
 constexpr tUiText kNo = TranslatedText("No");
 constexpr tUiText kNoStreet = TranslatedText("The street has not been chosen.");

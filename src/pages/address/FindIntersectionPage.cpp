@@ -19,7 +19,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kFindIntersectionText = TranslatedText("Find Intersection");
 constexpr tLanguageTexts kFindFirstText = TranslatedText("Find First Street");
 constexpr tLanguageTexts kCityText = TranslatedText("City");
@@ -43,14 +42,14 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 constexpr int32_t kEvents[] = {P::kIntersectionsEvent, P::kStreetsEvent};
 
 constexpr tUiText kCityQuestion =
-    TranslatedText("Do you want to find streets only within a particular city?");
+    NeutralText("Do you want to find streets only within a particular city?");
 constexpr tUiText kYes = TranslatedText("Yes");
 constexpr tUiText kNo = TranslatedText("No");
 constexpr tUiText kNoFirst = TranslatedText("The first street selection has not been set.");
 constexpr tUiText kNoSecond = TranslatedText("The second street selection has not been set.");
 constexpr tUiText kFindingStreet = TranslatedText("Finding street.  Please wait.");
 constexpr tUiText kFindingIntersection = TranslatedText("Finding street intersection.  Please wait.");
-constexpr tUiText kNoStreets = TranslatedText("No streets found.");
+constexpr tUiText kNoStreets = NeutralText("No streets found.");
 constexpr tUiText kNoIntersections = TranslatedText("No intersections found.");
 constexpr int16_t kYesAnswer = 1;
 constexpr int16_t kNoAnswer = 2;

@@ -12,7 +12,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kEmptyText = NeutralText("");
 constexpr tLanguageTexts kTitleText = TranslatedText("Intersections");
 
@@ -25,9 +24,6 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kQuestionText = TranslatedText("Please choose an option.");
-constexpr tUiText kFind = TranslatedText("Find");
-constexpr tUiText kGoTo = TranslatedText("Go To");
 constexpr int16_t kRowHeight = 36;
 constexpr int16_t kTextLift = 17;
 
@@ -89,8 +85,7 @@ void tIntersectionsPage::OnFieldEnter(int16_t slot) {
     if (slot != kList || !_Selected()) return;
     mFindAnswer = kFindAnswer;
     mGoToAnswer = kGoToAnswer;
-    ShowSearchQuestion(*this, UiText(kQuestionText, mLanguage), UiText(kFind, mLanguage),
-                       UiText(kGoTo, mLanguage));
+    ShowSearchOptions(*this);
 }
 
 void tIntersectionsPage::OnMessageBoxAnswer(int16_t answer) {

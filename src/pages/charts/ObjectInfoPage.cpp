@@ -11,7 +11,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kObjectsText = TranslatedText("Objects");
 constexpr tLanguageTexts kPropertiesText = TranslatedText("Properties");
 constexpr tLanguageTexts kTitleText = TranslatedText("Object Information");

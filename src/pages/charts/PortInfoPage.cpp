@@ -11,7 +11,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kCategoriesText = TranslatedText("Service Categories");
 constexpr tLanguageTexts kServicesText = TranslatedText("Detailed Services");
 constexpr tLanguageTexts kTitleText = TranslatedText("Port Information");

@@ -19,9 +19,8 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kSaveText = TranslatedText("Save");
-constexpr tLanguageTexts kCountSample = TranslatedText("20000");
+constexpr tLanguageTexts kCountSample = NeutralText("20000");
 constexpr tLanguageTexts kPointsText = TranslatedText("Points:");
 constexpr tLanguageTexts kLongitudeSample = TranslatedText("W097 00.000");
 constexpr tLanguageTexts kLatitudeSample = TranslatedText("N38 00.000");

@@ -18,7 +18,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kCreateText = TranslatedText("Create");
 constexpr tLanguageTexts kQuickSaveText = TranslatedText("Quick Save");
 constexpr tLanguageTexts kCurrentText = TranslatedText("Current Pos");

@@ -19,7 +19,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kProjectText = TranslatedText("Project");
 constexpr tLanguageTexts kLongitudeSample = TranslatedText("W097 00.000");
 constexpr tLanguageTexts kLatitudeSample = TranslatedText("N38 00.000");

@@ -5,7 +5,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kAltitude = TranslatedText("Altitude");
 constexpr tLanguageTexts kTitle = TranslatedText("Edit Altitude");
 
@@ -20,6 +19,8 @@ constexpr tWindowLayoutRecord kLayout[2] = {
 constexpr int32_t kLargest = 99999;
 
 }  // namespace
+
+std::span<const tWindowLayoutRecord> tEditAltitudePage::LayoutTable() { return kLayout; }
 
 tEditAltitudePage::tEditAltitudePage(const tRefPtr<tWindow>& parent, int32_t value,
                                      tAltitudeChosenFn chosen)

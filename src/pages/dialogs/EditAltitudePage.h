@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "kernel/RefPtr.h"
 #include "windows/base/Window.h"
@@ -15,6 +16,7 @@ public:
     static constexpr tWindowKey kKey{kCategoryPage, 2056};
 
     tEditAltitudePage(const tRefPtr<tWindow>& parent, int32_t value, tAltitudeChosenFn chosen);
+    static std::span<const tWindowLayoutRecord> LayoutTable();
 
     void Close() override;
     void CreateControls() override;

@@ -5,7 +5,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kSave = TranslatedText("Save Waypoint");
 constexpr tLanguageTexts kSaveHelp = TranslatedText("Press the enter button to save the waypoint.");
 constexpr tLanguageTexts kLookout = TranslatedText("Add to Lookout");
@@ -24,6 +23,8 @@ constexpr tWindowLayoutRecord kLayout[4] = {
 // clang-format on
 
 }  // namespace
+
+std::span<const tWindowLayoutRecord> tEditNamePage::LayoutTable() { return kLayout; }
 
 tEditNamePage::tEditNamePage(const tRefPtr<tWindow>& parent, const tString& name, uint16_t maximum,
                              tNameChosenFn chosen)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "base/String.h"
 #include "kernel/RefPtr.h"
@@ -18,6 +19,7 @@ public:
 
     tEditNamePage(const tRefPtr<tWindow>& parent, const tString& name, uint16_t maximum,
                   tNameChosenFn chosen);
+    static std::span<const tWindowLayoutRecord> LayoutTable();
 
     void Close() override;
     void OnEnterKey(bool pressed) override;

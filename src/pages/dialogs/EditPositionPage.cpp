@@ -11,7 +11,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kHemisphereText = TranslatedText("Hemisphere");
 constexpr tLanguageTexts kNorthingText = TranslatedText("Northing");
 constexpr tLanguageTexts kEastingText = TranslatedText("Easting");
@@ -39,6 +38,8 @@ constexpr tUiText kCancel = TranslatedText("Cancel");
 constexpr int32_t kErrorSymbol = 71;
 
 }  // namespace
+
+std::span<const tWindowLayoutRecord> tEditPositionPage::LayoutTable() { return kLayout; }
 
 tEditPositionPage::tEditPositionPage(const tRefPtr<tWindow>& parent, uint8_t given,
                                      const tMercatorPoint* position, tPositionChosenFn chosen)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "base/MercatorPoint.h"
 #include "gps/coords/CoordinateFormat.h"
@@ -22,6 +23,7 @@ public:
     // position is read at construction when given.
     tEditPositionPage(const tRefPtr<tWindow>& parent, uint8_t given, const tMercatorPoint* position,
                       tPositionChosenFn chosen);
+    static std::span<const tWindowLayoutRecord> LayoutTable();
 
     void Close() override;
     void OnMessageBoxAnswer(int16_t answer) override;

@@ -8,7 +8,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kPatternText = TranslatedText("Pattern");
 constexpr tLanguageTexts kPreviewText = TranslatedText("Trail Preview");
 constexpr tLanguageTexts kColorText = TranslatedText("Color");
@@ -39,6 +38,8 @@ constexpr int32_t kGapTransparent = 255;
 constexpr tLogicalColor kRestoredFill = 6;
 
 }  // namespace
+
+std::span<const tWindowLayoutRecord> tTrailStylePage::LayoutTable() { return kLayout; }
 
 tTrailStylePage::tTrailStylePage(const tRefPtr<tWindow>& parent, uint16_t* pattern, uint8_t* color)
     : tWindow(parent, kKey, tWindowRect{0, 0, 156, 179}, 1), mPattern(pattern), mColor(color) {}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "kernel/RefPtr.h"
 #include "windows/base/Window.h"
@@ -19,6 +20,7 @@ public:
     // pattern and color are read at opening and written when the dialog closes; both must
     // outlive the dialog.
     tTrailStylePage(const tRefPtr<tWindow>& parent, uint16_t* pattern, uint8_t* color);
+    static std::span<const tWindowLayoutRecord> LayoutTable();
 
     void Close() override;
     void OnControlChanged(int16_t slot) override;

@@ -22,7 +22,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kExitText = TranslatedText("Exit");
 constexpr tLanguageTexts kHighwayText = TranslatedText("Highway");
 constexpr tLanguageTexts kTitleText = TranslatedText("Find Exit");
@@ -42,7 +41,7 @@ constexpr int32_t kEvents[] = {P::kExitEvent};
 constexpr tUiText kExitPrefix = TranslatedText("Exit ");
 constexpr tUiText kMilePrefix = TranslatedText("Mile ");
 constexpr tUiText kErrorTitle = TranslatedText("Error");
-constexpr tUiText kNoHighwayData = TranslatedText("No highway exit data present.");
+constexpr tUiText kNoHighwayData = NeutralText("No highway exit data present.");
 constexpr int32_t kErrorIcon = 71;
 constexpr int32_t kRowFont = 10;
 constexpr int16_t kRowRight = 500;

@@ -24,7 +24,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kServicesText = TranslatedText("Services");
 constexpr tLanguageTexts kEmptyText = NeutralText("");
 constexpr tLanguageTexts kTitleText = TranslatedText("I-10 Exit 100A");
@@ -57,12 +56,16 @@ int32_t _ServiceCount(const tObjectInfoResult& information) {
 }
 
 // "name (Kind)" shortened to prefix + name when the kind's name follows a name.
-tString _Shortened(const tString& text, const char* kind, const char* prefix) {
+// The road prefixes are the same in every language, as in the street names.
+constexpr tTextArray kInterstatePrefix = NeutralText("I-");
+constexpr tTextArray kStateHighwayPrefix = NeutralText("SH ");
+
+tString _Shortened(const tString& text, const char* kind, const tTextArray& prefix) {
     const int32_t at = text.Find(tString(kind), 0);
     if (at <= 0) return text;
     tString name;
     text.Mid(&name, 0, at - 1);
-    return tString(prefix) + name;
+    return tString(prefix[0]) + name;
 }
 
 }  // namespace
@@ -95,8 +98,8 @@ void tHighwayExitPage::Make(const tRefPtr<tWindow>& parent, const tRefPtr<tObjec
 std::span<const tWindowLayoutRecord> tHighwayExitPage::LayoutTable() { return kLayout; }
 
 tString tHighwayExitPage::ShortHighwayText(const tString& formatted) {
-    const tString interstate = _Shortened(formatted, " (Interstate)", "I-");
-    return _Shortened(interstate, " (State Highway)", "SH ");
+    const tString interstate = _Shortened(formatted, " (Interstate)", kInterstatePrefix);
+    return _Shortened(interstate, " (State Highway)", kStateHighwayPrefix);
 }
 
 void tHighwayExitPage::CreateControls() {

@@ -26,7 +26,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kListText = TranslatedText("Find In List");
 constexpr tLanguageTexts kEntryText = TranslatedText("Find By Name");
 constexpr tLanguageTexts kTitleText = NeutralText("");
@@ -46,8 +45,8 @@ constexpr int32_t kEvents[] = {P::kUserDataEvent, P::kNameSearchEvent};
 constexpr tUiText kErrorTitle = TranslatedText("Error");
 constexpr tUiText kNoStreetData = TranslatedText("No street data is present.");
 constexpr tUiText kNoCityData =
-    TranslatedText("You must load a map with city streets to search for streets in specific cities.");
-constexpr tUiText kNoMapData = TranslatedText("No map with the required data.");
+    NeutralText("You must load a map with city streets to search for streets in specific cities.");
+constexpr tUiText kNoMapData = NeutralText("No map with the required data.");
 constexpr tUiText kWorking = TranslatedText("Working...");
 constexpr tUiText kStreetHint = TranslatedText(" (St, Ave, Pl...)");
 constexpr tUiText kItems = TranslatedText(" items)");

@@ -11,7 +11,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kCityText = TranslatedText("City");
 constexpr tLanguageTexts kIdentifierText = TranslatedText("Identifier");
 constexpr tLanguageTexts kNearestText = TranslatedText("Nearest");

@@ -30,7 +30,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kSubcategoryText = TranslatedText("Sub-Category");
 constexpr tLanguageTexts kSubcategoryHelp = TranslatedText("Select the category to search under.");
 constexpr tLanguageTexts kNameFilterText = TranslatedText("Name Filter");
@@ -54,15 +53,18 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kFindRecent = TranslatedText("Find Recent");
+constexpr tUiText kFindRecent = NeutralText("Find Recent");
 constexpr tUiText kEntireCategory = TranslatedText("Entire Category");
 constexpr tUiText kCalculating = TranslatedText("(Calculating nearest)");
-constexpr tUiText kBusy = TranslatedText("(Busy)");
-constexpr tUiText kRecentTitle = TranslatedText("Recent Finds");
-constexpr tUiText kNotNavigated = TranslatedText("You have not navigated anywhere yet.");
+constexpr tUiText kBusy = NeutralText("(Busy)");
+constexpr tUiText kRecentTitle = NeutralText("Recent Finds");
+constexpr tUiText kNotNavigated = NeutralText("You have not navigated anywhere yet.");
 constexpr tUiText kErrorTitle = TranslatedText("Error");
+// The "no items" sentences are pieced around the name, subcategory and category; each piece
+// has its own entry so that a language can word the sentence its own way.
 constexpr tUiText kNoItemsNamed = TranslatedText("No items found with the name ");
-constexpr tUiText kNo = TranslatedText("No");
+constexpr tUiText kNameEnd = TranslatedText(".", "after the name of no items found");
+constexpr tUiText kNo = TranslatedText("No", "no items found");
 constexpr tUiText kItemsFoundIn = TranslatedText(" items found in the ");
 constexpr tUiText kCategoryEnd = TranslatedText(" category.");
 constexpr tUiText kDistancePrefix = TranslatedText("Dst: ");
@@ -320,7 +322,7 @@ void tFindResultsPage::FillList() {
 void tFindResultsPage::_ShowEmptyMessage() {
     tString text;
     if (mValues.nameFilterGiven) {
-        text = UiText(kNoItemsNamed, mLanguage) + mValues.nameFilter + tString(".");
+        text = UiText(kNoItemsNamed, mLanguage) + mValues.nameFilter + UiText(kNameEnd, mLanguage);
     } else if (mValues.subcategoryGiven) {
         text = UiText(kNo, mLanguage) + tString(" ") + mValues.subcategory +
                UiText(kItemsFoundIn, mLanguage) + mValues.category +

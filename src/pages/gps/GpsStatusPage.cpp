@@ -40,7 +40,7 @@ constexpr tTextArray kColumnTitles[] = {TranslatedText("PRN"), TranslatedText("E
                                         TranslatedText("Trk"), TranslatedText("SNR")};
 constexpr tTextArray kYes = TranslatedText("Yes");
 constexpr tTextArray kNo = TranslatedText("No");
-constexpr tTextArray kDgps = TranslatedText("DGPS");
+constexpr tTextArray kDgps = NeutralText("DGPS");
 constexpr tTextArray kFix3d = TranslatedText("3D Fix");
 constexpr tTextArray kFix2d = TranslatedText("2D Fix");
 constexpr tTextArray kNoFix = TranslatedText("No Fix");

@@ -11,7 +11,8 @@ namespace {
 
 constexpr tLanguageTexts kSliderText = TranslatedText("Power Save");
 constexpr tLanguageTexts kTitleText = NeutralText("");
-constexpr tLanguageTexts kDescriptionText = TranslatedText("PowerDescription");
+// A placeholder that the chosen preset's description replaces.
+constexpr tLanguageTexts kDescriptionText = NeutralText("PowerDescription");
 constexpr tLanguageTexts kMinText = TranslatedText("Min");
 constexpr tLanguageTexts kMaxText = TranslatedText("Max");
 
@@ -42,14 +43,14 @@ constexpr tGpsPowerSettings kPresets[P::kPresetCount] = {
 // clang-format on
 
 // The descriptions have no language variants.
-constexpr const char* kDescriptions[P::kPresetCount] = {
-    "Full power\nWAAS enabled\n1 second update",
-    "Trickle power\n1 second update\n300ms 30% duty",
-    "Trickle power\n1 second update\n200ms 20% duty",
-    "Trickle power\n2 second update\n300ms 15% duty\n",
-    "Trickle power\n3 second update\n400ms 13% duty\n",
-    "Trickle power\n6 second update\n500ms 8% duty\n",
-    "Trickle power\n10 second update\n500ms 5% duty\n",
+constexpr tTextArray kDescriptions[P::kPresetCount] = {
+    NeutralText("Full power\nWAAS enabled\n1 second update"),
+    NeutralText("Trickle power\n1 second update\n300ms 30% duty"),
+    NeutralText("Trickle power\n1 second update\n200ms 20% duty"),
+    NeutralText("Trickle power\n2 second update\n300ms 15% duty\n"),
+    NeutralText("Trickle power\n3 second update\n400ms 13% duty\n"),
+    NeutralText("Trickle power\n6 second update\n500ms 8% duty\n"),
+    NeutralText("Trickle power\n10 second update\n500ms 5% duty\n"),
 };
 
 }  // namespace
@@ -98,7 +99,7 @@ int16_t tPowerSavePage::Selected() const {
 void tPowerSavePage::_ShowDescription() {
     if (tControl* label = ControlAt(kDescription))
         label->SetText(
-            tString(kDescriptions[std::clamp<int16_t>(Selected(), 0, kPresetCount - 1)]));
+            tString(kDescriptions[std::clamp<int16_t>(Selected(), 0, kPresetCount - 1)][0]));
 }
 
 void tPowerSavePage::InitControls() {

@@ -26,15 +26,7 @@ constexpr tUiText kEntireCategory = TranslatedText("Entire Category");
 constexpr tUiText kNames = TranslatedText("Names");
 constexpr tUiText kSymbols = TranslatedText("Symbols");
 constexpr tUiText kErrorTitle = TranslatedText("Error");
-constexpr tUiText kNoCategories = {
-    "No map categories found.", "Aucune cat\351gorie de carte trouv\351e.",
-    "Keine Kartenkategorien gefunden.", "No se encontraron categor\355as de mapa.",
-    "Nessuna categoria di mappa trovata.", "Ingen kortkategorier fundet.",
-    "Inga kartkategorier hittades.",
-    "|1|\312\340\362\345\343\356\360\350\350|0| |1|\352\340\360\362\373|0| |1|\355\345|0| "
-    "|1|\355\340\351\344\345\355\373|0|.",
-    "Nenalezeny |2|z|0|\341dn\351 kategorie mapy.", "Geen kaartcategorie\353n gevonden.",
-    "Karttaluokkia ei l\366ytynyt."};
+constexpr tUiText kNoCategories = TranslatedText("No map categories found.");
 constexpr int32_t kErrorIcon = 71;
 
 using P = tMapCategoriesPage;

@@ -52,20 +52,25 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 // clang-format on
 
 // The detail levels stay English in every language.
-constexpr const char* kDetailLevels[] = {"Off", "Low", "Medium", "High"};
+constexpr tUiText kDetailLevels[] = {NeutralText("Off"), NeutralText("Low"), NeutralText("Medium"),
+                                     NeutralText("High")};
+// The unit's own maps are named by their brand in every language.
+constexpr tUiText kTessarilMaps = NeutralText("Tessaril");
+constexpr tUiText kVexorMaps = NeutralText("Vexor");
+constexpr tUiText kNoOwnMaps = TranslatedText("None");
 constexpr int32_t kChartMapKind = 3;
 constexpr int32_t kOwnMapKind = 0;
 constexpr int32_t kEvents[] = {P::kStorageEvent};
 
 // The first Map Choice entry names the unit's own maps by the brand.
-tString _OwnMapsName(int32_t productKind) {
+tString _OwnMapsName(int32_t productKind, int32_t language) {
     switch (productKind) {
         case 0:
-            return tString("Tessaril");
+            return UiText(kTessarilMaps, language);
         case 1:
-            return tString("Vexor");
+            return UiText(kVexorMaps, language);
         default:
-            return tString("None");
+            return UiText(kNoOwnMaps, language);
     }
 }
 
@@ -126,7 +131,7 @@ void tMapDataPage::Fill() {
 
     if (auto* detail = dynamic_cast<tDropDownControl*>(mSlots[kDetail].get())) {
         detail->Clear();
-        for (const char* level : kDetailLevels) detail->AddItem(tString(level));
+        for (const tUiText& level : kDetailLevels) detail->AddItem(UiText(level, mLanguage));
         detail->SetSelection(static_cast<int16_t>(mChoice.earthMapDetail));
     }
     _SetChecked(kPopup, view.showItemLabels);
@@ -142,7 +147,7 @@ void tMapDataPage::_FillChoices() {
     if (!list) return;
     list->Clear();
     mChartNames.assign(1, tString());
-    list->AddItem(_OwnMapsName(MapSetupLinks().ProductKind()));
+    list->AddItem(_OwnMapsName(MapSetupLinks().ProductKind(), mLanguage));
     int32_t matched = -1;
     tFlashClient flash;
     int16_t count = 0;

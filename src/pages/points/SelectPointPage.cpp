@@ -8,7 +8,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kAviationText = TranslatedText("Aviation Wpts");
 constexpr tLanguageTexts kExitsText = TranslatedText("Highway Exits");
 constexpr tLanguageTexts kPlacesText = TranslatedText("Map Places");

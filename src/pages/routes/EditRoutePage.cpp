@@ -34,7 +34,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kEmptyText = NeutralText("");
 constexpr tLanguageTexts kBearingSample = TranslatedText("Brg: 234");
 constexpr tLanguageTexts kDistanceSample = TranslatedText("525.5 mi");

@@ -19,7 +19,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kIntersectionText = TranslatedText("Add Intersection");
 constexpr tLanguageTexts kViewText = TranslatedText("View Waypoint");
 constexpr tLanguageTexts kRemoveText = TranslatedText("Remove Waypoint");

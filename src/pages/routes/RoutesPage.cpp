@@ -20,7 +20,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kEmptyText = NeutralText("");
 constexpr tLanguageTexts kTitleText = TranslatedText("Routes");
 

@@ -26,13 +26,13 @@ constexpr tTextArray kInstructionsText = TranslatedText(
     "To Calibrate:  Hold the unit level, press Enter and rotate the unit trying to keep the line "
     "pointed in the same direction.");
 // The read-out prefixes are the same in every language.
-constexpr const char* kPressurePrefix = "BP: ";
-constexpr const char* kTemperaturePrefix = "Temp: ";
-constexpr const char* kSpanXPrefix = "SpanX: ";
-constexpr const char* kSpanYPrefix = "SpanY: ";
-constexpr const char* kMidXPrefix = "MidX: ";
-constexpr const char* kMidYPrefix = "MidY: ";
-constexpr const char* kHeadingPrefix = "CH: ";
+constexpr tTextArray kPressurePrefix = NeutralText("BP: ");
+constexpr tTextArray kTemperaturePrefix = NeutralText("Temp: ");
+constexpr tTextArray kSpanXPrefix = NeutralText("SpanX: ");
+constexpr tTextArray kSpanYPrefix = NeutralText("SpanY: ");
+constexpr tTextArray kMidXPrefix = NeutralText("MidX: ");
+constexpr tTextArray kMidYPrefix = NeutralText("MidY: ");
+constexpr tTextArray kHeadingPrefix = NeutralText("CH: ");
 
 using S = tCompassCalibrationPage;
 // clang-format off
@@ -61,8 +61,8 @@ void _SetText(tControl* control, const tString& text) {
     if (control) control->SetText(text);
 }
 
-tString _Prefixed(const char* prefix, int32_t value) {
-    tString text(prefix);
+tString _Prefixed(const tTextArray& prefix, int32_t value) {
+    tString text(prefix[0]);
     text.AppendInt(value);
     return text;
 }
@@ -185,7 +185,7 @@ void tCompassCalibrationPage::_ShowReadout() {
         if (tControl* control = ControlAt(slot)) control->mVisible = true;
     for (int16_t slot : {kMinY, kMaxY})
         if (tControl* control = ControlAt(slot)) control->mVisible = false;
-    tString pressure(kPressurePrefix);
+    tString pressure(kPressurePrefix[0]);
     tString value;
     FormatNumberFitted(&value, sensors.presentPressure, kPressureWidthClass, 1);
     pressure += value;

@@ -10,14 +10,13 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kContrastText = TranslatedText("Contrast");
 constexpr tLanguageTexts kBrightnessText = TranslatedText("Brightness");
 constexpr tLanguageTexts kDisplayModeText = TranslatedText("Display Mode");
 constexpr tLanguageTexts kLightDelayText = TranslatedText("Light Delay");
 constexpr tLanguageTexts kTitleText = TranslatedText("Screen");
-constexpr tLanguageTexts kMinusText = TranslatedText("-");
-constexpr tLanguageTexts kPlusText = TranslatedText("+");
+constexpr tLanguageTexts kMinusText = NeutralText("-");
+constexpr tLanguageTexts kPlusText = NeutralText("+");
 
 constexpr tTextArray kModeTexts[] = {
     TranslatedText("Normal"),

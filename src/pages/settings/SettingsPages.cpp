@@ -18,6 +18,7 @@ void RegisterSettingsPages() {
     RegisterLayoutTable("tUnitsPage", tUnitsPage::LayoutTable());
     RegisterLayoutTable("tSystemInfoPage", tSystemInfoPage::LayoutTable());
     RegisterLayoutTable("tCompassCalibrationPage", tCompassCalibrationPage::LayoutTable());
+    RegisterLayoutTable("tContrastPopup", tContrastPopup::LayoutTable());
     PageRegistry().RegisterPage(tStartupWindow::kKey, &tStartupWindow::Make);
     PageRegistry().RegisterPage(tContrastPopup::kKey, &tContrastPopup::Make);
     PageRegistry().RegisterPage(tScreenPage::kKey, &tScreenPage::Make);

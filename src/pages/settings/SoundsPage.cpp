@@ -12,7 +12,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kKeySoundsText = TranslatedText("Key Press Sounds");
 constexpr tLanguageTexts kAlarmSoundsText = TranslatedText("Alarm Sounds");
 constexpr tLanguageTexts kPiezoText = TranslatedText("Piezo Volume");

@@ -7,6 +7,7 @@
 #include "kernel/HandlePool.h"
 #include "kernel/Heap.h"
 #include "kernel/HeapExtent.h"
+#include "windows/registry/WindowManagerTexts.h"
 
 namespace {
 
@@ -15,11 +16,13 @@ constexpr tLanguageTexts kThreadText = TranslatedText("Thread");
 constexpr tLanguageTexts kTitleText = TranslatedText("Internal System Info.");
 constexpr tLanguageTexts kResText = TranslatedText("Res");
 constexpr tLanguageTexts kMailText = TranslatedText("Mail");
-constexpr tLanguageTexts kOneText = TranslatedText("1");
-constexpr tLanguageTexts kZeroText = TranslatedText("0");
-constexpr tLanguageTexts kTwoText = TranslatedText("2");
+constexpr tLanguageTexts kOneText = NeutralText("1");
+constexpr tLanguageTexts kZeroText = NeutralText("0");
+constexpr tLanguageTexts kTwoText = NeutralText("2");
 constexpr tLanguageTexts kDebugText = TranslatedText("Debug");
 constexpr tLanguageTexts kHeapText = TranslatedText("Heap");
+constexpr tUiText kUsedSuffix = TranslatedText(" Used");
+constexpr tUiText kPeakSuffix = TranslatedText(" Peak");
 
 using S = tSystemInfoPage;
 // clang-format off
@@ -77,12 +80,12 @@ void tSystemInfoPage::InitControls() {
 
 void tSystemInfoPage::OnControlChanged(int16_t) { SetCpuAccounting(!CpuAccounting()); }
 
-void tSystemInfoPage::_SetLabel(int16_t slot, int32_t value, const char* suffix) {
+void tSystemInfoPage::_SetLabel(int16_t slot, int32_t value, const tTextArray& suffix) {
     tControl* label = ControlAt(slot);
     if (!label) return;
     tString text;
     text.AppendInt(value);
-    text += tString(suffix);
+    text += UiText(suffix, mLanguage);
     label->SetText(text);
 }
 
@@ -94,12 +97,12 @@ int32_t tSystemInfoPage::BarHeight(int32_t sample, int32_t scale, int32_t height
 }
 
 void tSystemInfoPage::Paint() {
-    _SetLabel(kMailUsed, kKernelMessagesInUse, " Used");
-    _SetLabel(kMailPeak, kKernelMessagesPeak, " Peak");
-    _SetLabel(kResUsed, HandlePool().BytesInUse(), " Used");
-    _SetLabel(kResPeak, HandlePool().PeakBytes(), " Peak");
-    _SetLabel(kHeapUsed, MemBytesInUse(), " Used");
-    _SetLabel(kHeapPeak, MemPeakBytes(), " Peak");
+    _SetLabel(kMailUsed, kKernelMessagesInUse, kUsedSuffix);
+    _SetLabel(kMailPeak, kKernelMessagesPeak, kPeakSuffix);
+    _SetLabel(kResUsed, HandlePool().BytesInUse(), kUsedSuffix);
+    _SetLabel(kResPeak, HandlePool().PeakBytes(), kPeakSuffix);
+    _SetLabel(kHeapUsed, MemBytesInUse(), kUsedSuffix);
+    _SetLabel(kHeapPeak, MemPeakBytes(), kPeakSuffix);
     tWindow::Paint();
     _DrawGraph();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "base/Languages.h"
 #include "kernel/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"
@@ -46,7 +47,7 @@ public:
     static int32_t BarHeight(int32_t sample, int32_t scale, int32_t height);
 
 private:
-    void _SetLabel(int16_t slot, int32_t value, const char* suffix);
+    void _SetLabel(int16_t slot, int32_t value, const tTextArray& suffix);
     void _DrawGraph();
 
     std::unique_ptr<tControl> mSlots[kSlotCount];

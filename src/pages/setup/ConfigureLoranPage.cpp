@@ -31,6 +31,8 @@ constexpr tUiText kStationNames[] = {
     TranslatedText("Yankee"), TranslatedText("Zulu"),
 };
 constexpr char kFirstLetter = 'V';
+// The chain list names a chain by its group repetition interval, the same in every language.
+constexpr tUiText kChainPrefix = NeutralText("GRI ");
 constexpr int16_t kLetterCount = 5;
 constexpr tUiText kErrorTitle = TranslatedText("Error");
 constexpr tUiText kChange = TranslatedText("Change");
@@ -68,7 +70,7 @@ void tConfigureLoranPage::InitControls() {
         for (int32_t i = 0; i < kLoranChainCount; ++i) {
             const tLoranChain* chain = LoranChainAt(i);
             if (!chain) break;
-            tString text("GRI ");
+            tString text(kChainPrefix[0]);
             text.AppendInt(chain->mGri);
             text += tString(" - ") + tString(chain->mName);
             chains->AddItem(text);

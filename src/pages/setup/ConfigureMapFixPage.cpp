@@ -10,7 +10,7 @@
 namespace {
 
 constexpr tLanguageTexts kScaleText = TranslatedText("Map Scale");
-constexpr tLanguageTexts kPrefixText = TranslatedText("1:");
+constexpr tLanguageTexts kPrefixText = NeutralText("1:");
 constexpr tLanguageTexts kSelectText = TranslatedText("Select Origin");
 constexpr tLanguageTexts kOriginText = TranslatedText("Origin");
 constexpr tLanguageTexts kLine1Text = TranslatedText(

@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr tLanguageTexts kGllText = TranslatedText("GLL");
+constexpr tLanguageTexts kGllText = NeutralText("GLL");
 constexpr tLanguageTexts kRmcRmbText = TranslatedText("RMC and RMB");
-constexpr tLanguageTexts kApbText = TranslatedText("APB");
-constexpr tLanguageTexts kGgaText = TranslatedText("GGA");
+constexpr tLanguageTexts kApbText = NeutralText("APB");
+constexpr tLanguageTexts kGgaText = NeutralText("GGA");
 constexpr tLanguageTexts kGsaGsvText = TranslatedText("GSA and GSV");
 constexpr tLanguageTexts kTitleText = TranslatedText("Configure NMEA");
 

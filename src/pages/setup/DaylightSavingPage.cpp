@@ -7,6 +7,7 @@
 #include "graphics/text/Font.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/groups/GroupManagerClient.h"
+#include "windows/registry/WindowManagerTexts.h"
 
 namespace {
 
@@ -25,34 +26,50 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-// The rule names, weekdays, ordinals and connecting words are English in every language.
-constexpr const char* kDstOff = "DST Off";
-constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                     "Thursday", "Friday", "Saturday"};
-constexpr const char* kOrdinals[] = {"first", "second", "third", "fourth", "fifth", "last"};
+// The weekdays, ordinals and connecting words are English in every language.
+constexpr tTextArray kDstOff = NeutralText("DST Off");
+constexpr tTextArray kWeekdays[] = {NeutralText("Sunday"),   NeutralText("Monday"),
+                                    NeutralText("Tuesday"),  NeutralText("Wednesday"),
+                                    NeutralText("Thursday"), NeutralText("Friday"),
+                                    NeutralText("Saturday")};
+constexpr tTextArray kOrdinals[] = {NeutralText("first"),  NeutralText("second"),
+                                    NeutralText("third"),  NeutralText("fourth"),
+                                    NeutralText("fifth"),  NeutralText("last")};
+constexpr tTextArray kSuffixTh = NeutralText("th");
+constexpr tTextArray kSuffixSt = NeutralText("st");
+constexpr tTextArray kSuffixNd = NeutralText("nd");
+constexpr tTextArray kSuffixRd = NeutralText("rd");
+constexpr tTextArray kBegins = NeutralText("Begins ");
+constexpr tTextArray kEnds = NeutralText("Ends ");
+constexpr tTextArray kBeginsThe = NeutralText("Begins the ");
+constexpr tTextArray kEndsThe = NeutralText("Ends the ");
+constexpr tTextArray kIn = NeutralText(" in ");
+constexpr tTextArray kOnOrAfterThe = NeutralText(" on or after the ");
+constexpr tTextArray kAt = NeutralText(" at ");
+constexpr tTextArray kAm = NeutralText(" AM");
 // Week kinds below this name an occurrence of a weekday; the others the day itself.
 constexpr int32_t kOccurrenceKinds = 6;
 constexpr int32_t kTextFont = 11;
 
-tString _DaySuffix(int32_t day) {
+tString _DaySuffix(int32_t day, int32_t language) {
     // 11, 12 and 13 take "th" like any teen.
-    if (day % 100 >= 11 && day % 100 <= 13) return tString("th");
+    if (day % 100 >= 11 && day % 100 <= 13) return UiText(kSuffixTh, language);
     switch (day % 10) {
         case 1:
-            return tString("st");
+            return UiText(kSuffixSt, language);
         case 2:
-            return tString("nd");
+            return UiText(kSuffixNd, language);
         case 3:
-            return tString("rd");
+            return UiText(kSuffixRd, language);
         default:
-            return tString("th");
+            return UiText(kSuffixTh, language);
     }
 }
 
-tString _DayText(int32_t day) {
+tString _DayText(int32_t day, int32_t language) {
     tString text;
     text.AppendInt(day);
-    return text + _DaySuffix(day);
+    return text + _DaySuffix(day, language);
 }
 
 }  // namespace
@@ -62,20 +79,20 @@ tString DstTransitionText(const tDstTransitionRule& transition, int16_t hour, bo
     const tString month(MonthName(language, transition.mMonth));
     tString text;
     if (transition.mOccurrence < 0 || transition.mOccurrence >= kOccurrenceKinds) {
-        text = tString(begins ? "Begins " : "Ends ") + month + tString(" ") +
-               _DayText(transition.mFromDay);
+        text = UiText(begins ? kBegins : kEnds, language) + month + tString(" ") +
+               _DayText(transition.mFromDay, language);
     } else {
         const int32_t weekday =
             transition.mWeekday >= 0 && transition.mWeekday < 7 ? transition.mWeekday : 0;
-        text = tString(begins ? "Begins the " : "Ends the ") +
-               tString(kOrdinals[transition.mOccurrence]) + tString(" ") +
-               tString(kWeekdays[weekday]) + tString(" in ") + month;
+        text = UiText(begins ? kBeginsThe : kEndsThe, language) +
+               UiText(kOrdinals[transition.mOccurrence], language) + tString(" ") +
+               UiText(kWeekdays[weekday], language) + UiText(kIn, language) + month;
         if (transition.mFromDay > 1)
-            text += tString(" on or after the ") + _DayText(transition.mFromDay);
+            text += UiText(kOnOrAfterThe, language) + _DayText(transition.mFromDay, language);
     }
-    text += tString(" at ");
+    text += UiText(kAt, language);
     text.AppendInt(hour);
-    return text + tString(" AM");
+    return text + UiText(kAm, language);
 }
 
 tDaylightSavingPage::tDaylightSavingPage(const tRefPtr<tWindow>& parent)
@@ -99,8 +116,8 @@ void tDaylightSavingPage::InitControls() {
     auto* country = dynamic_cast<tDropDownControl*>(mSlots[kCountry].get());
     if (!country) return;
     country->Clear();
-    country->AddItem(tString(kDstOff));
-    for (const tDstPreset& preset : kDstPresets) country->AddItem(tString((*preset.mName)[0]));
+    country->AddItem(UiText(kDstOff, mLanguage));
+    for (const tDstPreset& preset : kDstPresets) country->AddItem(UiText(*preset.mName, mLanguage));
     country->SetSelection(static_cast<int16_t>(mChoice + 1));
     if (mChoice >= 0) mRule = kDstPresets[mChoice].mRule;
     OnControlChanged(kCountry);

@@ -24,7 +24,7 @@ constexpr tLanguageTexts kDayText = TranslatedText("Day");
 constexpr tLanguageTexts kYearText = TranslatedText("Year");
 constexpr tLanguageTexts kConfigDstText = TranslatedText("Config DST");
 constexpr tLanguageTexts kDstCaptionText = TranslatedText("DST:");
-constexpr tLanguageTexts kStatusText = TranslatedText("DSTStatus");
+constexpr tLanguageTexts kStatusText = NeutralText("DSTStatus");
 constexpr tLanguageTexts kTitleText = TranslatedText("Time Settings");
 
 using P = tTimeSettingsPage;
@@ -48,8 +48,8 @@ constexpr tUiText kCancel = TranslatedText("Cancel");
 constexpr tUiText kInvalidTime = TranslatedText("You entered an invalid time.");
 constexpr tUiText kInvalidDate = TranslatedText("You entered an invalid date.");
 // The status texts are the same in every language.
-constexpr const char* kManualStatus = "manual configuration";
-constexpr const char* kOffStatus = "Off";
+constexpr tUiText kManualStatus = NeutralText("manual configuration");
+constexpr tUiText kOffStatus = NeutralText("Off");
 
 constexpr int32_t kFixEvent = 10;
 constexpr int32_t kEvents[] = {kFixEvent};
@@ -209,9 +209,9 @@ void tTimeSettingsPage::AfterOpen() {
 }
 
 tString tTimeSettingsPage::Status() const {
-    if (mChoice == kManual) return tString(kManualStatus);
-    if (mChoice < 0 || mChoice >= kDstPresetCount) return tString(kOffStatus);
-    return tString((*kDstPresets[mChoice].mName)[0]);
+    if (mChoice == kManual) return UiText(kManualStatus, mLanguage);
+    if (mChoice < 0 || mChoice >= kDstPresetCount) return UiText(kOffStatus, mLanguage);
+    return UiText(*kDstPresets[mChoice].mName, mLanguage);
 }
 
 void tTimeSettingsPage::OnControlChanged(int16_t) { mChanged = true; }

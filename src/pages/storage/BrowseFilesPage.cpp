@@ -30,12 +30,13 @@ constexpr tWindowLayoutRecord kLayout[S::kSlotCount] = {
 
 constexpr tUiText kNoCards = TranslatedText("(No MMC cards)");
 constexpr tUiText kNoFiles = TranslatedText("(No files)");
-// The download program's box exists in English only.
-constexpr const char* kProgramNotFound = "Sirfdl.bin not found";
+constexpr tUiText kProgramNotFound = TranslatedText("Sirfdl.bin not found");
 
 constexpr int16_t kListFont = 11;
 
 }  // namespace
+
+std::span<const tWindowLayoutRecord> tBrowseFilesPage::LayoutTable() { return kLayout; }
 
 tBrowseFilesPage::tBrowseFilesPage(const tWindowArgs& args)
     : tWindow(args.key, tWindowRect{0, 0, 180, 240}, 0, args.owner, args.mutex, args.context,
@@ -169,7 +170,7 @@ void tBrowseFilesPage::_SendSelectedFile() {
     if (row < 0 || row >= static_cast<int32_t>(mRowFiles.size())) return;
     const tFileInfo file = CardStorage().FileInfo(mRowFiles[static_cast<size_t>(row)]);
     if (SendFirmwareFile(tRefPtr<tWindow>(this), file) != tFirmwareOutcome::kProgramMissing) return;
-    mBoxText = tString(kProgramNotFound);
+    mBoxText = UiText(kProgramNotFound, mLanguage);
     ShowMessageBox(tRefPtr<tWindow>(this), UiText(storagetexts::kError, mLanguage), mBoxText,
                    storagetexts::kErrorIcon, 0, 1, 0, tString());
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "base/String.h"
@@ -24,6 +25,7 @@ public:
     static constexpr int32_t kFirmwareTrigger = 5;
 
     explicit tBrowseFilesPage(const tWindowArgs& args);
+    static std::span<const tWindowLayoutRecord> LayoutTable();
     static tRefPtr<tWindow> Make(const tWindowArgs& args);
 
     void CreateControls() override;

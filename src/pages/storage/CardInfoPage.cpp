@@ -74,6 +74,8 @@ bool _Blank(const tString& label) {
 
 }  // namespace
 
+std::span<const tWindowLayoutRecord> tCardInfoPage::LayoutTable() { return kLayout; }
+
 tCardInfoPage::tCardInfoPage(const tRefPtr<tWindow>& parent, int16_t device)
     : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 0),
       mDevice(static_cast<uint16_t>(device)) {}

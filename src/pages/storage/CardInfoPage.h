@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "base/String.h"
 #include "kernel/RefPtr.h"
@@ -27,6 +28,7 @@ public:
     static constexpr int16_t kLabelLength = 11;
 
     tCardInfoPage(const tRefPtr<tWindow>& parent, int16_t device);
+    static std::span<const tWindowLayoutRecord> LayoutTable();
 
     void CreateControls() override;
     void ReloadSettings() override;

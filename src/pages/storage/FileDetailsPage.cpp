@@ -68,14 +68,16 @@ constexpr tUiText kNameTaken =
     TranslatedText("The file name you entered is already used by another file.");
 constexpr tUiText kDeleteQuestion = TranslatedText("Are you sure you want to delete this file?");
 // The two delete failures exist in English only.
-constexpr const char* kReadOnly = "Cannot erase read-only file";
-constexpr const char* kEraseFailed = "Error erasing file";
+constexpr tUiText kReadOnly = NeutralText("Cannot erase read-only file");
+constexpr tUiText kEraseFailed = NeutralText("Error erasing file");
 
 constexpr int32_t kRenameIllegal = 4;
 constexpr int32_t kRenameTaken = 6;
 constexpr int32_t kDeleteReadOnly = 3;
 
 }  // namespace
+
+std::span<const tWindowLayoutRecord> tFileDetailsPage::LayoutTable() { return kLayout; }
 
 tFileDetailsPage::tFileDetailsPage(const tRefPtr<tWindow>& parent, int16_t index)
     : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 0), mIndex(index) {}
@@ -172,5 +174,5 @@ void tFileDetailsPage::OnMessageBoxAnswer(int16_t answer) {
     if (result == 0)
         Close();
     else
-        _ShowError(tString(result == kDeleteReadOnly ? kReadOnly : kEraseFailed));
+        _ShowError(UiText(result == kDeleteReadOnly ? kReadOnly : kEraseFailed, mLanguage));
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "base/String.h"
 #include "kernel/RefPtr.h"
@@ -29,6 +30,7 @@ public:
 
     // The file is catalogue entry index.
     tFileDetailsPage(const tRefPtr<tWindow>& parent, int16_t index);
+    static std::span<const tWindowLayoutRecord> LayoutTable();
 
     void CreateControls() override;
     void ReloadSettings() override;

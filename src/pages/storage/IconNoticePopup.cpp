@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr tUiText kNotice = TranslatedText("Unrecognized MMC card format");
+constexpr tUiText kNotice = NeutralText("Unrecognized MMC card format");
 
 }  // namespace
 

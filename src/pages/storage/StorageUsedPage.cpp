@@ -26,6 +26,8 @@ constexpr tWindowLayoutRecord kLayout[S::kSlotCount] = {
 
 }  // namespace
 
+std::span<const tWindowLayoutRecord> tStorageUsedPage::LayoutTable() { return kLayout; }
+
 tStorageUsedPage::tStorageUsedPage(const tWindowArgs& args)
     : tWindow(args.key, tWindowRect{0, 0, 160, 67}, 1, args.owner, args.mutex, args.context,
               args.manager, args.language) {}

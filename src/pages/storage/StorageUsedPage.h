@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "kernel/RefPtr.h"
 #include "windows/base/Window.h"
@@ -17,6 +18,7 @@ public:
     static constexpr int16_t kSlotCount = 4;
 
     explicit tStorageUsedPage(const tWindowArgs& args);
+    static std::span<const tWindowLayoutRecord> LayoutTable();
     static tRefPtr<tWindow> Make(const tWindowArgs& args);
 
     void CreateControls() override;

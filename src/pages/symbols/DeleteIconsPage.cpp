@@ -13,7 +13,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kFromMap = TranslatedText("Delete From Map");
 constexpr tLanguageTexts kBySymbol = TranslatedText("Delete By Symbol");
 constexpr tLanguageTexts kAll = TranslatedText("Delete All Icons");
@@ -53,6 +52,8 @@ void OnSymbolChosen(const tRefPtr<tWindow>& window, int32_t symbol) {
 }
 
 }  // namespace
+
+std::span<const tWindowLayoutRecord> tDeleteIconsPage::LayoutTable() { return kLayout; }
 
 tDeleteIconsPage::tDeleteIconsPage(const tWindowArgs& args)
     : tWindow(args.key, tWindowRect{0, 0, 164, 114}, 1, args.owner, args.mutex, args.context,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "kernel/RefPtr.h"
 #include "windows/base/Window.h"
@@ -16,6 +17,7 @@ public:
     static constexpr int16_t kSlotCount = 4;
 
     explicit tDeleteIconsPage(const tWindowArgs& args);
+    static std::span<const tWindowLayoutRecord> LayoutTable();
     // The window factory's constructor.
     static tRefPtr<tWindow> Make(const tWindowArgs& args);
 

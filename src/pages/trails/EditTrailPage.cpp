@@ -31,7 +31,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kStyleText = TranslatedText("Trail Style");
 constexpr tLanguageTexts kNavigateText = TranslatedText("Navigate");
 constexpr tLanguageTexts kDeleteText = TranslatedText("Delete Trail");
@@ -83,6 +82,8 @@ constexpr int32_t kLimitReached = 3;
 tQueryBroker& Broker() { return StartupSequenceHooks().QueryBroker(); }
 
 }  // namespace
+
+std::span<const tWindowLayoutRecord> tEditTrailPage::LayoutTable() { return kLayout; }
 
 tEditTrailPage::tEditTrailPage(const tRefPtr<tWindow>& parent, uint16_t trail)
     : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 1), mTrail(trail) {

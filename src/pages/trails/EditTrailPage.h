@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "kernel/RefPtr.h"
 #include "windows/base/Window.h"
@@ -32,6 +33,7 @@ public:
     static constexpr int16_t kSlotCount = 8;
 
     tEditTrailPage(const tRefPtr<tWindow>& parent, uint16_t trail);
+    static std::span<const tWindowLayoutRecord> LayoutTable();
     // The page registry's editTrail maker.
     static void Make(const tRefPtr<tWindow>& parent, int16_t trail);
 

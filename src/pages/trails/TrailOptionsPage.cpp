@@ -15,7 +15,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kMilesText = TranslatedText("mi");
 constexpr tLanguageTexts kUpdateTrailText = TranslatedText("Update Trail");
 constexpr tLanguageTexts kCriteriaText = TranslatedText("Update Criteria");
@@ -56,6 +55,8 @@ int32_t _UnitIndex(int32_t unit) { return std::clamp(unit, 0, 2); }
 double tTrailOptionsPage::DistanceFactor(int32_t unit) {
     return kDistanceFactors[_UnitIndex(unit)];
 }
+
+std::span<const tWindowLayoutRecord> tTrailOptionsPage::LayoutTable() { return kLayout; }
 
 tTrailOptionsPage::tTrailOptionsPage(const tRefPtr<tWindow>& parent)
     : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 1) {}

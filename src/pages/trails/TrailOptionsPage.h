@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "base/BaseSettings.h"
 #include "events/generator/EventGeneratorSettings.h"
@@ -29,6 +30,7 @@ public:
     enum tCriteria : int16_t { kAuto = 0, kTime = 1, kByDistance = 2 };
 
     explicit tTrailOptionsPage(const tRefPtr<tWindow>& parent);
+    static std::span<const tWindowLayoutRecord> LayoutTable();
 
     void Close() override;
     void OnControlChanged(int16_t slot) override;

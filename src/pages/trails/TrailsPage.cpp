@@ -20,7 +20,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kEmptyText = NeutralText("");
 constexpr tLanguageTexts kTitleText = TranslatedText("Trails");
 
@@ -41,7 +40,7 @@ constexpr tUiText kNoTrails = TranslatedText("(No trails)");
 constexpr tUiText kPoint = TranslatedText("Pt");
 constexpr tUiText kPoints = TranslatedText("Pts");
 constexpr tUiText kNotice = TranslatedText("Notice");
-constexpr tUiText kCategoryOff = TranslatedText(
+constexpr tUiText kCategoryOff = NeutralText(
     "The trail category is turned off on the map. To see any trails on the map, you must turn "
     "on the category in the Map Categories menu.");
 constexpr tUiText kWarning = TranslatedText("Warning");
@@ -59,6 +58,8 @@ constexpr int32_t kSystemSymbolSet = 0;
 constexpr int32_t kNoSymbol = -1;
 
 }  // namespace
+
+std::span<const tWindowLayoutRecord> tTrailsPage::LayoutTable() { return kLayout; }
 
 tTrailsPage::tTrailsPage(const tWindowArgs& args)
     : tWindow(args.key, tWindowRect{0, 0, 180, 240}, 1, args.owner, args.mutex, args.context,

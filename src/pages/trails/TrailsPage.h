@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "base/String.h"
@@ -31,6 +32,7 @@ public:
     static constexpr int32_t kActiveSymbol = 167;
 
     explicit tTrailsPage(const tWindowArgs& args);
+    static std::span<const tWindowLayoutRecord> LayoutTable();
     static tRefPtr<tWindow> Make(const tWindowArgs& args);
     // The Edit Trail page's report: the next fill selects the trail.
     static void SetTrailToSelect(const tRefPtr<tWindow>& page, uint16_t trail);

@@ -17,7 +17,6 @@
 
 namespace {
 
-// Layout captions are plain arrays; given in English only, every language shows that text.
 constexpr tLanguageTexts kSaveText = TranslatedText("Save");
 constexpr tLanguageTexts kFileListText = TranslatedText("User Data File");
 constexpr tLanguageTexts kFileNameText = TranslatedText("File name");
@@ -44,14 +43,14 @@ constexpr int32_t kEvents[] = {P::kLoadProgressEvent, P::kLoadDoneEvent, P::kSav
 constexpr tUiText kError = TranslatedText("Error");
 constexpr tUiText kNotice = TranslatedText("Notice");
 constexpr tUiText kQuestion = TranslatedText("Question");
-constexpr tUiText kNoCard = TranslatedText("You must first insert an MMC card.");
+constexpr tUiText kNoCard = NeutralText("You must first insert an MMC card.");
 constexpr tUiText kWhichWay = TranslatedText("Transfer data which way?");
 constexpr tUiText kLoadButton = TranslatedText("Load");
 constexpr tUiText kSaveButton = TranslatedText("Save");
 constexpr tUiText kYes = TranslatedText("Yes");
 constexpr tUiText kNo = TranslatedText("No");
 constexpr tUiText kDefaultName = TranslatedText("Data");
-constexpr tUiText kExtension = TranslatedText(".usr");
+constexpr tUiText kExtension = NeutralText(".usr");
 constexpr tUiText kNoFiles = TranslatedText("No files saved");
 constexpr tUiText kLoading = TranslatedText("Loading");
 constexpr tUiText kSaving = TranslatedText("Saving");
@@ -84,6 +83,8 @@ bool _CardKind(int32_t kind) { return kind == 2 || kind == 3 || kind == 4 || kin
 tQueryBroker& Broker() { return StartupSequenceHooks().QueryBroker(); }
 
 }  // namespace
+
+std::span<const tWindowLayoutRecord> tTransferMyDataPage::LayoutTable() { return kLayout; }
 
 tTransferMyDataPage::tTransferMyDataPage(const tWindowArgs& args)
     : tWindow(args.key, tWindowRect{0, 0, 180, 240}, 1, args.owner, args.mutex, args.context,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "base/String.h"
@@ -35,6 +36,7 @@ public:
     };
 
     explicit tTransferMyDataPage(const tWindowArgs& args);
+    static std::span<const tWindowLayoutRecord> LayoutTable();
     static tRefPtr<tWindow> Make(const tWindowArgs& args);
 
     void OnMessageBoxAnswer(int16_t answer) override;

@@ -20,6 +20,7 @@
 #include "windows/base/MessageBox.h"
 #include "windows/groups/GroupManagerClient.h"
 #include "windows/menus/MenuServerClient.h"
+#include "windows/registry/WindowManagerTexts.h"
 
 namespace {
 
@@ -27,6 +28,23 @@ constexpr tLanguageTexts kProgressText = TranslatedText("Progress");
 constexpr tLanguageTexts kInProgressText = TranslatedText("is in progress...");
 constexpr tLanguageTexts kUpdateText = TranslatedText("A software update");
 constexpr tLanguageTexts kTitleText = TranslatedText("Software Update");
+// The window's other texts are the same in every language.
+constexpr tUiText kErrorTitle = NeutralText("Error");
+constexpr tUiText kSerialTitle = NeutralText("Serial");
+constexpr tUiText kInformationTitle = NeutralText("Information");
+constexpr tUiText kOkButton = NeutralText("OK");
+constexpr tUiText kTimeoutText = NeutralText("Timeout sending packet");
+constexpr tUiText kDoneText = NeutralText("Done sending image");
+constexpr tUiText kRequestSentText = NeutralText("User Data Request Sent");
+constexpr tUiText kWaitingText = NeutralText("Waiting for serial data");
+constexpr tUiText kLoadingText = NeutralText("Loading data from memory");
+constexpr tUiText kUserDataText = NeutralText("Receiving User Data.");
+constexpr tUiText kPacketsText = NeutralText("Receiving Packets\n");
+constexpr tUiText kBufferText = NeutralText("\n\nBuffer status:\n");
+constexpr tUiText kUpdateDataText = NeutralText("Receiving Update Data.");
+constexpr tUiText kWrongProductText = NeutralText("Wrong product");
+constexpr tUiText kSuccessText = NeutralText("Success!");
+constexpr tUiText kCrcFailedText = NeutralText("CRC Failed");
 
 using S = tSoftwareUpdateWindow;
 // clang-format off
@@ -217,8 +235,9 @@ void tSoftwareUpdateWindow::_SendStep() {
     if (ack == 0) {
         if (static_cast<int32_t>(now - mDeadline) > 0) {
             _EndSend();
-            ShowMessageBox(tRefPtr<tWindow>(this), tString("Error"),
-                           tString("Timeout sending packet"), 0, 0, 1, 1, tString("OK"));
+            ShowMessageBox(tRefPtr<tWindow>(this), UiText(kErrorTitle, mLanguage),
+                           UiText(kTimeoutText, mLanguage), 0, 0, 1, 1,
+                           UiText(kOkButton, mLanguage));
             Close();
         } else if (now != previous) {
             tComPortTable::Write(kPort, &kStepZero, 1);
@@ -231,8 +250,8 @@ void tSoftwareUpdateWindow::_SendStep() {
         return;
     }
     _EndSend();
-    ShowMessageBox(tRefPtr<tWindow>(this), tString("Serial"), tString("Done sending image"), 0,
-                   kDoneBoxMs, 1, 1, tString("OK"));
+    ShowMessageBox(tRefPtr<tWindow>(this), UiText(kSerialTitle, mLanguage),
+                   UiText(kDoneText, mLanguage), 0, kDoneBoxMs, 1, 1, UiText(kOkButton, mLanguage));
     TaskDelay(kIndoorPulseMs);
     tGpsClient gps;
     gps.SetUseIndoors(true);
@@ -262,11 +281,11 @@ void tSoftwareUpdateWindow::_BuildReceiveLines() {
     mLineB = tString();
     if (!mReceptionSeen && !status.receiving && !status.wrongProduct && !status.done &&
         !status.failed) {
-        mLineA = tString("Waiting for serial data");
+        mLineA = UiText(kWaitingText, mLanguage);
         return;
     }
     if (mLoading) {
-        mLineA = tString("Loading data from memory");
+        mLineA = UiText(kLoadingText, mLanguage);
         return;
     }
     if (status.receiving) {
@@ -275,18 +294,18 @@ void tSoftwareUpdateWindow::_BuildReceiveLines() {
         mLineA += tString("/");
         mLineA += _Number(status.expectedBytes);
         if (status.userDataReceive) {
-            mLineB = tString("Receiving User Data.");
+            mLineB = UiText(kUserDataText, mLanguage);
         } else if (status.packetMode) {
-            mLineB = tString("Receiving Packets\n");
+            mLineB = UiText(kPacketsText, mLanguage);
             mLineB += _Number(status.packetsReceived);
             mLineB += tString(" / ");
             mLineB += _Number(status.packetsExpected);
-            mLineB += tString("\n\nBuffer status:\n");
+            mLineB += UiText(kBufferText, mLanguage);
             mLineB += _Number(status.receivedBytes);
             mLineB += tString(" / ");
             mLineB += _Number(status.bufferSize);
         } else {
-            mLineB = tString("Receiving Update Data.");
+            mLineB = UiText(kUpdateDataText, mLanguage);
         }
         if (status.packetMode && !status.userDataReceive)
             _SetProgress(status.packetsReceived, status.packetsExpected);
@@ -295,7 +314,7 @@ void tSoftwareUpdateWindow::_BuildReceiveLines() {
         return;
     }
     if (status.wrongProduct) {
-        mLineA = tString("Wrong product");
+        mLineA = UiText(kWrongProductText, mLanguage);
         mLineB = tString("(");
         mLineB += _Number(status.paramA);
         mLineB += tString(",");
@@ -307,7 +326,7 @@ void tSoftwareUpdateWindow::_BuildReceiveLines() {
         mLineB += tString(")");
         return;
     }
-    mLineA = tString(status.success ? "Success!" : "CRC Failed");
+    mLineA = UiText(status.success ? kSuccessText : kCrcFailedText, mLanguage);
 }
 
 void tSoftwareUpdateWindow::Paint() {
@@ -356,8 +375,9 @@ void tSoftwareUpdateWindow::OnEnterKey(bool pressed) {
     packet[8] = Crc8(packet, 8);
     tComPortTable::Write(kPort, packet, sizeof packet);
     mRequestSent = true;
-    ShowMessageBox(tRefPtr<tWindow>(this), tString("Information"),
-                   tString("User Data Request Sent"), 0, kRequestBoxMs, 1, 1, tString("OK"));
+    ShowMessageBox(tRefPtr<tWindow>(this), UiText(kInformationTitle, mLanguage),
+                   UiText(kRequestSentText, mLanguage), 0, kRequestBoxMs, 1, 1,
+                   UiText(kOkButton, mLanguage));
 }
 
 void tSoftwareUpdateWindow::OnExitKey(bool pressed) {

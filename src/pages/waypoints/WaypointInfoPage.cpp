@@ -128,12 +128,15 @@ void _AppendPart(tString* text, const char* separator, const tString& part) {
     *text += part;
 }
 
+// A county of the USA is named as it stands in every language.
+constexpr tTextArray kCountySuffix = NeutralText(" County");
+
 // City (or the county in the USA when there is no city), then state, country and postal code.
 tString _Place(const tMapObjectInfo& info, bool cityAllowed, bool usaShown) {
     const bool usa = info.country == tString("USA");
     tString text;
     if (cityAllowed) text = info.city;
-    if (usa && text.IsEmpty() && !info.county.IsEmpty()) text = info.county + tString(" County");
+    if (usa && text.IsEmpty() && !info.county.IsEmpty()) text = info.county + tString(kCountySuffix[0]);
     _AppendPart(&text, ", ", info.state);
     if (usaShown || !usa) _AppendPart(&text, ", ", info.country);
     _AppendPart(&text, " ", info.postalCode);
@@ -174,6 +177,8 @@ void _OnAltitude(const tRefPtr<tWindow>& window, int32_t value) {
 }
 
 }  // namespace
+
+std::span<const tWindowLayoutRecord> tWaypointInfoPage::LayoutTable() { return kLayout; }
 
 tWaypointInfoPage::tWaypointInfoPage(const tRefPtr<tWindow>& parent, uint8_t itemKind,
                                      uint16_t slot, const tCountedHandle& mapItem,

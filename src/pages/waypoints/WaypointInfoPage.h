@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "base/MercatorPoint.h"
 #include "base/String.h"
@@ -44,6 +45,7 @@ public:
     // With the default request (a first action that navigates).
     tWaypointInfoPage(const tRefPtr<tWindow>& parent, uint8_t itemKind, uint16_t slot,
                       const tCountedHandle& mapItem, uint8_t recentDestination, uint8_t closeChain);
+    static std::span<const tWindowLayoutRecord> LayoutTable();
     // With a copy of the opener's request.
     tWaypointInfoPage(const tRefPtr<tWindow>& parent, uint8_t itemKind, uint16_t slot,
                       const tCountedHandle& mapItem, uint8_t recentDestination,

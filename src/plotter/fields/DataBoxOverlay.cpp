@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/Char16.h"
+#include "base/TextCatalogue.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "graphics/text/Font.h"
 #include "plotter/fields/DataFieldCatalog.h"
@@ -39,16 +40,21 @@ constexpr uint16_t kNarrowSpace = 31;
 constexpr int32_t kCentred = kTextCentreX;
 
 // Labels the boxes show in capitals instead of the catalog abbreviation.
-const char* _BoxLabel(int32_t id) {
+constexpr tUiText kTimeLabel = TranslatedText("TIME", "data box label");
+constexpr tUiText kDestinationLabel = TranslatedText("DEST", "data box label");
+constexpr tUiText kDateLabel = TranslatedText("DATE", "data box label");
+constexpr tUiText kVoltsLabel = TranslatedText("VOLTS", "data box label");
+
+const tUiText* _BoxLabel(int32_t id) {
     switch (id) {
         case 2014:
-            return "TIME";
+            return &kTimeLabel;
         case 2020:
-            return "DEST";
+            return &kDestinationLabel;
         case 2016:
-            return "DATE";
+            return &kDateLabel;
         case 2035:
-            return "VOLTS";
+            return &kVoltsLabel;
         default:
             return nullptr;
     }
@@ -296,8 +302,8 @@ void tDataBoxOverlay::_DrawCell(int32_t id, int16_t x, int16_t y) {
     mContext.SetPaletteColor(kFillRegister, kValueStripColor);
     mContext.DrawBox(x, y + 14, x + 43, y + 27, kFrameStyle, 0);
 
-    const char* capitals = _BoxLabel(id);
-    const tString label = capitals ? tString(capitals) : UiText(def.abbreviation, mLanguage);
+    const tUiText* capitals = _BoxLabel(id);
+    const tString label = UiText(capitals ? *capitals : def.abbreviation, mLanguage);
     mContext.SelectFont(kLabelFont);
     mContext.SetPaletteColor(kTextRegister, kLabelColor);
     mContext.DrawText(x + 22, y - 1, label, kCentred, 0);

@@ -14,18 +14,17 @@
 
 namespace {
 
-constexpr tTextArray kNoValue = TranslatedText("---");
-constexpr tTextArray kNoHeading = TranslatedText("---\xB0");
-constexpr tTextArray kNoTime = TranslatedText("--:--");
-constexpr tTextArray kLongDuration = TranslatedText("99:99");
+constexpr tTextArray kNoValue = NeutralText("---");
+constexpr tTextArray kNoHeading = NeutralText("---\xB0");
+constexpr tTextArray kNoTime = NeutralText("--:--");
+constexpr tTextArray kLongDuration = NeutralText("99:99");
 constexpr tTextArray kNotNavigating = TranslatedText("Not Navigating");
 constexpr tTextArray kGoingTo = TranslatedText("Going To");
 constexpr tTextArray kVolts = TranslatedText("Volts");
 constexpr tTextArray kVoltUnit = TranslatedText("V");
-// Plain 8-bit texts, the same in every language.
-constexpr const char* kGoingFrom = "Going From";
-constexpr const char* kLabelColon = ":";
-constexpr const char* kNotNavigatingPlain = "Not Navigating";
+// The same in every language.
+constexpr tTextArray kGoingFrom = NeutralText("Going From");
+constexpr tTextArray kLabelColon = NeutralText(":");
 
 // Indexed by the distance system: statute, nautical, metric.
 constexpr int32_t kDistanceSystems = 3;
@@ -128,7 +127,7 @@ void _Steer(tDataFieldItem* item, const tDataFieldNavigation& nav, bool fixShown
         item->value = _Text(kNoValue, *item);
         return;
     }
-    item->label = _Text(kGoingTo, *item) + tString(kLabelColon);
+    item->label = _Text(kGoingTo, *item) + _Text(kLabelColon, *item);
     if (!fixShown) return;
     const double d = nav.values.mDistance * kDistanceFactor[system];
     if (d < 0.1 && item->modes.variant != kVariantThreeDigits) {
@@ -148,13 +147,14 @@ void _Destination(tDataFieldItem* item, const tDataFieldNavigation& nav) {
     if (nav.values.mNavigating) {
         item->value = nav.targetName;
         if (nav.values.mAlongTrack < 0)
-            item->label = tString(kGoingFrom);
+            item->label = _Text(kGoingFrom, *item);
         else
             item->label = _Text(kGoingTo, *item);
         return;
     }
     tScreenSize size{};
-    GraphicsGetTextWidth(item->font, tString(kNotNavigatingPlain), &size);
+    // The English text decides whether the value fits, whatever the language.
+    GraphicsGetTextWidth(item->font, tString(kNotNavigating[0]), &size);
     if (size.w > 0 && size.w < item->availableWidth)
         item->value = _Text(kNotNavigating, *item);
     else

@@ -32,7 +32,7 @@ constexpr tTextArray kSelected = TranslatedText("Selected");
 constexpr tTextArray kMinimum = TranslatedText("Min");
 constexpr tTextArray kMaximum = TranslatedText("Max");
 constexpr tTextArray kAverage = TranslatedText("Avg");
-constexpr tTextArray kNoAltitude = TranslatedText("----");
+constexpr tTextArray kNoAltitude = NeutralText("----");
 constexpr tTextArray kPressureUnit[2] = {TranslatedText("\"Hg"), TranslatedText("mb")};
 constexpr tTextArray kAltitudeUnit[2] = {TranslatedText("ft"), TranslatedText("m")};
 

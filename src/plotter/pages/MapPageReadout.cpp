@@ -26,7 +26,7 @@ namespace {
 constexpr tUiText kDistanceUnits[3] = {TranslatedText("mi"), TranslatedText("nm"), TranslatedText("km")};
 constexpr tUiText kSmallUnits[3] = {TranslatedText("ft"), TranslatedText("ft"), TranslatedText("m")};
 constexpr double kSmallPerNm[3] = {6076.1154855456, 6076.1154855456, 1851.9999999942988};
-constexpr tUiText kAltitudeUnits[4] = {TranslatedText("ft"), TranslatedText("m"), TranslatedText("\""),
+constexpr tUiText kAltitudeUnits[4] = {TranslatedText("ft"), TranslatedText("m"), NeutralText("\""),
                                        TranslatedText("cm")};
 constexpr double kAltitudeFactors[4] = {1.0, 0.3048, 39.37007874015748, 100.0};
 constexpr tUiText kReferences[2] = {TranslatedText("true"), TranslatedText("mag")};

@@ -26,17 +26,17 @@ constexpr tTextArray kHome = TranslatedText("Home");
 constexpr tTextArray kGoingHome = TranslatedText("Going Home");
 constexpr tTextArray kGoingTo = TranslatedText("Going To");
 constexpr tTextArray kTo = TranslatedText("To: ");
-constexpr tTextArray kNoAngle = TranslatedText("---\xB0");
-constexpr tTextArray kNoFix = TranslatedText("?");
+constexpr tTextArray kNoAngle = NeutralText("---\xB0");
+constexpr tTextArray kNoFix = NeutralText("?");
 // The rose's labels every ten degrees from north; the empty ones are not drawn.
 constexpr tTextArray kRoseLabels[36] = {
-    TranslatedText("N"),  NeutralText(""),   NeutralText(""),   TranslatedText("3"),  NeutralText(""),
-    NeutralText(""),   TranslatedText("6"),  NeutralText(""),   NeutralText(""),   TranslatedText("E"),
-    NeutralText(""),   NeutralText(""),   TranslatedText("12"), NeutralText(""),   NeutralText(""),
-    TranslatedText("15"), NeutralText(""),   NeutralText(""),   TranslatedText("S"),  NeutralText(""),
-    NeutralText(""),   TranslatedText("21"), NeutralText(""),   NeutralText(""),   TranslatedText("24"),
+    TranslatedText("N"),  NeutralText(""),   NeutralText(""),   NeutralText("3"),  NeutralText(""),
+    NeutralText(""),   NeutralText("6"),  NeutralText(""),   NeutralText(""),   TranslatedText("E"),
+    NeutralText(""),   NeutralText(""),   NeutralText("12"), NeutralText(""),   NeutralText(""),
+    NeutralText("15"), NeutralText(""),   NeutralText(""),   TranslatedText("S"),  NeutralText(""),
+    NeutralText(""),   NeutralText("21"), NeutralText(""),   NeutralText(""),   NeutralText("24"),
     NeutralText(""),   NeutralText(""),   TranslatedText("W"),  NeutralText(""),   NeutralText(""),
-    TranslatedText("30"), NeutralText(""),   NeutralText(""),   TranslatedText("33"), NeutralText(""),
+    NeutralText("30"), NeutralText(""),   NeutralText(""),   NeutralText("33"), NeutralText(""),
     NeutralText("")};
 
 constexpr int32_t kBackground = 78;

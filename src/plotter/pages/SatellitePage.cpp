@@ -31,9 +31,13 @@ constexpr tTextArray kFix2D = TranslatedText("2D Fix");
 constexpr tTextArray kEpe = TranslatedText("EPE:");
 constexpr tTextArray kEpeValue = TranslatedText("16 ft");
 constexpr tTextArray kBurnIn = TranslatedText("GPSBurnintest:  ");
+// The burn-in line ends "Responding" or "Not " + "Responding"; the second form has its own
+// "Responding" so that a language can word it naturally.
+// Translators: followed by "Responding" (its entry "after Not") on the receiver test line.
 constexpr tTextArray kNot = TranslatedText("Not ");
 constexpr tTextArray kResponding = TranslatedText("Responding");
-constexpr tTextArray kWaas = TranslatedText("WAAS");
+constexpr tTextArray kRespondingAfterNot = TranslatedText("Responding", "after Not");
+constexpr tTextArray kWaas = NeutralText("WAAS");
 
 // The popup's rectangle: (0, 20) to (179, 220).
 constexpr tWindowRect kPopupRect{0, 20, 180, 201};
@@ -228,8 +232,10 @@ void tSatellitePage::Paint() {
     tTestsClient(&mOwner).GetGpsBurnInTest(&burnIn);
     if (burnIn) {
         tString text = UiText(kBurnIn, mLanguage);
-        if (!GpsServer().IsReceiverPresent()) text += UiText(kNot, mLanguage);
-        text += UiText(kResponding, mLanguage);
+        if (GpsServer().IsReceiverPresent())
+            text += UiText(kResponding, mLanguage);
+        else
+            text += UiText(kNot, mLanguage) + UiText(kRespondingAfterNot, mLanguage);
         mContext.SelectFont(kStateFont);
         mContext.DrawText(mX + width / 2, mY + kMessageY, text, kTextCentreX, 0);
     }

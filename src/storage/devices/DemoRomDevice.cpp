@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/Languages.h"
 #include "host/CardDrive.h"
 #include "kernel/KernelLock.h"
 #include "storage/devices/CardFileKind.h"
@@ -22,6 +23,9 @@ constexpr tDemoName kDemoNames[] = {
     {tDemoRomDevice::kStoredDemoChart, kCardFileVectorChart, "Demo SeaChart Map.001"},
     {tDemoRomDevice::kStoredDemoSonar, kCardFileDemoSonarLog, "Demo Sonar Chart.blg"},
 };
+// The volume's and its files' names are shown as they stand in every language.
+constexpr tTextArray kUnknownFileName = NeutralText("Unknown");
+constexpr tTextArray kVolumeName = NeutralText("ROM");
 
 const tDemoName* _NameOf(int16_t storedKind) {
     for (const tDemoName& row : kDemoNames)
@@ -97,12 +101,12 @@ tString& tDemoRomDevice::GetFileName(tString& name, int16_t index) {
         return name;
     }
     const tDemoName* row = _NameOf(mFiles[index].storedKind);
-    name = tString(row ? row->name : "Unknown");
+    name = tString(row ? row->name : kUnknownFileName[0]);
     return name;
 }
 
 tString& tDemoRomDevice::GetVolumeName(tString& name) {
-    name = tString("ROM");
+    name = tString(kVolumeName[0]);
     return name;
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/Char16.h"
+#include "base/Languages.h"
 #include "host/CardDrive.h"
 #include "storage/devices/CardFileKind.h"
 #include "storage/flash/StorageManager.h"
@@ -191,8 +192,11 @@ tString& tHostDriveDevice::GetFileName(tString& name, int16_t index) {
     return name;
 }
 
+// A volume's name is shown as it stands in every language, like the label of a card.
+constexpr tTextArray kFolderVolumeName = NeutralText("Map directory");
+
 tString& tHostDriveDevice::GetVolumeName(tString& name) {
-    name = mCardDrive ? _ToText(mLabel) : tString("Map directory");
+    name = mCardDrive ? _ToText(mLabel) : tString(kFolderVolumeName[0]);
     return name;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "base/Languages.h"
 #include "host/HostFileNames.h"
 #include "kernel/KernelLock.h"
 
@@ -85,8 +86,11 @@ tString& tInternalFlashDevice::GetFileName(tString& name, int16_t index) {
     return name;
 }
 
+// A volume's name is shown as it stands in every language, like the label of a card.
+constexpr tTextArray kVolumeName = NeutralText("Internal Flash");
+
 tString& tInternalFlashDevice::GetVolumeName(tString& name) {
-    name = tString("Internal Flash");
+    name = tString(kVolumeName[0]);
     return name;
 }
 

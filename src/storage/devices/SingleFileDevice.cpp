@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "base/Languages.h"
 #include "kernel/KernelLock.h"
 #include "storage/devices/CardFileKind.h"
 
@@ -64,8 +65,11 @@ tString& tSingleFileDevice::GetFileName(tString& name, int16_t index) {
     return name;
 }
 
+// A volume's name is shown as it stands in every language, like the label of a card.
+constexpr tTextArray kVolumeName = NeutralText("Single File Device");
+
 tString& tSingleFileDevice::GetVolumeName(tString& name) {
-    name = tString("Single File Device");
+    name = tString(kVolumeName[0]);
     return name;
 }
 

@@ -1,9 +1,13 @@
 #include "storage/userdata/CategoryStore.h"
 
 #include "base/Char16.h"
+#include "base/Languages.h"
 #include "storage/store/StorePartRegistry.h"
 
 namespace {
+
+// Stands for a name not yet met since the restart; the store reports it in every language.
+constexpr tTextArray kUnknownName = NeutralText("<Unknown name>");
 
 constexpr int32_t kCeiling = tDataStore::kSettingsCeiling;
 
@@ -167,7 +171,7 @@ int32_t tCategoryStore::GetCategoryAt(int16_t position, tString* name, uint8_t* 
     if (position < 0 || static_cast<size_t>(position) >= mTable.mSubs.size())
         return tDataStore::kAbsentOrFull;
     const tCategoryEntry& entry = *mTable.mSubs[position];
-    *name = entry.mNameKnown ? entry.mName : tString("<Unknown name>");
+    *name = entry.mNameKnown ? entry.mName : tString(kUnknownName[0]);
     *flag1 = entry.mFlag1;
     *flag2 = entry.mFlag2;
     *flag3 = entry.mFlag3;

@@ -231,7 +231,7 @@ void tCurrentPage::_OnCurrentResult() {
     if (mSlots[kFloodScale]) mSlots[kFloodScale]->SetText(scaleText);
     if (mSlots[kEbbScale]) mSlots[kEbbScale]->SetText(scaleText);
     if (mSlots[kSlackLine]) mSlots[kSlackLine]->SetText(tString(kSlackText[mLanguage]));
-    if (mSlots[kAxis]) mSlots[kAxis]->SetText(tString(kAxisText[mLanguage]));
+    if (mSlots[kAxis]) mSlots[kAxis]->SetText(UiText(kAxisText, mLanguage));
 
     tString slacks[kShownRows];
     int32_t slackCount = 0, rows = 0;

@@ -56,8 +56,13 @@ constexpr tUiText kWaning = TranslatedText("Waning");
 constexpr tUiText kBelow = TranslatedText("Sun is below\nhorizon all day.");
 constexpr tUiText kAbove = TranslatedText("Sun is above\nhorizon all day.");
 // The same in every language.
-constexpr const char* kCalculating = "Calculating...";
-constexpr const char* kInfoTitle = "Sun/Moon Info";
+constexpr tUiText kCalculating = NeutralText("Calculating...");
+constexpr tUiText kInfoTitle = NeutralText("Sun/Moon Info");
+constexpr tUiText kMoonrise = NeutralText("Moonrise: ");
+constexpr tUiText kMoonset = NeutralText("\nMoonset: ");
+constexpr tUiText kPhase = NeutralText("\nPhase: ");
+constexpr tUiText kSunrise = NeutralText("\nSunrise: ");
+constexpr tUiText kSunset = NeutralText("\nSunset: ");
 
 constexpr int32_t kSunMoonEvent = 20;
 constexpr int32_t kNavigationEvent = 8;
@@ -195,7 +200,7 @@ void tSunMoonPage::OnButtonPressed(int16_t slot) {
         return;
     }
     if (slot != kFind) return;
-    _ShowBox(UiText(kWorking, mLanguage), tString(kCalculating), 0);
+    _ShowBox(UiText(kWorking, mLanguage), UiText(kCalculating, mLanguage), 0);
     tSunMoonQuery query;
     query.mPosition = mPosition;
     query.mDate = mDate;
@@ -219,22 +224,22 @@ void tSunMoonPage::_ShowResults() {
     const tSunMoonRequester::tMoonResult moon = StartupSequenceHooks().SunMoon().MoonResult();
     tString text;
     if (moon.valid) {
-        text += tString("Moonrise: ") + _Time(moon.rise, !(moon.value & 0x02));
-        text += tString("\nMoonset: ") + _Time(moon.set, !(moon.value & 0x01));
-        text += tString("\nPhase: ");
+        text += UiText(kMoonrise, mLanguage) + _Time(moon.rise, !(moon.value & 0x02));
+        text += UiText(kMoonset, mLanguage) + _Time(moon.set, !(moon.value & 0x01));
+        text += UiText(kPhase, mLanguage);
         text.AppendInt(RoundDoubleToInt(moon.phase * 100.0));
         text += tString("% ") + UiText(moon.byte ? kWaxing : kWaning, mLanguage);
     }
     if (sun.valid) {
-        text += tString("\nSunrise: ") + _Time(sun.rise, !(sun.value & 0x02));
-        text += tString("\nSunset: ") + _Time(sun.set, !(sun.value & 0x01));
+        text += UiText(kSunrise, mLanguage) + _Time(sun.rise, !(sun.value & 0x02));
+        text += UiText(kSunset, mLanguage) + _Time(sun.set, !(sun.value & 0x01));
         if (sun.value == kSunAlwaysDown)
             text += tString("\n") + UiText(kBelow, mLanguage);
         else if (sun.value == kSunAlwaysUp)
             text += tString("\n") + UiText(kAbove, mLanguage);
     }
     mInfo = text;
-    _ShowBox(tString(kInfoTitle), text, 1);
+    _ShowBox(UiText(kInfoTitle, mLanguage), text, 1);
 }
 
 void tSunMoonPage::OnClose() {

@@ -22,8 +22,8 @@ constexpr tLanguageTexts kMonthText = TranslatedText("Month:");
 constexpr tLanguageTexts kYearText = TranslatedText("Year:");
 constexpr tLanguageTexts kTitleText = TranslatedText("Port Name");
 constexpr tLanguageTexts kAxisText = TranslatedText("MN 3 6 9 NN 3 6 9 MN");
-constexpr tLanguageTexts kTopText = TranslatedText("10");
-constexpr tLanguageTexts kBottomText = TranslatedText("5");
+constexpr tLanguageTexts kTopText = NeutralText("10");
+constexpr tLanguageTexts kBottomText = NeutralText("5");
 constexpr tLanguageTexts kMoonFrameText = TranslatedText("Moon Calculations:");
 constexpr tLanguageTexts kSetsText = TranslatedText("Sets:");
 constexpr tLanguageTexts kRisesText = TranslatedText("Rises:");
@@ -70,7 +70,9 @@ constexpr tUiText kMetres = TranslatedText("m");
 constexpr tUiText kNoData = TranslatedText("No Data");
 constexpr tUiText kWorking = TranslatedText("Working");
 // The same in every language.
-constexpr const char* kKindTexts[] = {"", "High:", "Low:", "Up:", "Down:", "Rise:", "Fall:"};
+constexpr tUiText kKindTexts[] = {NeutralText(""),      NeutralText("High:"), NeutralText("Low:"),
+                                  NeutralText("Up:"),    NeutralText("Down:"), NeutralText("Rise:"),
+                                  NeutralText("Fall:")};
 
 constexpr int32_t kSunMoonEvent = 20;
 constexpr int32_t kTideEvent = 37;
@@ -213,7 +215,7 @@ void tTidePage::_OnTideResult() {
         min = std::min(min, height);
         seen = true;
         const int32_t kind = event.mKind >= 1 && event.mKind <= 6 ? event.mKind : 0;
-        const tString kindText = kind ? tString(kKindTexts[kind]) : tString(" ");
+        const tString kindText = kind ? UiText(kKindTexts[kind], mLanguage) : tString(" ");
         if (mSlots[kFirstKind + 3 - row]) mSlots[kFirstKind + 3 - row]->SetText(kindText);
         if (mSlots[kFirstTime + 3 - row])
             mSlots[kFirstTime + 3 - row]->SetText(_Time(tDateTime(event.mTime)));
@@ -232,7 +234,7 @@ void tTidePage::_OnTideResult() {
     mMin = min;
     if (mSlots[kScaleTop]) mSlots[kScaleTop]->SetText(_Height(max));
     if (mSlots[kScaleBottom]) mSlots[kScaleBottom]->SetText(_Height(min));
-    if (mSlots[kAxis]) mSlots[kAxis]->SetText(tString(kAxisText[0]));
+    if (mSlots[kAxis]) mSlots[kAxis]->SetText(UiText(kAxisText, mLanguage));
     RequestRedraw();
 }
 

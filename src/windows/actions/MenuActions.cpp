@@ -43,9 +43,9 @@ constexpr tUiText kTextInstructions = TranslatedText("Instructions");
 constexpr tUiText kTextMoveCursor =
     TranslatedText("Move the cursor near your location and press the ENT key.");
 // These three stay the same in every language.
-constexpr tUiText kTextNotice = TranslatedText("Notice");
-constexpr tUiText kTextLowerSelected = TranslatedText("The lower window is now the selected window.");
-constexpr tUiText kTextUpperSelected = TranslatedText("The upper window is now the selected window.");
+constexpr tUiText kTextNotice = NeutralText("Notice");
+constexpr tUiText kTextLowerSelected = NeutralText("The lower window is now the selected window.");
+constexpr tUiText kTextUpperSelected = NeutralText("The upper window is now the selected window.");
 
 // Items that open a page {1, page}; closesMenus: the menus close first.
 struct tPageItem {

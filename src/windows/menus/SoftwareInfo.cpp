@@ -12,12 +12,12 @@ namespace {
 constexpr tUiText kTextTitle = TranslatedText("Software Info");
 constexpr tUiText kTextVersion = TranslatedText("Version");
 // The build line and the data notices stay the same in every language.
-constexpr tUiText kTextBuild = TranslatedText("Build: ");
-constexpr tUiText kTextPoi = TranslatedText("Points of interest: ");
-constexpr tUiText kTextMapData = TranslatedText("Map data: ");
-constexpr tUiText kTextNone = TranslatedText("none");
-constexpr tUiText kTextOneFile = TranslatedText(" map file on the card");
-constexpr tUiText kTextFiles = TranslatedText(" map files on the card");
+constexpr tUiText kTextBuild = NeutralText("Build: ");
+constexpr tUiText kTextPoi = NeutralText("Points of interest: ");
+constexpr tUiText kTextMapData = NeutralText("Map data: ");
+constexpr tUiText kTextNone = NeutralText("none");
+constexpr tUiText kTextOneFile = NeutralText(" map file on the card");
+constexpr tUiText kTextFiles = NeutralText(" map files on the card");
 constexpr int32_t kIconNotice = 70;
 
 // One line naming where the data comes from: the map files found on the card, or none.

@@ -1,6 +1,6 @@
 // The user-visible texts of the window manager's tables, menus and popups: each an array of
-// the eleven language variants. Where only English exists, every entry holds it, so that a
-// translation is a table edit.
+// the eleven language variants (TranslatedText from the text catalogue, or NeutralText for a
+// text that every language writes the same).
 #pragma once
 
 #include <cstdint>

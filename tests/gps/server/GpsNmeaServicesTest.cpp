@@ -226,7 +226,7 @@ TEST(GpsNmeaServices, ExpansionCompletesTheCallAndReplacesItsEarlierWaypoint) {
         const std::vector<tStored> stored = Waypoints();
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored[0].note,
-                  "Man Over Board\nVessel Speed:  1234 Knots\nVessel Course(true):  2705 Degs\n"
+                  "Man Over Board\nVessel Speed:  1234 Knots\nVessel Course (true):  2705 Degs\n"
                   "Number of People on vessel:  4");
         EXPECT_NEAR(stored[0].position.mLatitude / kDeg, 42 + (31 + 0.4589) / 60.0, 1e-5);
         EXPECT_NEAR(stored[0].position.mLongitude / kDeg, -(83 + (12 + 0.4494) / 60.0), 1e-5);
@@ -244,7 +244,7 @@ TEST(GpsNmeaServices, ShortExpansionDataIsSafe) {
         const std::vector<tStored> stored = Waypoints();
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored[0].note,
-                  "Man Over Board\nVessel Speed:   Knots\nVessel Course(true):   Degs");
+                  "Man Over Board\nVessel Speed:   Knots\nVessel Course (true):   Degs");
         EXPECT_NEAR(stored[0].position.mLatitude / kDeg, 42 + 31 / 60.0, 1e-5);
     });
 }

@@ -171,14 +171,20 @@ TEST_F(FileDetailsPageTest, ADateOfZeroShowsAnEmptyLine) {
 }
 
 TEST_F(FileDetailsPageTest, TheKindNamesComeFromTheTable) {
+    // Russian in glyph set 1 (Windows-1251 codes).
+    const char* const kUnknownRussian = "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xFB\xE9 \xF2\xE8\xEF";
     const struct {
         int32_t kind;
+        int32_t language;
         const char* name;
-    } cases[] = {{0, "Unknown file type"},  {10, "Qv7 map"},
-                 {12, "SeaChart map"},      {25, "Tessaril Update file"},
-                 {26, "Unknown file type"}, {-1, "Unknown file type"}};
+    } cases[] = {{0, 0, "Unknown file type"},   {10, 0, "Qv7 map"},
+                 {12, 0, "SeaChart map"},       {25, 0, "Tessaril Update file"},
+                 {26, 0, "Unknown file type"},  {-1, 0, "Unknown file type"},
+                 {10, 7, "\xCA\xE0\xF0\xF2\xE0 Qv7"}, {0, 7, kUnknownRussian},
+                 {26, 7, kUnknownRussian},       {-1, 7, kUnknownRussian}};
     for (const auto& c : cases)
-        EXPECT_EQ(Text(tFileDetailsPage::KindName(c.kind, 0)), c.name) << c.kind;
+        EXPECT_EQ(Text(tFileDetailsPage::KindName(c.kind, c.language)), c.name)
+            << c.kind << " " << c.language;
 }
 
 TEST_F(FileDetailsPageTest, AVanishedFileClosesThePage) {

@@ -116,7 +116,8 @@ TEST_F(SelectSymbolPageTest, ExitClosesWithoutAPick) {
 
 TEST_F(SelectSymbolPageTest, NamesFollowTheGrid) {
     EXPECT_TRUE(tSelectSymbolPage::SymbolName(0, 0) == tString("Waypoint Symbol Type 1"));
-    EXPECT_TRUE(tSelectSymbolPage::SymbolName(35, 2) == tString("Anker"));
+    EXPECT_TRUE(tSelectSymbolPage::SymbolName(35, 0) == tString("Anchor"));
+    EXPECT_TRUE(tSelectSymbolPage::SymbolName(35, 7) == tString("|1|\xDF\xEA\xEE\xF0\xFC|0|"));
     EXPECT_TRUE(tSelectSymbolPage::SymbolName(41, 0) == tString("Pier"));
     EXPECT_TRUE(tSelectSymbolPage::SymbolName(42, 0).IsEmpty());
 }

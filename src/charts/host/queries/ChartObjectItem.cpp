@@ -4,8 +4,12 @@
 #include <cctype>
 
 #include "base/Char16.h"
+#include "base/Languages.h"
 
 namespace {
+
+// Titles the chart engine's English report of the objects; the same in every language.
+constexpr tTextArray kPointObjectsTitle = NeutralText("Point Objects");
 
 constexpr char kBreak = '\n';
 
@@ -84,7 +88,7 @@ tChartObjectName ChartObjectNameOf(const tString* lines, int32_t count) {
 
 bool ChartObjectGroups(const tString* lines, int32_t count, tObjectInfo* out) {
     out->Clear();
-    out->mTitle = tString("Point Objects");
+    out->mTitle = tString(kPointObjectsTitle[0]);
     if (count <= 0) return false;
     int32_t groups = 0;
     for (int32_t i = 0; i < count; ++i) groups += _Blank(lines[i]) ? 0 : 1;
