@@ -37,7 +37,7 @@ namespace {
 #define ENGLISH_ONLY(text) \
     { text, text, text, text, text, text, text, text, text, text, text }
 constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kBearingSample = ENGLISH_ONLY("Brg: 234");
+constexpr tLanguageTexts kBearingSample = ENGLISH_ONLY("Brg: 234\xB0");
 constexpr tLanguageTexts kDistanceSample = ENGLISH_ONLY("525.5 mi");
 constexpr tLanguageTexts kTimeSample = ENGLISH_ONLY("ETE: 99:99:99");
 constexpr tLanguageTexts kListHelp =

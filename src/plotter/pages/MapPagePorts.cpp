@@ -10,6 +10,7 @@
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "gps/server/GpsClient.h"
+#include "host/ProductModel.h"
 #include "graphics/engine/Graphics.h"
 #include "kernel/KernelMutex.h"
 #include "map/catalogue/MapDatabase.h"
@@ -21,6 +22,7 @@
 #include "windows/base/Window.h"
 #include "windows/base/WindowCalculation.h"
 #include "windows/groups/GroupManagerClient.h"
+#include "windows/menus/MenuLinks.h"
 #include "windows/menus/MenuServerClient.h"
 #include "windows/registry/PageRegistry.h"
 #include "windows/registry/WindowManager.h"
@@ -408,3 +410,24 @@ int32_t tMapPagePorts::GroupActiveWindow() {
     if (store.GetGroupActiveWindow(group, &active) != 0) return 0;
     return active;
 }
+
+int16_t tMapPagePorts::SelectableWindows() { return MenuLinks().CountSelectableWindows(); }
+
+bool tMapPagePorts::AtActiveWindowPlace(int16_t x, int16_t y) {
+    // The store keeps the screen shown (a slot of the current group) and, per slot, the index
+    // of its active window among the slot's items.
+    tDataStorageClient store;
+    int32_t group = 0, slot = 0;
+    uint16_t item = 0;
+    if (store.GetCurrentGroup(&group) != 0 || store.GetGroupActiveWindow(group, &slot) != 0 ||
+        store.GetGroupSlotWindow(group, slot, &item) != 0)
+        return false;
+    tWindowKey key;
+    int16_t left = 0, top = 0, width = 0, height = 0, option = 0;
+    if (store.ReadGroupSlotItem(group, slot, static_cast<int16_t>(item), &key, &left, &top,
+                                &width, &height, &option) != 0)
+        return false;
+    return left == x && top == y;
+}
+
+bool tMapPagePorts::ExtendedSpeedScale() { return ProductHasExtendedScale(); }
