@@ -41,8 +41,7 @@ inline std::vector<bool> TextInk(const char* text, int32_t font, int32_t x, int3
             context.DrawText(gX, gY, tString(gText), gFlags, 0);
             for (int32_t row = 0; row < kHostLcdHeight; ++row)
                 for (int32_t column = 0; column < kHostLcdWidth; ++column)
-                    ink[row * kHostLcdWidth + column] =
-                        s->GetPixel(s->ToU(row), column) != kPaper;
+                    ink[row * kHostLcdWidth + column] = s->GetPixel(s->ToU(row), column) != kPaper;
         },
         failCode);
     return ink;

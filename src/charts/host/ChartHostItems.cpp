@@ -14,9 +14,9 @@
 #include "charts/engine/view/ChartRotation.h"
 #include "charts/engine/view/ChartViewSelect.h"
 #include "charts/host/ChartHost.h"
-#include "charts/host/queries/ChartObjectItem.h"
 #include "charts/host/draw/ChartMercator.h"
 #include "charts/host/draw/DepthText.h"
+#include "charts/host/queries/ChartObjectItem.h"
 #include "map/catalogue/MapDrawJob.h"
 
 namespace {

@@ -137,8 +137,8 @@ struct tSensorCalibration {
     uint32_t historyStart = 0;
     double seaLevelPressure = 0.0;     // hPa
     double seaLevelTemperature = 0.0;  // kelvin
-    double pressureHistory[kPressureSamples] = {};  // millibars, newest first
-    uint32_t historyTimes[kAltitudeSamples] = {};// seconds since 1992
+    double pressureHistory[kPressureSamples] = {};   // millibars, newest first
+    uint32_t historyTimes[kAltitudeSamples] = {};    // seconds since 1992
     int32_t altitudeHistory[kAltitudeSamples] = {};  // feet; 0 where the altitude was not valid
 };
 

@@ -142,8 +142,10 @@ void tEventGenerator::_SampleBarometer(int32_t now) {
 }
 
 void tEventGenerator::_BarometerStatistics() {
-    const int16_t pressures = static_cast<int16_t>(std::clamp(mSensors.sampleCount, 0, kPressureSamples));
-    const int16_t altitudes = static_cast<int16_t>(std::clamp(mSensors.sampleCount, 0, kAltitudeSamples));
+    const int16_t pressures =
+        static_cast<int16_t>(std::clamp(mSensors.sampleCount, 0, kPressureSamples));
+    const int16_t altitudes =
+        static_cast<int16_t>(std::clamp(mSensors.sampleCount, 0, kAltitudeSamples));
     double* statistics = mSensorStatistics;
     std::fill_n(statistics, 6, 0.0);
     if (pressures > 0) {

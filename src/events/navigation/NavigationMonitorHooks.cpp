@@ -62,8 +62,7 @@ bool tNavigationMonitorHooks::LocalClock(int32_t* seconds1992) {
     tMutexLock lock(monitor.Mutex());
     if (!monitor.mClockValid) return false;
     const tDateTime& t = monitor.mLocalTime;
-    return SecondsSince1992(t.mSecond, t.mMinute, t.mHour, t.mDay, t.mMonth, t.mYear,
-                            seconds1992);
+    return SecondsSince1992(t.mSecond, t.mMinute, t.mHour, t.mDay, t.mMonth, t.mYear, seconds1992);
 }
 
 void tNavigationMonitorHooks::GpsTime(const tMessage& message) {

@@ -6,6 +6,7 @@
 #include "kernel/HandlePool.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/LabelFields.h"
+#include "map/draw/MapDrawTrace.h"
 #include "map/search/MapDetailItem.h"
 #include "map/search/ScreenItem.h"
 #include "map/style/PointStyle.h"

@@ -18,7 +18,7 @@ public:
     tPoint16 mScreen;
     int32_t mSymbolSet = 0;  // kinds 4 and 5
     int32_t mSymbol = 0;
-    tTideEvent mNow;  // tide stations: the present height and the extremes around it (empty
+    tTideEvent mNow;   // tide stations: the present height and the extremes around it (empty
     tTideEvent mHigh;  // events when the prediction failed)
     tTideEvent mLow;
     tCurrentEvent mCurrent;  // current stations: the present current

@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "base/Languages.h"
+#include "gps/coords/CoordinateSettings.h"
 #include "graphics/controls/GraphControl.h"
 #include "kernel/RefPtr.h"
-#include "gps/coords/CoordinateSettings.h"
 #include "plotter/fields/DataBoxOverlay.h"
 #include "plotter/view/MapWindowLinks.h"
 #include "windows/actions/MarkingMapLink.h"
@@ -134,9 +134,9 @@ void tMapPage::_ReloadOverlay() {
         mShowNavigationBox = mGroupActive != 4;
         return;
     }
-    mOverlay = tDataBoxOverlay::Create(mKey, {mX, mY, mW, mH}, mOwner, Mutex(), mContext,
-                                       mWindowManager, mLanguage, CurrentDataBoxSet(mOwner),
-                                       tDataBoxOverlay::kPlaceStrip);
+    mOverlay =
+        tDataBoxOverlay::Create(mKey, {mX, mY, mW, mH}, mOwner, Mutex(), mContext, mWindowManager,
+                                mLanguage, CurrentDataBoxSet(mOwner), tDataBoxOverlay::kPlaceStrip);
     mOverlay->HandleEvent(kEventOpen);
     // A set with the steer arrow shows it as the "Go to" box.
     mShowNavigationBox = mOverlay->HasSteerArrow();

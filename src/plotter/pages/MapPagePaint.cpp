@@ -31,17 +31,21 @@ constexpr tUiText kMapNotAvailable = EnglishText("Map not available.");
 constexpr tUiText kGoTo = EnglishText("Go to:");
 constexpr tUiText kTo = EnglishText("To:");
 constexpr tUiText kOverZoomed = EnglishText("Over Zoomed");
-constexpr tTextArray kActiveMap = {"Active Map",
-                                   "Carte active",
-                                   "Aktive Karte",
-                                   "Mapa activo",
-                                   "Mappa attiva",
-                                   "Aktivt kort",
-                                   "Aktiv karta",
-                                   "|1|\xC0\xEA\xF2\xE8\xE2\xED\xE0\xFF \xEA\xE0\xF0\xF2\xE0|0|",
-                                   "Aktivn\xED mapa",
-                                   "Actieve kaart",
-                                   "Aktiivinen kartta"};
+// clang-format off
+constexpr tTextArray kActiveMap = {
+    "Active Map",
+    "Carte active",
+    "Aktive Karte",
+    "Mapa activo",
+    "Mappa attiva",
+    "Aktivt kort",
+    "Aktiv karta",
+    "|1|\xC0\xEA\xF2\xE8\xE2\xED\xE0\xFF \xEA\xE0\xF0\xF2\xE0|0|",
+    "Aktivn\xED mapa",
+    "Actieve kaart",
+    "Aktiivinen kartta",
+};
+// clang-format on
 constexpr int32_t kActiveMapFont = 9;
 constexpr int32_t kActiveMapRows = 30;
 
@@ -206,7 +210,8 @@ void tMapPage::_PaintActiveMap() {
     if (mTitleHasText || mSelectableWindows <= 1) return;
     if (!MapPagePorts().AtActiveWindowPlace(mX, mY)) return;
     mContext.SetClipRect(
-        {mX, mY, mRight, static_cast<int16_t>(std::min<int32_t>(mBottom, mY + kActiveMapRows - 1))});
+        {mX, mY, mRight,
+         static_cast<int16_t>(std::min<int32_t>(mBottom, mY + kActiveMapRows - 1))});
     mContext.SelectFont(kActiveMapFont);
     mContext.SetPaletteColor(kTextRegister, 7);
     mContext.SetPaletteColor(kTextBackgroundRegister, 8);

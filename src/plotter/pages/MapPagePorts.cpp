@@ -10,8 +10,8 @@
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "gps/server/GpsClient.h"
-#include "host/ProductModel.h"
 #include "graphics/engine/Graphics.h"
+#include "host/ProductModel.h"
 #include "kernel/KernelMutex.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/client/MapDatabaseClient.h"
@@ -424,8 +424,8 @@ bool tMapPagePorts::AtActiveWindowPlace(int16_t x, int16_t y) {
         return false;
     tWindowKey key;
     int16_t left = 0, top = 0, width = 0, height = 0, option = 0;
-    if (store.ReadGroupSlotItem(group, slot, static_cast<int16_t>(item), &key, &left, &top,
-                                &width, &height, &option) != 0)
+    if (store.ReadGroupSlotItem(group, slot, static_cast<int16_t>(item), &key, &left, &top, &width,
+                                &height, &option) != 0)
         return false;
     return left == x && top == y;
 }

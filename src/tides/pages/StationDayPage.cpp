@@ -99,8 +99,7 @@ void tStationDayPage::DrawGraphBox(int32_t left, int32_t top, int32_t right, int
     mContext.SetClipRect({mX, mY, static_cast<int16_t>(mX + mW), static_cast<int16_t>(mY + mH)});
 }
 
-void tStationDayPage::DrawDotted(int32_t colour, int32_t x1, int32_t y1, int32_t x2,
-                                 int32_t y2) {
+void tStationDayPage::DrawDotted(int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     mContext.SetPaletteColor(kPen, colour);
     mContext.SetColor(kLineGap, 0xff);
     mContext.SetLinePattern(3, 4);

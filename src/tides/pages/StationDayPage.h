@@ -19,15 +19,14 @@ public:
     enum tDaySlot : int16_t { kDay = 0, kMonth = 1, kYear = 2, kTitle = 3 };
     static constexpr int16_t kMostSlots = 30;
     // The captions both pages' layout tables use.
-    static constexpr tLanguageTexts kDayCaption = {"Day:", "Day:", "Day:", "Day:",
-                                                   "Day:", "Day:", "Day:", "Day:",
-                                                   "Day:", "Day:", "Day:"};
-    static constexpr tLanguageTexts kMonthCaption = {"Month:", "Month:", "Month:", "Month:",
-                                                     "Month:", "Month:", "Month:", "Month:",
-                                                     "Month:", "Month:", "Month:"};
-    static constexpr tLanguageTexts kYearCaption = {"Year:", "Year:", "Year:", "Year:",
-                                                    "Year:", "Year:", "Year:", "Year:",
-                                                    "Year:", "Year:", "Year:"};
+    static constexpr tLanguageTexts kDayCaption = {
+        "Day:", "Day:", "Day:", "Day:", "Day:", "Day:", "Day:", "Day:", "Day:", "Day:", "Day:"};
+    static constexpr tLanguageTexts kMonthCaption = {
+        "Month:", "Month:", "Month:", "Month:", "Month:", "Month:",
+        "Month:", "Month:", "Month:", "Month:", "Month:"};
+    static constexpr tLanguageTexts kYearCaption = {
+        "Year:", "Year:", "Year:", "Year:", "Year:", "Year:",
+        "Year:", "Year:", "Year:", "Year:", "Year:"};
     static constexpr tLanguageTexts kTitleCaption = {
         "Port Name", "Port Name", "Port Name", "Port Name", "Port Name", "Port Name",
         "Port Name", "Port Name", "Port Name", "Port Name", "Port Name"};
@@ -70,8 +69,7 @@ protected:
     // the present local time among the day's samples.
     void DrawGraphBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
     void DrawDotted(int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    void DrawNoSamples(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                       int32_t samples);
+    void DrawNoSamples(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t samples);
     static int32_t NowColumn(int32_t left, int32_t samples);
 
     std::unique_ptr<tControl> mSlots[kMostSlots];

@@ -192,7 +192,8 @@ void tTidePage::_OnMoonResult() {
     if (!moon.valid) return;
     const tString none("--:--");
     if (mSlots[kMoonSet]) mSlots[kMoonSet]->SetText(moon.value & 0x01 ? none : TimeText(moon.set));
-    if (mSlots[kMoonRise]) mSlots[kMoonRise]->SetText(moon.value & 0x02 ? none : TimeText(moon.rise));
+    if (mSlots[kMoonRise])
+        mSlots[kMoonRise]->SetText(moon.value & 0x02 ? none : TimeText(moon.rise));
     if (mSlots[kRisesLabel]) mSlots[kRisesLabel]->SetText(tString(kRisesText[mLanguage]));
     if (mSlots[kSetsLabel]) mSlots[kSetsLabel]->SetText(tString(kSetsText[mLanguage]));
     RequestRedraw();

@@ -119,8 +119,8 @@ TEST(Barometer, StandardAtmosphereAltitudeOfPressures) {
     const tCase cases[] = {
         {standard, 1013.25, 288.15, 0.0},
         // 1000 m in the standard atmosphere: 1013.25 x (1 - 0.0065 x 1000 / 288.15)^5.2558774.
-        {1013.25 * std::pow(1 - 0.0065 * 1000 / 288.15, 5.2558774) / 33.8638815789, 1013.25,
-         288.15, 1000 / 0.3048},
+        {1013.25 * std::pow(1 - 0.0065 * 1000 / 288.15, 5.2558774) / 33.8638815789, 1013.25, 288.15,
+         1000 / 0.3048},
         // Above sea-level pressure the altitude is below sea level.
         {31.0, 1013.25, 288.15, -983.4},
     };

@@ -109,8 +109,7 @@ TEST_F(PlotTrackerTest, FinishedDrawTakesTheHeldTrailPointsByTheTrailOptions) {
         plotter.options[4] = c.trails;
         plotter.options[5] = c.flash;
         const tSurfaceHandle map = Surface(), companion = Surface();
-        const uint16_t number =
-            tracker.SubmitPlot(0, tScreenSize{16, 16}, map, companion, {}, {});
+        const uint16_t number = tracker.SubmitPlot(0, tScreenSize{16, 16}, map, companion, {}, {});
         tracker.OnPlotDone(number, 0, 1, 0);
         if (c.expected < 0) {
             EXPECT_TRUE(plotter.flushedOn.empty());

@@ -693,9 +693,9 @@ TEST_F(PointFeaturesTest, AStationItemIsDrawnWithItsPresentValue) {
     tRefPtr<tScreenItem> chartCurrent = MakeRef<tScreenItem>(tMapItem::kCurrentStation);
     chartCurrent->mScreen = current->mScreen;
     chartCurrent->mCurrent = current->mCurrent;
-    const tRefPtr<tObject> items[] = {
-        tRefPtr<tObject>(tide.Get()), tRefPtr<tObject>(current.Get()),
-        tRefPtr<tObject>(chartTide.Get()), tRefPtr<tObject>(chartCurrent.Get())};
+    const tRefPtr<tObject> items[] = {tRefPtr<tObject>(tide.Get()), tRefPtr<tObject>(current.Get()),
+                                      tRefPtr<tObject>(chartTide.Get()),
+                                      tRefPtr<tObject>(chartCurrent.Get())};
     for (const tRefPtr<tObject>& item : items) {
         tCountedHandle handle;
         HandlePool().CreateHandle(item, &handle);
@@ -744,4 +744,3 @@ TEST_F(PointFeaturesTest, ChartLabelsAndPortsAreDrawnByTheirSymbolWhereTheyWereP
         EXPECT_EQ(at.symbol, c.symbol);
     }
 }
-

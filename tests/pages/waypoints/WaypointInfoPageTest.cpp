@@ -475,8 +475,8 @@ TEST_F(WaypointInfoPageTest, AMapPlaceInAFullStoreShowsTheOutOfSpaceBox) {
         mHeld.push_back(message);
         if (message->mId != kGmPushWindow) continue;
         const auto& push = static_cast<const tGmPushWindowMessage&>(*message);
-        if (auto* pushed = dynamic_cast<tMessageBox*>(
-                WindowOfHandle(push.mRegistration.mHandle).Get()))
+        if (auto* pushed =
+                dynamic_cast<tMessageBox*>(WindowOfHandle(push.mRegistration.mHandle).Get()))
             box = tRefPtr<tMessageBox>(pushed);
     }
     ASSERT_TRUE(box);

@@ -628,9 +628,9 @@ TEST_F(MapPageBoxesTest, TheBoxesTakeTheBottomOfTheMapAndTheSteerArrowShowsTheGo
         int16_t mapBottom;
         bool goTo;
     } cases[] = {
-        {{2021}, false, 239, true},               // the arrow takes no cell: no strip
-        {{2005, 2003}, true, 211, false},         // one row of two cells
-        {{2005, 2021, 2003}, true, 211, true},    // the arrow adds the "Go to" box
+        {{2021}, false, 239, true},                          // the arrow takes no cell: no strip
+        {{2005, 2003}, true, 211, false},                    // one row of two cells
+        {{2005, 2021, 2003}, true, 211, true},               // the arrow adds the "Go to" box
         {{2005, 2003, 2008, 2001, 2000}, true, 183, false},  // five cells: two rows
     };
     for (const auto& c : cases) {

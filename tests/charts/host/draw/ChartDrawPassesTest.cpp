@@ -684,7 +684,8 @@ protected:
         Host().DrawChartPass(tChartHostLinks::kFullChart, *job);
         std::vector<int32_t> pixels;
         for (int32_t r = 0; r < kHeight; ++r)
-            for (int32_t c = 0; c < kWidth; ++c) pixels.push_back(SurfacePixel(Surface(*job), c, r));
+            for (int32_t c = 0; c < kWidth; ++c)
+                pixels.push_back(SurfacePixel(Surface(*job), c, r));
         return pixels;
     }
 };
