@@ -48,7 +48,7 @@ tMapPage::tMapPage(const tWindowArgs& args)
     ports.BeginFrame();
 }
 
-tMapPage::~tMapPage() = default;
+tMapPage::~tMapPage() { ReleaseDataBoxOverlay(&mOverlay); }
 
 tRefPtr<tWindow> tMapPage::Make(const tWindowArgs& args) { return MakeRef<tMapPage>(args); }
 
@@ -110,7 +110,7 @@ void tMapPage::ComputeLayout(bool opening) {
     const bool boxesTakeRoom = mGroupActive == 0 || (mGroupActive == 4 && mMapIndex == 1);
     if (mOverlay && !panel && boxesTakeRoom) {
         if (mOverlay->mBottom < mOverlay->mY) {
-            mOverlay = tRefPtr<tDataBoxOverlay>();
+            ReleaseDataBoxOverlay(&mOverlay);
         } else if (mOverlay->mY == 0) {
             // Boxes from the window's top lie along its left side.
             mMapLeft = static_cast<int16_t>(mOverlay->mRight + 1 + mInset);
@@ -129,8 +129,8 @@ void tMapPage::ComputeLayout(bool opening) {
 }
 
 void tMapPage::_ReloadOverlay() {
+    ReleaseDataBoxOverlay(&mOverlay);
     if (MapPagePorts().EasyMode()) {
-        mOverlay = tRefPtr<tDataBoxOverlay>();
         mShowNavigationBox = mGroupActive != 4;
         return;
     }
@@ -253,6 +253,7 @@ void tMapPage::OnClose() {
     mCompanion = tSurfaceHandle();
     ports.EndFrame();
     ports.ClearMapResults(mMapIndex);
+    ReleaseDataBoxOverlay(&mOverlay);
 }
 
 void tMapPage::OnEvent(int32_t event) {

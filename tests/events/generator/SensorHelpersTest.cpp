@@ -5,6 +5,7 @@
 
 #include "EventGeneratorRig.h"
 #include "events/generator/EventGeneratorClient.h"
+#include "events/generator/EventGeneratorHooks.h"
 #include "support/KernelHarness.h"
 #include "support/MemorySettings.h"
 

@@ -11,6 +11,7 @@
 #include "base/Position.h"
 #include "graphics/pictures/BuiltinPictures.h"
 #include "graphics/raster/RasterFixture.h"
+#include "graphics/text/Font.h"
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "plotter/fields/DataBoxOverlay.h"
@@ -655,8 +656,9 @@ TEST_F(MapPageBoxesTest, TheBoxesArePaintedBelowTheMapWhileTheCursorIsDown) {
     // Each cell's label strip and value strip: the strip's top row at 212, cells at 0 and 90.
     ASSERT_EQ(page.Overlay()->mY, 212);
     EXPECT_TRUE(Drawn(0, 212, 179, 239));
-    const int labelStrip = Pixel(2, 214);
-    const int valueStrip = Pixel(2, 236);
+    // The first of the two cells (pitch 90) starts at 22: its label strip over its value strip.
+    const int labelStrip = Pixel(30, 216);
+    const int valueStrip = Pixel(30, 236);
     EXPECT_NE(labelStrip, mBackground);
     EXPECT_NE(valueStrip, labelStrip);
     // The cursor's read-out panel takes the bottom instead: the map reaches the window's bottom.
@@ -691,20 +693,48 @@ TEST_F(MapPageBoxesTest, ActiveMapAndOverZoomedOnlyOnAScreenOfSeveralWindows) {
         {2, false, false, true},
         {2, true, true, true},
     };
+    // The page alone: one window on the screen shows neither text.
+    mPorts.selectableWindows = 1;
+    Open();
+    Complete();
+    Clear();
+    mPage->Paint();
+    tSurfaceHandle plain = Make(mSize, true);
+    {
+        tDrawingContext context;
+        context.AttachSurface(plain);
+        context.CopyFromSurface(mSize, mHandle, tScreenPoint{0, 0}, tScreenPoint{0, 0}, false);
+    }
+    mPage.reset();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.windows) + (c.active ? " active" : ""));
+        // "Active Map" at (8, 5) in font 9; "Over Zoomed" at the map's corner + 3, below it when
+        // both show; the text in colour 7 on the background colour 8.
+        tSurfaceHandle expected = Make(mSize, true);
+        tDrawingContext context;
+        context.AttachSurface(expected);
+        context.CopyFromSurface(mSize, plain, tScreenPoint{0, 0}, tScreenPoint{0, 0}, false);
+        context.SelectFont(9);
+        context.SetPaletteColor(kTextRegister, 7);
+        context.SetPaletteColor(kTextBackgroundRegister, 8);
+        int16_t height = 0;
+        int8_t top = 0, cap = 0, outline = 0;
+        GraphicsGetFontMetrics(9, &height, &top, &cap, &outline);
+        if (c.overZoomedShown)
+            context.DrawText(3, c.activeMapShown ? 3 + height : 3, tString("Over Zoomed"),
+                             kTextTopAtY, 0);
+        if (c.activeMapShown) context.DrawText(8, 5, tString("Active Map"), kTextTopAtY, 0);
+
         mPorts.selectableWindows = c.windows;
         mPorts.activePlace = c.active;
         tMapPage& page = Open();
         Complete();
         Clear();
         page.Paint();
-        mBackground = Pixel(170, 60);
-        // "Active Map" at (8, 5) in font 9; "Over Zoomed" at the map's corner + 3, below it
-        // when both show.
-        EXPECT_EQ(Drawn(8, 5, 60, 13), c.activeMapShown);
-        const int overTop = c.activeMapShown ? 15 : 3;
-        EXPECT_EQ(Drawn(3, overTop + 1, 60, overTop + 8), c.overZoomedShown);
+        int differ = 0;
+        for (int y = 0; y < mSize.h; ++y)
+            for (int x = 0; x < mSize.w; ++x) differ += Pixel(x, y) != Get(expected.Get(), x, y);
+        EXPECT_EQ(differ, 0);
         mPage.reset();
     }
 }
