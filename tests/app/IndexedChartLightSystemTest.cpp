@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+// Before Qt, whose "slots" keyword would break the chart writers.
+#include "support/charts/ObjectChartWriter.h"
+
 #include "FrameDriver.h"
 #include "charts/host/ChartMapChoice.h"
 #include "charts/host/draw/ChartMercator.h"
@@ -24,7 +27,6 @@
 #include "plotter/pages/MapPage.h"
 #include "plotter/view/MapViewState.h"
 #include "storage/store/DataStorageClient.h"
-#include "support/charts/ObjectChartWriter.h"
 #include "windows/groups/GroupManagerClient.h"
 
 namespace {

@@ -46,7 +46,7 @@ void _ToTheMapScreen() {
 void _ExpectBlinkingQuestionMark() {
     const std::vector<bool> ink =
         TextInk("?", 10, kMarkerX, kMarkerY, 1537, kNoAnswer);
-    const QImage first = Frame();
+    QImage first = Frame();
     QImage other;
     if (!WaitFor([&] {
             other = Frame();

@@ -318,10 +318,10 @@ void tChartHost::DrawLightTexts() {
     RasterSetColor(mOffScreen, 0);
     RasterSetTransparent(mOffScreen, 1, kRasterWhite);
     RasterSetFont(mOffScreen, kLightTextFont);
+    // The indexed drawing placed its points in the off-screen raster already.
     for (int32_t i = 0; i < LightTextCount() && !_Cancelled(); ++i) {
         const tLightText& light = LightTextAt(i);
-        RasterMoveTo(mOffScreen, light.x - mRasterOriginX + kLightTextDx,
-                     light.y - mRasterOriginY + kLightTextDy);
+        RasterMoveTo(mOffScreen, light.x + kLightTextDx, light.y + kLightTextDy);
         RasterDrawText(mOffScreen, light.text);
     }
     RasterSetTransparent(mOffScreen, 0, kRasterWhite);

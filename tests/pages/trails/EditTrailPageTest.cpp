@@ -151,12 +151,14 @@ TEST_F(EditTrailPageTest, NewTrailAtTheLimitShowsOnlyTheLimitBox) {
     EXPECT_TRUE(mTrails.calls.empty());
 }
 
-TEST_F(EditTrailPageTest, NewTrailInAFullStoreShowsTheOutOfSpaceBox) {
+TEST_F(EditTrailPageTest, NewTrailLeftInAFullStoreShowsTheOutOfSpaceBox) {
     StoreTrail("Trail 1", 3);
+    Open(tEditTrailPage::kNewTrail);
     Drain();
     {
         const tFullUserData full;
-        Open(tEditTrailPage::kNewTrail);
+        mPage->HandleEvent(kEventExit);
+        mPage->HandleEvent(ReleaseEvent(kEventExit));
     }
     EXPECT_EQ(BoxText(),
               "Error: Out of data storage space. Delete waypoints, routes, icons, or trails to "
