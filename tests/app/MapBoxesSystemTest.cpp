@@ -1,11 +1,15 @@
 // The map screen's overlays in the running unit, which has no GPS fix at start: a "?" blinks
-// on the position marker; the data boxes chosen for the map's box set appear in a strip under
-// the map, and the Hours Used box reads the hour of operation the unit keeps in record 86.
+// on the position marker; in advanced mode the data boxes chosen for the map's box set appear
+// in a strip under the map, and the Hours Used box reads the hour of operation the unit keeps
+// in record 86.
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "FrameDriver.h"
 #include "FrameText.h"
+#include "base/Char16.h"
+#include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorSettings.h"
 #include "graphics/engine/DrawingContext.h"
@@ -91,16 +95,32 @@ void _ChooseBoxes(int32_t) {
     ParkTask();
 }
 
+// The Hours Used value of the seconds of operation the unit counts, with the field's two
+// decimals.
+std::string _HoursText() {
+    static std::atomic<uint32_t> seconds{0};
+    ReadOnUnit([] { seconds.store(EventGenerator().OperatingSeconds()); }, kNoAnswer);
+    const tString text(static_cast<float>(seconds.load()) * (1.0f / 3600.0f), int16_t{2});
+    std::string out;
+    for (int32_t i = 0; i < text.Length(); ++i) out += static_cast<char>(tChar16::Code(text.At(i)));
+    return out;
+}
+
 // Two boxes share the 180-pixel strip: a pitch of 90, the first cell at 22, the strip's top at
 // 240 - 28. A cell's label is centred on its top edge in font 10, its value 13 pixels lower in
-// font 19.
-bool _HoursUsedBoxShown(const QImage& frame) {
+// font 19, its glyphs' top row on the value strip's frame (the rectangle compared lies inside
+// the frame). The hour of operation stored, and the seconds the unit has run since, read "1.00"
+// or a little more.
+bool _HoursUsedBoxShown() {
     constexpr int kCellX = 22, kTop = 212;
     const int32_t centred = kTextCentreX | kTextTopAtY;
+    const std::string before = _HoursText();
+    const QImage frame = RepaintedFrame();
+    if (_HoursText() != before || before.rfind("1.0", 0) != 0) return false;
     return TextShown(frame, QRect(kCellX, kTop, 44, 14), "HRS", 10, kCellX + 22, kTop - 1,
                      centred, kNoAnswer) &&
-           TextShown(frame, QRect(kCellX, kTop + 14, 44, 14), "1.00", 19, kCellX + 21, kTop + 13,
-                     centred, kNoAnswer);
+           TextShown(frame, QRect(kCellX + 1, kTop + 15, 42, 12), before.c_str(), 19,
+                     kCellX + 21, kTop + 13, centred, kNoAnswer);
 }
 
 void _Run() {
@@ -108,9 +128,12 @@ void _Run() {
     StartProbe();
     _ToTheMapScreen();
     _ExpectBlinkingQuestionMark();
+    // The map page shows data boxes in advanced mode only.
+    ToAdvancedMode(kNoAnswer);
+    _ToTheMapScreen();
     RunAsTask(_ChooseBoxes, "ChooseBoxes");
     if (!WaitFor([] { return gChosen.load(); })) _exit(kNoAnswer);
-    if (!WaitFor([] { return _HoursUsedBoxShown(RepaintedFrame()); })) {
+    if (!WaitFor([] { return _HoursUsedBoxShown(); })) {
         RepaintedFrame().save("/tmp/map_boxes_system.png");
         _exit(kNoBoxes);
     }
