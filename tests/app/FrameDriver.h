@@ -244,11 +244,12 @@ inline int BlinkPhase(int failCode) {
 // The frame at rest in the blink's on phase. Whatever blinks on a screen (the "?" on the map's
 // position marker without a fix, data fields without a fix) then looks the same in two such
 // frames, so a screen shown again compares equal to itself.
-inline QImage SteadyFrame(int failCode) {
+// With repaint, the frame after a full recomposition (RepaintedFrame).
+inline QImage SteadyFrame(int failCode, bool repaint = false) {
     QImage frame;
     if (!WaitFor([&] {
             if (BlinkPhase(failCode) != 1) return false;
-            frame = Frame();
+            frame = repaint ? RepaintedFrame() : Frame();
             return BlinkPhase(failCode) == 1;
         }))
         _exit(failCode);

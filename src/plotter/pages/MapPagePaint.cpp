@@ -48,6 +48,7 @@ constexpr tTextArray kActiveMap = {
 // clang-format on
 constexpr int32_t kActiveMapFont = 9;
 constexpr int32_t kActiveMapRows = 30;
+constexpr int32_t kWhite = 15;  // a grey level, not a palette colour
 
 constexpr int32_t kBackground = tMapPage::kBackgroundColour;
 constexpr int32_t kRingColour = 46;
@@ -146,7 +147,8 @@ void tMapPage::Paint() {
         SetRange(0);
         Redraw();
     }
-    const uint8_t blink = mLive.blinkPhase;
+    // The phase now, not that of the last navigation snapshot: the page repaints on each blink.
+    const uint8_t blink = MapPagePorts().BlinkPhase();
     _PublishCursor();
     mContext.SaveState();
     // The window frame fills the window: it goes first, the map area over it.
@@ -413,8 +415,9 @@ void tMapPage::_PaintMarker(uint8_t blink) {
     DrawPositionMarker(mContext, tPoint16{mMapLeft, mMapTop}, point, heading, false,
                        mShown.hasView ? &mShown.view : nullptr, 2, 0);
     if (!mLive.fixValid && blink) {
+        // White like the marker's outline, so that it reads on the black marker.
         mContext.SelectFont(10);
-        mContext.SetPaletteColor(kTextRegister, 7);
+        mContext.SetColor(kTextRegister, kWhite);
         mContext.SetColor(kTextBackgroundRegister, 1);
         mContext.DrawText(mMapLeft + point.mX, mMapTop + point.mY, tString("?"), 1537, 0);
     }

@@ -100,6 +100,8 @@ public:
 
     virtual uint32_t NowMs();
     virtual void ReadNavigation(tMapNavigationSnapshot* out);
+    // EventGenerator's blink phase now (1 on, 0 off).
+    virtual uint8_t BlinkPhase();
     virtual bool CreateSurface(tScreenSize size, tSurfaceHandle* out);
     // The chart scale at the centre for the zoom kind (0 keep, 1 in, 2 out): the Database's
     // chart query (request 10008); true with the chart's metres per pixel.

@@ -38,6 +38,7 @@ public:
     void ClearMapResults(int32_t) override {}
     uint32_t NowMs() override { return now; }
     void ReadNavigation(tMapNavigationSnapshot* out) override { *out = navigation; }
+    uint8_t BlinkPhase() override { return navigation.blinkPhase; }
     bool CreateSurface(tScreenSize size, tSurfaceHandle* out) override {
         if (!makeSurface) return false;
         *out = makeSurface(size);
