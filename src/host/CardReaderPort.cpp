@@ -1,7 +1,6 @@
 #include "host/CardReaderPort.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,16 +14,6 @@ namespace {
 
 std::mutex _configMutex;
 std::string _image;
-std::string _lockFile;
-
-std::string _LockPath(int16_t port) {
-    std::lock_guard<std::mutex> lock(_configMutex);
-    if (!_lockFile.empty()) return _lockFile;
-    const char* folder = std::getenv("XDG_RUNTIME_DIR");
-    std::string path = folder && *folder ? folder : "/tmp";
-    return path + "/card-reader-lpt" + std::to_string(port) + "-" + std::to_string(getuid()) +
-           ".lock";
-}
 
 }  // namespace
 
@@ -56,35 +45,26 @@ std::string CardReaderImage() {
     return _image;
 }
 
-void SetCardReaderLockFile(const std::string& path) {
-    std::lock_guard<std::mutex> lock(_configMutex);
-    _lockFile = path;
-}
-
 tCardReaderPort::~tCardReaderPort() { Close(); }
 
 int32_t tCardReaderPort::Open(int16_t port) {
     Close();
     if (port != 1 && port != 2) return kOpenBadPort;
-    const int file = open(_LockPath(port).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (file < 0) return kOpenNoDevice;
-    if (flock(file, LOCK_EX | LOCK_NB) != 0) {
-        close(file);
-        return kOpenInUse;
-    }
-    mLockFile = file;
+    mOpen = true;
     const std::string image = CardReaderImage();
-    if (!image.empty()) mCard.Insert(image);
+    if (image.empty()) return kOpenDone;
+    if (mCard.Insert(image) == tSimulatedSpiCard::kImageInUse) {
+        std::fprintf(stderr,
+                     "Card reader: the card image %s is in use by another emulator; no card.\n",
+                     image.c_str());
+        return kOpenCardInUse;
+    }
     return kOpenDone;
 }
 
 void tCardReaderPort::Close() {
     mCard.Remove();
-    if (mLockFile >= 0) {
-        flock(mLockFile, LOCK_UN);
-        close(mLockFile);
-    }
-    mLockFile = -1;
+    mOpen = false;
 }
 
 void tCardReaderPort::Select(uint8_t position) { mCard.Select(position == kCardPosition); }

@@ -1,6 +1,7 @@
 // The parallel port of the card reader. There is no such port on this host: its lines drive a
 // simulated memory card in SPI mode backed by a card image file (none configured: no card
-// answers). A lock file held while the port is open keeps a second emulator process away.
+// answers). The card locks its image, so that a second emulator given the same image finds it
+// in use and has no card, rather than both writing one card.
 #pragma once
 
 #include <cstdint>
@@ -8,23 +9,21 @@
 
 #include "host/SimulatedSpiCard.h"
 
-// The card image placed in the reader (empty: no card), and the lock file of each port
-// ("" uses the default in the temporary folder). Set before the reader opens its port.
+// The card image placed in the reader (empty: no card). Set before the reader opens its port.
 void SetCardReaderImage(const std::string& path);
 // Takes the card image from the settings file (<exe>.ini, section CARD READER, key Image): an
 // empty or missing key means no card; a file that cannot be opened for reading and writing is
 // reported once on standard error and means no card. The image is never created or resized.
 void LoadCardReaderImageSetting();
 std::string CardReaderImage();
-void SetCardReaderLockFile(const std::string& path);
 
 class tCardReaderPort {
 public:
     enum tOpenResult : int32_t {
         kOpenDone = 0,
         kOpenBadPort = 1,
-        kOpenInUse = 2,  // another process holds the port
-        kOpenNoDevice = 3,
+        // The port is open, but another card holds the image (said on standard error): no card.
+        kOpenCardInUse = 2,
     };
     // The card position the simulated card sits in.
     static constexpr uint8_t kCardPosition = 2;
@@ -36,7 +35,7 @@ public:
 
     int32_t Open(int16_t port);
     void Close();
-    bool IsOpen() const { return mLockFile >= 0; }
+    bool IsOpen() const { return mOpen; }
 
     // Selects a card position (0: none).
     void Select(uint8_t position);
@@ -44,6 +43,6 @@ public:
     tSimulatedSpiCard& Card() { return mCard; }
 
 private:
-    int mLockFile = -1;
+    bool mOpen = false;
     tSimulatedSpiCard mCard;
 };

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimerEvent>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -204,13 +206,7 @@ void tEmulatorWindow::_SendKey(int32_t unitKey, bool down) {
     IrqLeave();
 }
 
-void tEmulatorWindow::_KeyFromKeyboard(QKeyEvent* event, bool down) {
-    const int32_t virtualKey = VirtualKeyFromQt(event->key(), event->modifiers());
-    if (virtualKey == 0) {
-        event->ignore();
-        return;
-    }
-    if (event->isAutoRepeat()) return;  // one press and one release per held key
+void tEmulatorWindow::_DeliverPcKey(int32_t virtualKey, bool down) {
     for (const tKeyRow& row : KeyTable(mKindIs4)) {
         if (row.firstPcKey != virtualKey && row.secondPcKey != virtualKey) continue;
         for (tKeyButton* button : mButtons) {
@@ -219,6 +215,66 @@ void tEmulatorWindow::_KeyFromKeyboard(QKeyEvent* event, bool down) {
         _SendKey(row.unitKey, down);
         if (row.secondUnitKey >= 0) _SendKey(row.secondUnitKey, down);
     }
+}
+
+std::vector<tEmulatorWindow::tHeldPcKey>::iterator tEmulatorWindow::_HeldPcKey(int32_t virtualKey) {
+    return std::find_if(
+        mHeldPcKeys.begin(), mHeldPcKeys.end(),
+        [virtualKey](const tHeldPcKey& held) { return held.virtualKey == virtualKey; });
+}
+
+void tEmulatorWindow::_ReleaseHeldPcKey(std::vector<tHeldPcKey>::iterator held) {
+    if (held->releaseTimer != 0) killTimer(held->releaseTimer);
+    const int32_t virtualKey = held->virtualKey;
+    mHeldPcKeys.erase(held);
+    _DeliverPcKey(virtualKey, false);
+}
+
+// A held PC key is a held unit key: one press, then one release when the key really goes up.
+// Auto-repeat events that Qt marks are dropped; a repeat pair it did not mark (the X server's
+// release and press at one time, the press read a moment after the release) is recognised by
+// the press arriving at the release's time while the release waits.
+void tEmulatorWindow::_KeyFromKeyboard(QKeyEvent* event, bool down) {
+    const int32_t virtualKey = VirtualKeyFromQt(event->key(), event->modifiers());
+    if (virtualKey == 0) {
+        event->ignore();
+        return;
+    }
+    if (event->isAutoRepeat()) return;
+    const auto held = _HeldPcKey(virtualKey);
+    const quint64 time = event->timestamp();
+    if (!down) {
+        if (held == mHeldPcKeys.end()) {
+            _DeliverPcKey(virtualKey, false);
+        } else if (held->releaseTimer == 0) {
+            held->releaseTime = time;
+            held->releaseTimer = startTimer(kRepeatPairWaitMs, Qt::PreciseTimer);
+            if (held->releaseTimer == 0) _ReleaseHeldPcKey(held);
+        }
+        return;
+    }
+    if (held != mHeldPcKeys.end()) {
+        if (held->releaseTimer == 0) return;  // already down
+        if (time >= held->releaseTime && time - held->releaseTime <= kRepeatPairGapMs) {
+            killTimer(held->releaseTimer);
+            held->releaseTimer = 0;
+            return;
+        }
+        _ReleaseHeldPcKey(held);
+    }
+    mHeldPcKeys.push_back(tHeldPcKey{virtualKey, 0, 0});
+    _DeliverPcKey(virtualKey, true);
+}
+
+void tEmulatorWindow::timerEvent(QTimerEvent* event) {
+    const auto held = std::find_if(
+        mHeldPcKeys.begin(), mHeldPcKeys.end(),
+        [event](const tHeldPcKey& key) { return key.releaseTimer == event->timerId(); });
+    if (held == mHeldPcKeys.end()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    _ReleaseHeldPcKey(held);
 }
 
 void tEmulatorWindow::keyPressEvent(QKeyEvent* event) { _KeyFromKeyboard(event, true); }

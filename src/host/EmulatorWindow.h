@@ -49,10 +49,27 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
+    // A PC key that is down. Its release waits a moment before it reaches the unit: a press of
+    // the same key at the release's own time means the two were an auto-repeat pair that Qt
+    // did not mark, and the key never went up.
+    struct tHeldPcKey {
+        int32_t virtualKey = 0;
+        quint64 releaseTime = 0;
+        int releaseTimer = 0;  // 0: no release waiting
+    };
+    // How long a release waits for the press of its repeat pair, and how far apart (in event
+    // time) the two may be.
+    static constexpr int kRepeatPairWaitMs = 50;
+    static constexpr quint64 kRepeatPairGapMs = 10;
+
     void _SendKey(int32_t unitKey, bool down);
     void _KeyFromKeyboard(QKeyEvent* event, bool down);
+    void _DeliverPcKey(int32_t virtualKey, bool down);
+    std::vector<tHeldPcKey>::iterator _HeldPcKey(int32_t virtualKey);
+    void _ReleaseHeldPcKey(std::vector<tHeldPcKey>::iterator held);
     void _BuildMenu();
     QRect _PictureRect() const;
     QRect _LcdUpdateRect() const;
@@ -69,6 +86,7 @@ private:
     bool mDragging = false;
     QPoint mDragOffset;
     bool mAdjustingSize = false;
+    std::vector<tHeldPcKey> mHeldPcKeys;
 
     // What the unit's threads hand to the GUI thread, under mPendingMutex.
     std::mutex mPendingMutex;

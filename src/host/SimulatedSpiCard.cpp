@@ -1,6 +1,7 @@
 #include "host/SimulatedSpiCard.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,14 +52,20 @@ void _SealRegister(uint8_t* reg) { reg[15] = static_cast<uint8_t>((_Crc7(reg, 15
 
 tSimulatedSpiCard::~tSimulatedSpiCard() { Remove(); }
 
-bool tSimulatedSpiCard::Insert(const std::string& imagePath) {
+tSimulatedSpiCard::tInsertResult tSimulatedSpiCard::Insert(const std::string& imagePath) {
     Remove();
     const int file = open(imagePath.c_str(), O_RDWR | O_CLOEXEC);
-    if (file < 0) return false;
+    if (file < 0) return kNoImage;
+    // The lock belongs to this open file: a second card on the same image, in this process or
+    // another emulator, finds it taken; closing the file lets it go.
+    if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+        close(file);
+        return kImageInUse;
+    }
     struct stat info {};
     if (fstat(file, &info) != 0 || info.st_size <= 0 || info.st_size % kBlock != 0) {
         close(file);
-        return false;
+        return kNoImage;
     }
     mFile = file;
     mBlocks = static_cast<uint32_t>(info.st_size / kBlock);
@@ -97,7 +104,7 @@ bool tSimulatedSpiCard::Insert(const std::string& imagePath) {
     mIn.clear();
     mOut.clear();
     mReceivingData = false;
-    return true;
+    return kInserted;
 }
 
 void tSimulatedSpiCard::Remove() {
@@ -186,10 +193,16 @@ void tSimulatedSpiCard::_Command(const uint8_t* frame) {
                 _Queue(0x00);
             }
             break;
-        case 9:
+        case 9: {
+            // The switch shows in the register as the temporary write protection.
+            uint8_t csd[16];
+            std::memcpy(csd, mCsd, sizeof csd);
+            _SetBits(csd, 12, 12, writeProtected ? 1 : 0);
+            _SealRegister(csd);
             _Queue(0x00);
-            _QueueRegister(mCsd);
+            _QueueRegister(csd);
             break;
+        }
         case 10:
             _Queue(0x00);
             _QueueRegister(mCid);

@@ -16,9 +16,15 @@ public:
     tSimulatedSpiCard(const tSimulatedSpiCard&) = delete;
     tSimulatedSpiCard& operator=(const tSimulatedSpiCard&) = delete;
 
-    // Opens an existing image for reading and writing (never creates or truncates it); its
-    // size must be a whole number of 512-byte blocks. False leaves no card inserted.
-    bool Insert(const std::string& imagePath);
+    enum tInsertResult : int32_t {
+        kInserted = 0,
+        kNoImage = 1,     // cannot be opened for reading and writing, or not whole blocks
+        kImageInUse = 2,  // another card (in this process or another) holds the image
+    };
+    // Opens an existing image for reading and writing (never creates or truncates it) and
+    // locks it for this card until it is removed; its size must be a whole number of 512-byte
+    // blocks. Any result but kInserted leaves no card inserted.
+    tInsertResult Insert(const std::string& imagePath);
     void Remove();
     bool Inserted() const { return mFile >= 0; }
 

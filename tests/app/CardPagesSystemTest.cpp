@@ -1,7 +1,9 @@
 // The card pages in the running unit, with a card image named in the settings file: MENU,
 // "Browse MMC Files" lists the files mcopy put on an mkfs.fat image; a zero-filled image brings
-// the "Unrecognized MMC card format" notice at start-up, and "MMC Card Info", "Yes" formats the card so that fsck.fat finds it clean and mlabel reads
-// "CARD 1".
+// the "Unrecognized MMC card format" notice at start-up, and "MMC Card Info", "Yes" formats the
+// card so that fsck.fat finds it clean and mlabel reads "CARD 1". A format the card refuses
+// (chart files on it, or its write protection) says why and leaves every byte of the card as
+// it was; an unlabelled mkfs.fat card formats as "Card 1" and lists no files afterwards.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,14 +11,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 
 #include "FrameDriver.h"
-#include "host/CardReaderPort.h"
+#include "FrameText.h"
 #include "kernel/KernelLock.h"
 #include "pages/storage/BrowseFilesPage.h"
+#include "pages/storage/CardInfoPage.h"
 #include "pages/storage/IconNoticePopup.h"
+#include "storage/devices/ParallelPortCardReader.h"
+#include "storage/devices/StorageLock.h"
+#include "storage/flash/StorageManager.h"
 #include "windows/groups/ScreenGroupEntry.h"
 
 namespace {
@@ -29,14 +36,18 @@ enum : int {
     kNoQuestion = 63,
     kNotFormatted = 64,
     kNoNotice = 65,
+    kNoReason = 66,
+    kFormatFailed = 67,
+    kNoCard = 68,
 };
 
 const QRect kWholeScreen(QPoint(0, 0), QPoint(179, 239));
 
 // A task of the unit reads the topmost popup when asked: its key and, for the Browse Files
-// page, its rows.
+// page, its rows, for the card information page, the text in its label entry.
 std::mutex gReadMutex;
 std::string gRows;
+std::string gLabel;
 int32_t gTopKey = -1;
 tKernelEventFlags* gAsk = nullptr;
 std::atomic<bool> gRead{false};
@@ -52,6 +63,7 @@ void _ReadTopTask(int32_t) {
     for (;;) {
         gAsk->Wait();
         std::string rows;
+        std::string label;
         int32_t key = -1;
         tRefPtr<tWindow> window;
         {
@@ -65,10 +77,13 @@ void _ReadTopTask(int32_t) {
             tWindowLock lock(window->Mutex());
             if (auto* page = dynamic_cast<tBrowseFilesPage*>(window.Get()))
                 for (const tString& row : page->RowTexts()) rows += _Text(row) + "|";
+            if (auto* page = dynamic_cast<tCardInfoPage*>(window.Get()))
+                label = _Text(page->EnteredLabel());
         }
         {
             std::lock_guard<std::mutex> lock(gReadMutex);
             gRows = rows;
+            gLabel = label;
             gTopKey = key;
         }
         gRead = true;
@@ -148,6 +163,117 @@ void _FormatScenario() {
     SwitchOff();
 }
 
+// The text in the label entry of the card information page on top.
+std::string _TopLabel() {
+    _Top();
+    std::lock_guard<std::mutex> lock(gReadMutex);
+    return gLabel;
+}
+
+// Saves a frame as a PNG in the folder CARD_PAGES_FRAMES names, for a person to look at (the
+// card images are kept there too).
+void _KeepFrame(const QImage& frame, const char* name) {
+    if (const char* folder = std::getenv("CARD_PAGES_FRAMES"))
+        frame.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+}
+
+// A check of a frame's texts, made on a task of the unit: the unit's texts are counted objects
+// that only its tasks may make.
+bool _CheckOnUnit(const std::function<bool()>& check) {
+    bool passed = false;
+    ReadOnUnit([&] { passed = check(); }, kPageNotShown);
+    return passed;
+}
+
+// From the first screen: advanced mode, "Browse MMC Files", whose rows must hold the file.
+void _OpenBrowseFilesListing(const char* file) {
+    ToAdvancedMode(kPageNotShown);
+    MainMenuPath({"Browse MMC Files"}, kPageNotShown);
+    Keys("N");
+    const auto [rows, key] = _Top();
+    if (key != 10008) _exit(kPageNotShown);
+    if (rows.find(file) == std::string::npos) {
+        std::fprintf(stderr, "rows: %s\n", rows.c_str());
+        _exit(kWrongRows);
+    }
+}
+
+// On Browse Files of a formatted card: DOWN to "MMC Card Info", ENT: the information page.
+void _OpenCardInfo() {
+    Keys("D N");
+    if (_Top().second != 10009) _exit(kPageNotShown);
+}
+
+// On the information page: DOWN to "Format", ENT: the question; LEFT to "Yes", ENT.
+void _FormatYes() {
+    Keys("D N");
+    if (_Top().second != 10002) _exit(kNoQuestion);
+    Keys("L N");
+}
+
+// What the refused format must say, and whether the card's write protection is on: set by the
+// test body, which the death test's child runs again up to the run.
+const char* gRefusal = "";
+bool gWriteProtected = false;
+
+void _RefusedFormatScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    if (gWriteProtected)
+        ReadOnUnit(
+            [] {
+                tStorageLock lock;
+                const tRefPtr<tStorageDevice> device = StorageManager().Device(0);
+                auto* reader = dynamic_cast<tParallelPortCardReader*>(device.Get());
+                if (!reader) _exit(kNoCard);
+                reader->Port().Card().writeProtected = true;
+            },
+            kNoCard);
+    _OpenBrowseFilesListing("City.qv7");
+    _OpenCardInfo();
+    _FormatYes();
+    const QImage box = Frame();
+    _KeepFrame(box, gWriteProtected ? "format_write_protected" : "format_chart_files");
+    if (_Top().second != 10002 || !_CheckOnUnit([&] {
+            return frame_text::ShowsMessageBox(box, tString("Error"), tString(gRefusal));
+        }))
+        _exit(kNoReason);
+    // EXIT closes the box over the information page, which still shows the card.
+    Keys("E");
+    if (_Top().second != 10009) _exit(kNoReason);
+    Keys("E");
+    const auto [rows, key] = _Top();
+    if (key != 10008 || rows.find("City.qv7") == std::string::npos) _exit(kWrongRows);
+    SwitchOff();
+}
+
+void _UnlabelledCardScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    _OpenBrowseFilesListing("City.qv7");
+    _OpenCardInfo();
+    if (_TopLabel().find_first_not_of(' ') != std::string::npos) _exit(kWrongRows);
+    _FormatYes();
+    // No error box: the information page shows the new label.
+    if (_Top().second != 10009) _exit(kFormatFailed);
+    if (!WaitFor([] { return _TopLabel().rfind("Card 1", 0) == 0; })) {
+        std::fprintf(stderr, "label: '%s'\n", _TopLabel().c_str());
+        _exit(kFormatFailed);
+    }
+    _KeepFrame(Frame(), "format_card_info");
+    Keys("E");
+    const auto [rows, key] = _Top();
+    const QImage list = Frame();
+    _KeepFrame(list, "format_browse_files");
+    if (key != 10008 || rows != "(No files)|" || !_CheckOnUnit([&] {
+            return frame_text::FindLine(list, 11, tString("(No files)")).has_value();
+        })) {
+        std::fprintf(stderr, "top %d rows: %s\n", key, rows.c_str());
+        _exit(kNotFormatted);
+    }
+    SwitchOff();
+}
+
 bool _Shell(const std::string& command) {
     return std::system(("export MTOOLS_SKIP_CHECK=1; " + command).c_str()) == 0;
 }
@@ -179,9 +305,10 @@ void _RunOnCard(const char* scenario, void (*driver)(), bool (*prepare)(const st
         ASSERT_TRUE(prepare(folder));
         std::ofstream(exe + ".ini") << "[CARD READER]\nImage=" << image << "\n";
     }
-    SetCardReaderLockFile(folder + "/lpt.lock");
     EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
     check(folder, image);
+    if (const char* keep = std::getenv("CARD_PAGES_FRAMES"))
+        _Shell("cp '" + image + "' '" + keep + "/" + scenario + ".img'");
     _Shell("rm -rf '" + folder + "'");
 }
 
@@ -221,6 +348,64 @@ TEST(CardPagesSystemTest, AZeroFilledCardIsFormattedFromCardInfo) {
             EXPECT_TRUE(_Shell("fsck.fat -n '" + part + "' >/dev/null"));
             const std::string label = _Output("mlabel -s -i '" + part + "' ::");
             EXPECT_NE(label.find("CARD 1"), std::string::npos) << label;
+        });
+}
+
+// An mkfs.fat image (no partition table, no label) with a map and the given extra file.
+bool _PrepareToolCard(const std::string& folder, const char* extra) {
+    const std::string image = folder + "/card.img";
+    std::ofstream(folder + "/city.qv7") << std::string(3000, 'q');
+    return _Shell("mkfs.fat -C '" + image + "' 16384 >/dev/null") &&
+           _Shell("mcopy -i '" + image + "' '" + folder + "/city.qv7' ::CITY.QV7") &&
+           (!extra || _Shell("mcopy -i '" + image + "' '" + folder + "/city.qv7' ::" + extra)) &&
+           _Shell("cp '" + image + "' '" + folder + "/before.img'");
+}
+
+// The card is byte for byte what it was before the run, and the tools still find its files.
+void _ExpectCardUnchanged(const std::string& folder, const std::string& image) {
+    EXPECT_TRUE(_Shell("cmp -s '" + image + "' '" + folder + "/before.img'"))
+        << "the refused format changed the card";
+    EXPECT_TRUE(_Shell("fsck.fat -n '" + image + "' >/dev/null"));
+    EXPECT_NE(_Output("mdir -b -i '" + image + "' ::").find("CITY.QV7"), std::string::npos);
+}
+
+TEST(CardPagesSystemTest, AFormatRefusedForChartFilesSaysSoAndLeavesTheCardAsItWas) {
+    gRefusal = "Card holds chart files. Format cannot continue.";
+    gWriteProtected = false;
+    _RunOnCard(
+        "card_format_charts", _RefusedFormatScenario,
+        [](const std::string& folder) { return _PrepareToolCard(folder, "SEA.NAV"); },
+        _ExpectCardUnchanged);
+}
+
+TEST(CardPagesSystemTest, AFormatRefusedForWriteProtectionSaysSoAndLeavesTheCardAsItWas) {
+    gRefusal = "Card is write protected. Format cannot continue.";
+    gWriteProtected = true;
+    _RunOnCard(
+        "card_format_protected", _RefusedFormatScenario,
+        [](const std::string& folder) { return _PrepareToolCard(folder, nullptr); },
+        _ExpectCardUnchanged);
+}
+
+TEST(CardPagesSystemTest, AnUnlabelledToolMadeCardFormatsAsCardOneAndListsNoFiles) {
+    _RunOnCard(
+        "card_format_unlabelled", _UnlabelledCardScenario,
+        [](const std::string& folder) { return _PrepareToolCard(folder, nullptr); },
+        [](const std::string& folder, const std::string& image) {
+            // The unit put a partition table on the card: the tools read its partition at the
+            // byte offset the table gives, as the README shows.
+            const std::string table = _Output("sfdisk -d '" + image + "'");
+            const size_t start = table.find("start=");
+            ASSERT_NE(start, std::string::npos) << table;
+            const long sector = std::strtol(table.c_str() + start + 6, nullptr, 10);
+            const std::string volume = image + "@@" + std::to_string(sector * 512);
+            EXPECT_NE(_Output("mlabel -s -i '" + volume + "' ::").find("CARD 1"),
+                      std::string::npos);
+            EXPECT_EQ(_Output("mdir -b -i '" + volume + "' ::"), "");
+            const std::string part = folder + "/part.img";
+            ASSERT_TRUE(_Shell("dd if='" + image + "' of='" + part +
+                               "' bs=512 skip=" + std::to_string(sector) + " status=none"));
+            EXPECT_TRUE(_Shell("fsck.fat -n '" + part + "' >/dev/null"));
         });
 }
 

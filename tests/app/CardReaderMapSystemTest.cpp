@@ -89,14 +89,10 @@ TEST(CardReaderMapSystem, AMapOnTheCardImageNamedInTheSettingsIsCatalogued) {
                            "/card.qv7 ::CARD.QV7"));
         std::ofstream(exe + ".ini") << "[CARD READER]\nImage=" << image << "\n";
     }
-    // Every emulator locks the reader's port; the other scenarios running beside this one
-    // must not hold this one's.
-    SetCardReaderLockFile(folder + "/lpt.lock");
     EXPECT_EXIT(RunEmulator(exe, _Run), testing::ExitedWithCode(0), "");
     for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
     std::remove(image.c_str());
     std::remove((folder + "/card.qv7").c_str());
-    std::remove((folder + "/lpt.lock").c_str());
     rmdir(folder.c_str());
 }
 

@@ -1,10 +1,15 @@
-// Reading texts off whole LCD frames: the unit's own font draws the expected text into a
-// surface of its own (on a unit task, under the unit's drawing engine), and the frame must show
-// exactly that glyph shape in one grey inside the rectangle the text belongs to.
+// Reading texts off a whole LCD frame as the user sees them: a line is laid out glyph by glyph
+// from the unit's own font tables, and the frame shows it where every glyph pixel has one grey
+// and every pixel beside a glyph pixel (within the line's box) has another. A line cut by its
+// control, or one drawn over by another text, is not found. A text whose place the unit's
+// drawing decides (centred, aligned) is drawn by the unit's own drawing engine instead, on a
+// task of the unit, and compared where it was drawn.
 #pragma once
 
 #include <QImage>
 #include <QRect>
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "FrameDriver.h"
@@ -13,8 +18,99 @@
 #include "graphics/engine/DrawingState.h"
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/engine/Graphics.h"
+#include "graphics/text/Font.h"
+#include "graphics/text/FontData.h"
+#include "graphics/text/FontMetrics.h"
+#include "windows/base/MessageBoxLayout.h"
 
-namespace emulator_driver {
+namespace frame_text {
+
+// The glyph pixels of one upright line, from the top-left corner of its box.
+struct tInk {
+    int width = 0;
+    int height = 0;
+    std::vector<QPoint> glyph;   // pixels the glyphs set
+    std::vector<QPoint> beside;  // pixels of the box next to a glyph pixel but not set
+};
+
+inline tInk InkOf(int32_t font, const tString& line) {
+    tInk ink;
+    const tFont* f = FontAt(font);
+    if (!f) return ink;
+    int pen = 0;
+    for (int32_t k = 0; k < line.Length(); ++k) {
+        const tGlyph* glyph = DrawnGlyph(*f, line.At(k));
+        if (!glyph) continue;
+        int bit = 0;
+        for (int r = 0; r < glyph->rows; ++r)
+            for (int c = 0; c < glyph->rowBits; ++c, ++bit)
+                if ((glyph->bitmap[bit >> 3] >> (7 - (bit & 7))) & 1)
+                    ink.glyph.push_back(QPoint(pen + c, glyph->offset + r));
+        pen += glyph->advance + f->spacing;
+    }
+    if (ink.glyph.empty()) return ink;
+    int top = ink.glyph[0].y();
+    for (const QPoint& p : ink.glyph) {
+        top = std::min(top, p.y());
+        ink.width = std::max(ink.width, p.x() + 1);
+    }
+    for (QPoint& p : ink.glyph) p.ry() -= top;
+    for (const QPoint& p : ink.glyph) ink.height = std::max(ink.height, p.y() + 1);
+    std::vector<char> set(size_t(ink.width * ink.height), 0);
+    for (const QPoint& p : ink.glyph) set[size_t(p.y() * ink.width + p.x())] = 1;
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x) {
+            if (set[size_t(y * ink.width + x)]) continue;
+            const auto at = [&](int px, int py) {
+                return px >= 0 && py >= 0 && px < ink.width && py < ink.height &&
+                       set[size_t(py * ink.width + px)];
+            };
+            if (at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1))
+                ink.beside.push_back(QPoint(x, y));
+        }
+    return ink;
+}
+
+// The top-left corner of the line's glyph box where the frame shows the line inside the area,
+// or none.
+inline std::optional<QPoint> FindLine(const QImage& frame, int32_t font, const tString& line,
+                                      QRect area = QRect(0, 0, 180, 240)) {
+    const tInk ink = InkOf(font, line);
+    if (ink.glyph.empty()) return std::nullopt;
+    area = area.intersected(frame.rect());
+    for (int y = area.top(); y + ink.height - 1 <= area.bottom(); ++y)
+        for (int x = area.left(); x + ink.width - 1 <= area.right(); ++x) {
+            const QRgb grey = frame.pixel(x + ink.glyph[0].x(), y + ink.glyph[0].y());
+            const auto is = [&](const QPoint& p) {
+                return frame.pixel(x + p.x(), y + p.y()) == grey;
+            };
+            if (std::all_of(ink.glyph.begin(), ink.glyph.end(), is) &&
+                std::none_of(ink.beside.begin(), ink.beside.end(), is))
+                return QPoint(x, y);
+        }
+    return std::nullopt;
+}
+
+// Whether the frame shows a message box of this title and text (with an icon, no buttons, as
+// the pages' error boxes are): the title and every line of the wrapped text, each inside the
+// box's rectangle.
+inline bool ShowsMessageBox(const QImage& frame, const tString& title, const tString& text) {
+    const tMessageBoxLayout layout = LayOutMessageBox(title, text, true, nullptr, 0);
+    const tScreenRect& w = layout.window;
+    const QRect box(QPoint(w.left, w.top), QPoint(w.right, w.bottom));
+    if (!FindLine(frame, tMessageBoxLayout::kTitleFont, title, box)) return false;
+    tString line;
+    for (int32_t k = 0; k <= layout.text.Length(); ++k) {
+        const bool end = k == layout.text.Length();
+        if (!end && layout.text.At(k) >> 8 != kLineBreakCode) {
+            line += layout.text.At(k);
+            continue;
+        }
+        if (line.Length() > 0 && !FindLine(frame, layout.font, line, box)) return false;
+        line.Clear();
+    }
+    return true;
+}
 
 // The ink of a text as the unit's font draws it: one flag per pixel of the LCD, row after row.
 inline std::vector<bool> TextInk(const char* text, int32_t font, int32_t x, int32_t y,
@@ -24,7 +120,7 @@ inline std::vector<bool> TextInk(const char* text, int32_t font, int32_t x, int3
     static int32_t gFont, gX, gY, gFlags;
     gText = text, gFont = font, gX = x, gY = y, gFlags = flags;
     ink.assign(kHostLcdWidth * kHostLcdHeight, false);
-    ReadOnUnit(
+    emulator_driver::ReadOnUnit(
         [] {
             tSurfaceHandle surface;
             if (GraphicsCreateSurface({kHostLcdWidth, kHostLcdHeight}, false, kSurfaceOffScreen,
@@ -68,4 +164,4 @@ inline bool TextShown(const QImage& frame, const QRect& cell, const char* text, 
     return true;
 }
 
-}  // namespace emulator_driver
+}  // namespace frame_text

@@ -24,6 +24,8 @@ enum : int {
     kGoldenDiffers = 55,
     kNoTopWindow = 56,
     kStatusScreenWithoutPage = 57,
+    kReceiverSkyWrong = 58,
+    kSimulatedSkyWrong = 59,
 };
 
 // A 3D fix with a known clock, so the page paints the same frame on every run.
@@ -40,10 +42,40 @@ public:
     }
 };
 
+// A receiver's sky as a real one reported it (the first log of the receiver logs, in GSV and
+// GSA): twelve satellites in view, the first eight used in the fix, three without a signal.
+class tReceiverSky : public tDataFieldSource {
+public:
+    void ReadNavigation(tDataFieldNavigation* out) override {
+        *out = tDataFieldNavigation();
+        out->blinkPhase = 1;
+        out->values.mPresent = 1;
+        out->values.mValid = out->values.mThreeD = 1;
+        out->values.mSimulated = simulated.load() ? 1 : 0;
+        out->timeValid = 1;
+        out->utcTime = tDateTime(3600 * 24 * 365 + 13 * 3600 + 7 * 60 + 9);
+        struct {
+            int16_t prn, elevation, azimuth, signal;
+        } const seen[] = {{17, 72, 207, 32}, {28, 59, 95, 31}, {6, 35, 347, 25}, {1, 29, 132, 23},
+                          {30, 23, 11, 29},  {20, 17, 69, 20}, {26, 9, 293, 23}, {13, 7, 304, 10},
+                          {11, 12, 132, 4},  {8, 38, 8, 0},    {2, 35, 348, 0},  {3, 14, 91, 0}};
+        tGpsSatelliteData& data = out->satellites;
+        data.mInView = 12;
+        for (int32_t i = 0; i < 12; ++i) {
+            constexpr double kDeg = 0.017453292519943295;
+            data.mSatellites[i] = {seen[i].prn, seen[i].azimuth * kDeg, seen[i].elevation * kDeg};
+            const uint8_t used = i < 8 ? 1 : 0;
+            data.mChannels[i] = {used, used, 0, seen[i].prn, seen[i].signal};
+        }
+    }
+    std::atomic<bool> simulated{false};
+};
+
 // The hash of the popup with a 3D fix, as painted when the page was made.
 constexpr uint64_t kGolden = 0xc03e5fc56ff7a7f5;
 
 tFixedFix gFix;
+tReceiverSky gReceiverSky;
 std::atomic<int64_t> gTopKey{-1};
 
 int64_t _Key(const tWindowKey& key) { return int64_t{key.mCategory} * 100000 + key.mWindowId; }
@@ -146,6 +178,40 @@ void _GoldenScenario() {
     });
 }
 
+// The grey of a pixel of the popup (window coordinates).
+int _Grey(const QImage& frame, int x, int y) { return qGray(frame.pixel(x, 20 + y)); }
+
+constexpr int kStrongGrey = 0;
+constexpr int kWeakGrey = 48;
+constexpr int kInsideGrey = 159;
+
+// Column c's bar spans x 14c + 7 to 14c + 15 and rises from y 170 by trunc(39 (s - 15) / 35).
+void _ReceiverSkyScenario() {
+    RegisterDataFieldSource(&gReceiverSky);
+    WaitForFirstFrame();
+    StartProbe();
+    RunAsTask(_OpenPopup, "OpenSatellites");
+    if (TopPopup() != QRect(QPoint(0, 20), QPoint(179, 220))) _exit(kPopupNotShown);
+    QImage frame = RepaintedFrame();
+    // PRN 17, used, signal 32: a strong bar of 18 pixels; PRN 11, signal 4: none.
+    if (_Grey(frame, 11, 152) != kStrongGrey || _Grey(frame, 11, 151) != kInsideGrey ||
+        _Grey(frame, 8 * 14 + 11, 168) != kInsideGrey) {
+        frame.copy(0, 20, 180, 201).save("/tmp/satellite_page_receiver.png");
+        _exit(kReceiverSkyWrong);
+    }
+    // Simulating: the simulator's PRN 1 at signal 41 has a strong bar of 28 pixels, its PRN 8
+    // at 29 a weak one of 15.
+    gReceiverSky.simulated = true;
+    frame = RepaintedFrame();
+    if (_Grey(frame, 11, 142) != kStrongGrey || _Grey(frame, 11, 141) != kInsideGrey ||
+        _Grey(frame, 8 * 14 + 11, 155) != kWeakGrey ||
+        _Grey(frame, 8 * 14 + 11, 154) != kInsideGrey) {
+        frame.copy(0, 20, 180, 201).save("/tmp/satellite_page_simulator.png");
+        _exit(kSimulatedSkyWrong);
+    }
+    SwitchOff();
+}
+
 // The pages popup brings the screens in turn; the status screen shows the page itself.
 void _StatusScreenScenario() {
     WaitForFirstFrame();
@@ -171,6 +237,10 @@ TEST(SatellitePageSystem, StatusScreenShowsThePage) {
 
 TEST(SatellitePageSystem, HiddenKeySequencesOpenTheGpsPages) {
     ExpectScenarioPasses("satellite_keys", _KeySequencesScenario);
+}
+
+TEST(SatellitePageSystem, PageDrawsTheReceiversSatellitesAndTheSimulatorsSky) {
+    ExpectScenarioPasses("satellite_receiver", _ReceiverSkyScenario);
 }
 
 TEST(SatellitePageSystem, PageWithA3DFixMatchesItsGolden) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <string>
@@ -36,9 +37,19 @@ protected:
     void TearDown() override { SetEmulatorHooks(tEmulatorHooks{}); }
 
     static void Key(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers mods = {},
-                    bool repeat = false) {
+                    bool repeat = false, quint64 time = 0) {
         QKeyEvent event(type, key, mods, QString(), repeat);
+        event.setTimestamp(time);
         QCoreApplication::sendEvent(w, &event);
+    }
+    // A key's release reaches the unit a moment after Qt delivers it (it waits for a repeat
+    // pair's press): runs the event loop until the unit has count key events, for at most two
+    // seconds.
+    static void WaitForKeyEvents(size_t count) {
+        QDeadlineTimer deadline(2000);
+        while (gEvents.size() < count && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        ASSERT_GE(gEvents.size(), count) << "waited two seconds for " << count << " key events";
     }
     static void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
         QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
@@ -57,8 +68,70 @@ TEST_F(EmulatorWindowTest, HeldPcKeyGivesOnePressAndOneRelease) {
     tKeyButton* pages = window.Buttons()[2];
     EXPECT_TRUE(pages->ShownPressed());
     Key(&window, QEvent::KeyRelease, Qt::Key_F1);
+    WaitForKeyEvents(2);
     EXPECT_FALSE(pages->ShownPressed());
     EXPECT_EQ(gEvents, (std::vector<std::string>{"press 8", "release 8"}));
+}
+
+// Under X11, Qt marks an auto-repeat pair only when the press is already queued as it reads the
+// release; otherwise both come unmarked, the press at the release's own time. A held key stays
+// one press and one release however its repeats come; a second press some time after a
+// release is a new press.
+TEST_F(EmulatorWindowTest, UnmarkedRepeatPairsKeepAHeldKeyDown) {
+    struct tStep {
+        QEvent::Type type;
+        quint64 time;
+    };
+    const struct {
+        const char* name;
+        std::vector<tStep> steps;
+        std::vector<std::string> beforeLastRelease;  // as the steps are delivered
+        std::vector<std::string> unit;               // once the last release has waited
+    } cases[] = {
+        {"pairs at one time",
+         {{QEvent::KeyPress, 1000},
+          {QEvent::KeyRelease, 1500},
+          {QEvent::KeyPress, 1500},
+          {QEvent::KeyRelease, 1533},
+          {QEvent::KeyPress, 1533},
+          {QEvent::KeyRelease, 1566},
+          {QEvent::KeyPress, 1566},
+          {QEvent::KeyRelease, 2400}},
+         {"press 11"},
+         {"press 11", "release 11"}},
+        {"press a few milliseconds after its release",
+         {{QEvent::KeyPress, 1000},
+          {QEvent::KeyRelease, 1500},
+          {QEvent::KeyPress, 1504},
+          {QEvent::KeyRelease, 2400}},
+         {"press 11"},
+         {"press 11", "release 11"}},
+        {"a second press",
+         {{QEvent::KeyPress, 1000},
+          {QEvent::KeyRelease, 1100},
+          {QEvent::KeyPress, 1300},
+          {QEvent::KeyRelease, 1400}},
+         {"press 11", "release 11", "press 11"},
+         {"press 11", "release 11", "press 11", "release 11"}},
+    };
+    for (const auto& c : cases) {
+        tEmulatorWindow window(false, false, "WayfellTrek60");
+        tKeyButton* power = nullptr;
+        for (tKeyButton* button : window.Buttons())
+            if (button->Row().unitKey == kUnitKeyPower) power = button;
+        ASSERT_NE(power, nullptr);
+        gEvents.clear();
+        for (const tStep& step : c.steps) {
+            Key(&window, step.type, Qt::Key_End, {}, false, step.time);
+            if (step.type == QEvent::KeyPress) {
+                EXPECT_TRUE(power->ShownPressed()) << c.name;
+            }
+        }
+        EXPECT_EQ(gEvents, c.beforeLastRelease) << c.name;
+        WaitForKeyEvents(c.unit.size());
+        EXPECT_EQ(gEvents, c.unit) << c.name;
+        EXPECT_FALSE(power->ShownPressed()) << c.name;
+    }
 }
 
 TEST_F(EmulatorWindowTest, PcKeysMapToUnitKeys) {
@@ -96,6 +169,7 @@ TEST_F(EmulatorWindowTest, PcKeysMapToUnitKeys) {
             if (c.unitKey >= 0)
                 expected = {"press " + std::to_string(c.unitKey),
                             "release " + std::to_string(c.unitKey)};
+            WaitForKeyEvents(expected.size());
             EXPECT_EQ(gEvents, expected) << "Qt key " << c.qtKey << " kind 4: " << kind4;
         }
     }
@@ -143,6 +217,7 @@ TEST_F(EmulatorWindowTest, StretchNameGivesThePlainWindowWithoutButtons) {
     // The keyboard still works.
     Key(&window, QEvent::KeyPress, Qt::Key_Escape);
     Key(&window, QEvent::KeyRelease, Qt::Key_Escape);
+    WaitForKeyEvents(2);
     EXPECT_EQ(gEvents, (std::vector<std::string>{"press 5", "release 5"}));
 }
 

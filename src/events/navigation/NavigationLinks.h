@@ -40,6 +40,7 @@ struct tNavigationValues {
     double mVelocityMadeGood = 0.0;  // knots
     int32_t mTimeToGo = 0x7FFFFFFF;  // seconds; the maximum when not known
     double mRateOfTurn = 0.0;
+    uint8_t mJumped = 0;  // the fix follows a rejected position jump: no travel led to it
 };
 
 // One receiver channel of the GPS satellite notice.

@@ -225,7 +225,8 @@ void tNavigationMonitor::OnNavigationUpdate(const tNavigationValues& values,
                 }
             }
             _FixHandling(v, previous);
-            if (v.mSimulated == previous.mSimulated && previous.mValid) {
+            // A fix after a rejected jump is not reached by travel: it starts afresh.
+            if (v.mSimulated == previous.mSimulated && previous.mValid && !v.mJumped) {
                 moved = previous.mPosition.ApproxDistanceNm(v.mPosition);
                 joined = true;
             }

@@ -173,6 +173,7 @@ tNavigationValues tNavigationServer::_Values() const {
     v.mVelocityMadeGood = mLeg.mVelocityMadeGood;
     v.mTimeToGo = mLeg.mTimeToGo;
     v.mRateOfTurn = f.mTurnRate;
+    v.mJumped = f.mJumped;
     return v;
 }
 

@@ -19,12 +19,25 @@ bool _Coordinate(const std::string& field, size_t digits, int32_t maxDegrees, do
     return true;
 }
 
+// A time field hhmmss.ss as the number hhmmssss, to tell lines of one epoch by; -1 without a
+// time.
+int32_t _TimeStamp(const std::string& time) {
+    if (time.size() < 6) return -1;
+    return static_cast<int32_t>(std::lround(std::clamp(NmeaNumber(time), 0.0, 1e7) * 100.0));
+}
+
 }  // namespace
 
 void tNmeaEpoch::Store(int32_t kind, const std::string& line, uint32_t expiry) {
     if (kind < 0 || kind >= kNmeaSlotCount) return;
+    if (kind == kNmeaRmc) ++mRmcCount;
     mSlots[kind].mText = line;
     mSlots[kind].mExpiry = expiry;
+    mSlots[kind].mAfterRmc = mRmcCount;
+}
+
+bool tNmeaEpoch::_SinceLastRmc(int32_t kind) const {
+    return !mSlots[kind].mText.empty() && mSlots[kind].mAfterRmc + 1 == mRmcCount;
 }
 
 void tNmeaEpoch::Expire(uint32_t now) {
@@ -69,16 +82,18 @@ void tNmeaEpoch::_ParseSre(int16_t* extraNumber, double* extraElevation, double*
     }
 }
 
-void tNmeaEpoch::_ParseRmc(tPosition* position, bool* error) {
+void tNmeaEpoch::_ParseRmc(tPosition* position, bool* error, int32_t* timeStamp) {
     std::string line = mSlots[kNmeaRmc].mText;
     mFix.mValid = 0;
     mFix.mThreeD = 0;
     mFix.mDifferential = 0;
     std::string time = NextNmeaField(&line);
+    *timeStamp = _TimeStamp(time);
     if (time.size() > 5) {
         mUtc.mHour = static_cast<int16_t>(NmeaInteger(time.substr(0, 2)));
         mUtc.mMinute = static_cast<int16_t>(NmeaInteger(time.substr(2, 2)));
-        mUtc.mSecond = static_cast<int16_t>(std::lround(NmeaNumber(time.substr(4))));
+        // The second the stamp falls in: 235959.600 is still 23:59:59.
+        mUtc.mSecond = static_cast<int16_t>(NmeaInteger(time.substr(4)));
     }
     if (NextNmeaField(&line) == "A") mFix.mValid = 1;
     std::string lat = NextNmeaField(&line);
@@ -100,15 +115,17 @@ void tNmeaEpoch::_ParseRmc(tPosition* position, bool* error) {
     }
 }
 
-void tNmeaEpoch::_ParseGga(tPosition* position, bool* error, bool* altitudePresent) {
+void tNmeaEpoch::_ParseGga(tPosition* position, bool* error, bool* altitudePresent,
+                           int32_t* timeStamp, int32_t* quality) {
     std::string line = mSlots[kNmeaGga].mText;
-    NextNmeaField(&line);  // time
+    *timeStamp = _TimeStamp(NextNmeaField(&line));
     std::string lat = NextNmeaField(&line);
     std::string north = NextNmeaField(&line);
     std::string lon = NextNmeaField(&line);
     std::string east = NextNmeaField(&line);
     *error = !ParsePosition(lat, north, lon, east, position);
-    mFix.mDifferential = NmeaInteger(NextNmeaField(&line)) == 2 ? 1 : 0;
+    *quality = NmeaInteger(NextNmeaField(&line));
+    mFix.mDifferential = *quality == 2 ? 1 : 0;
     NextNmeaField(&line);  // satellites used
     mSatellites.mDilution.mHdop = static_cast<float>(NmeaNumber(NextNmeaField(&line)));
     // Height above mean sea level; the geoid separation (field 11) is already applied to it.
@@ -167,12 +184,12 @@ void tNmeaEpoch::_ParseGsv() {
     }
 }
 
-void tNmeaEpoch::_ParseGsa(bool altitudePresent) {
+void tNmeaEpoch::_ParseGsa(bool altitudePresent, bool ofEpoch, bool ggaFix) {
     std::string line = mSlots[kNmeaGsa].mText;
     NextNmeaField(&line);
     int32_t mode = NmeaInteger(NextNmeaField(&line));
     if (mode == 1) {
-        mFix.mValid = 0;
+        if (ofEpoch && !ggaFix) mFix.mValid = 0;
         mFix.mThreeD = 0;
     } else if (mode == 2) {
         mFix.mThreeD = 0;
@@ -214,12 +231,25 @@ void tNmeaEpoch::Parse() {
 
     tPosition rmcPosition;
     bool rmcError = true;
-    _ParseRmc(&rmcPosition, &rmcError);
+    int32_t rmcTime = -1;
+    _ParseRmc(&rmcPosition, &rmcError, &rmcTime);
     tPosition ggaPosition;
     bool ggaError = true;
     bool altitudePresent = false;
-    _ParseGga(&ggaPosition, &ggaError, &altitudePresent);
+    int32_t ggaTime = -1;
+    int32_t ggaQuality = 0;
+    _ParseGga(&ggaPosition, &ggaError, &altitudePresent, &ggaTime, &ggaQuality);
     _ParseGsv();
+
+    // Which lines were sent for this RMC's epoch. A GGA with the RMC's time is; one without a
+    // time is when it came after the last RMC. The lines between the last RMC and this one are
+    // this epoch's unless their GGA names another time: a receiver that begins its epochs with
+    // RMC sends them after the RMC they belong to.
+    const bool timed = rmcTime >= 0 && ggaTime >= 0;
+    const bool ggaSinceRmc = _SinceLastRmc(kNmeaGga);
+    const bool ggaOfEpoch = timed ? ggaTime == rmcTime : ggaSinceRmc;
+    const bool intervalOfEpoch = !(ggaSinceRmc && timed && ggaTime != rmcTime);
+    const bool gsaOfEpoch = _SinceLastRmc(kNmeaGsa) && intervalOfEpoch;
 
     if (extraNumber > 0 && mEntered < tGpsSatelliteData::kCount) {
         tGpsSatellite& satellite = mSatellites.mSatellites[mEntered];
@@ -236,7 +266,7 @@ void tNmeaEpoch::Parse() {
         ++mEntered;
     }
 
-    _ParseGsa(altitudePresent);
+    _ParseGsa(altitudePresent, gsaOfEpoch, ggaOfEpoch && ggaQuality > 0);
 
     tPosition chosen;
     if (!rmcError) {

@@ -21,8 +21,10 @@ public:
     struct tSlot {
         std::string mText;
         uint32_t mExpiry = 0;
+        uint32_t mAfterRmc = 0;  // the RMC lines received before it (an RMC counts itself)
     };
 
+    // Keeps the line in the slot of its kind; an RMC line also starts the next epoch's count.
     void Store(int32_t kind, const std::string& line, uint32_t expiry);
     // Empties every slot whose expiry has passed.
     void Expire(uint32_t now);
@@ -49,10 +51,17 @@ public:
 private:
     void _ParseSre(int16_t* extraNumber, double* extraElevation, double* extraAzimuth,
                    int16_t* extraSignal);
-    void _ParseRmc(tPosition* position, bool* error);
-    void _ParseGga(tPosition* position, bool* error, bool* altitudePresent);
+    // Each gives the time stamp of its line in hundredths (hhmmssss), -1 when it has none.
+    void _ParseRmc(tPosition* position, bool* error, int32_t* timeStamp);
+    void _ParseGga(tPosition* position, bool* error, bool* altitudePresent, int32_t* timeStamp,
+                   int32_t* quality);
     void _ParseGsv();
-    void _ParseGsa(bool altitudePresent);
+    // ofEpoch: the GSA line was sent for the epoch the RMC ends; only such a line's "no fix"
+    // takes the fix away, and not when that epoch's GGA reports one.
+    void _ParseGsa(bool altitudePresent, bool ofEpoch, bool ggaFix);
+    // Received after the RMC line before the one that ends this epoch.
+    bool _SinceLastRmc(int32_t kind) const;
 
     tSlot mSlots[kNmeaSlotCount];
+    uint32_t mRmcCount = 0;
 };

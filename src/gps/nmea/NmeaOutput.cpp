@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/NumericHelpers.h"
+#include "gps/server/SimulatedSky.h"
 
 namespace {
 
@@ -198,9 +199,10 @@ void tNmeaOutput::BuildGsvSentence(const tGpsSatelliteData& satellites, tString 
             double azimuth = satellite.mAzimuth;
             if (azimuth < 0) azimuth += 2 * std::numbers::pi;
             s.Comma().Int(RoundDoubleToInt(azimuth * kDegrees)).Comma();
+            // The signal as the receiver gave it, also of a satellite the fix does not use.
             for (const tGpsChannel& channel : satellites.mChannels) {
                 if (channel.mNumber != satellite.mNumber) continue;
-                if (channel.mUsed) s.Int(channel.mSignal);
+                if (channel.mSignal > 0) s.Int(channel.mSignal);
                 break;
             }
         }
@@ -211,6 +213,8 @@ void tNmeaOutput::BuildGsvSentence(const tGpsSatelliteData& satellites, tString 
 void tNmeaOutput::Send(int32_t flags, const tNmeaOutputInputs& in,
                        const std::function<void(const tString&)>& send) {
     const tNavigationValues& v = in.mValues;
+    // While simulating, the sentences describe the sky the Satellites page shows.
+    const tGpsSatelliteData satellites = v.mSimulated ? SimulatedSky() : in.mSatellites;
     tString sentence;
     if (flags & kApb) {
         BuildApbSentence(v, in.mArrived, in.mPassed, in.mRoutePosition, &sentence);
@@ -230,17 +234,17 @@ void tNmeaOutput::Send(int32_t flags, const tNmeaOutputInputs& in,
         send(sentence);
     }
     if (flags & kGga) {
-        BuildGgaSentence(v, in.mUtc, in.mSatellites, in.mStatus.mCorrectionAge,
-                         in.mStatus.mStationId, &sentence);
+        BuildGgaSentence(v, in.mUtc, satellites, in.mStatus.mCorrectionAge, in.mStatus.mStationId,
+                         &sentence);
         send(sentence);
     }
     if (flags & kGsa) {
-        BuildGsaSentence(v, in.mSatellites, &sentence);
+        BuildGsaSentence(v, satellites, &sentence);
         send(sentence);
     }
     if (flags & kGsv) {
         tString gsv[3];
-        BuildGsvSentence(in.mSatellites, gsv);
+        BuildGsvSentence(satellites, gsv);
         send(gsv[0]);
         if (!gsv[1].IsEmpty()) {
             send(gsv[1]);

@@ -29,7 +29,8 @@ public:
 
     // One output round: the sentences the flags choose, in the order APB, GLL, RMB, RMC, GGA,
     // GSA, GSV, each handed to send. Of the GSV texts the first always goes, the second when it
-    // is not empty, the third when the second went and it is not empty.
+    // is not empty, the third when the second went and it is not empty. With simulated values
+    // the satellites are the simulator's sky, else the receiver's.
     static void Send(int32_t flags, const tNmeaOutputInputs& in,
                      const std::function<void(const tString&)>& send);
 
@@ -51,7 +52,8 @@ public:
                                  int16_t stationId, tString* out);
     static void BuildGsaSentence(const tNavigationValues& values,
                                  const tGpsSatelliteData& satellites, tString* out);
-    // Up to three sentences of the satellites in view, four to a sentence; the texts after the
-    // last sentence are empty. At most kMaxGsvSatellites are listed and counted.
+    // Up to three sentences of the satellites in view, four to a sentence, each with the
+    // signal of its channel (empty without one); the texts after the last sentence are empty.
+    // At most kMaxGsvSatellites are listed and counted.
     static void BuildGsvSentence(const tGpsSatelliteData& satellites, tString out[3]);
 };

@@ -22,4 +22,7 @@ struct tGpsFix {
     double mPositionError = 0.0;    // feet, average of 15 samples
     double mTurnRate = 0.0;         // degrees per second, average of 2 samples
     int32_t mDifferentialKind = 0;  // 0 none, 1 WAAS, 2 beacon DGPS
+    // The first fix accepted after a rejected position jump, farther than a jump from the last
+    // accepted one: the unit did not travel there.
+    uint8_t mJumped = 0;
 };

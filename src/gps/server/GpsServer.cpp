@@ -52,6 +52,14 @@ void _Notify(const tSubscriberList& list, const Make& make) {
 
 bool _Reached(uint32_t now, uint32_t tick) { return static_cast<int32_t>(now - tick) >= 0; }
 
+// Farther apart than a receiver moves between two fixes (the ground distance at the latitude).
+bool _Jump(const tMercatorPoint& to, const tMercatorPoint& from, double latitude) {
+    const double dN = static_cast<double>(int64_t{to.mY} - from.mY);
+    const double dE = static_cast<double>(tMercatorPoint::WrapDeltaX(int64_t{to.mX} - from.mX));
+    const double scale = std::cos(latitude);
+    return scale * scale * (dN * dN + dE * dE) > tGpsServer::kJumpLimitSquared;
+}
+
 }  // namespace
 
 tGpsServer& GpsServer() {
@@ -225,17 +233,29 @@ void tGpsServer::_SendPowerOnOccasion() {
 void tGpsServer::PublishFix(tGpsFix& fix, double errorMetres) {
     if (fix.mPosition.mLatitude == 0.0 && fix.mPosition.mLongitude == 0.0) return;
     const tMercatorPoint point(fix.mPosition);
-    if (mHavePreviousPoint) {
-        const double dN = static_cast<double>(int64_t{point.mY} - mPreviousPoint.mY);
-        const double dE =
-            static_cast<double>(tMercatorPoint::WrapDeltaX(int64_t{point.mX} - mPreviousPoint.mX));
-        const double scale = std::cos(fix.mPosition.mLatitude);
-        if (scale * scale * (dN * dN + dE * dE) > kJumpLimitSquared) fix.mValid = 0;
+    fix.mJumped = 0;
+    if (mHavePreviousPoint && _Jump(point, mPreviousPoint, fix.mPosition.mLatitude)) {
+        if (fix.mValid) mJumpRejected = true;
+        fix.mValid = 0;
+        // A receiver's rejected position is never shown: the fix stays where it was accepted
+        // last, also as the current fix a later epoch without a position keeps.
+        if (!fix.mSimulated && mHaveAccepted) fix.mPosition = mAcceptedPosition;
+    } else if (fix.mValid && mJumpRejected) {
+        // The jump held: the receiver is elsewhere now, and the unit did not travel there.
+        mJumpRejected = false;
+        fix.mJumped = mHaveAccepted &&
+                      _Jump(point, tMercatorPoint(mAcceptedPosition), fix.mPosition.mLatitude);
+    }
+    if (fix.mValid) {
+        mAcceptedPosition = fix.mPosition;
+        mHaveAccepted = true;
     }
     if (fix.mValid && !mPowerSentenceSent) {
         mPowerSentenceSent = true;
         _SendPowerOnOccasion();
     }
+    // The jump reference is the position the fix gave, also a rejected one: a receiver that
+    // stays there is accepted from its next fix on.
     mPreviousPoint = point;
     mHavePreviousPoint = true;
     if (fix.mValid && !fix.mSimulated && errorMetres > kSmallestError)

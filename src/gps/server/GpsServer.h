@@ -146,7 +146,9 @@ public:
     void OnReceiverEpoch(const tGpsFix* fix, double errorMetres);
     // Every fix goes out through here: the jump filter, the first valid fix's power sentence,
     // the position error average, then one notice per fix subscriber. A fix at exactly 0, 0
-    // is not published.
+    // is not published. A receiver fix rejected as a jump goes out invalid at the last accepted
+    // position (and stays there in the fix given); the first fix accepted after it is marked
+    // jumped when it is a jump away from that position.
     void PublishFix(tGpsFix& fix, double errorMetres);
     void PublishSatellites();
     void PublishStatus();
@@ -265,8 +267,11 @@ private:
 
     tFixRates mRates;
     tMovingAverage mPositionError{15, 100.0f};  // feet
-    tMercatorPoint mPreviousPoint;
+    tMercatorPoint mPreviousPoint;  // the jump reference: the position of the previous fix
     bool mHavePreviousPoint = false;
+    tPosition mAcceptedPosition;  // of the last fix published valid
+    bool mHaveAccepted = false;
+    bool mJumpRejected = false;  // a valid fix was rejected as a jump since the last accepted
 
     tSubscriberList mTimeSubscribers{kMaxSubscribers};
     tSubscriberList mFixSubscribers{kMaxSubscribers};

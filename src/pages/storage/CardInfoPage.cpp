@@ -1,9 +1,13 @@
 #include "pages/storage/CardInfoPage.h"
 
+#include "base/Char16.h"
 #include "graphics/controls/TextEntryControl.h"
+#include "pages/storage/CardPopup.h"
 #include "pages/storage/CardStorage.h"
 #include "pages/storage/StorageTexts.h"
+#include "storage/devices/StorageDevice.h"
 #include "windows/base/MessageBox.h"
+#include "windows/groups/GroupManagerClient.h"
 
 namespace {
 
@@ -41,11 +45,34 @@ constexpr tUiText kFormatQuestion =
 constexpr tUiText kIllegalLabel = EnglishText(
     "The device name you entered is not legal.\nCertain punctuation marks are not allowed.");
 constexpr tUiText kWriteProtected = EnglishText("Card is write protected. Format cannot continue.");
+constexpr tUiText kChartFiles = {
+    "Card holds chart files. Format cannot continue.",
+    "La carte contient des cartes marines. Formatage impossible.",
+    "Karte enth\xE4lt Seekarten. Formatieren nicht m\xF6glich.",
+    "La tarjeta contiene cartas n\xE1uticas. No se puede formatear.",
+    "La scheda contiene carte nautiche. Impossibile formattare.",
+    "Kortet indeholder s\xF8kort. Formatering kan ikke forts\xE6tte.",
+    "Kortet inneh\xE5ller sj\xF6kort. Formateringen kan inte forts\xE4tta.",
+    // Blanks in glyph set 0, where the wrapping finds them.
+    "|1|\xCA\xE0\xF0\xF2\xE0|0| |1|\xEF\xE0\xEC\xFF\xF2\xE8|0| "
+    "|1|\xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2|0| "
+    "|1|\xEC\xEE\xF0\xF1\xEA\xE8\xE5|0| |1|\xEA\xE0\xF0\xF2\xFB|0|. "
+    "|1|\xD4\xEE\xF0\xEC\xE0\xF2\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5|0| "
+    "|1|\xED\xE5\xE2\xEE\xE7\xEC\xEE\xE6\xED\xEE|0|.",
+    "Karta obsahuje n\xE1mo|2|r|0|n\xED mapy. Form\xE1tov\xE1n\xED nelze prov\xE9st.",
+    "Kaart bevat zeekaarten. Formatteren kan niet doorgaan.",
+    "Kortilla on merikarttoja. Alustus ei voi jatkua.",
+};
 constexpr tUiText kFormatFailed = EnglishText("Error formatting card");
 
 constexpr int32_t kLabelRefused = 3;
-constexpr int32_t kFormatWriteProtected = 3;
-constexpr int32_t kFormatBadLabel = 5;
+
+// A label of blanks only: the card then gets the next numbered label, as a blank card does.
+bool _Blank(const tString& label) {
+    for (int32_t i = 0; i < label.Length(); ++i)
+        if (tChar16::Code(label.At(i)) != ' ') return false;
+    return true;
+}
 
 }  // namespace
 
@@ -131,13 +158,32 @@ void tCardInfoPage::OnMessageBoxAnswer(int16_t answer) {
     if (!mAsking) return;
     mAsking = false;
     if (answer != storagetexts::kAnswerYes) return;
-    const int32_t result =
-        CardStorage().FormatVolume(static_cast<int16_t>(mDevice), EnteredLabel());
-    if (result == 0) return;
-    if (result == kFormatWriteProtected)
-        _ShowError(UiText(kWriteProtected, mLanguage));
-    else if (result == kFormatBadLabel)
-        _ShowError(UiText(kIllegalLabel, mLanguage));
-    else
-        _ShowError(UiText(kFormatFailed, mLanguage));
+    tString label = EnteredLabel();
+    int32_t number = -1;
+    if (_Blank(label)) {
+        number = tCardPopup::NextLabelNumber(&mOwner);
+        label = tCardPopup::NumberedLabel(number, mLanguage);
+    }
+    const int32_t result = CardStorage().FormatVolume(static_cast<int16_t>(mDevice), label);
+    switch (result) {
+        case tStorageDevice::kFormatDone:
+            if (number >= 0) tCardPopup::StoreNextLabelNumber(&mOwner, number + 1);
+            break;
+        case tStorageDevice::kFormatChartFiles:
+            _ShowError(UiText(kChartFiles, mLanguage));
+            break;
+        case tStorageDevice::kFormatWriteProtected:
+            _ShowError(UiText(kWriteProtected, mLanguage));
+            break;
+        case tStorageDevice::kFormatBadLabel:
+            _ShowError(UiText(kIllegalLabel, mLanguage));
+            break;
+        default:
+            _ShowError(UiText(kFormatFailed, mLanguage));
+            break;
+    }
+    // A card that was written now holds other files: the refresh shows them on this page and
+    // on the Browse Files list beneath it.
+    if (result == tStorageDevice::kFormatDone || result == tStorageDevice::kFormatFailed)
+        tGroupManagerClient(mOwner).PostRefreshDisplay();
 }

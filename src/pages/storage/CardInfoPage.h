@@ -1,5 +1,6 @@
 // "MMC Card Info": the card's volume label (editable), its total size and free space, and
-// "Format", which asks first and formats the card with the label in the entry.
+// "Format", which asks first and formats the card with the label in the entry (a blank entry
+// gives the next numbered label, as the question for a blank card does).
 #pragma once
 
 #include <cstdint>

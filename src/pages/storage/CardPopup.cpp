@@ -34,19 +34,27 @@ int32_t tCardPopup::NextLabelNumber(const tMailboxAddress* owner) {
     return stream.EndOfData() ? 1 : number;
 }
 
+void tCardPopup::StoreNextLabelNumber(const tMailboxAddress* owner, int32_t number) {
+    tDataStorageClient store(owner);
+    tByteStream next;
+    next.WriteInt32(number);
+    store.WriteSettingsRecord(kLabelRecord, 0, next);
+    store.CommitSettingsRecord(kLabelRecord, 0);
+}
+
+tString tCardPopup::NumberedLabel(int32_t number, int32_t language) {
+    tString label = UiText(kCard, language);
+    label.AppendChar(' ');
+    label.AppendInt(((number % kLabelNumbers) + kLabelNumbers) % kLabelNumbers);
+    return label;
+}
+
 void tCardPopup::OnMessageBoxAnswer(int16_t answer) {
     if (mDevice >= 0 && answer == storagetexts::kAnswerYes) {
         const int32_t number = NextLabelNumber(&mOwner);
-        tDataStorageClient store(&mOwner);
-        tByteStream next;
-        next.WriteInt32(number + 1);
-        store.WriteSettingsRecord(kLabelRecord, 0, next);
-        store.CommitSettingsRecord(kLabelRecord, 0);
-        tString label = UiText(kCard, mLanguage);
-        label.AppendChar(' ');
-        label.AppendInt(((number % kLabelNumbers) + kLabelNumbers) % kLabelNumbers);
+        StoreNextLabelNumber(&mOwner, number + 1);
         // The result is not shown: the card's state shows at the next refresh.
-        CardStorage().FormatVolume(mDevice, label);
+        CardStorage().FormatVolume(mDevice, NumberedLabel(number, mLanguage));
     }
     Close();
 }

@@ -21,6 +21,10 @@ public:
 
     // The label number stored for the next format (1 when there is none).
     static int32_t NextLabelNumber(const tMailboxAddress* owner);
+    // Stores and commits the number for the next format.
+    static void StoreNextLabelNumber(const tMailboxAddress* owner, int32_t number);
+    // The numbered label in the language: "Card" and the number modulo 1000.
+    static tString NumberedLabel(int32_t number, int32_t language);
 
 private:
     int16_t mDevice = -1;

@@ -52,6 +52,7 @@ void tDataFieldSource::ReadNavigation(tDataFieldNavigation* out) {
     out->courseLineOff = state.mAnchor;
     out->targetName = state.mDestinationName;
     out->magnetic = monitor.mMagnetic;
+    out->satellites = monitor.mSatellites;
 }
 
 void tDataFieldSource::ReadSensors(tDataFieldSensors* out) {

@@ -36,6 +36,7 @@ struct tDataFieldNavigation {
     uint8_t courseLineOff = 0;    // the target has no course line
     tString targetName;
     tMagneticModel magnetic;
+    tGpsSatelliteData satellites;  // the last satellite notice
 };
 
 // EventGenerator's sensor values, copied under its mutex.

@@ -1,5 +1,6 @@
 #include "plotter/pages/SatellitePage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -8,6 +9,7 @@
 #include "gps/coords/CoordinateSettings.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsServer.h"
+#include "gps/server/SimulatedSky.h"
 #include "graphics/raster/LineRasteriser.h"
 #include "graphics/text/Font.h"
 #include "plotter/fields/DataFieldSource.h"
@@ -60,6 +62,13 @@ constexpr int32_t kMessageY = 145;
 
 bool _WaasPrn(int32_t prn) { return prn >= 120 && prn <= 138; }
 
+bool _ReportsSatellites(const tGpsSatelliteData& data) {
+    if (data.mInView > 0) return true;
+    for (const tGpsChannel& channel : data.mChannels)
+        if (channel.mNumber != 0) return true;
+    return false;
+}
+
 }  // namespace
 
 tSatellitePage::tSatellitePage(const tWindowArgs& args)
@@ -76,15 +85,44 @@ void tSatellitePage::Register() {
 }
 
 tSkySatellite tSatellitePage::SkySatellite(int32_t i) {
+    const tSimulatedSatellite simulated = SimulatedSatellite(i);
     tSkySatellite s;
-    const int32_t k = 1237 * i;
-    s.prn = static_cast<int16_t>(k % 29 + 1);
-    s.elevation = 1231 * s.prn % 80;
-    s.azimuth = 1229 * s.prn % 360;
-    const int32_t signal = 1237 * s.prn % 23 + 23;
-    s.signal = signal < 28 ? 0 : signal;
-    s.strong = s.signal > 32;
+    s.prn = simulated.prn;
+    s.elevation = simulated.elevation;
+    s.azimuth = simulated.azimuth;
+    s.signal = simulated.signal;
+    s.strong = s.corrected = s.signal > 32;
     return s;
+}
+
+void tSatellitePage::ReceiverSky(const tGpsSatelliteData& data, tSkySatellite out[kSkyCount]) {
+    for (int32_t i = 0; i < kSkyCount; ++i) out[i] = tSkySatellite();
+    int32_t count = 0;
+    auto add = [&](int16_t prn, double elevation, double azimuth) {
+        for (int32_t i = 0; i < count; ++i)
+            if (out[i].prn == prn) return;
+        if (prn == 0 || count == kSkyCount) return;
+        tSkySatellite& s = out[count++];
+        s.prn = prn;
+        s.elevation = static_cast<int32_t>(std::lround(elevation / kDegree));
+        s.azimuth = static_cast<int32_t>(std::lround(azimuth / kDegree)) % 360;
+        if (s.azimuth < 0) s.azimuth += 360;
+        for (const tGpsChannel& channel : data.mChannels) {
+            if (channel.mNumber != prn) continue;
+            s.signal = channel.mSignal;
+            s.strong = channel.mUsed != 0;
+            s.corrected = channel.mDifferential != 0;
+            break;
+        }
+    };
+    const int32_t inView = std::clamp<int32_t>(data.mInView, 0, kSkyCount);
+    for (int32_t i = 0; i < inView; ++i) {
+        const tGpsSatellite& satellite = data.mSatellites[i];
+        add(satellite.mNumber, satellite.mElevation, satellite.mAzimuth);
+    }
+    // A channel's satellite outside the sky table has no place in the sky, only a bar.
+    for (const tGpsChannel& channel : data.mChannels)
+        if (channel.mTracked) add(channel.mNumber, 0.0, 0.0);
 }
 
 int32_t tSatellitePage::BarHeight(int32_t signal) {
@@ -175,8 +213,15 @@ void tSatellitePage::Paint() {
         mContext.DrawText(mX + 120, mY + 55, UiText(kEpeValue, mLanguage), kTextTopAtY, 0);
     }
 
-    // The sky picture is the page's own: the receiver's satellite table is left as it is.
-    for (int32_t i = 0; i < kSkyCount; ++i) _PaintSatellite(i);
+    // The receiver's satellites once it reports; the simulator's sky while simulating and
+    // while no receiver is there.
+    tSkySatellite sky[kSkyCount];
+    if (!nav.values.mSimulated && (nav.values.mPresent || _ReportsSatellites(nav.satellites))) {
+        ReceiverSky(nav.satellites, sky);
+    } else {
+        for (int32_t i = 0; i < kSkyCount; ++i) sky[i] = SkySatellite(i);
+    }
+    for (int32_t i = 0; i < kSkyCount; ++i) _PaintSatellite(i, sky[i]);
 
     uint8_t burnIn = 0;
     tTestsClient(&mOwner).GetGpsBurnInTest(&burnIn);
@@ -207,14 +252,14 @@ void tSatellitePage::_PaintSky() {
     mContext.DrawCircle(x + kSkyX, y + kSkyY, 24, 0);
 }
 
-void tSatellitePage::_PaintSatellite(int32_t column) {
-    const tSkySatellite s = SkySatellite(column);
+void tSatellitePage::_PaintSatellite(int32_t column, const tSkySatellite& s) {
     const int32_t c = mX + 14 * column;
     const int32_t y = mY;
 
     mContext.SelectFont(kSmallFont);
     mContext.SetPaletteColor(kFillRegister, kSkyColor);
     mContext.DrawBox(c + 6, y + 130, c + 16, y + 171, kBarFrameStyle, 0);
+    if (s.prn == 0) return;
     const tString prn(static_cast<int32_t>(s.prn), false);
     if (_WaasPrn(s.prn)) {
         mContext.DrawSymbol(c + 11, y + 180, kWaasSymbol, false, false);
@@ -230,7 +275,7 @@ void tSatellitePage::_PaintSatellite(int32_t column) {
         mContext.SetPaletteColor(kFillRegister, s.strong ? kStrongColor : kWeakColor);
         mContext.DrawBox(c + 7, y + 170 - h, c + 15, y + 170, 0, 0);
     }
-    if (s.strong) mContext.DrawSymbol(c + 11, y + 122, kWaasSymbol, false, false);
+    if (s.corrected) mContext.DrawSymbol(c + 11, y + 122, kWaasSymbol, false, false);
 
     if (s.elevation <= 0) return;
     const double r = (std::numbers::pi / 2 - s.elevation * kDegree) * kPixelsPerRadian;

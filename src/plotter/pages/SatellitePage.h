@@ -11,14 +11,17 @@
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"
 
-// One satellite of the page's fixed sky picture.
+// One satellite as the page draws it: a column of the signal bars and a place in the sky.
 struct tSkySatellite {
-    int16_t prn = 0;
+    int16_t prn = 0;        // 0: an empty column
     int32_t elevation = 0;  // degrees
     int32_t azimuth = 0;    // degrees
     int32_t signal = 0;     // 0 when too weak to show
-    bool strong = false;
+    bool strong = false;    // drawn dark: a strong signal, or used in the receiver's fix
+    bool corrected = false;  // the symbol above the bar: differential corrections
 };
+
+struct tGpsSatelliteData;
 
 class tSatellitePage : public tWindow {
 public:
@@ -35,8 +38,13 @@ public:
     // Registers both keys with the page registry.
     static void Register();
 
-    // Satellite i (0..11) of the sky picture the page shows in place of the receiver's.
+    // Satellite i (0..11) of the simulator's sky, which the page shows while simulating or
+    // while no receiver reports one.
     static tSkySatellite SkySatellite(int32_t i);
+    // The receiver's satellites in columns: those of its sky table in view, then tracked
+    // channels the table lacks; the columns after the last are empty. A satellite is strong
+    // when the fix uses it.
+    static void ReceiverSky(const tGpsSatelliteData& data, tSkySatellite out[kSkyCount]);
     // The height in pixels of a signal's bar; negative when no bar is drawn.
     static int32_t BarHeight(int32_t signal);
 
@@ -52,7 +60,7 @@ public:
 private:
     void _PaintSky();
     void _PaintFixState(int16_t width);
-    void _PaintSatellite(int32_t column);
+    void _PaintSatellite(int32_t column, const tSkySatellite& s);
     void _PaintLegend();
 
     int16_t mUpCount = 0;

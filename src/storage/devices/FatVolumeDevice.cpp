@@ -329,29 +329,36 @@ tString& tFatVolumeDevice::GetVolumeName(tString& name) {
     return name;
 }
 
+// Every reason to refuse is found before the first sector is written, so that a refused format
+// leaves the card as it was. Once writing has begun a failure cannot undo it: the card is
+// mounted again as it now is.
 int32_t tFatVolumeDevice::FormatVolume(const tString& label) {
-    if (!mPresent) return 1;
+    if (!mPresent) return kFormatNotPresent;
     for (int16_t i = 0; i < mFileCount; ++i)
-        if (IsFileListed(i) && GetFileKind(i) == kChartKind) return 3;
-    // Only kinds the FAT layer formats go on; anything else would lose its directory for
-    // nothing.
-    if ((mKind != kKindSpiCard && mKind != 7) || Volume() >= kFatVolumes) return 6;
+        if (IsFileListed(i) && GetFileKind(i) == kChartKind) return kFormatChartFiles;
+    // Only kinds the FAT layer formats go on.
+    if ((mKind != kKindSpiCard && mKind != 7) || Volume() >= kFatVolumes) return kFormatFailed;
+    std::string text;
+    if (!_ToLatin1(label, text) || !FatLabelAllowed(text.c_str())) return kFormatBadLabel;
+    if (IsWriteProtected()) return kFormatWriteProtected;
+    FatAttachDevice(Volume(), this);
+    if (!FatCanFormat(Volume())) return kFormatFailed;
+
     if (!mFatMode && mFormatted && mDirectoryBlocks > 0) {
         std::vector<uint8_t> zeros(kBlockSize, 0);
         for (int32_t b = 0; b < 2 * mDirectoryBlocks; ++b) _WriteBlockTableBlock(b, zeros.data());
     }
     for (tFatEntry& entry : mEntries) _CloseHandle(entry);
     mEntries.clear();
-    FatAttachDevice(Volume(), this);
-    if (!FatFormat(Volume())) return 6;
-    FatSetClockSeconds(0);
-    std::string text;
-    if (!_ToLatin1(label, text) || !FatSetVolumeLabel(Volume(), text.c_str())) {
-        const int32_t result = FatGetError() == kFatNotFound ? 5 : 6;
-        Mount();
-        return result;
+    int32_t result = kFormatFailed;
+    if (FatFormat(Volume())) {
+        FatSetClockSeconds(0);
+        result = FatSetVolumeLabel(Volume(), text.c_str()) ? kFormatDone
+                 : FatGetError() == kFatNotFound           ? kFormatBadLabel
+                                                           : kFormatFailed;
     }
-    return Mount();
+    Mount();
+    return result;
 }
 
 int32_t tFatVolumeDevice::SetVolumeName(const tString& label) {

@@ -13,7 +13,8 @@ public:
     tParallelPortCardReader(int16_t instance, int16_t slot);
     ~tParallelPortCardReader() override;
 
-    // 0 open; 1 no such port; 2 another process holds the port; 3 no port device.
+    // 0 open; 1 no such port; 2 open, but another card holds the image: no card (the host
+    // says so on standard error).
     int32_t OpenPort(int16_t port);
     void ClosePort();
     bool PortOpen() const { return mPort.IsOpen(); }

@@ -21,4 +21,6 @@ public:
     virtual const uint8_t* ReadSectors(int32_t first, int32_t count) = 0;
     // Writes count sectors (at most GetMaxWriteSectors); false when the medium refused them.
     virtual bool WriteSectors(int32_t first, const uint8_t* data, int32_t count) = 0;
+    // True when the medium says it refuses writes, asked before any is tried.
+    virtual bool IsWriteProtected() { return false; }
 };

@@ -191,6 +191,16 @@ bool tSpiCardDevice::ReadCsd() {
     return false;
 }
 
+bool tSpiCardDevice::IsWriteProtected() {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        uint8_t response[19] = {};
+        if (CommandData(kSendCsd, 0, response, 19) == kCardDone)
+            return _Bits(response + 1, 13, 12) != 0;
+        if (!ResetCard()) break;
+    }
+    return false;
+}
+
 int32_t tSpiCardDevice::Mount() {
     ReadCsd();
     return tFatVolumeDevice::Mount();

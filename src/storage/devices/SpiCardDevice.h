@@ -42,6 +42,9 @@ public:
     void GetSectorCount(int32_t& count) override;
     const uint8_t* ReadSectors(int32_t first, int32_t count) override;
     bool WriteSectors(int32_t first, const uint8_t* data, int32_t count) override;
+    // The card's write-protect bits (permanent or temporary) in its CSD register; false when
+    // the register cannot be read (the writes then report for themselves).
+    bool IsWriteProtected() override;
 
     // The byte transport.
     virtual int32_t SendBytes(const uint8_t* data, int16_t count) = 0;

@@ -49,6 +49,17 @@ public:
         kFormatFat = 3,
     };
 
+    // Results of FormatVolume. Every one but kFormatDone and kFormatFailed is a refusal found
+    // before anything was written: the medium is as it was.
+    enum tFormatResult : int32_t {
+        kFormatDone = 0,
+        kFormatNotPresent = 1,
+        kFormatChartFiles = 3,  // chart files are on the card (devices never formatted say 3 too)
+        kFormatBadLabel = 5,
+        kFormatFailed = 6,
+        kFormatWriteProtected = 7,
+    };
+
     tStorageDevice(int16_t instance, int16_t slot);
     virtual ~tStorageDevice();
     tStorageDevice(const tStorageDevice&) = delete;

@@ -227,6 +227,24 @@ bool _ClusterAt(tFatHandle& handle, tFatNode& node, uint32_t index, uint32_t& cl
     return true;
 }
 
+// The 11 name bytes of a label (cut at 11 characters, upper-cased, blank-padded); false when a
+// character is not allowed or the label is blank.
+bool _LabelName(const char* label, uint8_t (&name)[11]) {
+    static constexpr char kLabelSpecials[] = " !#$%&'()-@^_`{}~";
+    if (!label) return false;
+    std::memset(name, ' ', sizeof name);
+    bool blank = true;
+    for (int32_t i = 0; i < 11 && label[i]; ++i) {
+        char c = label[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && !std::strchr(kLabelSpecials, c)) return false;
+        if (c != ' ') blank = false;
+        name[i] = static_cast<uint8_t>(c);
+    }
+    return !blank;
+}
+
 }  // namespace
 
 void FatSetError(int16_t error) { _Context().error = error; }
@@ -808,23 +826,16 @@ uint32_t FatClusterCount(int16_t volume) {
     return _Context().volumes[volume].ClusterCount();
 }
 
+bool FatLabelAllowed(const char* label) {
+    uint8_t name[11];
+    return _LabelName(label, name);
+}
+
 int32_t FatSetVolumeLabel(int16_t volume, const char* label) {
     tStorageLock lock;
     _Context().error = kFatOk;
-    if (!label) return _Fail(kFatNotFound);
-    static constexpr char kLabelSpecials[] = " !#$%&'()-@^_`{}~";
     uint8_t name[11];
-    std::memset(name, ' ', sizeof name);
-    bool blank = true;
-    for (int32_t i = 0; i < 11 && label[i]; ++i) {
-        char c = label[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!letterOrDigit && !std::strchr(kLabelSpecials, c)) return _Fail(kFatNotFound);
-        if (c != ' ') blank = false;
-        name[i] = static_cast<uint8_t>(c);
-    }
-    if (blank) return _Fail(kFatNotFound);
+    if (!_LabelName(label, name)) return _Fail(kFatNotFound);
     if (!_Mount(volume)) return 0;
     tFatVolume& v = _Volume();
     tFatDirectory root(v, _Root());

@@ -81,9 +81,15 @@ uint32_t FatClusterSize(int16_t volume);
 // Data clusters of a mounted volume, else 0.
 uint32_t FatClusterCount(int16_t volume);
 int32_t FatSetVolumeLabel(int16_t volume, const char* label);
+// True when FatSetVolumeLabel takes the label: letters, digits, blanks and ! # $ % & ' ( ) - @
+// ^ _ ` { } ~ in its first 11 characters (the rest is cut), not all of them blank.
+bool FatLabelAllowed(const char* label);
 // Writes a partition table, a FAT12 or FAT16 boot sector, two FATs and a root folder holding
 // the label "DODEVI"; 1 done, 0 on failure.
 int32_t FatFormat(int16_t volume);
+// 1 when FatFormat would lay out a volume on the volume's device (one it formats, of a size it
+// can lay out), else 0 with the error FatFormat would give. Reads and writes nothing.
+int32_t FatCanFormat(int16_t volume);
 int16_t FatGetError();
 
 // For the layer's own files.

@@ -106,39 +106,71 @@ bool _ChooseLayout(uint32_t total, uint32_t partition, tLayout& layout) {
     return false;
 }
 
-}  // namespace
+// Where FatFormat puts the volume on the device.
+struct tPlan {
+    tSectorDevice* device = nullptr;
+    uint32_t heads = 0;
+    uint32_t perTrack = 0;
+    uint32_t cylinders = 0;
+    uint32_t start = 0;      // the partition's first sector
+    uint32_t partition = 0;  // its length in sectors
+    tLayout layout;
+};
 
-int32_t FatFormat(int16_t volume) {
-    tStorageLock lock;
-    FatSetError(kFatOk);
+// The plan for the volume's device; false with FatFormat's error when it cannot be formatted.
+bool _Plan(int16_t volume, tPlan& plan) {
     if (volume != 0) {
         FatSetError(kFatNoVolume);
-        return 0;
+        return false;
     }
-    FatReleaseVolume(volume);
     tSectorDevice* device = FatDeviceOf(volume);
     if (!device || !device->Present() || device->SectorSize() != kSectorSize ||
         (device->Kind() != 3 && device->Kind() != 7)) {
         FatSetError(kFatBadDevice);
-        return 0;
+        return false;
     }
+    plan.device = device;
     const uint32_t count = static_cast<uint32_t>(std::max(device->SectorCount(), 0));
-    const uint32_t heads = device->Kind() == 3 ? 2 : 16;
-    const uint32_t perTrack = device->Kind() == 3 ? 32 : 256;
-    const uint32_t cylinders = count / (heads * perTrack);
-    if (cylinders < 2) {
+    plan.heads = device->Kind() == 3 ? 2 : 16;
+    plan.perTrack = device->Kind() == 3 ? 32 : 256;
+    plan.cylinders = count / (plan.heads * plan.perTrack);
+    if (plan.cylinders < 2) {
         FatSetError(kFatNoSpace);
-        return 0;
+        return false;
     }
-    const uint32_t total = cylinders * heads * perTrack;
-    const uint32_t start = perTrack;
-    const uint32_t partition = total - (heads + 1) * perTrack;
-    tLayout layout;
+    const uint32_t total = plan.cylinders * plan.heads * plan.perTrack;
+    plan.start = plan.perTrack;
+    plan.partition = total - (plan.heads + 1) * plan.perTrack;
     // Cards too large for FAT16 are refused: the unit writes only FAT12 and FAT16.
-    if (partition == 0 || !_ChooseLayout(total, partition, layout)) {
+    if (plan.partition == 0 || !_ChooseLayout(total, plan.partition, plan.layout)) {
         FatSetError(kFatNoSpace);
-        return 0;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+int32_t FatCanFormat(int16_t volume) {
+    tStorageLock lock;
+    FatSetError(kFatOk);
+    tPlan plan;
+    return _Plan(volume, plan) ? 1 : 0;
+}
+
+int32_t FatFormat(int16_t volume) {
+    tStorageLock lock;
+    FatSetError(kFatOk);
+    FatReleaseVolume(volume);
+    tPlan plan;
+    if (!_Plan(volume, plan)) return 0;
+    tSectorDevice* device = plan.device;
+    const uint32_t heads = plan.heads;
+    const uint32_t perTrack = plan.perTrack;
+    const uint32_t cylinders = plan.cylinders;
+    const uint32_t start = plan.start;
+    const uint32_t partition = plan.partition;
+    const tLayout& layout = plan.layout;
     const uint32_t fatSectors = layout.sectorsPerFat;
 
     uint8_t sector[kSectorSize];

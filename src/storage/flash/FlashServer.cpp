@@ -306,7 +306,13 @@ void tFlashServer::DoFormat(const tFlashSlotRequest& request, bool blockTable) {
         if (device && device->Present()) {
             result = blockTable ? device->FormatBlockTable(request.mText)
                                 : device->FormatVolume(request.mText);
-            if (result == 0) mManager.RemoveDeviceFiles(request.mSlot, true);
+            // A format done, or one that failed once writing had begun, leaves the card with
+            // other files than the catalogue lists: it lists what the card now holds.
+            if (result == tStorageDevice::kFormatDone ||
+                (!blockTable && result == tStorageDevice::kFormatFailed)) {
+                mManager.RemoveDeviceFiles(request.mSlot, false);
+                mManager.AddDeviceFiles(request.mSlot);
+            }
             mManager.NotifyStatus();
         }
     }

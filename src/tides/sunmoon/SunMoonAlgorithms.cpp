@@ -132,19 +132,25 @@ bool _HourAngleForAltitude(double h0, double latitude, double declination, doubl
     return true;
 }
 
+// The altitude (radians, standing for its sine) at which the moon's upper limb touches the
+// horizon, from its parallax and semidiameter.
+double _MoonHorizonAltitude(const tMoonPosition& moon) {
+    return (3423.0 + 187.0 * std::cos(moon.anomaly) + 28.0 * std::cos(2.0 * moon.elongation) +
+            34.0 * std::cos(moon.anomaly - 2.0 * moon.elongation)) *
+               3.4472684779433244e-6 -
+           0.009890001;
+}
+
 // Iterates the local time *q of the moon's crossing of the horizon, rising for sense -1 and
-// setting for +1; false when there is none or the iteration does not settle.
+// setting for +1; false when there is none at the moon's place of the trial times or the
+// iteration does not settle.
 bool _MoonHorizonCrossing(double* q, double t, double f, double zone, double latitude,
                           double westLongitude, double l, double sense) {
     for (int32_t i = 0; i < 5; ++i) {
         const double p = *q;
         const tMoonPosition moon = _MoonPosition((zone + *q) / kTwoPi + (t - f));
         if (std::fabs(latitude - moon.declination) > kPi / 2.0) return false;
-        const double h0 =
-            (3423.0 + 187.0 * std::cos(moon.anomaly) + 28.0 * std::cos(2.0 * moon.elongation) +
-             34.0 * std::cos(moon.anomaly - 2.0 * moon.elongation)) *
-                3.4472684779433244e-6 -
-            0.009890001;
+        const double h0 = _MoonHorizonAltitude(moon);
         double hourAngle = 0.0;
         if (!_HourAngleForAltitude(h0, latitude, moon.declination, &hourAngle)) return false;
         *q = _MoonTimeFromHourAngle(sense * hourAngle, moon.rightAscension, westLongitude, zone, &l,
@@ -152,6 +158,54 @@ bool _MoonHorizonCrossing(double* q, double t, double f, double zone, double lat
         if (std::fabs(*q - p) < 0.0001) return true;
         *q = p + (*q - p) * 1.035;
         while (*q < 0.0) *q += kTwoPi;
+    }
+    return false;
+}
+
+// How far the sine of the moon's altitude at local time q (radians of the day) stands above
+// that of its rising and setting: the hour angle follows from the sun's mean longitude at q,
+// as in _MoonTimeFromHourAngle.
+double _MoonAboveHorizon(double q, double t, double f, double zone, double latitude,
+                         double westLongitude) {
+    const tMoonPosition moon = _MoonPosition((zone + q) / kTwoPi + (t - f));
+    const double l = ((zone + q) / kTwoPi + (t - f)) * 0.017202791 + 4.88376619;
+    const double hourAngle = q + l + kPi - moon.rightAscension - westLongitude + zone;
+    return std::sin(latitude) * std::sin(moon.declination) +
+           std::cos(latitude) * std::cos(moon.declination) * std::cos(hourAngle) -
+           _MoonHorizonAltitude(moon);
+}
+
+// The first rising (sense -1) or setting (+1) of the local day found by stepping through it
+// and halving the step that holds the crossing. Where the iteration from noon fails - the moon
+// at noon does not reach the horizon, or its declination changes too fast for the iteration
+// to settle, as it does at high latitudes - this still finds every crossing but a grazing one
+// shorter than a step. False when the moon does not cross that way within the day.
+bool _ScanMoonCrossing(double* q, double t, double f, double zone, double latitude,
+                       double westLongitude, double sense) {
+    constexpr int32_t kSteps = 96;        // a quarter of an hour each
+    constexpr int32_t kMaxHalvings = 60;  // far below the tolerance before this many
+    constexpr double kTolerance = 1e-7;   // radians of the day: under a tenth of a second
+    double a = 0.0;
+    double above = _MoonAboveHorizon(a, t, f, zone, latitude, westLongitude);
+    for (int32_t k = 1; k <= kSteps; ++k) {
+        const double b = kTwoPi * k / kSteps;
+        const double aboveB = _MoonAboveHorizon(b, t, f, zone, latitude, westLongitude);
+        const bool crosses =
+            sense < 0 ? (above < 0.0 && aboveB >= 0.0) : (above >= 0.0 && aboveB < 0.0);
+        if (crosses) {
+            double low = a, high = b;
+            const bool lowAbove = above >= 0.0;
+            for (int32_t i = 0; i < kMaxHalvings && high - low > kTolerance; ++i) {
+                const double middle = (low + high) / 2.0;
+                const bool middleAbove =
+                    _MoonAboveHorizon(middle, t, f, zone, latitude, westLongitude) >= 0.0;
+                (middleAbove == lowAbove ? low : high) = middle;
+            }
+            *q = (low + high) / 2.0;
+            return true;
+        }
+        a = b;
+        above = aboveB;
     }
     return false;
 }
@@ -190,6 +244,34 @@ int32_t _NextMoonPhase(int32_t month, int32_t day, int32_t year, double dayOfYea
     return quarter;
 }
 
+// The cosine of the sun's half-arc above the altitude (degrees): 1 or more when it stays below
+// all day at that declination, -1 or less when it stays above.
+double _SunHalfArcCosine(const tSunPosition& sun, double latitude, double altitude,
+                         bool upperLimb) {
+    if (upperLimb) altitude -= 0.2666 / sun.distance;
+    return (_SinDeg(altitude) - _SinDeg(latitude) * _SinDeg(sun.declination)) /
+           (_CosDeg(latitude) * _CosDeg(sun.declination));
+}
+
+// Settles a rise (sense -1) or set (+1) at *hours (UTC hours after 0h of the day): the half-arc
+// is taken again with the sun's declination at the event's time until the time stays. False
+// when the sun at that time does not reach the altitude; *cosine then tells which way.
+bool _SunCrossing(int32_t days, double transit, double latitude, double altitude, bool upperLimb,
+                  double sense, double* hours, double* cosine) {
+    constexpr int32_t kMaxSteps = 20;  // a few suffice; a grazing sun may take more
+    constexpr double kSettled = 1e-4;  // hours
+    for (int32_t i = 0; i < kMaxSteps; ++i) {
+        const tSunPosition sun = _SunEquatorial(days + *hours / 24.0);
+        *cosine = _SunHalfArcCosine(sun, latitude, altitude, upperLimb);
+        if (*cosine >= 1.0 || *cosine <= -1.0) return false;
+        const double next = transit + sense * std::acos(*cosine) * kDegrees / 15.0;
+        const bool settled = std::fabs(next - *hours) < kSettled;
+        *hours = next;
+        if (settled) break;
+    }
+    return true;
+}
+
 }  // namespace
 
 tSunTimes SunRiseSet(int32_t year, int32_t month, int32_t day, double latitude, double longitude,
@@ -201,11 +283,9 @@ tSunTimes SunRiseSet(int32_t year, int32_t month, int32_t day, double latitude, 
     sidereal = _Normalise(sidereal + longitude + 180.0);
     const tSunPosition sun = _SunEquatorial(d);
     const double transit = 12.0 - _Normalise180(sidereal - sun.rightAscension) / 15.0;
-    if (upperLimb) altitude -= 0.2666 / sun.distance;
 
     tSunTimes times;
-    const double c = (_SinDeg(altitude) - _SinDeg(latitude) * _SinDeg(sun.declination)) /
-                     (_CosDeg(latitude) * _CosDeg(sun.declination));
+    const double c = _SunHalfArcCosine(sun, latitude, altitude, upperLimb);
     double halfArc;
     if (c >= 1.0) {
         halfArc = 0.0;
@@ -218,6 +298,28 @@ tSunTimes SunRiseSet(int32_t year, int32_t month, int32_t day, double latitude, 
     }
     times.rise = transit - halfArc;
     times.set = transit + halfArc;
+
+    // The noon declination decides the day everywhere but close to a polar day or night: there
+    // the declination of the event's own time can take a rise or set away (the first day of
+    // midnight sun sets no more) or give one that noon's has not. Such a day takes its events
+    // as the sun at their times makes them; every other day keeps the times of noon.
+    double rise = times.rise;
+    double set = times.set;
+    double cosine = c;
+    const bool rises =
+        _SunCrossing(days, transit, latitude, altitude, upperLimb, -1.0, &rise, &cosine);
+    const bool sets =
+        _SunCrossing(days, transit, latitude, altitude, upperLimb, 1.0, &set, &cosine);
+    const bool noonGivesBoth = times.flags == 0;
+    if (rises != noonGivesBoth || sets != noonGivesBoth) {
+        times.rise = rise;
+        times.set = set;
+        if (rises || sets) {
+            times.flags = rises && sets ? 0 : rises ? kSunNoSet : kSunNoRise;
+        } else {
+            times.flags = cosine <= -1.0 ? kSunAlwaysUp : kSunAlwaysDown;
+        }
+    }
     if (times.rise < -24.0 || times.rise > 48.0) times.flags |= kSunNoRise;
     if (times.set < -24.0 || times.set > 48.0) times.flags |= kSunNoSet;
     return times;
@@ -245,12 +347,13 @@ tMoonTimes MoonRiseSet(int32_t utcOffset, int32_t year, int32_t month, int32_t d
     _MoonTimeFromHourAngle(0.0, sun.rightAscension, westLongitude, zone, &l, t, f);
 
     tMoonTimes times;
-    double q = kPi;
-    if (_MoonHorizonCrossing(&q, t, f, zone, latitude, westLongitude, l, -1.0))
-        times.rise = q + zone + 0.00218;
-    q = kPi;
-    if (_MoonHorizonCrossing(&q, t, f, zone, latitude, westLongitude, l, 1.0))
-        times.set = q + zone + 0.00218;
+    for (const double sense : {-1.0, 1.0}) {
+        double q = kPi;
+        if (!_MoonHorizonCrossing(&q, t, f, zone, latitude, westLongitude, l, sense) &&
+            !_ScanMoonCrossing(&q, t, f, zone, latitude, westLongitude, sense))
+            continue;
+        (sense < 0 ? times.rise : times.set) = q + zone + 0.00218;
+    }
     const tMoonPosition moon = _MoonPosition(t);
     times.fraction = (1.0 + std::cos(kPi - (moon.longitude - sun.trueLongitude))) / 2.0;
     times.nextQuarter = _NextMoonPhase(month, day, year, dayOfYear, zone);

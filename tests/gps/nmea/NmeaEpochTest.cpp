@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "NmeaTestSentences.h"
 #include "gps/nmea/NmeaEpoch.h"
@@ -44,7 +45,7 @@ TEST(NmeaEpoch, FullEpoch) {
     EXPECT_NEAR(fix.mCourse, 84.4 * kDeg, 1e-12);
     EXPECT_EQ(epoch.mUtc.mHour, 12);
     EXPECT_EQ(epoch.mUtc.mMinute, 35);
-    EXPECT_EQ(epoch.mUtc.mSecond, 20);  // 19.6 rounded
+    EXPECT_EQ(epoch.mUtc.mSecond, 19);  // the second 19.6 falls in
     EXPECT_EQ(epoch.mUtc.mDay, 23);
     EXPECT_EQ(epoch.mUtc.mMonth, 3);
     EXPECT_EQ(epoch.mUtc.mYear, 2094);  // two-digit years are of this century
@@ -168,5 +169,99 @@ TEST(NmeaEpoch, PositionFields) {
         tPosition position;
         EXPECT_EQ(tNmeaEpoch::ParsePosition(c.lat, c.ns, c.lon, c.ew, &position), c.ok)
             << c.lat << " " << c.lon;
+    }
+}
+
+TEST(NmeaEpoch, RmcTimeIsTheSecondItFallsIn) {
+    struct tCase {
+        const char* time;
+        int16_t hour, minute, second;
+    } const cases[] = {
+        {"123519", 12, 35, 19},     {"123519.6", 12, 35, 19}, {"123519.999", 12, 35, 19},
+        {"235959.600", 23, 59, 59}, {"000000.500", 0, 0, 0},  {"080000.00", 8, 0, 0},
+    };
+    for (const tCase& c : cases) {
+        tNmeaEpoch epoch;
+        Put(&epoch, std::string("GPRMC,") + c.time + ",A,4807.038,N,01131.000,E,,,230394,,");
+        epoch.Parse();
+        EXPECT_EQ(epoch.mUtc.mHour, c.hour) << c.time;
+        EXPECT_EQ(epoch.mUtc.mMinute, c.minute) << c.time;
+        EXPECT_EQ(epoch.mUtc.mSecond, c.second) << c.time;
+    }
+}
+
+// A GSA "no fix" takes the fix away only in the epoch it was sent for: after the RMC before
+// this one and, for receivers that begin an epoch with RMC, not with a GGA of another time; an
+// RMC "A" and a GGA of the same time with a fix give the fix whatever the GSA says.
+TEST(NmeaEpoch, OnlyTheEpochsOwnGsaTakesTheFixAway) {
+    struct tCase {
+        const char* name;
+        std::vector<std::string> lines;  // the last is the RMC that ends the epoch parsed
+        uint8_t valid;
+        uint8_t threeD;
+    } const cases[] = {
+        {"GSA of the epoch with no fix",
+         {"GPGGA,120001,4807.038,N,01131.000,E,0,00,,,M,,M,,", "GPGSA,A,1,,,,,,,,,,,,,,,",
+          "GPRMC,120001,A,4807.038,N,01131.000,E,,,100326,,"},
+         0,
+         0},
+        {"GSA of the epoch with no fix, GGA of the epoch with one",
+         {"GPGGA,120001,4807.038,N,01131.000,E,1,05,1.0,545.4,M,,M,,", "GPGSA,A,1,,,,,,,,,,,,,,,",
+          "GPRMC,120001,A,4807.038,N,01131.000,E,,,100326,,"},
+         1,
+         0},
+        {"GSA every few seconds: the old one's no fix stays in its epoch",
+         {"GPGGA,120000,4807.038,N,01131.000,E,0,00,,,M,,M,,", "GPGSA,A,1,,,,,,,,,,,,,,,",
+          "GPRMC,120000,V,4807.038,N,01131.000,E,,,100326,,",
+          "GPGGA,120001,4807.038,N,01131.000,E,1,05,1.0,545.4,M,,M,,",
+          "GPRMC,120001,A,4807.038,N,01131.000,E,,,100326,,"},
+         1,
+         0},
+        {"GSA every few seconds without a GGA",
+         {"GPGSA,A,1,,,,,,,,,,,,,,,", "GPRMC,120000,V,4807.038,N,01131.000,E,,,100326,,",
+          "GPRMC,120001,A,4807.038,N,01131.000,E,,,100326,,"},
+         1,
+         0},
+        {"an old GSA still gives the 3D mode",
+         {"GPGSA,A,3,04,05,09,12,,,,,,,,,2.5,1.3,2.1",
+          "GPRMC,120000,A,4807.038,N,01131.000,E,,,100326,,",
+          "GPGGA,120001,4807.038,N,01131.000,E,1,05,1.0,545.4,M,,M,,",
+          "GPRMC,120001,A,4807.038,N,01131.000,E,,,100326,,"},
+         1,
+         1},
+        {"RMC first: the lines after the last RMC are that RMC's epoch",
+         {"GPRMC,120000,V,4807.038,N,01131.000,E,,,100326,,",
+          "GPGGA,120000,4807.038,N,01131.000,E,0,00,,,M,,M,,", "GPGSA,A,1,,,,,,,,,,,,,,,",
+          "GPRMC,120001,A,4807.038,N,01131.000,E,,,100326,,"},
+         1,
+         0},
+        {"RMC first, at fractions of a second",
+         {"GPRMC,120000.80,V,4807.038,N,01131.000,E,,,100326,,",
+          "GPGGA,120000.80,4807.038,N,01131.000,E,0,00,,,M,,M,,", "GPGSA,A,1,,,,,,,,,,,,,,,",
+          "GPRMC,120001.00,A,4807.038,N,01131.000,E,,,100326,,"},
+         1,
+         0},
+        {"RMC last: the lines before it are its epoch",
+         {"GPRMC,120000,A,4807.038,N,01131.000,E,,,100326,,",
+          "GPGGA,120001,4807.038,N,01131.000,E,0,00,,,M,,M,,", "GPGSA,A,1,,,,,,,,,,,,,,,",
+          "GPRMC,120001,A,4807.038,N,01131.000,E,,,100326,,"},
+         0,
+         0},
+        {"status V is no fix whatever GGA and GSA say",
+         {"GPGGA,120001,4807.038,N,01131.000,E,1,05,1.0,545.4,M,,M,,",
+          "GPGSA,A,3,04,05,09,12,,,,,,,,,2.5,1.3,2.1",
+          "GPRMC,120001,V,4807.038,N,01131.000,E,,,100326,,"},
+         0,
+         1},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tNmeaEpoch epoch;
+        for (const std::string& line : c.lines) {
+            Put(&epoch, line);
+            if (line.rfind("GPRMC", 0) == 0) epoch.Parse();
+        }
+        EXPECT_EQ(epoch.mFix.mValid, c.valid);
+        EXPECT_EQ(epoch.mFix.mThreeD, c.threeD);
     }
 }

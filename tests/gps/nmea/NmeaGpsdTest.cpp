@@ -5,13 +5,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +17,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/Char16.h"
@@ -42,6 +37,13 @@ std::string Text(const tString& text) {
 std::string Complete(tString sentence) {
     AppendNmeaChecksum(sentence);
     return Text(sentence);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
 struct tRound {
@@ -66,16 +68,19 @@ TEST(NmeaOutputGpsd, GpsdReadsBackTheFedValues) {
 
     char dir[] = "/tmp/nmea_gpsdXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string port = std::to_string(30000 + getpid() % 20000);
-    const pid_t gpsd =
-        SpawnTool({"gpsd", "-N", "-n", "-b", "-S", port, "-F", std::string(dir) + "/control", name},
-                  std::string(dir) + "/gpsd.log");
-    ASSERT_GT(gpsd, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int port = 30000 + getpid() % 20000;
+    tRunningTool gpsd({"gpsd", "-N", "-n", "-b", "-S", std::to_string(port), "-F",
+                       std::string(dir) + "/control", name},
+                      std::string(dir) + "/gpsd.log");
+    ASSERT_TRUE(gpsd.Started());
+    ASSERT_TRUE(WaitUntil([&] { return LoopbackPortAccepts(port); }, 5))
+        << "gpsd did not listen on 127.0.0.1:" << port << " within 5 s";
     const std::string records = std::string(dir) + "/records.json";
-    const pid_t pipe = SpawnTool({"gpspipe", "-w", "localhost:" + port}, records);
-    ASSERT_GT(pipe, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    tRunningTool pipe({"gpspipe", "-w", "127.0.0.1:" + std::to_string(port)}, records);
+    ASSERT_TRUE(pipe.Started());
+    ASSERT_TRUE(
+        WaitUntil([&] { return FileText(records).find("\"activated\"") != std::string::npos; }, 5))
+        << "gpspipe did not report gpsd's device within 5 s: " << FileText(records);
 
     std::mt19937 random(47);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -126,12 +131,20 @@ TEST(NmeaOutputGpsd, GpsdReadsBackTheFedValues) {
         tNmeaOutput::BuildGsvSentence(r.sky, gsv);
         for (const tString& part : gsv)
             if (!part.IsEmpty()) text += Complete(part);
+        const size_t skies = Count(FileText(records), "\"satellites\"");
         ASSERT_EQ(write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // One round at a time, so that gpsd closes each cycle on its own time; the first may
+        // go while gpsd still identifies the device, and is not reported then.
+        WaitUntil(
+            [&] {
+                const std::string text = FileText(records);
+                return text.find(r.time) != std::string::npos &&
+                       Count(text, "\"satellites\"") > skies;
+            },
+            3);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    StopTool(pipe);
-    StopTool(gpsd);
+    pipe.Stop();
+    gpsd.Stop();
     close(master);
     close(slave);
 
@@ -176,6 +189,58 @@ TEST(NmeaOutputGpsd, GpsdReadsBackTheFedValues) {
             << satellite;
         EXPECT_NE(satellite.find("\"used\":true"), std::string::npos) << satellite;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// With the simulator on, gpsd's own decoder reads the unit's sentences as a 3D fix at the
+// simulator's position, with the simulator's sky: nine of its twelve satellites used.
+TEST(NmeaOutputGpsd, GpsdecodeReadsTheSimulatorsOutputAsAFix) {
+    if (std::system("command -v gpsdecode >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gpsdecode not installed";
+    char dir[] = "/tmp/nmea_decodeXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string input = std::string(dir) + "/unit.nmea";
+    const std::string output = std::string(dir) + "/decoded.json";
+    {
+        std::ofstream out(input, std::ios::binary);
+        for (int32_t second = 0; second < 3; ++second) {
+            tNmeaOutputInputs in;
+            in.mValues.mPresent = in.mValues.mValid = in.mValues.mThreeD = 1;
+            in.mValues.mSimulated = 1;
+            in.mValues.mPosition = tPosition(40.0 * kDeg, -105.0 * kDeg);
+            in.mValues.mAltitude = 5000.0;
+            in.mUtc = tDateTime(86400 * 365 * 26 + 12 * 3600 + second);
+            tNmeaOutput::Send(
+                tNmeaOutput::kRmc | tNmeaOutput::kGga | tNmeaOutput::kGsa | tNmeaOutput::kGsv, in,
+                [&](const tString& sentence) { out << Complete(sentence); });
+        }
+    }
+    tRunningTool decode({"gpsdecode"}, output, input);
+    ASSERT_TRUE(decode.Started());
+    ASSERT_EQ(decode.Wait(5), 0) << "gpsdecode did not end well within 5 s";
+    std::istringstream records(FileText(output));
+    std::filesystem::remove_all(dir);
+    int fixes = 0;
+    std::string sky;
+    for (std::string line; std::getline(records, line);) {
+        if (line.find("\"class\":\"SKY\"") != std::string::npos) sky = line;
+        if (line.find("\"class\":\"TPV\"") == std::string::npos) continue;
+        EXPECT_EQ(JsonNumber(line, "mode"), 3) << line;
+        EXPECT_NEAR(JsonNumber(line, "lat"), 40.0, 1e-6) << line;
+        EXPECT_NEAR(JsonNumber(line, "lon"), -105.0, 1e-6) << line;
+        ++fixes;
+    }
+    EXPECT_GE(fixes, 2);  // gpsd closes a cycle when the next begins
+    EXPECT_EQ(JsonNumber(sky, "nSat"), 12) << sky;
+    EXPECT_EQ(JsonNumber(sky, "uSat"), 9) << sky;
+    EXPECT_NEAR(JsonNumber(sky, "hdop"), 1.22, 1e-9) << sky;
+    // Satellite PRN 8 as the page shows it: 8 degrees up, at 112 degrees, signal 29, used.
+    EXPECT_NE(sky.find("{\"PRN\":8,\"el\":8.0,\"az\":112.0,\"ss\":29.0,\"used\":true"),
+              std::string::npos)
+        << sky;
 }
 
 }  // namespace

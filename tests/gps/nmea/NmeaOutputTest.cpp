@@ -130,11 +130,12 @@ TEST(NmeaOutput, BuildersWriteTheFieldFormats) {
 
 TEST(NmeaOutput, SatellitesInViewGoFourToASentence) {
     tGpsSatelliteData sky = Sky(5);
-    sky.mChannels[4].mUsed = 0;  // tracked, not in the solution: no signal
+    sky.mChannels[4].mUsed = 0;    // tracked, not in the solution: its signal all the same
+    sky.mChannels[2].mSignal = 0;  // no signal: the field is empty
     sky.mSatellites[1].mElevation = 0.0;
     EXPECT_EQ(Gsv(sky),
-              (std::vector<std::string>{"$GPGSV,2,1,5,1,10,270,40,2,,300,41,3,12,330,42,4,13,0,43",
-                                        "$GPGSV,2,2,5,5,14,30,", ""}));
+              (std::vector<std::string>{"$GPGSV,2,1,5,1,10,270,40,2,,300,41,3,12,330,,4,13,0,43",
+                                        "$GPGSV,2,2,5,5,14,30,44", ""}));
     EXPECT_EQ(Gsv(Sky(0)), (std::vector<std::string>{"$GPGSV,1,1,0", "", ""}));
     const std::vector<std::string> full = Gsv(Sky(12));
     EXPECT_EQ(full[2].substr(0, 13), "$GPGSV,3,3,12");
@@ -181,6 +182,36 @@ TEST(NmeaOutput, RoundSendsTheFlaggedSentencesInOrder) {
             kinds.push_back(Text(sentence).substr(1, 5));
         });
         EXPECT_EQ(kinds, c.kinds) << c.flags;
+    }
+}
+
+// While the simulator runs, GGA, GSA and GSV describe its sky (the Satellites page's): the
+// satellites with a signal are the ones used; with a receiver they are the receiver's.
+TEST(NmeaOutput, SimulatedValuesGoOutWithTheSimulatorsSky) {
+    struct {
+        bool simulated;
+        std::vector<std::string> sentences;
+    } const cases[] = {
+        {true,
+         {"$GPGGA,090507,4000.0000,N,10500.0000,W,1,9,1.22,0,M,,,,",
+          "$GPGSA,A,3,1,20,10,29,19,,28,,8,,17,7,1.80,1.22,1.32",
+          "$GPGSV,3,1,12,1,31,149,41,20,60,100,38,10,70,50,42,29,19,1,39",
+          "$GPGSV,3,2,12,19,29,311,43,9,39,261,,28,68,212,44,18,78,162,",
+          "$GPGSV,3,3,12,8,8,112,29,27,37,63,,17,47,13,30,7,57,323,34"}},
+        {false,
+         {"$GPGGA,090507,4000.0000,N,10500.0000,W,1,2,1.30,0,M,,,,",
+          "$GPGSA,A,3,1,2,,,,,,,,,,,2.50,1.30,2.10", "$GPGSV,1,1,2,1,10,270,40,2,11,300,41"}},
+    };
+    for (const auto& c : cases) {
+        tNmeaOutputInputs in;
+        in.mValues = At(40.0, -105.0);
+        in.mValues.mSimulated = c.simulated ? 1 : 0;
+        in.mUtc = Utc();
+        in.mSatellites = Sky(2);
+        std::vector<std::string> sentences;
+        tNmeaOutput::Send(tNmeaOutput::kGga | tNmeaOutput::kGsa | tNmeaOutput::kGsv, in,
+                          [&](const tString& sentence) { sentences.push_back(Text(sentence)); });
+        EXPECT_EQ(sentences, c.sentences) << c.simulated;
     }
 }
 

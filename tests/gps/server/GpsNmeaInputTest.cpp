@@ -1,10 +1,12 @@
 // NMEA sentences through the GPS server: storing, the epoch at RMC and the published fix.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
-#include "gps/GpsRig.h"
 #include "../nmea/NmeaTestSentences.h"
+#include "gps/GpsRig.h"
 #include "gps/nmea/NmeaSentence.h"
 
 using gpstest::tGpsRig;
@@ -90,4 +92,61 @@ TEST(GpsNmeaInput, BadLinesAreDropped) {
         rig.Drain();
         EXPECT_TRUE(rig.fixes.empty());
     });
+}
+
+// Receivers whose sentence order or GSA rate differ from one GGA, GSA and RMC a second: the
+// fix comes with the first epoch the receiver calls valid, in every epoch while it does.
+TEST(GpsNmeaInput, FixComesWithTheFirstValidEpochWhateverTheOrderAndGsaRate) {
+    const std::string noFixGga = "GPGGA,%,4807.038,N,01131.000,E,0,00,,,M,,M,,";
+    const std::string fixGga = "GPGGA,%,4807.038,N,01131.000,E,1,05,1.2,545.4,M,46.9,M,,";
+    const std::string noFixGsa = "GPGSA,A,1,,,,,,,,,,,,,,,";
+    const std::string fixGsa = "GPGSA,A,3,04,05,09,12,24,,,,,,,,2.5,1.2,2.1";
+    const std::string voidRmc = "GPRMC,%,V,4807.038,N,01131.000,E,,,100326,,";
+    const std::string validRmc = "GPRMC,%,A,4807.038,N,01131.000,E,000.0,084.4,100326,,";
+    struct tCase {
+        const char* name;
+        std::vector<std::vector<std::string>> epochs;  // "%" stands for the epoch's time
+        // Of the fix each epoch publishes: none before the first position.
+        std::vector<int> valid;
+    } const cases[] = {
+        {"GGA, GSA, RMC",
+         {{noFixGga, noFixGsa, voidRmc}, {fixGga, fixGsa, validRmc}, {fixGga, fixGsa, validRmc}},
+         {1, 1}},
+        {"RMC, GGA, GSA",
+         {{voidRmc, noFixGga, noFixGsa}, {validRmc, fixGga, fixGsa}, {validRmc, fixGga, fixGsa}},
+         {1, 1}},
+        {"GSA every five seconds",
+         {{noFixGga, noFixGsa, voidRmc},
+          {fixGga, validRmc},
+          {fixGga, validRmc},
+          {fixGga, validRmc},
+          {fixGga, validRmc},
+          {fixGga, fixGsa, validRmc},
+          {fixGga, validRmc}},
+         {1, 1, 1, 1, 1, 1}},
+        {"the receiver loses the fix in the epoch its GSA says so",
+         {{fixGga, fixGsa, validRmc}, {noFixGga, noFixGsa, validRmc}, {fixGga, validRmc}},
+         {1, 0, 1}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunInTask([&] {
+            tGpsRig rig;
+            int32_t second = 0;
+            std::vector<int> valid;
+            for (const std::vector<std::string>& epoch : c.epochs) {
+                char time[16];
+                std::snprintf(time, sizeof time, "1200%02d", static_cast<int>(second++));
+                for (std::string line : epoch) {
+                    const size_t at = line.find('%');
+                    if (at != std::string::npos) line.replace(at, 1, time);
+                    const size_t fixesBefore = rig.fixes.size();
+                    Send(rig, line);
+                    if (rig.fixes.size() > fixesBefore) valid.push_back(rig.fixes.back().mValid);
+                }
+                gpstest::gNow += 1000;
+            }
+            EXPECT_EQ(valid, c.valid);
+        });
+    }
 }

@@ -126,12 +126,11 @@ int32_t CheckLog(const std::string& name, bool compare) {
                 EXPECT_NEAR(fix.mAltitude * kMetresPerFoot, tpv.altMsl, 0.01)
                     << name << ": " << feed.last;
             }
+            // The unit's time is the second the receiver's stamp falls in.
             if (!tpv.time.empty()) {
                 const tDateTime& utc = rig.server.Nmea().mUtc;
                 double ours = utc.mHour * 3600.0 + utc.mMinute * 60.0 + utc.mSecond;
-                double diff = std::fabs(ours - DaySeconds(tpv.time));
-                if (diff > 43200) diff = 86400 - diff;
-                EXPECT_LE(diff, 0.5) << name << ": " << feed.last;
+                EXPECT_EQ(ours, std::floor(DaySeconds(tpv.time))) << name << ": " << feed.last;
             }
         }
     });

@@ -123,17 +123,21 @@ TEST_F(CardInfoPageTest, ARefusedLabelShowsItsBox) {
 }
 
 TEST_F(CardInfoPageTest, FormatAsksAndReportsItsResult) {
+    // A format done, or one that failed once writing had begun (6), refreshes the display.
     const struct {
         int32_t result;
         const char* box;
+        bool refresh;
     } cases[] = {
-        {0, nullptr},
-        {3, "Card is write protected. Format cannot continue."},
+        {0, nullptr, true},
+        {3, "Card holds chart files. Format cannot continue.", false},
+        {7, "Card is write protected. Format cannot continue.", false},
         {5,
          "The device name you entered is not legal.\nCertain punctuation marks are not "
-         "allowed."},
-        {1, "Error formatting card"},
-        {6, "Error formatting card"},
+         "allowed.",
+         false},
+        {1, "Error formatting card", false},
+        {6, "Error formatting card", true},
     };
     MakeCard(8192, {});
     ASSERT_EQ(Shell("mlabel -i '" + mImage + "' ::OLD"), "");
@@ -153,12 +157,44 @@ TEST_F(CardInfoPageTest, FormatAsksAndReportsItsResult) {
         EXPECT_EQ(Calls(), "format 0 Old") << c.result;
         const std::string pushed = mGroupManager->Take();
         EXPECT_EQ(pushed.rfind("push 1/2", 0) == 0, c.box != nullptr) << c.result << pushed;
+        EXPECT_EQ(pushed.find("refresh") != std::string::npos, c.refresh) << c.result << pushed;
         if (c.box) {
             EXPECT_EQ(Text(Info().BoxText()), c.box) << c.result;
         }
         // The info page stays open.
         EXPECT_EQ(pushed.find("close"), std::string::npos) << pushed;
     }
+}
+
+// A blank label field formats the card with the next numbered label, as the question for a
+// blank card does; the number is used up only when the format is done.
+TEST_F(CardInfoPageTest, ABlankLabelFormatsWithTheNextNumberedLabel) {
+    MakeCard(8192, {{"CITY.QV7", 3000}});
+    StartStorage(true, false);
+    StoreCounter(4);
+    OpenInfo();
+    EXPECT_EQ(Text(Info().EnteredLabel()), "");
+    for (int32_t refused : {3, 5, 6, 7}) {
+        mStorage.result = refused;
+        mPage->OnButtonPressed(tCardInfoPage::kFormat);
+        mPage->OnMessageBoxAnswer(1);
+        EXPECT_EQ(Calls(), "format 0 Card 4") << refused;
+        EXPECT_EQ(tCardPopup::NextLabelNumber(nullptr), 4) << refused;
+    }
+    mStorage.result = -1;
+    mPage->OnButtonPressed(tCardInfoPage::kFormat);
+    mGroupManager->Take();
+    mPage->OnMessageBoxAnswer(1);
+    EXPECT_EQ(Calls(), "format 0 Card 4");
+    EXPECT_EQ(mGroupManager->Take().find("push 1/2"), std::string::npos);
+    EXPECT_EQ(tCardPopup::NextLabelNumber(nullptr), 5);
+    int16_t files = -1;
+    StorageManager().GetFileCount(files);
+    EXPECT_EQ(files, 0);
+    mPage = nullptr;
+    EjectCard();
+    EXPECT_NE(Label().find("CARD 4"), std::string::npos) << Label();
+    EXPECT_EQ(Shell("fsck.fat -n '" + Partition() + "' >/dev/null; echo $?"), "0\n");
 }
 
 TEST_F(CardInfoPageTest, ThePopupFormatsABlankCardWithTheNextNumberedLabel) {

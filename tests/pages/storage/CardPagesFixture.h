@@ -90,7 +90,11 @@ public:
         if (result >= 0) return result;
         tStorageLock lock;
         const int32_t done = StorageManager().Device(slot)->FormatVolume(label);
-        if (done == 0) StorageManager().RemoveDeviceFiles(slot, true);
+        if (done == tStorageDevice::kFormatDone || done == tStorageDevice::kFormatFailed) {
+            StorageManager().RemoveDeviceFiles(slot, false);
+            StorageManager().AddDeviceFiles(slot);
+        }
+        StorageManager().NotifyStatus();
         return done;
     }
     int32_t SetVolumeName(int16_t slot, const tString& label) override {
@@ -118,7 +122,6 @@ protected:
         mImage = mDir + "/card.img";
         mOldNames = HostFileNames();
         SetHostFileNames(DeriveHostFileNames(mDir + "/emulator"));
-        SetCardReaderLockFile(mDir + "/port.lock");
         SetCardStorage(&mStorage);
     }
     void TearDown() override {
@@ -127,7 +130,6 @@ protected:
         InstallStorageManager(nullptr);
         mManager.reset();
         SetCardReaderImage("");
-        SetCardReaderLockFile("");
         SetHostFileNames(mOldNames);
         if (!mDir.empty()) std::filesystem::remove_all(mDir);
         tWindowTest::TearDown();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "../fields/FakeDataFieldSource.h"
@@ -9,6 +10,16 @@
 #include "plotter/fields/DataFieldItem.h"
 #include "plotter/pages/SatellitePage.h"
 #include "support/MemorySettings.h"
+
+namespace {
+
+constexpr double kDegree = 0.017453292519943295;
+// The greys of the raster fixture: a strong and a weak signal bar, and inside a bar's frame.
+constexpr int kStrongGrey = 0;
+constexpr int kWeakGrey = 4;
+constexpr int kFrameInside = 15;
+
+}  // namespace
 
 TEST(SatellitePage, TheSkyShowsTheSameTwelveSatellites) {
     struct tRow {
@@ -93,4 +104,69 @@ TEST_F(SatellitePagePaint, PaintLeavesTheReceiversSatelliteTableAlone) {
         EXPECT_EQ(monitor.mSatellites.mSatellites[i].mElevation, 0.25 * i);
         EXPECT_EQ(monitor.mSatellites.mSatellites[i].mAzimuth, 0.5 * i);
     }
+}
+
+// The receiver's satellites in the page's columns: the sky table's satellites in view with the
+// signal of their channel, then the tracked channels the table lacks (no place in the sky).
+TEST(SatellitePage, ReceiverSkyTakesTheTableThenTheTrackedChannels) {
+    tGpsSatelliteData data;
+    data.mInView = 3;
+    data.mSatellites[0] = {5, 200.0 * kDegree, 40.0 * kDegree};
+    data.mSatellites[1] = {12, -30.0 * kDegree, 0.0};
+    data.mSatellites[2] = {122, 180.0 * kDegree, 25.4 * kDegree};
+    data.mSatellites[3] = {30, 10.0 * kDegree, 10.0 * kDegree};  // beyond the count in view
+    data.mChannels[0] = {1, 1, 1, 12, 38};                       // used, corrected
+    data.mChannels[1] = {0, 1, 0, 5, 22};                        // tracked only
+    data.mChannels[2] = {0, 1, 0, 17, 30};                       // not in the table
+    data.mChannels[3] = {0, 0, 0, 19, 0};                        // idle channel
+    tSkySatellite sky[tSatellitePage::kSkyCount];
+    tSatellitePage::ReceiverSky(data, sky);
+    struct tRow {
+        int16_t prn;
+        int32_t elevation, azimuth, signal;
+        bool strong, corrected;
+    } const rows[] = {
+        {5, 40, 200, 22, false, false},  {12, 0, 330, 38, true, true},
+        {122, 25, 180, 0, false, false}, {17, 0, 0, 30, false, false},
+        {0, 0, 0, 0, false, false},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sky[i].prn, rows[i].prn);
+        EXPECT_EQ(sky[i].elevation, rows[i].elevation);
+        EXPECT_EQ(sky[i].azimuth, rows[i].azimuth);
+        EXPECT_EQ(sky[i].signal, rows[i].signal);
+        EXPECT_EQ(sky[i].strong, rows[i].strong);
+        EXPECT_EQ(sky[i].corrected, rows[i].corrected);
+    }
+}
+
+// Once a receiver reports, its satellites are drawn: PRN 12 used with signal 50 fills its bar
+// to the top in the strong grey, PRN 5 tracked with 22 shows a weak bar of 7 pixels, and the
+// columns after the last satellite are empty frames. The simulator's sky stays while the unit
+// simulates.
+TEST_F(SatellitePagePaint, TheReceiversSatellitesOnceItReports) {
+    tFakeDataFieldSource source;
+    source.nav.values.mPresent = 1;
+    source.nav.values.mValid = source.nav.values.mThreeD = 1;
+    tGpsSatelliteData& data = source.nav.satellites;
+    data.mInView = 2;
+    data.mSatellites[0] = {12, 90.0 * kDegree, 45.0 * kDegree};
+    data.mSatellites[1] = {5, 270.0 * kDegree, 60.0 * kDegree};
+    data.mChannels[0] = {1, 1, 0, 12, 50};
+    data.mChannels[1] = {0, 1, 0, 5, 22};
+    Paint(0);
+    // Window top 20; column c's bar spans x c + 7 to c + 15 and rises from y 170.
+    const int32_t top = 20;
+    EXPECT_EQ(Pixel(11, top + 131), kStrongGrey);
+    EXPECT_EQ(Pixel(11, top + 170), kStrongGrey);
+    EXPECT_EQ(Pixel(14 + 11, top + 163), kWeakGrey);
+    EXPECT_EQ(Pixel(14 + 11, top + 162), kFrameInside);
+    EXPECT_EQ(Pixel(2 * 14 + 11, top + 165), kFrameInside);
+
+    source.nav.values.mSimulated = 1;
+    Paint(0);
+    // The simulator's first satellite, PRN 1 at signal 41: a strong bar of 28 pixels.
+    EXPECT_EQ(Pixel(11, top + 170 - 28), kStrongGrey);
+    EXPECT_EQ(Pixel(11, top + 170 - 29), kFrameInside);
 }

@@ -150,6 +150,60 @@ TEST_F(FatVolumeDeviceTest, FormatCreateWriteCopyRenameGiveACleanVolume) {
     EXPECT_NE(RunTool("mlabel -s -i '" + part + "' ::").find("MYCARD"), std::string::npos);
 }
 
+// Every reason to refuse a format is found before the first sector is written: the card an
+// mkfs.fat made (no label) stays byte for byte as it was, files and all.
+TEST_F(FatVolumeDeviceTest, ARefusedFormatLeavesTheCardByteForByte) {
+    const struct {
+        const char* name;
+        const char* label;
+        bool chart;
+        bool writeProtected;
+        int32_t result;
+    } cases[] = {
+        {"a chart file on the card", "NEW", true, false, tStorageDevice::kFormatChartFiles},
+        {"an empty label", "", false, false, tStorageDevice::kFormatBadLabel},
+        {"a label of blanks", "   ", false, false, tStorageDevice::kFormatBadLabel},
+        {"a full stop in the label", "MY.CARD", false, false, tStorageDevice::kFormatBadLabel},
+        {"a write-protected card", "NEW", false, true, tStorageDevice::kFormatWriteProtected},
+    };
+    for (const auto& c : cases) {
+        mImage = mDir / "card.img";
+        RunTool("rm -f '" + mImage + "'; mkfs.fat -C '" + mImage + "' 8192");
+        WriteHostFile(mDir / "in", TestBytes(8, 3000));
+        RunTool("mcopy -i '" + mImage + "' '" + (mDir / "in") + "' ::/CITY.QV7");
+        if (c.chart) RunTool("mcopy -i '" + mImage + "' '" + (mDir / "in") + "' ::/SEA.NAV");
+        const std::string before = ReadHostFile(mImage);
+        tTestCardReader& card = InsertCard(mImage);
+        ASSERT_TRUE(card.FatMode()) << c.name;
+        card.Port().Card().writeProtected = c.writeProtected;
+        const int64_t writes = card.Port().Card().blockWrites;
+        EXPECT_EQ(card.FormatVolume(tString(c.label)), c.result) << c.name;
+        EXPECT_EQ(card.Port().Card().blockWrites, writes) << c.name;
+        EXPECT_GE(Find(card, "City.qv7"), 0) << c.name;
+        RemoveCard();
+        EXPECT_TRUE(ReadHostFile(mImage) == before) << c.name << ": the card changed";
+    }
+}
+
+// A card an mkfs.fat made without a label formats with the label given and lists no files.
+TEST_F(FatVolumeDeviceTest, AnUnlabelledToolMadeCardFormatsWithTheLabelGiven) {
+    mImage = mDir / "card.img";
+    RunTool("mkfs.fat -C '" + mImage + "' 16384");
+    WriteHostFile(mDir / "in", TestBytes(9, 5000));
+    RunTool("mcopy -i '" + mImage + "' '" + (mDir / "in") + "' ::/CITY.QV7");
+    tTestCardReader& card = InsertCard(mImage);
+    tString label;
+    EXPECT_EQ(Narrow(card.GetVolumeName(label)), "");
+    ASSERT_EQ(card.FormatVolume(tString("Card 1")), tStorageDevice::kFormatDone);
+    EXPECT_EQ(Find(card, "City.qv7"), -1);
+    EXPECT_EQ(Narrow(card.GetVolumeName(label)), "Card 1");
+    RemoveCard();
+    const std::string part = Partition(mImage);
+    EXPECT_EQ(FsckFaults(part), "");
+    EXPECT_EQ(MtoolsTree(part), std::set<std::string>{});
+    EXPECT_NE(RunTool("mlabel -s -i '" + part + "' ::").find("CARD 1"), std::string::npos);
+}
+
 TEST_F(FatVolumeDeviceTest, FilesOfAToolMadeVolumeReadAsMtoolsReadsThem) {
     mImage = mDir / "card.img";
     RunTool("mkfs.fat -C -n TOOLS '" + mImage + "' 8192");

@@ -1,5 +1,5 @@
-// A card reader holding a simulated card over an image file in a temporary folder, with its
-// own lock file, for tests of the SPI card, the FAT volume device and the FAT layer together.
+// A card reader holding a simulated card over an image file in a temporary folder, for tests
+// of the SPI card, the FAT volume device and the FAT layer together.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,11 +23,9 @@ protected:
 
 class tSpiCardFixture {
 protected:
-    tSpiCardFixture() { SetCardReaderLockFile(mDir / "port.lock"); }
     ~tSpiCardFixture() {
         mReader.reset();
         SetCardReaderImage("");
-        SetCardReaderLockFile("");
     }
 
     // An image of zeros of the size given, placed in a new reader; the card polled, made

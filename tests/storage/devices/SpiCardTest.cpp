@@ -1,5 +1,5 @@
 // The SPI card protocol against the simulated card: checksums, registers, reads and writes,
-// faults, and the port lock.
+// faults, and the lock on the card image.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -140,17 +140,21 @@ TEST_F(SpiCardTest, NoImageMeansNoCardAndNoVolume) {
     EXPECT_EQ(reader.GetMediaIdentity(), -1);
 }
 
-TEST_F(SpiCardTest, SecondReaderFindsThePortInUse) {
+TEST_F(SpiCardTest, ASecondReaderOnTheSameImageHasNoCardUntilTheFirstLetsGo) {
     tTestCardReader& card = InsertBlankCard(1 << 20);
-    tTestCardReader second(1, 1);
-    EXPECT_FALSE(second.PortOpen());
-    EXPECT_EQ(second.OpenPort(1), tCardReaderPort::kOpenInUse);
+    // Another emulator's reader: the same card position, its own storage slot.
+    testing::internal::CaptureStderr();
+    tTestCardReader second(0, 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("in use"), std::string::npos);
+    EXPECT_TRUE(second.PortOpen());
     EXPECT_EQ(second.OpenPort(3), tCardReaderPort::kOpenBadPort);
-    second.PollMedia();
+    for (int i = 0; i < 10; ++i) second.PollMedia();
     EXPECT_FALSE(second.IsMediaReady());
     EXPECT_TRUE(card.PortOpen());
     RemoveCard();
     EXPECT_EQ(second.OpenPort(1), tCardReaderPort::kOpenDone);
+    second.PollMedia();
+    EXPECT_TRUE(second.IsMediaReady());
 }
 
 TEST_F(SpiCardTest, ImageIsNeverCreatedOrTruncatedByTheReader) {

@@ -2,6 +2,7 @@
 // each FAT-type and cluster-size boundary checked by fsck.fat and minfo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -24,14 +25,18 @@ protected:
         if (!FatToolsPresent()) GTEST_SKIP() << "dosfstools or mtools missing";
     }
 
-    // A blank card of count sectors, formatted by the layer; false when the format refused it.
-    bool Format(uint32_t count) {
+    // A blank card of count sectors as the layer's volume 0.
+    void Insert(uint32_t count) {
         mImage = mDir / "card.img";
         RunTool("rm -f '" + mImage + "'; truncate -s " + std::to_string(uint64_t{count} * 512) +
                 " '" + mImage + "'");
         mDevice = std::make_unique<tImageSectorDevice>(mImage);
         mDevice->Mount();
         FatAttachDevice(0, mDevice.get());
+    }
+    // A blank card of count sectors, formatted by the layer; false when the format refused it.
+    bool Format(uint32_t count) {
+        Insert(count);
         return FatFormat(0) == 1;
     }
 
@@ -139,6 +144,29 @@ TEST_F(FatFormatTest, CardsTooLargeForFat16AreRefusedUntouched) {
         EXPECT_FALSE(Format(sectors)) << sectors;
         EXPECT_EQ(Sector(0), std::string(512, '\0'));
     }
+}
+
+// The check a format makes first answers as the format would, with its error, and writes
+// nothing: too small a card, one that fits, and one too large for FAT16.
+TEST_F(FatFormatTest, CanFormatAnswersAsTheFormatWouldWithoutWriting) {
+    const struct {
+        uint32_t sectors;
+        int32_t answer;
+        int16_t error;
+    } cases[] = {{100, 0, kFatNoSpace}, {20000, 1, kFatOk}, {4194304, 0, kFatNoSpace}};
+    for (const auto& c : cases) {
+        Insert(c.sectors);
+        EXPECT_EQ(FatCanFormat(0), c.answer) << c.sectors;
+        EXPECT_EQ(FatGetError(), c.error) << c.sectors;
+        // Every sector a format writes lies in the card's first 4 MiB.
+        int status = -1;
+        const uint64_t checked = std::min<uint64_t>(uint64_t{c.sectors} * 512, 4 << 20);
+        RunTool("cmp -s -n " + std::to_string(checked) + " '" + mImage + "' /dev/zero", &status);
+        EXPECT_EQ(status, 0) << c.sectors << ": the card is no longer blank";
+        EXPECT_EQ(FatFormat(0), c.answer) << c.sectors;
+    }
+    EXPECT_EQ(FatCanFormat(1), 0);
+    EXPECT_EQ(FatGetError(), kFatNoVolume);
 }
 
 TEST_F(FatFormatTest, TheFormattedCardTakesFiles) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tides/sunmoon/HighLatitudeReference.h"
 #include "tides/sunmoon/SunMoonAlgorithms.h"
 #include "tides/sunmoon/SunMoonReference.h"
 
@@ -84,6 +85,68 @@ TEST(SunMoonAlgorithmsTest, MoonriseMoonsetAndPhaseAgreeWithEphem) {
     EXPECT_GT(times, 900);
     EXPECT_GE(missing, 1);
     EXPECT_GT(phases, 700);
+}
+
+// At Tromso and Reykjavik over 150 days (HighLatitudeReference.h, made by
+// high_latitude_reference.py): every rise and set that ephem finds on a day is found, and none
+// on a day without one, but for the few too close to call (grazing, or at the day's ends).
+TEST(SunMoonAlgorithmsTest, HighLatitudeRisesAndSetsAgreeWithEphem) {
+    namespace high = high_latitude_reference;
+    int32_t moonTimes = 0, moonNone = 0, sunTimes = 0, sunNone = 0;
+    for (const high::tRow& row : high::kRows) {
+        SCOPED_TRACE(std::to_string(row.latitude) + " " + std::to_string(row.year) + "-" +
+                     std::to_string(row.month) + "-" + std::to_string(row.day));
+        const tMoonTimes moon = MoonRiseSet(row.zone * 3600, row.year, row.month, row.day,
+                                            row.latitude * kRadians, row.longitude * kRadians);
+        const tSunTimes sun = SunRiseSet(row.year, row.month, row.day, row.latitude, row.longitude,
+                                         kSunAltitude, true);
+        const struct {
+            const char* what;
+            bool found;
+            double hours;
+            double expected;
+            int32_t close;
+            int32_t* times;
+            int32_t* none;
+        } events[] = {
+            {"moonrise", moon.rise != -1.0, moon.rise * kHoursPerRadian, row.moonRise,
+             row.moonRiseClose, &moonTimes, &moonNone},
+            {"moonset", moon.set != -1.0, moon.set * kHoursPerRadian, row.moonSet, row.moonSetClose,
+             &moonTimes, &moonNone},
+            {"sunrise", !(sun.flags & kSunNoRise), sun.rise, row.sunRise, row.sunRiseClose,
+             &sunTimes, &sunNone},
+            {"sunset", !(sun.flags & kSunNoSet), sun.set, row.sunSet, row.sunSetClose, &sunTimes,
+             &sunNone},
+        };
+        for (const auto& event : events) {
+            SCOPED_TRACE(event.what);
+            if (event.close) continue;
+            if (event.expected == high::kNone) {
+                EXPECT_FALSE(event.found) << event.hours;
+                ++*event.none;
+            } else {
+                ASSERT_TRUE(event.found) << event.expected;
+                EXPECT_NEAR(event.hours, event.expected, 10.0 / 60.0);
+                ++*event.times;
+            }
+        }
+    }
+    EXPECT_GT(moonTimes, 330);
+    EXPECT_GT(moonNone, 5);
+    EXPECT_GT(sunTimes, 450);
+    EXPECT_GT(sunNone, 20);
+}
+
+// Tromso's first day of the midnight sun in 2024: the sun rose just after midnight UTC and
+// does not set again; the day before it still sets, late in the evening.
+TEST(SunMoonAlgorithmsTest, TheFirstDayOfMidnightSunHasNoSunset) {
+    const tSunTimes first = SunRiseSet(2024, 5, 17, 69.6492, 18.9553, kSunAltitude, true);
+    EXPECT_EQ(first.flags, kSunNoSet);
+    EXPECT_NEAR(first.rise, -0.86, 10.0 / 60.0);
+    const tSunTimes before = SunRiseSet(2024, 5, 16, 69.6492, 18.9553, kSunAltitude, true);
+    EXPECT_EQ(before.flags, 0);
+    EXPECT_NEAR(before.set, 22.20, 10.0 / 60.0);
+    EXPECT_EQ(SunRiseSet(2024, 5, 18, 69.6492, 18.9553, kSunAltitude, true).flags, kSunAlwaysUp);
 }
 
 TEST(SunMoonAlgorithmsTest, PolarSummerAndWinterAtSeventyNorth) {

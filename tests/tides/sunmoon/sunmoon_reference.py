@@ -171,4 +171,5 @@ def main():
     print('}  // namespace sunmoon_reference')
 
 
-main()
+if __name__ == '__main__':
+    main()
