@@ -48,8 +48,7 @@ void _ToTheMapScreen() {
 // looked two ways; the pixels that differ between them are exactly ink of the "?" of one of
 // them, all of one colour.
 void _ExpectBlinkingQuestionMark() {
-    const std::vector<bool> ink =
-        frame_text::TextInk("?", 10, kMarkerX, kMarkerY, 1537, kNoAnswer);
+    const std::vector<bool> ink = frame_text::TextInk("?", 10, kMarkerX, kMarkerY, 1537, kNoAnswer);
     QImage first = Frame();
     QImage other;
     if (!WaitFor([&] {
@@ -117,10 +116,10 @@ bool _HoursUsedBoxShown() {
     const std::string before = _HoursText();
     const QImage frame = RepaintedFrame();
     if (_HoursText() != before || before.rfind("1.0", 0) != 0) return false;
-    return frame_text::TextShown(frame, QRect(kCellX, kTop, 44, 14), "HRS", 10, kCellX + 22, kTop - 1,
-                     centred, kNoAnswer) &&
+    return frame_text::TextShown(frame, QRect(kCellX, kTop, 44, 14), "HRS", 10, kCellX + 22,
+                                 kTop - 1, centred, kNoAnswer) &&
            frame_text::TextShown(frame, QRect(kCellX + 1, kTop + 15, 42, 12), before.c_str(), 19,
-                     kCellX + 21, kTop + 13, centred, kNoAnswer);
+                                 kCellX + 21, kTop + 13, centred, kNoAnswer);
 }
 
 void _Run() {
