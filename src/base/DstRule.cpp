@@ -1,34 +1,35 @@
 #include "base/DstRule.h"
 
 #include "base/Stream.h"
+#include "base/TextCatalogue.h"
 
 namespace {
 
-constexpr tTextArray kUnitedStates = EnglishText("United States");
-constexpr tTextArray kEuropeanUnion = EnglishText("European Union");
-constexpr tTextArray kUnitedKingdom = EnglishText("United Kingdom");
-constexpr tTextArray kCanada = EnglishText("Canada");
-constexpr tTextArray kMexico = EnglishText("Mexico");
-constexpr tTextArray kAustralia = EnglishText("Australia");
-constexpr tTextArray kTasmania = EnglishText("Australia - Tasmania");
-constexpr tTextArray kBrazil = EnglishText("Brazil");
-constexpr tTextArray kChile = EnglishText("Chile");
-constexpr tTextArray kCuba = EnglishText("Cuba");
-constexpr tTextArray kEgypt = EnglishText("Egypt");
-constexpr tTextArray kFalklands = EnglishText("Falklands");
-constexpr tTextArray kFiji = EnglishText("Fiji");
-constexpr tTextArray kFormerUssr = EnglishText("Former states of USSR");
-constexpr tTextArray kGreenland = EnglishText("Greenland");
-constexpr tTextArray kIraq = EnglishText("Iraq");
-constexpr tTextArray kIsrael = EnglishText("Israel");
-constexpr tTextArray kLebanon = EnglishText("Lebanon, Kirgizstan");
-constexpr tTextArray kMongolia = EnglishText("Mongolia");
-constexpr tTextArray kNamibia = EnglishText("Namibia");
-constexpr tTextArray kNewZealand = EnglishText("New Zealand");
-constexpr tTextArray kPalestine = EnglishText("Palestine");
-constexpr tTextArray kParaguay = EnglishText("Paraguay");
-constexpr tTextArray kSyria = EnglishText("Syria");
-constexpr tTextArray kTonga = EnglishText("Tonga");
+constexpr tTextArray kUnitedStates = TranslatedText("United States");
+constexpr tTextArray kEuropeanUnion = TranslatedText("European Union");
+constexpr tTextArray kUnitedKingdom = TranslatedText("United Kingdom");
+constexpr tTextArray kCanada = TranslatedText("Canada");
+constexpr tTextArray kMexico = TranslatedText("Mexico");
+constexpr tTextArray kAustralia = TranslatedText("Australia");
+constexpr tTextArray kTasmania = TranslatedText("Australia - Tasmania");
+constexpr tTextArray kBrazil = TranslatedText("Brazil");
+constexpr tTextArray kChile = TranslatedText("Chile");
+constexpr tTextArray kCuba = TranslatedText("Cuba");
+constexpr tTextArray kEgypt = TranslatedText("Egypt");
+constexpr tTextArray kFalklands = TranslatedText("Falklands");
+constexpr tTextArray kFiji = TranslatedText("Fiji");
+constexpr tTextArray kFormerUssr = TranslatedText("Former states of USSR");
+constexpr tTextArray kGreenland = TranslatedText("Greenland");
+constexpr tTextArray kIraq = TranslatedText("Iraq");
+constexpr tTextArray kIsrael = TranslatedText("Israel");
+constexpr tTextArray kLebanon = TranslatedText("Lebanon, Kirgizstan");
+constexpr tTextArray kMongolia = TranslatedText("Mongolia");
+constexpr tTextArray kNamibia = TranslatedText("Namibia");
+constexpr tTextArray kNewZealand = TranslatedText("New Zealand");
+constexpr tTextArray kPalestine = TranslatedText("Palestine");
+constexpr tTextArray kParaguay = TranslatedText("Paraguay");
+constexpr tTextArray kSyria = TranslatedText("Syria");
+constexpr tTextArray kTonga = TranslatedText("Tonga");
 
 }  // namespace
 

@@ -1,42 +1,44 @@
 #include "events/alarms/AlarmTable.h"
 
+#include "base/TextCatalogue.h"
+
 namespace {
 
-constexpr tTextArray kDeep = EnglishText("Deep Alarm");
-constexpr tTextArray kShallow = EnglishText("Shallow Alarm");
+constexpr tTextArray kDeep = TranslatedText("Deep Alarm");
+constexpr tTextArray kShallow = TranslatedText("Shallow Alarm");
 constexpr tTextArray kSonarLog10 =
-    EnglishText("Less than 10 minutes remaining of sonar chart logging to the MMC card.");
+    TranslatedText("Less than 10 minutes remaining of sonar chart logging to the MMC card.");
 constexpr tTextArray kSonarLog5 =
-    EnglishText("Less than 5 minutes remaining of sonar chart logging to the MMC card.");
-constexpr tTextArray kGpsAutoSearch = EnglishText("GPS Auto Search");
-constexpr tTextArray kPositionLost = EnglishText("Position Lost");
-constexpr tTextArray kPositionAcquired = EnglishText("Position Acquired");
-constexpr tTextArray kDgpsLost = EnglishText("DGPS Lost");
-constexpr tTextArray kDgpsAcquired = EnglishText("DGPS Acquired");
-constexpr tTextArray kArrival = EnglishText("Arrival Alarm");
-constexpr tTextArray kOffCourse = EnglishText("Off Course Alarm Limit Crossed");
-constexpr tTextArray kDestinationPassed = EnglishText("Destination Passed");
-constexpr tTextArray kAnchor = EnglishText("Anchor Alarm");
-constexpr tTextArray kSimulator = EnglishText("Simulator Mode");
+    TranslatedText("Less than 5 minutes remaining of sonar chart logging to the MMC card.");
+constexpr tTextArray kGpsAutoSearch = TranslatedText("GPS Auto Search");
+constexpr tTextArray kPositionLost = TranslatedText("Position Lost");
+constexpr tTextArray kPositionAcquired = TranslatedText("Position Acquired");
+constexpr tTextArray kDgpsLost = TranslatedText("DGPS Lost");
+constexpr tTextArray kDgpsAcquired = TranslatedText("DGPS Acquired");
+constexpr tTextArray kArrival = TranslatedText("Arrival Alarm");
+constexpr tTextArray kOffCourse = TranslatedText("Off Course Alarm Limit Crossed");
+constexpr tTextArray kDestinationPassed = TranslatedText("Destination Passed");
+constexpr tTextArray kAnchor = TranslatedText("Anchor Alarm");
+constexpr tTextArray kSimulator = TranslatedText("Simulator Mode");
 constexpr tTextArray kReplaceBatteries =
-    EnglishText("Low batteries detected. You must replace batteries for proper operation.");
-constexpr tTextArray kLowBattery = EnglishText("Low Battery");
-constexpr tTextArray kNoBatteries = EnglishText(
+    TranslatedText("Low batteries detected. You must replace batteries for proper operation.");
+constexpr tTextArray kLowBattery = TranslatedText("Low Battery");
+constexpr tTextArray kNoBatteries = TranslatedText(
     "No Batteries - Temporary loss of external power will result in immediate power off.");
-constexpr tTextArray kShutDown = EnglishText("Shut Down Imminent");
-constexpr tTextArray kDownTimer = EnglishText("Down Timer Expired");
-constexpr tTextArray kUpTimer = EnglishText("Up Timer Alarm");
-constexpr tTextArray kAlarmClockText = EnglishText("Alarm Clock");
-constexpr tTextArray kStorageLow = EnglishText(
+constexpr tTextArray kShutDown = TranslatedText("Shut Down Imminent");
+constexpr tTextArray kDownTimer = TranslatedText("Down Timer Expired");
+constexpr tTextArray kUpTimer = TranslatedText("Up Timer Alarm");
+constexpr tTextArray kAlarmClockText = TranslatedText("Alarm Clock");
+constexpr tTextArray kStorageLow = TranslatedText(
     "Data storage space is low. Delete waypoints, routes, icons, or trails to free storage.");
-constexpr tTextArray kWaasLost = EnglishText("WAAS Lost");
-constexpr tTextArray kWaasAcquired = EnglishText("WAAS Acquired");
-constexpr tTextArray kDemoMode = EnglishText("Demo Mode");
+constexpr tTextArray kWaasLost = TranslatedText("WAAS Lost");
+constexpr tTextArray kWaasAcquired = TranslatedText("WAAS Acquired");
+constexpr tTextArray kDemoMode = TranslatedText("Demo Mode");
 // The caller's text is the whole text.
-constexpr tTextArray kCallerText = EnglishText("");
-constexpr tTextArray kCompass = EnglishText("Compass");
-constexpr tTextArray kAltitude = EnglishText("Altitude");
-constexpr tTextArray kWeather = EnglishText("Weather");
+constexpr tTextArray kCallerText = NeutralText("");
+constexpr tTextArray kCompass = TranslatedText("Compass");
+constexpr tTextArray kAltitude = TranslatedText("Altitude");
+constexpr tTextArray kWeather = TranslatedText("Weather");
 
 // What a lost fix or correction clears, and what an acquired one clears.
 constexpr int32_t kClearAcquired[] = {kAlarmPositionAcquired, kAlarmDgpsAcquired,

@@ -1,5 +1,6 @@
 #include "events/alarms/AlarmWindow.h"
 
+#include "base/TextCatalogue.h"
 #include "events/alarms/Alarms.h"
 #include "graphics/engine/GraphicsTypes.h"
 #include "graphics/text/Font.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr tTextArray kAlarmTitle = EnglishText("Alarm");
+constexpr tTextArray kAlarmTitle = TranslatedText("Alarm");
 
 constexpr int32_t kTextFont = 11;
 constexpr int32_t kWarningSymbol = 69;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/DstRule.h"
+#include "base/TextCatalogue.h"
 #include "events/alarms/AlarmTable.h"
 #include "events/alarms/EventsLinks.h"
 #include "events/generator/EventGeneratorClient.h"
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr tTextArray kExternalPowerRemoved =
-    EnglishText("External power removed. Running on internal batteries.");
+    TranslatedText("External power removed. Running on internal batteries.");
 
 // The servers the task waits for, in the order it asks for them.
 constexpr int32_t kLookedUpServers[] = {

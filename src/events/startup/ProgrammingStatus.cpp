@@ -2,13 +2,14 @@
 
 #include "base/Languages.h"
 #include "base/String.h"
+#include "base/TextCatalogue.h"
 #include "graphics/engine/Graphics.h"
 
 namespace {
 
-constexpr tTextArray kTitle = EnglishText("Flash programming status");
+constexpr tTextArray kTitle = TranslatedText("Flash programming status");
 
-constexpr tTextArray kWarning = EnglishText("DO NOT disconnect power!");
+constexpr tTextArray kWarning = TranslatedText("DO NOT disconnect power!");
 
 constexpr int32_t kBarLeft = 18;
 constexpr int32_t kBarWidth = 144;

@@ -6,6 +6,7 @@
 
 #include "base/Char16.h"
 #include "base/NumericHelpers.h"
+#include "base/TextCatalogue.h"
 #include "gps/coords/CoordinateLetters.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "gps/coords/Datum.h"
@@ -40,13 +41,11 @@ constexpr tTextArray kFormatNames[kCoordinateFormatCount] = {
      "Gr/Min/Sek", "|1|\xC3\xF0|0|/|1|\xCC\xE8\xED|0|/|1|\xD1\xE5\xEA|0|", "St/Min/Sek",
      "Gr/Min/Sec", "As/Min/Sek"},
     {"UTM", "UTM", "UTM", "UTM", "UTM", "UTM", "UTM", "UTM", "UTM", "UTM", "UTM"},
-    {"MGRS (Standard)", "MGRS (Standard)", "MGRS (Standard)", "MGRS (Est\xE1ndar)",
-     "MGRS (Standard)", "MGRS (Standard)", "MGRS (Standard)",
-     "MGRS (|1|\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2|0|)", "MGRS (Standard)", "MGRS (Standaard)",
-     "MGRS (Vakio)"},
-    {"MGRS (Std.+10)", "MGRS (Std.+10)", "MGRS (Std.+10)", "MGRS (Est.+10)", "MGRS (Std.+10)",
-     "MGRS (Std.+10)", "MGRS (Std.+10)", "MGRS (|1|\xD1\xF2\xE0\xED\xE4.|0|+10)", "MGRS (Std.+10)",
-     "MGRS (Std.+10)", "MGRS (Std.+10)"},
+    {"MGRS (Std)", "MGRS (Std)", "MGRS (Std)", "MGRS (Est)", "MGRS (Std)", "MGRS (Std)",
+     "MGRS (Std)", "MGRS (|1|\xD1\xF2\xE0\xED\xE4|0|)", "MGRS (Std)", "MGRS (Std)", "MGRS (Std)"},
+    {"MGRS (Std+10)", "MGRS (Std+10)", "MGRS (Std+10)", "MGRS (Est+10)", "MGRS (Std+10)",
+     "MGRS (Std+10)", "MGRS (Std+10)", "MGRS (|1|\xD1\xF2\xE0\xED\xE4|0|+10)", "MGRS (Std+10)",
+     "MGRS (Std+10)", "MGRS (Std+10)"},
     {"Map Fix", "Relev\xE9 sur carte", "Kartenpunkt", "Punto de mapa", "Punto su mappa",
      "Kortpunkt", "Kartpunkt", "|1|\xD2\xEE\xF7\xEA\xE0 \xED\xE0 \xEA\xE0\xF0\xF2\xE5|0|",
      "Bod na map|2|e|0|", "Kaartpunt", "Karttapiste"},
@@ -118,7 +117,7 @@ constexpr tTextArray kFormatNames[kCoordinateFormatCount] = {
      "|1|\xCC\xE5\xF0\xEA\xE0\xF2\xEE\xF0|0|, |1|\xEC\xE5\xF2\xF0\xFB|0|", "Mercatorovy metry",
      "Mercator-meter", "Mercator-metrit"},
 };
-constexpr tTextArray kNoName = EnglishText("");
+constexpr tTextArray kNoName = NeutralText("");
 
 bool _ValidFormat(int32_t format) { return format >= 0 && format < kCoordinateFormatCount; }
 

@@ -4,6 +4,7 @@
 
 #include "base/Languages.h"
 #include "base/MercatorPoint.h"
+#include "base/TextCatalogue.h"
 #include "gps/nmea/NmeaEpoch.h"
 #include "gps/nmea/NmeaSentence.h"
 
@@ -21,25 +22,25 @@ struct tNature {
 
 // The nature-of-distress codes of a call and the note each gives its waypoint.
 constexpr tNature kNatures[] = {
-    {0, EnglishText("Fire, explosion")},
-    {1, EnglishText("Flooding")},
-    {2, EnglishText("Collision")},
-    {3, EnglishText("Grounding")},
-    {4, EnglishText("Listing, in danger of capsizing")},
-    {5, EnglishText("Sinking")},
-    {6, EnglishText("Disabled and adrift")},
-    {8, EnglishText("Abandoning Ship")},
-    {9, EnglishText("Piracy/Armed robbery attack")},
-    {10, EnglishText("Man Over Board")},
-    {12, EnglishText("EPIRB emission")},
+    {0, TranslatedText("Fire, explosion")},
+    {1, TranslatedText("Flooding")},
+    {2, TranslatedText("Collision")},
+    {3, TranslatedText("Grounding")},
+    {4, TranslatedText("Listing, in danger of capsizing")},
+    {5, TranslatedText("Sinking")},
+    {6, TranslatedText("Disabled and adrift")},
+    {8, TranslatedText("Abandoning Ship")},
+    {9, TranslatedText("Piracy/Armed robbery attack")},
+    {10, TranslatedText("Man Over Board")},
+    {12, TranslatedText("EPIRB emission")},
 };
-constexpr tTextArray kUndesignated = EnglishText("Undesignated distress");
+constexpr tTextArray kUndesignated = TranslatedText("Undesignated distress");
 
-constexpr tTextArray kSpeedLabel = EnglishText("Vessel Speed:  ");
-constexpr tTextArray kKnots = EnglishText(" Knots");
-constexpr tTextArray kCourseLabel = EnglishText("Vessel Course(true):  ");
-constexpr tTextArray kDegrees = EnglishText(" Degs");
-constexpr tTextArray kPeopleLabel = EnglishText("Number of People on vessel:  ");
+constexpr tTextArray kSpeedLabel = TranslatedText("Vessel Speed:  ");
+constexpr tTextArray kKnots = TranslatedText(" Knots");
+constexpr tTextArray kCourseLabel = TranslatedText("Vessel Course(true):  ");
+constexpr tTextArray kDegrees = TranslatedText(" Degs");
+constexpr tTextArray kPeopleLabel = TranslatedText("Number of People on vessel:  ");
 
 // Expansion codes.
 constexpr int32_t kEnhancedPosition = 0;

@@ -7,7 +7,7 @@
 #include "base/Languages.h"
 
 // A user-visible text in each of the eleven languages.
-using tLanguageTexts = const char* const[kLanguageCount];
+using tLanguageTexts = tTextArray;
 
 struct tWindowLayoutRecord {
     int8_t type;                   // layout type 0..22

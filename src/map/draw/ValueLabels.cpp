@@ -7,20 +7,21 @@
 
 #include "base/BaseSettings.h"
 #include "base/NumericHelpers.h"
+#include "base/TextCatalogue.h"
 #include "graphics/engine/GraphicsTypes.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/LabelFields.h"
 
-const tTextArray kSpeedUnitTexts[3] = {EnglishText("mph"), EnglishText("kn"), EnglishText("kph")};
-const tTextArray kHeightUnitTexts[3] = {EnglishText("ft"), EnglishText("fa"), EnglishText("m")};
-const tTextArray kAltitudeUnitTexts[2] = {EnglishText("ft"), EnglishText("m")};
+const tTextArray kSpeedUnitTexts[3] = {TranslatedText("mph"), TranslatedText("kn"), TranslatedText("kph")};
+const tTextArray kHeightUnitTexts[3] = {TranslatedText("ft"), TranslatedText("fa"), TranslatedText("m")};
+const tTextArray kAltitudeUnitTexts[2] = {TranslatedText("ft"), TranslatedText("m")};
 
 namespace {
 
 constexpr double kSpeedFactors[3] = {1.151, 1.0, 1.8532};
 constexpr double kHeightFactors[3] = {3.2808, 0.5468054531814235, 1.0};
-const tTextArray kExitText = EnglishText("Exit");
-const tTextArray kMileText = EnglishText("Mile");
+const tTextArray kExitText = TranslatedText("Exit");
+const tTextArray kMileText = TranslatedText("Mile");
 
 int32_t _Unit(int32_t unit) { return unit >= 0 && unit <= 2 ? unit : 0; }
 int32_t _Language(int32_t language) {

@@ -1,5 +1,6 @@
 #include "pages/address/AddressTexts.h"
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/TextEntryControl.h"
 #include "pages/exits/StreetNameText.h"
 #include "windows/base/MessageBox.h"
@@ -7,11 +8,11 @@
 
 namespace {
 
-constexpr tUiText kAny = EnglishText("Any");
-constexpr tUiText kNone = EnglishText("None");
-constexpr tUiText kError = EnglishText("Error");
-constexpr tUiText kWorking = EnglishText("Working...");
-constexpr tUiText kQuestion = EnglishText("Question");
+constexpr tUiText kAny = TranslatedText("Any");
+constexpr tUiText kNone = TranslatedText("None");
+constexpr tUiText kError = TranslatedText("Error");
+constexpr tUiText kWorking = TranslatedText("Working...");
+constexpr tUiText kQuestion = TranslatedText("Question");
 constexpr int32_t kFieldLength = 100;
 constexpr int32_t kWorkingIcon = 70;
 constexpr int32_t kErrorIcon = 71;

@@ -6,6 +6,7 @@
 
 #include "base/NavLeg.h"
 #include "base/NumericHelpers.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -21,11 +22,8 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Addresses");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kEmptyText = NeutralText("");
+constexpr tLanguageTexts kTitleText = TranslatedText("Addresses");
 
 using P = tAddressesPage;
 // clang-format off
@@ -36,13 +34,13 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kMaximumNotice = EnglishText(
+constexpr tUiText kMaximumNotice = TranslatedText(
     "Address search returned the maximum number of items. Please narrow your search by entering "
     "a city if the desired address is not found.");
-constexpr tUiText kNotice = EnglishText("Notice");
-constexpr tUiText kQuestionText = EnglishText("Please choose an option.");
-constexpr tUiText kFind = EnglishText("Find");
-constexpr tUiText kGoTo = EnglishText("Go To");
+constexpr tUiText kNotice = TranslatedText("Notice");
+constexpr tUiText kQuestionText = TranslatedText("Please choose an option.");
+constexpr tUiText kFind = TranslatedText("Find");
+constexpr tUiText kGoTo = TranslatedText("Go To");
 constexpr int32_t kNoticeIcon = 70;
 constexpr int32_t kRowFont = 11;
 constexpr int16_t kRowRight = 209;

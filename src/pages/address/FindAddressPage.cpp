@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "base/ByteStream.h"
+#include "base/TextCatalogue.h"
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "graphics/controls/NumberEntryControl.h"
@@ -20,13 +21,10 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kFindText = ENGLISH_ONLY("Find Address");
-constexpr tLanguageTexts kCityText = ENGLISH_ONLY("City");
-constexpr tLanguageTexts kStreetText = ENGLISH_ONLY("Street");
-constexpr tLanguageTexts kAddressText = ENGLISH_ONLY("Address");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kFindText = TranslatedText("Find Address");
+constexpr tLanguageTexts kCityText = TranslatedText("City");
+constexpr tLanguageTexts kStreetText = TranslatedText("Street");
+constexpr tLanguageTexts kAddressText = TranslatedText("Address");
 
 using P = tFindAddressPage;
 // clang-format off
@@ -43,12 +41,12 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 constexpr int32_t kEvents[] = {P::kAddressEvent};
 
 constexpr tUiText kCityQuestion =
-    EnglishText("Do you want to find addresses only within a particular city?");
-constexpr tUiText kYes = EnglishText("Yes");
-constexpr tUiText kNo = EnglishText("No");
-constexpr tUiText kNoStreet = EnglishText("The street has not been chosen.");
-constexpr tUiText kFinding = EnglishText("Finding street address.  Please wait.");
-constexpr tUiText kNotFound = EnglishText("The address could not be found.");
+    TranslatedText("Do you want to find addresses only within a particular city?");
+constexpr tUiText kYes = TranslatedText("Yes");
+constexpr tUiText kNo = TranslatedText("No");
+constexpr tUiText kNoStreet = TranslatedText("The street has not been chosen.");
+constexpr tUiText kFinding = TranslatedText("Finding street address.  Please wait.");
+constexpr tUiText kNotFound = TranslatedText("The address could not be found.");
 constexpr int16_t kYesAnswer = 1;
 constexpr int16_t kNoAnswer = 2;
 constexpr tWindowKey kMessageBoxKey{kCategoryPage, 2};

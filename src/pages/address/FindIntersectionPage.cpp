@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "base/ByteStream.h"
+#include "base/TextCatalogue.h"
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "graphics/controls/TextEntryControl.h"
@@ -19,15 +20,12 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kFindIntersectionText = ENGLISH_ONLY("Find Intersection");
-constexpr tLanguageTexts kFindFirstText = ENGLISH_ONLY("Find First Street");
-constexpr tLanguageTexts kCityText = ENGLISH_ONLY("City");
-constexpr tLanguageTexts kSecondText = ENGLISH_ONLY("Second Street");
-constexpr tLanguageTexts kFirstText = ENGLISH_ONLY("First Street");
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kFindIntersectionText = TranslatedText("Find Intersection");
+constexpr tLanguageTexts kFindFirstText = TranslatedText("Find First Street");
+constexpr tLanguageTexts kCityText = TranslatedText("City");
+constexpr tLanguageTexts kSecondText = TranslatedText("Second Street");
+constexpr tLanguageTexts kFirstText = TranslatedText("First Street");
+constexpr tLanguageTexts kEmptyText = NeutralText("");
 
 using P = tFindIntersectionPage;
 // clang-format off
@@ -45,15 +43,15 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 constexpr int32_t kEvents[] = {P::kIntersectionsEvent, P::kStreetsEvent};
 
 constexpr tUiText kCityQuestion =
-    EnglishText("Do you want to find streets only within a particular city?");
-constexpr tUiText kYes = EnglishText("Yes");
-constexpr tUiText kNo = EnglishText("No");
-constexpr tUiText kNoFirst = EnglishText("The first street selection has not been set.");
-constexpr tUiText kNoSecond = EnglishText("The second street selection has not been set.");
-constexpr tUiText kFindingStreet = EnglishText("Finding street.  Please wait.");
-constexpr tUiText kFindingIntersection = EnglishText("Finding street intersection.  Please wait.");
-constexpr tUiText kNoStreets = EnglishText("No streets found.");
-constexpr tUiText kNoIntersections = EnglishText("No intersections found.");
+    TranslatedText("Do you want to find streets only within a particular city?");
+constexpr tUiText kYes = TranslatedText("Yes");
+constexpr tUiText kNo = TranslatedText("No");
+constexpr tUiText kNoFirst = TranslatedText("The first street selection has not been set.");
+constexpr tUiText kNoSecond = TranslatedText("The second street selection has not been set.");
+constexpr tUiText kFindingStreet = TranslatedText("Finding street.  Please wait.");
+constexpr tUiText kFindingIntersection = TranslatedText("Finding street intersection.  Please wait.");
+constexpr tUiText kNoStreets = TranslatedText("No streets found.");
+constexpr tUiText kNoIntersections = TranslatedText("No intersections found.");
 constexpr int16_t kYesAnswer = 1;
 constexpr int16_t kNoAnswer = 2;
 constexpr tWindowKey kMessageBoxKey{kCategoryPage, 2};

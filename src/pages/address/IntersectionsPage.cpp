@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/ColumnList.h"
 #include "graphics/text/Font.h"
 #include "pages/address/AddressTexts.h"
@@ -12,11 +13,8 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Intersections");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kEmptyText = NeutralText("");
+constexpr tLanguageTexts kTitleText = TranslatedText("Intersections");
 
 using P = tIntersectionsPage;
 // clang-format off
@@ -27,9 +25,9 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kQuestionText = EnglishText("Please choose an option.");
-constexpr tUiText kFind = EnglishText("Find");
-constexpr tUiText kGoTo = EnglishText("Go To");
+constexpr tUiText kQuestionText = TranslatedText("Please choose an option.");
+constexpr tUiText kFind = TranslatedText("Find");
+constexpr tUiText kGoTo = TranslatedText("Go To");
 constexpr int16_t kRowHeight = 36;
 constexpr int16_t kTextLift = 17;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/ColumnList.h"
 #include "pages/address/AddressTexts.h"
 #include "pages/address/StreetResultActions.h"
@@ -9,11 +10,8 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Streets Found");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kEmptyText = NeutralText("");
+constexpr tLanguageTexts kTitleText = TranslatedText("Streets Found");
 
 using P = tStreetsFoundPage;
 // clang-format off

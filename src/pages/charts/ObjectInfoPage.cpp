@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "graphics/controls/TextView.h"
 #include "pages/charts/ChartInfoSource.h"
@@ -11,12 +12,9 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kObjectsText = ENGLISH_ONLY("Objects");
-constexpr tLanguageTexts kPropertiesText = ENGLISH_ONLY("Properties");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Object Information");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kObjectsText = TranslatedText("Objects");
+constexpr tLanguageTexts kPropertiesText = TranslatedText("Properties");
+constexpr tLanguageTexts kTitleText = TranslatedText("Object Information");
 
 using P = tChartInfoListPage;
 // clang-format off
@@ -28,7 +26,7 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kNoObjects = EnglishText("No Objects Available");
+constexpr tUiText kNoObjects = TranslatedText("No Objects Available");
 constexpr int32_t kTextFont = 10;
 
 // A control ENT does not enter.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "graphics/controls/TextView.h"
 #include "pages/charts/ChartInfoSource.h"
@@ -11,12 +12,9 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kCategoriesText = ENGLISH_ONLY("Service Categories");
-constexpr tLanguageTexts kServicesText = ENGLISH_ONLY("Detailed Services");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Port Information");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kCategoriesText = TranslatedText("Service Categories");
+constexpr tLanguageTexts kServicesText = TranslatedText("Detailed Services");
+constexpr tLanguageTexts kTitleText = TranslatedText("Port Information");
 
 using P = tChartInfoListPage;
 // clang-format off
@@ -28,7 +26,7 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kNoServices = EnglishText("No Services Available");
+constexpr tUiText kNoServices = TranslatedText("No Services Available");
 constexpr int32_t kTextFont = 10;
 constexpr int16_t kLineHeight = 17;
 

@@ -5,6 +5,7 @@
 
 #include "base/NumericHelpers.h"
 #include "base/Position.h"
+#include "base/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/server/GpsClient.h"
@@ -19,15 +20,12 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kSaveText = ENGLISH_ONLY("Save");
-constexpr tLanguageTexts kCountSample = ENGLISH_ONLY("20000");
-constexpr tLanguageTexts kPointsText = ENGLISH_ONLY("Points:");
-constexpr tLanguageTexts kLongitudeSample = ENGLISH_ONLY("W097 00.000");
-constexpr tLanguageTexts kLatitudeSample = ENGLISH_ONLY("N38 00.000");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Average Waypoint");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kSaveText = TranslatedText("Save");
+constexpr tLanguageTexts kCountSample = TranslatedText("20000");
+constexpr tLanguageTexts kPointsText = TranslatedText("Points:");
+constexpr tLanguageTexts kLongitudeSample = TranslatedText("W097 00.000");
+constexpr tLanguageTexts kLatitudeSample = TranslatedText("N38 00.000");
+constexpr tLanguageTexts kTitleText = TranslatedText("Average Waypoint");
 
 using P = tAverageWaypointPage;
 // "Save" is the only control that takes the focus.
@@ -59,7 +57,7 @@ constexpr double kPlotGroundMetres = 160.9344;
 constexpr int64_t kMinExtent = 2;
 constexpr int64_t kMaxExtent = 1 << 24;
 
-constexpr tUiText kNoPoints = EnglishText("No points have been taken.");
+constexpr tUiText kNoPoints = TranslatedText("No points have been taken.");
 
 int32_t _Clamp32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "graphics/controls/RadioButtonControl.h"
 #include "kernel/CountedHandle.h"
@@ -18,18 +19,15 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kCreateText = ENGLISH_ONLY("Create");
-constexpr tLanguageTexts kQuickSaveText = ENGLISH_ONLY("Quick Save");
-constexpr tLanguageTexts kCurrentText = ENGLISH_ONLY("Current Pos");
-constexpr tLanguageTexts kCursorText = ENGLISH_ONLY("Cursor Pos");
-constexpr tLanguageTexts kEnteredText = ENGLISH_ONLY("Entered Pos");
-constexpr tLanguageTexts kAverageText = ENGLISH_ONLY("Average Pos");
-constexpr tLanguageTexts kProjectedText = ENGLISH_ONLY("Projected Pos");
-constexpr tLanguageTexts kFrameText = ENGLISH_ONLY("Create From");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Create Waypoint");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kCreateText = TranslatedText("Create");
+constexpr tLanguageTexts kQuickSaveText = TranslatedText("Quick Save");
+constexpr tLanguageTexts kCurrentText = TranslatedText("Current Pos");
+constexpr tLanguageTexts kCursorText = TranslatedText("Cursor Pos");
+constexpr tLanguageTexts kEnteredText = TranslatedText("Entered Pos");
+constexpr tLanguageTexts kAverageText = TranslatedText("Average Pos");
+constexpr tLanguageTexts kProjectedText = TranslatedText("Projected Pos");
+constexpr tLanguageTexts kFrameText = TranslatedText("Create From");
+constexpr tLanguageTexts kTitleText = TranslatedText("Create Waypoint");
 
 using P = tCreateWaypointPage;
 // All radio buttons are one group (param 0); LEFT and RIGHT keep the focus where it is.

@@ -2,6 +2,7 @@
 
 #include "base/MagneticModel.h"
 #include "base/Position.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -19,18 +20,15 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kProjectText = ENGLISH_ONLY("Project");
-constexpr tLanguageTexts kLongitudeSample = ENGLISH_ONLY("W097 00.000");
-constexpr tLanguageTexts kLatitudeSample = ENGLISH_ONLY("N38 00.000");
-constexpr tLanguageTexts kSetReferenceText = ENGLISH_ONLY("Set Reference");
-constexpr tLanguageTexts kMagText = ENGLISH_ONLY("mag");
-constexpr tLanguageTexts kMilesText = ENGLISH_ONLY("mi");
-constexpr tLanguageTexts kBearingText = ENGLISH_ONLY("Bearing");
-constexpr tLanguageTexts kDistanceText = ENGLISH_ONLY("Distance");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Project Waypoint");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kProjectText = TranslatedText("Project");
+constexpr tLanguageTexts kLongitudeSample = TranslatedText("W097 00.000");
+constexpr tLanguageTexts kLatitudeSample = TranslatedText("N38 00.000");
+constexpr tLanguageTexts kSetReferenceText = TranslatedText("Set Reference");
+constexpr tLanguageTexts kMagText = TranslatedText("mag");
+constexpr tLanguageTexts kMilesText = TranslatedText("mi");
+constexpr tLanguageTexts kBearingText = TranslatedText("Bearing");
+constexpr tLanguageTexts kDistanceText = TranslatedText("Distance");
+constexpr tLanguageTexts kTitleText = TranslatedText("Project Waypoint");
 
 using P = tProjectWaypointPage;
 // clang-format off
@@ -54,14 +52,14 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 // Distance units (units value 0): factor from nautical miles and name.
 constexpr double kDistanceFactors[] = {1.15077944802, 1.0, 1.8519999999942989};
-constexpr tUiText kDistanceNames[] = {EnglishText("mi"), EnglishText("nm"), EnglishText("km")};
+constexpr tUiText kDistanceNames[] = {TranslatedText("mi"), TranslatedText("nm"), TranslatedText("km")};
 // Heading references (units value 4).
-constexpr tUiText kReferenceNames[] = {EnglishText("true"), EnglishText("mag")};
+constexpr tUiText kReferenceNames[] = {TranslatedText("true"), TranslatedText("mag")};
 
-constexpr tUiText kSetReferenceLabel = EnglishText("Set Reference");
+constexpr tUiText kSetReferenceLabel = TranslatedText("Set Reference");
 constexpr tUiText kSetReferenceHelp =
-    EnglishText("Selects the reference waypoint for waypoint projection.");
-constexpr tUiText kNoReference = EnglishText("You have not chosen a waypoint to project from.");
+    TranslatedText("Selects the reference waypoint for waypoint projection.");
+constexpr tUiText kNoReference = TranslatedText("You have not chosen a waypoint to project from.");
 
 int32_t _Unit(const int32_t* units, int32_t index, int32_t count) {
     const int32_t value = units[index];

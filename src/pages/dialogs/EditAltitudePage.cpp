@@ -1,15 +1,13 @@
 #include "pages/dialogs/EditAltitudePage.h"
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/NumberEntryControl.h"
 
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kAltitude = ENGLISH_ONLY("Altitude");
-constexpr tLanguageTexts kTitle = ENGLISH_ONLY("Edit Altitude");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kAltitude = TranslatedText("Altitude");
+constexpr tLanguageTexts kTitle = TranslatedText("Edit Altitude");
 
 // clang-format off
 constexpr tWindowLayoutRecord kLayout[2] = {

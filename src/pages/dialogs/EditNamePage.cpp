@@ -1,19 +1,17 @@
 #include "pages/dialogs/EditNamePage.h"
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/TextEntryControl.h"
 
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kSave = ENGLISH_ONLY("Save Waypoint");
-constexpr tLanguageTexts kSaveHelp = ENGLISH_ONLY("Press the enter button to save the waypoint.");
-constexpr tLanguageTexts kLookout = ENGLISH_ONLY("Add to Lookout");
-constexpr tLanguageTexts kLookoutHelp = ENGLISH_ONLY("Press enter to click off or on.");
-constexpr tLanguageTexts kNameText = ENGLISH_ONLY("Name");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Edit Name");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kSave = TranslatedText("Save Waypoint");
+constexpr tLanguageTexts kSaveHelp = TranslatedText("Press the enter button to save the waypoint.");
+constexpr tLanguageTexts kLookout = TranslatedText("Add to Lookout");
+constexpr tLanguageTexts kLookoutHelp = TranslatedText("Press enter to click off or on.");
+constexpr tLanguageTexts kNameText = TranslatedText("Name");
+constexpr tLanguageTexts kTitleText = TranslatedText("Edit Name");
 
 // clang-format off
 constexpr tWindowLayoutRecord kLayout[4] = {

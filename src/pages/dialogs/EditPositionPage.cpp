@@ -2,6 +2,7 @@
 
 #include "base/Languages.h"
 #include "base/Position.h"
+#include "base/TextCatalogue.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "graphics/controls/CoordinateEntryControl.h"
 #include "graphics/controls/DropDownControl.h"
@@ -11,14 +12,11 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kHemisphereText = ENGLISH_ONLY("Hemisphere");
-constexpr tLanguageTexts kNorthingText = ENGLISH_ONLY("Northing");
-constexpr tLanguageTexts kEastingText = ENGLISH_ONLY("Easting");
-constexpr tLanguageTexts kZoneText = ENGLISH_ONLY("Zone");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Edit Position");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kHemisphereText = TranslatedText("Hemisphere");
+constexpr tLanguageTexts kNorthingText = TranslatedText("Northing");
+constexpr tLanguageTexts kEastingText = TranslatedText("Easting");
+constexpr tLanguageTexts kZoneText = TranslatedText("Zone");
+constexpr tLanguageTexts kTitleText = TranslatedText("Edit Position");
 
 // clang-format off
 constexpr tWindowLayoutRecord kLayout[5] = {
@@ -31,13 +29,13 @@ constexpr tWindowLayoutRecord kLayout[5] = {
 };
 // clang-format on
 
-constexpr tUiText kNorthern = EnglishText("Northern");
-constexpr tUiText kSouthern = EnglishText("Southern");
-constexpr tUiText kError = EnglishText("Error");
-constexpr tUiText kIncompleteText = EnglishText("The position has not been entered completely.");
-constexpr tUiText kInvalidText = EnglishText("Invalid position entered.");
-constexpr tUiText kChange = EnglishText("Change");
-constexpr tUiText kCancel = EnglishText("Cancel");
+constexpr tUiText kNorthern = TranslatedText("Northern");
+constexpr tUiText kSouthern = TranslatedText("Southern");
+constexpr tUiText kError = TranslatedText("Error");
+constexpr tUiText kIncompleteText = TranslatedText("The position has not been entered completely.");
+constexpr tUiText kInvalidText = TranslatedText("Invalid position entered.");
+constexpr tUiText kChange = TranslatedText("Change");
+constexpr tUiText kCancel = TranslatedText("Cancel");
 constexpr int32_t kErrorSymbol = 71;
 
 }  // namespace

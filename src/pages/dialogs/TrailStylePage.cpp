@@ -1,6 +1,7 @@
 #include "pages/dialogs/TrailStylePage.h"
 
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/TextEntryControl.h"
 #include "windows/registry/WindowManagerTexts.h"
@@ -8,13 +9,10 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kPatternText = ENGLISH_ONLY("Pattern");
-constexpr tLanguageTexts kPreviewText = ENGLISH_ONLY("Trail Preview");
-constexpr tLanguageTexts kColorText = ENGLISH_ONLY("Color");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Trail Style");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kPatternText = TranslatedText("Pattern");
+constexpr tLanguageTexts kPreviewText = TranslatedText("Trail Preview");
+constexpr tLanguageTexts kColorText = TranslatedText("Color");
+constexpr tLanguageTexts kTitleText = TranslatedText("Trail Style");
 
 // clang-format off
 constexpr tWindowLayoutRecord kLayout[4] = {
@@ -27,8 +25,8 @@ constexpr tWindowLayoutRecord kLayout[4] = {
 // clang-format on
 
 constexpr tUiText kColorNames[tTrailStylePage::kColorCount] = {
-    EnglishText("Black"), EnglishText("Light Gray"), EnglishText("Dark Gray"),
-    EnglishText("White")};
+    TranslatedText("Black"), TranslatedText("Light Gray"), TranslatedText("Dark Gray"),
+    TranslatedText("White")};
 
 // One segment of 16 cells cycling through blank and "*".
 constexpr int32_t kPatternSetKind = 15;

@@ -5,18 +5,16 @@
 
 #include "base/Char16.h"
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "graphics/controls/TextView.h"
 #include "windows/registry/WindowManagerTexts.h"
 
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kAmenitiesText = ENGLISH_ONLY("Amenities");
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Food");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kAmenitiesText = TranslatedText("Amenities");
+constexpr tLanguageTexts kEmptyText = NeutralText("");
+constexpr tLanguageTexts kTitleText = TranslatedText("Food");
 
 using P = tExitServicesPage;
 // clang-format off
@@ -28,14 +26,14 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kService = EnglishText("Service");
-constexpr tUiText kNone = EnglishText("None");
+constexpr tUiText kService = TranslatedText("Service");
+constexpr tUiText kNone = TranslatedText("None");
 // For the letters N, S, E and W.
 constexpr char kLetters[] = {'N', 'S', 'E', 'W'};
-constexpr tUiText kTravelling[] = {EnglishText("Travelling North"), EnglishText("Travelling South"),
-                                   EnglishText("Travelling East"), EnglishText("Travelling West")};
-constexpr tUiText kSideOf[] = {EnglishText("North of "), EnglishText("South of "),
-                               EnglishText("East of "), EnglishText("West of ")};
+constexpr tUiText kTravelling[] = {TranslatedText("Travelling North"), TranslatedText("Travelling South"),
+                                   TranslatedText("Travelling East"), TranslatedText("Travelling West")};
+constexpr tUiText kSideOf[] = {TranslatedText("North of "), TranslatedText("South of "),
+                               TranslatedText("East of "), TranslatedText("West of ")};
 constexpr int32_t kTextFont = 10;
 constexpr int16_t kLineHeight = 17;
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -22,12 +23,9 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kExitText = ENGLISH_ONLY("Exit");
-constexpr tLanguageTexts kHighwayText = ENGLISH_ONLY("Highway");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Find Exit");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kExitText = TranslatedText("Exit");
+constexpr tLanguageTexts kHighwayText = TranslatedText("Highway");
+constexpr tLanguageTexts kTitleText = TranslatedText("Find Exit");
 
 using P = tFindExitPage;
 // clang-format off
@@ -41,10 +39,10 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 
 constexpr int32_t kEvents[] = {P::kExitEvent};
 
-constexpr tUiText kExitPrefix = EnglishText("Exit ");
-constexpr tUiText kMilePrefix = EnglishText("Mile ");
-constexpr tUiText kErrorTitle = EnglishText("Error");
-constexpr tUiText kNoHighwayData = EnglishText("No highway exit data present.");
+constexpr tUiText kExitPrefix = TranslatedText("Exit ");
+constexpr tUiText kMilePrefix = TranslatedText("Mile ");
+constexpr tUiText kErrorTitle = TranslatedText("Error");
+constexpr tUiText kNoHighwayData = TranslatedText("No highway exit data present.");
 constexpr int32_t kErrorIcon = 71;
 constexpr int32_t kRowFont = 10;
 constexpr int16_t kRowRight = 500;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClientRest.h"
 #include "events/navigation/NavigationMonitor.h"
@@ -24,12 +25,9 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kServicesText = ENGLISH_ONLY("Services");
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("I-10 Exit 100A");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kServicesText = TranslatedText("Services");
+constexpr tLanguageTexts kEmptyText = NeutralText("");
+constexpr tLanguageTexts kTitleText = TranslatedText("I-10 Exit 100A");
 
 using P = tHighwayExitPage;
 // clang-format off
@@ -42,11 +40,11 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kGoTo = EnglishText("Go To");
-constexpr tUiText kFindOnMapText = EnglishText("Find On Map");
-constexpr tUiText kNone = EnglishText("None");
-constexpr tUiText kExitPrefix = EnglishText("Exit ");
-constexpr tUiText kMilePrefix = EnglishText("Mile ");
+constexpr tUiText kGoTo = TranslatedText("Go To");
+constexpr tUiText kFindOnMapText = TranslatedText("Find On Map");
+constexpr tUiText kNone = TranslatedText("None");
+constexpr tUiText kExitPrefix = TranslatedText("Exit ");
+constexpr tUiText kMilePrefix = TranslatedText("Mile ");
 constexpr int32_t kRowFont = 10;
 constexpr int16_t kRowRight = 209;
 constexpr int32_t kTextFont = 10;

@@ -7,6 +7,7 @@
 #include "base/ByteStream.h"
 #include "base/Languages.h"
 #include "base/SortedList.h"
+#include "base/TextCatalogue.h"
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "graphics/controls/ColumnList.h"
@@ -26,12 +27,9 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kListText = ENGLISH_ONLY("Find In List");
-constexpr tLanguageTexts kEntryText = ENGLISH_ONLY("Find By Name");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kListText = TranslatedText("Find In List");
+constexpr tLanguageTexts kEntryText = TranslatedText("Find By Name");
+constexpr tLanguageTexts kTitleText = NeutralText("");
 
 using P = tFindByNamePage;
 // clang-format off
@@ -45,14 +43,14 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 
 constexpr int32_t kEvents[] = {P::kUserDataEvent, P::kNameSearchEvent};
 
-constexpr tUiText kErrorTitle = EnglishText("Error");
-constexpr tUiText kNoStreetData = EnglishText("No street data is present.");
+constexpr tUiText kErrorTitle = TranslatedText("Error");
+constexpr tUiText kNoStreetData = TranslatedText("No street data is present.");
 constexpr tUiText kNoCityData =
-    EnglishText("You must load a map with city streets to search for streets in specific cities.");
-constexpr tUiText kNoMapData = EnglishText("No map with the required data.");
-constexpr tUiText kWorking = EnglishText("Working...");
-constexpr tUiText kStreetHint = EnglishText(" (St, Ave, Pl...)");
-constexpr tUiText kItems = EnglishText(" items)");
+    TranslatedText("You must load a map with city streets to search for streets in specific cities.");
+constexpr tUiText kNoMapData = TranslatedText("No map with the required data.");
+constexpr tUiText kWorking = TranslatedText("Working...");
+constexpr tUiText kStreetHint = TranslatedText(" (St, Ave, Pl...)");
+constexpr tUiText kItems = TranslatedText(" items)");
 constexpr int32_t kErrorSymbol = 71;
 constexpr int32_t kUserWaypointKind = 0;
 constexpr int32_t kRowFont = 11;

@@ -1,6 +1,7 @@
 #include "pages/find/FindByPage.h"
 
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "pages/find/FindResultsPage.h"
 #include "storage/store/DataStorageClient.h"
 #include "storage/userdata/Waypoint.h"
@@ -11,14 +12,11 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kCityText = ENGLISH_ONLY("City");
-constexpr tLanguageTexts kIdentifierText = ENGLISH_ONLY("Identifier");
-constexpr tLanguageTexts kNearestText = ENGLISH_ONLY("Nearest");
-constexpr tLanguageTexts kNameText = ENGLISH_ONLY("Name");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Find By");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kCityText = TranslatedText("City");
+constexpr tLanguageTexts kIdentifierText = TranslatedText("Identifier");
+constexpr tLanguageTexts kNearestText = TranslatedText("Nearest");
+constexpr tLanguageTexts kNameText = TranslatedText("Name");
+constexpr tLanguageTexts kTitleText = TranslatedText("Find By");
 
 using P = tFindByPage;
 // clang-format off
@@ -32,8 +30,8 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kErrorTitle = EnglishText("Error");
-constexpr tUiText kNoUserWaypoints = EnglishText("There are no user waypoints saved.");
+constexpr tUiText kErrorTitle = TranslatedText("Error");
+constexpr tUiText kNoUserWaypoints = TranslatedText("There are no user waypoints saved.");
 constexpr int32_t kErrorSymbol = 71;
 constexpr int32_t kUserWaypointKind = 0;
 constexpr int16_t kFullHeight = 146;

@@ -6,6 +6,7 @@
 #include "base/Char16.h"
 #include "base/Languages.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -30,17 +31,14 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kSubcategoryText = ENGLISH_ONLY("Sub-Category");
-constexpr tLanguageTexts kSubcategoryHelp = ENGLISH_ONLY("Select the category to search under.");
-constexpr tLanguageTexts kNameFilterText = ENGLISH_ONLY("Name Filter");
-constexpr tLanguageTexts kNameFilterHelp = ENGLISH_ONLY(
+constexpr tLanguageTexts kSubcategoryText = TranslatedText("Sub-Category");
+constexpr tLanguageTexts kSubcategoryHelp = TranslatedText("Select the category to search under.");
+constexpr tLanguageTexts kNameFilterText = TranslatedText("Name Filter");
+constexpr tLanguageTexts kNameFilterHelp = TranslatedText(
     "Find the name by selecting one letter at a time. Press enter to choose a name from the "
     "list.");
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Find By Nearest");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kEmptyText = NeutralText("");
+constexpr tLanguageTexts kTitleText = TranslatedText("Find By Nearest");
 
 using P = tFindResultsPage;
 // clang-format off
@@ -56,19 +54,19 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kFindRecent = EnglishText("Find Recent");
-constexpr tUiText kEntireCategory = EnglishText("Entire Category");
-constexpr tUiText kCalculating = EnglishText("(Calculating nearest)");
-constexpr tUiText kBusy = EnglishText("(Busy)");
-constexpr tUiText kRecentTitle = EnglishText("Recent Finds");
-constexpr tUiText kNotNavigated = EnglishText("You have not navigated anywhere yet.");
-constexpr tUiText kErrorTitle = EnglishText("Error");
-constexpr tUiText kNoItemsNamed = EnglishText("No items found with the name ");
-constexpr tUiText kNo = EnglishText("No");
-constexpr tUiText kItemsFoundIn = EnglishText(" items found in the ");
-constexpr tUiText kCategoryEnd = EnglishText(" category.");
-constexpr tUiText kDistancePrefix = EnglishText("Dst: ");
-constexpr tUiText kBearingPrefix = EnglishText("Brg: ");
+constexpr tUiText kFindRecent = TranslatedText("Find Recent");
+constexpr tUiText kEntireCategory = TranslatedText("Entire Category");
+constexpr tUiText kCalculating = TranslatedText("(Calculating nearest)");
+constexpr tUiText kBusy = TranslatedText("(Busy)");
+constexpr tUiText kRecentTitle = TranslatedText("Recent Finds");
+constexpr tUiText kNotNavigated = TranslatedText("You have not navigated anywhere yet.");
+constexpr tUiText kErrorTitle = TranslatedText("Error");
+constexpr tUiText kNoItemsNamed = TranslatedText("No items found with the name ");
+constexpr tUiText kNo = TranslatedText("No");
+constexpr tUiText kItemsFoundIn = TranslatedText(" items found in the ");
+constexpr tUiText kCategoryEnd = TranslatedText(" category.");
+constexpr tUiText kDistancePrefix = TranslatedText("Dst: ");
+constexpr tUiText kBearingPrefix = TranslatedText("Brg: ");
 
 constexpr int32_t kNoticeSymbol = 70;
 constexpr int32_t kErrorSymbol = 71;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -11,15 +12,12 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kAltitudeText = ENGLISH_ONLY("Altitude");
-constexpr tLanguageTexts kUseGpsText = ENGLISH_ONLY("Use GPS Altitude");
-constexpr tLanguageTexts kUseGpsHelp = ENGLISH_ONLY("Press enter to click off or on.");
-constexpr tLanguageTexts kSaveText = ENGLISH_ONLY("Save Calibration");
-constexpr tLanguageTexts kSaveHelp = ENGLISH_ONLY("Press the enter button to save the waypoint.");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Altitude Calibration");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kAltitudeText = TranslatedText("Altitude");
+constexpr tLanguageTexts kUseGpsText = TranslatedText("Use GPS Altitude");
+constexpr tLanguageTexts kUseGpsHelp = TranslatedText("Press enter to click off or on.");
+constexpr tLanguageTexts kSaveText = TranslatedText("Save Calibration");
+constexpr tLanguageTexts kSaveHelp = TranslatedText("Press the enter button to save the waypoint.");
+constexpr tLanguageTexts kTitleText = TranslatedText("Altitude Calibration");
 
 using P = tAltitudeCalibrationPage;
 // clang-format off

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorSettings.h"
 #include "graphics/controls/CheckBoxControl.h"
@@ -11,17 +12,14 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kArrivalOnText = ENGLISH_ONLY("Arrival Alarm");
-constexpr tLanguageTexts kArrivalText = ENGLISH_ONLY("Arrival");
-constexpr tLanguageTexts kOffCourseOnText = ENGLISH_ONLY("Off Course Alarm");
-constexpr tLanguageTexts kOffCourseText = ENGLISH_ONLY("Off Course");
-constexpr tLanguageTexts kAnchorOnText = ENGLISH_ONLY("Anchor Alarm");
-constexpr tLanguageTexts kAnchorText = ENGLISH_ONLY("Anchor");
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kMilesText = ENGLISH_ONLY("mi");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kArrivalOnText = TranslatedText("Arrival Alarm");
+constexpr tLanguageTexts kArrivalText = TranslatedText("Arrival");
+constexpr tLanguageTexts kOffCourseOnText = TranslatedText("Off Course Alarm");
+constexpr tLanguageTexts kOffCourseText = TranslatedText("Off Course");
+constexpr tLanguageTexts kAnchorOnText = TranslatedText("Anchor Alarm");
+constexpr tLanguageTexts kAnchorText = TranslatedText("Anchor");
+constexpr tLanguageTexts kEmptyText = NeutralText("");
+constexpr tLanguageTexts kMilesText = TranslatedText("mi");
 
 using P = tGpsAlarmsPage;
 // clang-format off
@@ -42,7 +40,7 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 
 // Statute miles, nautical miles, kilometres per nautical mile, by speed/distance choice.
 constexpr double kFactors[] = {1.15077944802, 1.0, 1.852};
-constexpr tTextArray kLargeUnits[] = {EnglishText("mi"), EnglishText("nm"), EnglishText("km")};
+constexpr tTextArray kLargeUnits[] = {TranslatedText("mi"), TranslatedText("nm"), TranslatedText("km")};
 constexpr double kLeast = 0.01;
 constexpr double kMost = 9.0;
 

@@ -6,6 +6,7 @@
 
 #include "base/Char16.h"
 #include "base/NumericHelpers.h"
+#include "base/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/ColumnList.h"
@@ -14,14 +15,11 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kFixPlaceholder = ENGLISH_ONLY("3D");
-constexpr tLanguageTexts kFixCaptionText = ENGLISH_ONLY("Fix:");
-constexpr tLanguageTexts kErrorPlaceholder = ENGLISH_ONLY("200 ft");
-constexpr tLanguageTexts kErrorCaptionText = ENGLISH_ONLY("Err:");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kEmptyText = NeutralText("");
+constexpr tLanguageTexts kFixPlaceholder = TranslatedText("3D");
+constexpr tLanguageTexts kFixCaptionText = TranslatedText("Fix:");
+constexpr tLanguageTexts kErrorPlaceholder = TranslatedText("200 ft");
+constexpr tLanguageTexts kErrorCaptionText = TranslatedText("Err:");
 
 using P = tGpsStatusPage;
 // clang-format off
@@ -38,17 +36,17 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tTextArray kColumnTitles[] = {EnglishText("PRN"), EnglishText("Elv"), EnglishText("Azm"),
-                                        EnglishText("Trk"), EnglishText("SNR")};
-constexpr tTextArray kYes = EnglishText("Yes");
-constexpr tTextArray kNo = EnglishText("No");
-constexpr tTextArray kDgps = EnglishText("DGPS");
-constexpr tTextArray kFix3d = EnglishText("3D Fix");
-constexpr tTextArray kFix2d = EnglishText("2D Fix");
-constexpr tTextArray kNoFix = EnglishText("No Fix");
+constexpr tTextArray kColumnTitles[] = {TranslatedText("PRN"), TranslatedText("Elv"), TranslatedText("Azm"),
+                                        TranslatedText("Trk"), TranslatedText("SNR")};
+constexpr tTextArray kYes = TranslatedText("Yes");
+constexpr tTextArray kNo = TranslatedText("No");
+constexpr tTextArray kDgps = TranslatedText("DGPS");
+constexpr tTextArray kFix3d = TranslatedText("3D Fix");
+constexpr tTextArray kFix2d = TranslatedText("2D Fix");
+constexpr tTextArray kNoFix = TranslatedText("No Fix");
 // The short distance units: feet, or metres for metric units.
-constexpr tTextArray kFeet = EnglishText("ft");
-constexpr tTextArray kMetres = EnglishText("m");
+constexpr tTextArray kFeet = TranslatedText("ft");
+constexpr tTextArray kMetres = TranslatedText("m");
 constexpr int32_t kMetricUnits = 2;
 
 struct tColumn {

@@ -6,6 +6,7 @@
 #include "base/DateTime.h"
 #include "base/MonthName.h"
 #include "base/NumericHelpers.h"
+#include "base/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/CoordinateEntryControl.h"
@@ -16,18 +17,15 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kMonthText = ENGLISH_ONLY("Month");
-constexpr tLanguageTexts kDayText = ENGLISH_ONLY("Day");
-constexpr tLanguageTexts kYearText = ENGLISH_ONLY("Year");
-constexpr tLanguageTexts kTimeText = ENGLISH_ONLY("Local Time");
-constexpr tLanguageTexts kHemisphereText = ENGLISH_ONLY("Hemisphere");
-constexpr tLanguageTexts kZoneText = ENGLISH_ONLY("Zone");
-constexpr tLanguageTexts kEastingText = ENGLISH_ONLY("Easting");
-constexpr tLanguageTexts kNorthingText = ENGLISH_ONLY("Northing");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Initialize GPS");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kMonthText = TranslatedText("Month");
+constexpr tLanguageTexts kDayText = TranslatedText("Day");
+constexpr tLanguageTexts kYearText = TranslatedText("Year");
+constexpr tLanguageTexts kTimeText = TranslatedText("Local Time");
+constexpr tLanguageTexts kHemisphereText = TranslatedText("Hemisphere");
+constexpr tLanguageTexts kZoneText = TranslatedText("Zone");
+constexpr tLanguageTexts kEastingText = TranslatedText("Easting");
+constexpr tLanguageTexts kNorthingText = TranslatedText("Northing");
+constexpr tLanguageTexts kTitleText = TranslatedText("Initialize GPS");
 
 using P = tInitializeGpsPage;
 // clang-format off
@@ -45,13 +43,13 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tTextArray kNorthern = EnglishText("Northern");
-constexpr tTextArray kSouthern = EnglishText("Southern");
-constexpr tTextArray kErrorTitle = EnglishText("Error");
-constexpr tTextArray kChange = EnglishText("Change");
-constexpr tTextArray kCancel = EnglishText("Cancel");
-constexpr tTextArray kInvalidPosition = EnglishText("Invalid position entered.");
-constexpr tTextArray kInvalidTime = EnglishText("You entered an invalid time.");
+constexpr tTextArray kNorthern = TranslatedText("Northern");
+constexpr tTextArray kSouthern = TranslatedText("Southern");
+constexpr tTextArray kErrorTitle = TranslatedText("Error");
+constexpr tTextArray kChange = TranslatedText("Change");
+constexpr tTextArray kCancel = TranslatedText("Cancel");
+constexpr tTextArray kInvalidPosition = TranslatedText("Invalid position entered.");
+constexpr tTextArray kInvalidTime = TranslatedText("You entered an invalid time.");
 constexpr int32_t kErrorSymbol = 71;
 constexpr int32_t kTwelveHour = 1;
 constexpr int16_t kDays = 31;

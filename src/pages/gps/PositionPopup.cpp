@@ -1,5 +1,6 @@
 #include "pages/gps/PositionPopup.h"
 
+#include "base/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/coords/CoordinateSettings.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr tTextArray kTitle = EnglishText("Position");
+constexpr tTextArray kTitle = TranslatedText("Position");
 constexpr int32_t kEvents[] = {1, tPositionPopup::kNavigationEvent};
 constexpr int32_t kCoordinateMenuRow = 2007;
 constexpr int16_t kCoordinateMenuPriority = 400;

@@ -2,20 +2,18 @@
 
 #include <algorithm>
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/SliderControl.h"
 #include "pages/gps/GpsPageServices.h"
 #include "storage/store/DataStorageClient.h"
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kSliderText = ENGLISH_ONLY("Power Save");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kDescriptionText = ENGLISH_ONLY("PowerDescription");
-constexpr tLanguageTexts kMinText = ENGLISH_ONLY("Min");
-constexpr tLanguageTexts kMaxText = ENGLISH_ONLY("Max");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kSliderText = TranslatedText("Power Save");
+constexpr tLanguageTexts kTitleText = NeutralText("");
+constexpr tLanguageTexts kDescriptionText = TranslatedText("PowerDescription");
+constexpr tLanguageTexts kMinText = TranslatedText("Min");
+constexpr tLanguageTexts kMaxText = TranslatedText("Max");
 
 using P = tPowerSavePage;
 // clang-format off

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "base/TextCatalogue.h"
 #include "graphics/engine/Graphics.h"
 #include "graphics/pictures/BuiltinPictures.h"
 #include "pages/gps/GpsPageServices.h"
 
 namespace {
 
-constexpr tTextArray kPower = EnglishText("Power");
-constexpr tTextArray kSecondUpdates = EnglishText(" second updates");
-constexpr tTextArray kExternalPower = EnglishText("External Power");
+constexpr tTextArray kPower = TranslatedText("Power");
+constexpr tTextArray kSecondUpdates = TranslatedText(" second updates");
+constexpr tTextArray kExternalPower = TranslatedText("External Power");
 constexpr int32_t kEvents[] = {1};
 constexpr int32_t kEmptyLevel = 200;
 constexpr int32_t kFullLevel = 290;

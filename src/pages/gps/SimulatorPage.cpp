@@ -6,6 +6,7 @@
 #include "base/MagneticModel.h"
 #include "base/NumericHelpers.h"
 #include "base/Position.h"
+#include "base/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/CheckBoxControl.h"
@@ -18,19 +19,16 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kOnText = ENGLISH_ONLY("Simulator On");
-constexpr tLanguageTexts kSteerText = ENGLISH_ONLY("Steer w/ Arrows");
-constexpr tLanguageTexts kTrackText = ENGLISH_ONLY("Track");
-constexpr tLanguageTexts kSpeedText = ENGLISH_ONLY("Speed");
-constexpr tLanguageTexts kAltitudeText = ENGLISH_ONLY("Altitude");
-constexpr tLanguageTexts kSelectStartText = ENGLISH_ONLY("Select Start");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Simulator");
-constexpr tLanguageTexts kMagText = ENGLISH_ONLY("mag");
-constexpr tLanguageTexts kMphText = ENGLISH_ONLY("mph");
-constexpr tLanguageTexts kFtText = ENGLISH_ONLY("ft");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kOnText = TranslatedText("Simulator On");
+constexpr tLanguageTexts kSteerText = TranslatedText("Steer w/ Arrows");
+constexpr tLanguageTexts kTrackText = TranslatedText("Track");
+constexpr tLanguageTexts kSpeedText = TranslatedText("Speed");
+constexpr tLanguageTexts kAltitudeText = TranslatedText("Altitude");
+constexpr tLanguageTexts kSelectStartText = TranslatedText("Select Start");
+constexpr tLanguageTexts kTitleText = TranslatedText("Simulator");
+constexpr tLanguageTexts kMagText = TranslatedText("mag");
+constexpr tLanguageTexts kMphText = TranslatedText("mph");
+constexpr tLanguageTexts kFtText = TranslatedText("ft");
 
 using P = tSimulatorPage;
 // clang-format off
@@ -49,9 +47,9 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tTextArray kSetAsStart = EnglishText("Set As Start");
+constexpr tTextArray kSetAsStart = TranslatedText("Set As Start");
 constexpr tTextArray kSetAsStartHelp =
-    EnglishText("Sets the selected waypoint as the simulator starting point.");
+    TranslatedText("Sets the selected waypoint as the simulator starting point.");
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr int32_t kMostTrack = 399;
 constexpr int32_t kMostSpeed = 999;

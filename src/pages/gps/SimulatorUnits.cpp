@@ -4,14 +4,15 @@
 
 #include "base/Languages.h"
 #include "base/NumericHelpers.h"
+#include "base/TextCatalogue.h"
 
 namespace {
 
 constexpr double kSpeedFactors[] = {1.15077944802, 1.0, 1.852};
 constexpr double kAltitudeFactors[] = {1.0, 0.3048};
-constexpr tTextArray kSpeedTexts[] = {EnglishText("mph"), EnglishText("kn"), EnglishText("kph")};
-constexpr tTextArray kAltitudeTexts[] = {EnglishText("ft"), EnglishText("m")};
-constexpr tTextArray kHeadingTexts[] = {EnglishText("true"), EnglishText("mag")};
+constexpr tTextArray kSpeedTexts[] = {TranslatedText("mph"), TranslatedText("kn"), TranslatedText("kph")};
+constexpr tTextArray kAltitudeTexts[] = {TranslatedText("ft"), TranslatedText("m")};
+constexpr tTextArray kHeadingTexts[] = {TranslatedText("true"), TranslatedText("mag")};
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
 int32_t _Index(int32_t value, int32_t count) { return value >= 0 && value < count ? value : 0; }

@@ -1,19 +1,17 @@
 #include "pages/gps/UseIndoorsPage.h"
 
+#include "base/TextCatalogue.h"
 #include "pages/gps/GpsPageServices.h"
 #include "windows/groups/GroupManagerClient.h"
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kStopText = ENGLISH_ONLY("Stop Searching");
-constexpr tLanguageTexts kContinueText = ENGLISH_ONLY("Continue Search");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Use Indoors?");
-constexpr tLanguageTexts kQuestionText = ENGLISH_ONLY(
+constexpr tLanguageTexts kStopText = TranslatedText("Stop Searching");
+constexpr tLanguageTexts kContinueText = TranslatedText("Continue Search");
+constexpr tLanguageTexts kTitleText = TranslatedText("Use Indoors?");
+constexpr tLanguageTexts kQuestionText = TranslatedText(
     "Poor satellite signal.\nWould you like to\nturn off the GPS\nengine and stop\nsearching to "
     "save\npower?");
-#undef ENGLISH_ONLY
 
 using P = tUseIndoorsPage;
 // clang-format off

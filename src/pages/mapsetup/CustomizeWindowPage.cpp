@@ -1,5 +1,6 @@
 #include "pages/mapsetup/CustomizeWindowPage.h"
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "pages/mapsetup/MapSetupLinks.h"
 #include "storage/store/DataStorageClient.h"
@@ -8,11 +9,8 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kFieldsHelp = ENGLISH_ONLY("Select the data you want shown.");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Customize Window");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kFieldsHelp = TranslatedText("Select the data you want shown.");
+constexpr tLanguageTexts kTitleText = TranslatedText("Customize Window");
 
 using P = tCustomizeWindowPage;
 // clang-format off

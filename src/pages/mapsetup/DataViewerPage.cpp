@@ -1,5 +1,6 @@
 #include "pages/mapsetup/DataViewerPage.h"
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/TreeListControl.h"
 #include "pages/mapsetup/MapSetupLinks.h"
 #include "windows/registry/WindowManagerTexts.h"
@@ -10,14 +11,11 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kFieldsHelp = ENGLISH_ONLY("Select the data you want shown.");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Data Viewer");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kFieldsHelp = TranslatedText("Select the data you want shown.");
+constexpr tLanguageTexts kTitleText = TranslatedText("Data Viewer");
 
-constexpr tUiText kLimitTitle = EnglishText("Overlay Limit");
-constexpr tUiText kLimitText = EnglishText("Overlay Limit Exceeded");
+constexpr tUiText kLimitTitle = TranslatedText("Overlay Limit");
+constexpr tUiText kLimitText = TranslatedText("Overlay Limit Exceeded");
 constexpr int32_t kLimitIcon = 69;
 
 using P = tDataViewerPage;

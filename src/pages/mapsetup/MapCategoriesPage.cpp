@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Char16.h"
+#include "base/TextCatalogue.h"
 #include "graphics/controls/ColumnList.h"
 #include "graphics/controls/SelectorControl.h"
 #include "map/settings/MapSettingsRecords.h"
@@ -14,21 +15,18 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kListText = ENGLISH_ONLY("Category");
-constexpr tLanguageTexts kSelectorText = ENGLISH_ONLY("Subcategory");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kListText = TranslatedText("Category");
+constexpr tLanguageTexts kSelectorText = TranslatedText("Subcategory");
+constexpr tLanguageTexts kTitleText = NeutralText("");
 
-constexpr tUiText kFixedRows[] = {EnglishText("My Waypoints"), EnglishText("My Icons"),
-                                  EnglishText("My Trails")};
-constexpr tUiText kOnOff = EnglishText("Category On/Off");
-constexpr tUiText kEntireCategory = EnglishText("Entire Category");
-constexpr tUiText kNames = EnglishText("Names");
-constexpr tUiText kSymbols = EnglishText("Symbols");
-constexpr tUiText kErrorTitle = EnglishText("Error");
-constexpr tUiText kNoCategories = EnglishText("No map catagories found.");
+constexpr tUiText kFixedRows[] = {TranslatedText("My Waypoints"), TranslatedText("My Icons"),
+                                  TranslatedText("My Trails")};
+constexpr tUiText kOnOff = TranslatedText("Category On/Off");
+constexpr tUiText kEntireCategory = TranslatedText("Entire Category");
+constexpr tUiText kNames = TranslatedText("Names");
+constexpr tUiText kSymbols = TranslatedText("Symbols");
+constexpr tUiText kErrorTitle = TranslatedText("Error");
+constexpr tUiText kNoCategories = TranslatedText("No map catagories found.");
 constexpr int32_t kErrorIcon = 71;
 
 using P = tMapCategoriesPage;

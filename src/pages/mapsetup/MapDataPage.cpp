@@ -1,6 +1,7 @@
 #include "pages/mapsetup/MapDataPage.h"
 
 #include "base/Char16.h"
+#include "base/TextCatalogue.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "graphics/controls/DropDownControl.h"
 #include "pages/mapsetup/ChartTitle.h"
@@ -13,29 +14,26 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kDetailText = ENGLISH_ONLY("Earth Map Detail");
-constexpr tLanguageTexts kPopupText = ENGLISH_ONLY("Popup Information");
-constexpr tLanguageTexts kPopupHelp = ENGLISH_ONLY(
+constexpr tLanguageTexts kDetailText = TranslatedText("Earth Map Detail");
+constexpr tLanguageTexts kPopupText = TranslatedText("Popup Information");
+constexpr tLanguageTexts kPopupHelp = TranslatedText(
     "Show information about the selected map feature in a box overlaid on the map.");
-constexpr tLanguageTexts kBoundariesText = ENGLISH_ONLY("Draw Boundaries");
+constexpr tLanguageTexts kBoundariesText = TranslatedText("Draw Boundaries");
 constexpr tLanguageTexts kBoundariesHelp =
-    ENGLISH_ONLY("Draw lines around all available maps to find them easily.");
-constexpr tLanguageTexts kLandFillText = ENGLISH_ONLY("Fill Land With Gray");
+    TranslatedText("Draw lines around all available maps to find them easily.");
+constexpr tLanguageTexts kLandFillText = TranslatedText("Fill Land With Gray");
 constexpr tLanguageTexts kLandFillHelp =
-    ENGLISH_ONLY("Fill the land with gray instead of the water and leave the water white.");
-constexpr tLanguageTexts kRangeRingsText = ENGLISH_ONLY("Range Rings");
+    TranslatedText("Fill the land with gray instead of the water and leave the water white.");
+constexpr tLanguageTexts kRangeRingsText = TranslatedText("Range Rings");
 constexpr tLanguageTexts kRangeRingsHelp =
-    ENGLISH_ONLY("Show rings of equal distance from your position.");
-constexpr tLanguageTexts kGridText = ENGLISH_ONLY("Lat/Lon Grid Lines");
+    TranslatedText("Show rings of equal distance from your position.");
+constexpr tLanguageTexts kGridText = TranslatedText("Lat/Lon Grid Lines");
 constexpr tLanguageTexts kGridHelp =
-    ENGLISH_ONLY("Show latitude and longitude grid lines on the map.");
-constexpr tLanguageTexts kChoiceText = ENGLISH_ONLY("Map Choice");
-constexpr tLanguageTexts kChoiceHelp = ENGLISH_ONLY(
+    TranslatedText("Show latitude and longitude grid lines on the map.");
+constexpr tLanguageTexts kChoiceText = TranslatedText("Map Choice");
+constexpr tLanguageTexts kChoiceHelp = TranslatedText(
     "Choose the SeaChart map to be displayed, or select None to draw Qv7 maps only.");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Map Data");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kTitleText = TranslatedText("Map Data");
 
 using P = tMapDataPage;
 // Focus runs down the slots and wraps.

@@ -1,5 +1,6 @@
 #include "pages/mapsetup/MapOrientationPage.h"
 
+#include "base/TextCatalogue.h"
 #include "events/navigation/NavigationState.h"
 #include "graphics/controls/RadioButtonControl.h"
 #include "map/settings/MapSettingsRecords.h"
@@ -10,17 +11,14 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kNorthUpText = ENGLISH_ONLY("North Up");
-constexpr tLanguageTexts kTrackUpText = ENGLISH_ONLY("Track Up");
-constexpr tLanguageTexts kCourseUpText = ENGLISH_ONLY("Course Up");
-constexpr tLanguageTexts kHeadingUpText = ENGLISH_ONLY("Heading Up");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Map Orientation");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kNorthUpText = TranslatedText("North Up");
+constexpr tLanguageTexts kTrackUpText = TranslatedText("Track Up");
+constexpr tLanguageTexts kCourseUpText = TranslatedText("Course Up");
+constexpr tLanguageTexts kHeadingUpText = TranslatedText("Heading Up");
+constexpr tLanguageTexts kTitleText = TranslatedText("Map Orientation");
 
-constexpr tUiText kBearingUp = EnglishText("Bearing Up");
-constexpr tUiText kCompassTitle = EnglishText("Compass Orientation");
+constexpr tUiText kBearingUp = TranslatedText("Bearing Up");
+constexpr tUiText kCompassTitle = TranslatedText("Compass Orientation");
 
 using P = tMapOrientationPage;
 // The four buttons are one radio group; the focus runs down them without wrapping.

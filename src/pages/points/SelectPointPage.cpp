@@ -1,6 +1,7 @@
 #include "pages/points/SelectPointPage.h"
 
 #include "base/String.h"
+#include "base/TextCatalogue.h"
 #include "pages/exits/FindExitPage.h"
 #include "windows/registry/PageRegistry.h"
 #include "windows/registry/WindowManagerClient.h"
@@ -8,14 +9,11 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kAviationText = ENGLISH_ONLY("Aviation Wpts");
-constexpr tLanguageTexts kExitsText = ENGLISH_ONLY("Highway Exits");
-constexpr tLanguageTexts kPlacesText = ENGLISH_ONLY("Map Places");
-constexpr tLanguageTexts kWaypointsText = ENGLISH_ONLY("My Waypoints");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Select Point");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kAviationText = TranslatedText("Aviation Wpts");
+constexpr tLanguageTexts kExitsText = TranslatedText("Highway Exits");
+constexpr tLanguageTexts kPlacesText = TranslatedText("Map Places");
+constexpr tLanguageTexts kWaypointsText = TranslatedText("My Waypoints");
+constexpr tLanguageTexts kTitleText = TranslatedText("Select Point");
 
 using P = tSelectPointPage;
 // clang-format off

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "pages/routes/RouteDataDisplay.h"
 #include "windows/groups/GroupManagerClient.h"
@@ -11,11 +12,8 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Display Route Data");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kEmptyText = NeutralText("");
+constexpr tLanguageTexts kTitleText = TranslatedText("Display Route Data");
 
 using P = tDisplayRouteDataPage;
 // clang-format off
@@ -28,11 +26,11 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 
 // In the order of the stored values.
 constexpr tUiText kChoiceTexts[kRouteDataChoices] = {
-    EnglishText("None"),
-    EnglishText("Total Dist/Brg"),
-    EnglishText("Leg Dist/Brg"),
-    EnglishText("Travel Time (ETE)"),
-    EnglishText("Arrival Time (ETA)"),
+    TranslatedText("None"),
+    TranslatedText("Total Dist/Brg"),
+    TranslatedText("Leg Dist/Brg"),
+    TranslatedText("Travel Time (ETE)"),
+    TranslatedText("Arrival Time (ETA)"),
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "base/NumericHelpers.h"
 #include "base/Position.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/ColumnList.h"
@@ -34,16 +35,26 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kBearingSample = ENGLISH_ONLY("Brg: 234\xB0");
-constexpr tLanguageTexts kDistanceSample = ENGLISH_ONLY("525.5 mi");
-constexpr tLanguageTexts kTimeSample = ENGLISH_ONLY("ETE: 99:99:99");
+constexpr tLanguageTexts kEmptyText = NeutralText("");
+// The sample bearing with its degree sign.
+constexpr tLanguageTexts kBearingSample = {
+    "Brg: 234\260",
+    "Rlv: 234\260",
+    "Peil: 234\260",
+    "Dem: 234\260",
+    "Ril: 234\260",
+    "Pej: 234\260",
+    "B\344r: 234\260",
+    "|1|\317\345\353|0|: 234\260",
+    "Az: 234\260",
+    "Peil: 234\260",
+    "Snt: 234\260",
+};
+constexpr tLanguageTexts kDistanceSample = TranslatedText("525.5 mi");
+constexpr tLanguageTexts kTimeSample = TranslatedText("ETE: 99:99:99");
 constexpr tLanguageTexts kListHelp =
-    ENGLISH_ONLY("Choose or add a route leg by pressing the ENT key.");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Edit Route");
-#undef ENGLISH_ONLY
+    TranslatedText("Choose or add a route leg by pressing the ENT key.");
+constexpr tLanguageTexts kTitleText = TranslatedText("Edit Route");
 
 using P = tEditRoutePage;
 // clang-format off
@@ -58,28 +69,28 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kNavigateText = EnglishText("Navigate Route");
-constexpr tUiText kPreviewText = EnglishText("Preview Route");
-constexpr tUiText kEditNameText = EnglishText("Edit Route Name");
-constexpr tUiText kReverseText = EnglishText("Reverse Route");
-constexpr tUiText kDeleteText = EnglishText("Delete Route");
-constexpr tUiText kShowDataText = EnglishText("Show Data");
-constexpr tUiText kAddRow = EnglishText("(ENT to add)");
-constexpr tUiText kEndRow = EnglishText("(Route end)");
-constexpr tUiText kErrorTitle = EnglishText("Error");
-constexpr tUiText kOutOfSpace = EnglishText(
+constexpr tUiText kNavigateText = TranslatedText("Navigate Route");
+constexpr tUiText kPreviewText = TranslatedText("Preview Route");
+constexpr tUiText kEditNameText = TranslatedText("Edit Route Name");
+constexpr tUiText kReverseText = TranslatedText("Reverse Route");
+constexpr tUiText kDeleteText = TranslatedText("Delete Route");
+constexpr tUiText kShowDataText = TranslatedText("Show Data");
+constexpr tUiText kAddRow = TranslatedText("(ENT to add)");
+constexpr tUiText kEndRow = TranslatedText("(Route end)");
+constexpr tUiText kErrorTitle = TranslatedText("Error");
+constexpr tUiText kOutOfSpace = TranslatedText(
     "Out of data storage space. Delete waypoints, routes, icons, or trails to free storage.");
-constexpr tUiText kNoMoreRoutes = EnglishText(
+constexpr tUiText kNoMoreRoutes = TranslatedText(
     "No more routes are allowed. You must delete an existing route before another can be "
     "added.");
-constexpr tUiText kWarning = EnglishText("Warning");
-constexpr tUiText kDeleteQuestion = EnglishText("Delete this route?");
-constexpr tUiText kYes = EnglishText("Yes");
-constexpr tUiText kNo = EnglishText("No");
-constexpr tUiText kDistancePrefix = EnglishText("Dist: ");
-constexpr tUiText kBearingPrefix = EnglishText("Brg: ");
-constexpr tUiText kEtePrefix = EnglishText("ETE: ");
-constexpr tUiText kEtaPrefix = EnglishText("ETA: ");
+constexpr tUiText kWarning = TranslatedText("Warning");
+constexpr tUiText kDeleteQuestion = TranslatedText("Delete this route?");
+constexpr tUiText kYes = TranslatedText("Yes");
+constexpr tUiText kNo = TranslatedText("No");
+constexpr tUiText kDistancePrefix = TranslatedText("Dist: ");
+constexpr tUiText kBearingPrefix = TranslatedText("Brg: ");
+constexpr tUiText kEtePrefix = TranslatedText("ETE: ");
+constexpr tUiText kEtaPrefix = TranslatedText("ETA: ");
 
 // Distance units (units value 0): factor from nautical miles.
 constexpr double kDistanceFactors[] = {

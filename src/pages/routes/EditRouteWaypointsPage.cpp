@@ -1,6 +1,7 @@
 #include "pages/routes/EditRouteWaypointsPage.h"
 
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "pages/routes/RoutePageServices.h"
 #include "pages/routes/RouteWaypointNames.h"
 #include "pages/waypoints/WaypointInfoPage.h"
@@ -19,16 +20,13 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kIntersectionText = ENGLISH_ONLY("Add Intersection");
-constexpr tLanguageTexts kViewText = ENGLISH_ONLY("View Waypoint");
-constexpr tLanguageTexts kRemoveText = ENGLISH_ONLY("Remove Waypoint");
-constexpr tLanguageTexts kAddWaypointText = ENGLISH_ONLY("Add Waypoint");
-constexpr tLanguageTexts kAddFromMapText = ENGLISH_ONLY("Add From Map");
-constexpr tLanguageTexts kDirectToText = ENGLISH_ONLY("Direct To Waypnt");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Edit Route Waypoints");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kIntersectionText = TranslatedText("Add Intersection");
+constexpr tLanguageTexts kViewText = TranslatedText("View Waypoint");
+constexpr tLanguageTexts kRemoveText = TranslatedText("Remove Waypoint");
+constexpr tLanguageTexts kAddWaypointText = TranslatedText("Add Waypoint");
+constexpr tLanguageTexts kAddFromMapText = TranslatedText("Add From Map");
+constexpr tLanguageTexts kDirectToText = TranslatedText("Direct To Waypnt");
+constexpr tLanguageTexts kTitleText = TranslatedText("Edit Route Waypoints");
 
 using P = tEditRouteWaypointsPage;
 // clang-format off
@@ -44,8 +42,8 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kAddToRoute = EnglishText("Add To Route");
-constexpr tUiText kAddToRouteHelp = EnglishText("Adds the selected waypoint to the route.");
+constexpr tUiText kAddToRoute = TranslatedText("Add To Route");
+constexpr tUiText kAddToRouteHelp = TranslatedText("Adds the selected waypoint to the route.");
 
 void _OnWaypointChosen(tRefPtr<tWindow> requester, uint16_t waypoint) {
     auto* page = dynamic_cast<tEditRouteWaypointsPage*>(requester.Get());

@@ -5,6 +5,7 @@
 #include "base/BaseSettings.h"
 #include "base/Languages.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "graphics/controls/ColumnList.h"
@@ -20,11 +21,8 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Routes");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kEmptyText = NeutralText("");
+constexpr tLanguageTexts kTitleText = TranslatedText("Routes");
 
 using P = tRoutesPage;
 // clang-format off
@@ -38,21 +36,21 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kNewRouteText = EnglishText("New Route");
-constexpr tUiText kDeleteAllText = EnglishText("Delete All");
-constexpr tUiText kNoRoutes = EnglishText("(No routes)");
-constexpr tUiText kLeg = EnglishText("Leg");
-constexpr tUiText kLegs = EnglishText("Legs");
-constexpr tUiText kWarning = EnglishText("Warning");
-constexpr tUiText kDeleteAllQuestion = EnglishText("Delete all routes?");
-constexpr tUiText kYes = EnglishText("Yes");
-constexpr tUiText kNo = EnglishText("No");
+constexpr tUiText kNewRouteText = TranslatedText("New Route");
+constexpr tUiText kDeleteAllText = TranslatedText("Delete All");
+constexpr tUiText kNoRoutes = TranslatedText("(No routes)");
+constexpr tUiText kLeg = TranslatedText("Leg");
+constexpr tUiText kLegs = TranslatedText("Legs");
+constexpr tUiText kWarning = TranslatedText("Warning");
+constexpr tUiText kDeleteAllQuestion = TranslatedText("Delete all routes?");
+constexpr tUiText kYes = TranslatedText("Yes");
+constexpr tUiText kNo = TranslatedText("No");
 
 // Distance units (units value 0): factor from nautical miles and name.
 constexpr double kDistanceFactors[] = {
     1.15077944802, 1.0, 1.8519999999942989, 6076.1154855456, 6076.1154855456, 1851.9999999942988};
-constexpr tUiText kDistanceNames[] = {EnglishText("mi"), EnglishText("nm"), EnglishText("km"),
-                                      EnglishText("ft"), EnglishText("ft"), EnglishText("m")};
+constexpr tUiText kDistanceNames[] = {TranslatedText("mi"), TranslatedText("nm"), TranslatedText("km"),
+                                      TranslatedText("ft"), TranslatedText("ft"), TranslatedText("m")};
 
 constexpr int32_t kEvents[] = {P::kRouteSummaryEvent, P::kNavigationEvent};
 constexpr int32_t kListFont = 11;

@@ -2,6 +2,7 @@
 
 #include "base/NumericHelpers.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/CompassCalibrationState.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"
@@ -11,20 +12,17 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kStartText = ENGLISH_ONLY("Start Calibration");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Compass Calibration");
-constexpr tLanguageTexts kMinXText = ENGLISH_ONLY("Min X:");
-constexpr tLanguageTexts kMaxXText = ENGLISH_ONLY("Max X:");
-constexpr tLanguageTexts kMinYText = ENGLISH_ONLY("Min Y:");
-constexpr tLanguageTexts kMaxYText = ENGLISH_ONLY("Max Y:");
-constexpr tLanguageTexts kNeedsText = ENGLISH_ONLY("Needs Calibration");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kStartText = TranslatedText("Start Calibration");
+constexpr tLanguageTexts kTitleText = TranslatedText("Compass Calibration");
+constexpr tLanguageTexts kMinXText = TranslatedText("Min X:");
+constexpr tLanguageTexts kMaxXText = TranslatedText("Max X:");
+constexpr tLanguageTexts kMinYText = TranslatedText("Min Y:");
+constexpr tLanguageTexts kMaxYText = TranslatedText("Max Y:");
+constexpr tLanguageTexts kNeedsText = TranslatedText("Needs Calibration");
 
-constexpr tTextArray kDone = EnglishText("Calibration is Done");
-constexpr tTextArray kNeeds = EnglishText("Needs Calibration");
-constexpr tTextArray kInstructionsText = EnglishText(
+constexpr tTextArray kDone = TranslatedText("Calibration is Done");
+constexpr tTextArray kNeeds = TranslatedText("Needs Calibration");
+constexpr tTextArray kInstructionsText = TranslatedText(
     "To Calibrate:  Hold the unit level, press Enter and rotate the unit trying to keep the line "
     "pointed in the same direction.");
 // The read-out prefixes are the same in every language.

@@ -1,5 +1,6 @@
 #include "pages/settings/ContrastPopup.h"
 
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "graphics/controls/SliderControl.h"
 #include "graphics/engine/DisplaySettings.h"
@@ -10,10 +11,7 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kContrastText = ENGLISH_ONLY("Contrast");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kContrastText = TranslatedText("Contrast");
 
 // clang-format off
 constexpr tWindowLayoutRecord kLayout[tContrastPopup::kSlotCount] = {

@@ -2,15 +2,13 @@
 
 #include <iterator>
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "windows/groups/GroupManagerClient.h"
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Language");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kTitleText = TranslatedText("Language");
 
 // Each language under its own name; language 7's name is in glyph set 1.
 // clang-format off

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/SliderControl.h"
 #include "storage/store/DataStorageClient.h"
@@ -10,29 +11,26 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kContrastText = ENGLISH_ONLY("Contrast");
-constexpr tLanguageTexts kBrightnessText = ENGLISH_ONLY("Brightness");
-constexpr tLanguageTexts kDisplayModeText = ENGLISH_ONLY("Display Mode");
-constexpr tLanguageTexts kLightDelayText = ENGLISH_ONLY("Light Delay");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Screen");
-constexpr tLanguageTexts kMinusText = ENGLISH_ONLY("-");
-constexpr tLanguageTexts kPlusText = ENGLISH_ONLY("+");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kContrastText = TranslatedText("Contrast");
+constexpr tLanguageTexts kBrightnessText = TranslatedText("Brightness");
+constexpr tLanguageTexts kDisplayModeText = TranslatedText("Display Mode");
+constexpr tLanguageTexts kLightDelayText = TranslatedText("Light Delay");
+constexpr tLanguageTexts kTitleText = TranslatedText("Screen");
+constexpr tLanguageTexts kMinusText = TranslatedText("-");
+constexpr tLanguageTexts kPlusText = TranslatedText("+");
 
 constexpr tTextArray kModeTexts[] = {
-    EnglishText("Normal"),
-    EnglishText("High Contrast"),
-    EnglishText("Night Viewing"),
-    EnglishText("User"),
+    TranslatedText("Normal"),
+    TranslatedText("High Contrast"),
+    TranslatedText("Night Viewing"),
+    TranslatedText("User"),
 };
 constexpr int32_t kUserMode = 3;
 
 constexpr tTextArray kDelayTexts[] = {
-    EnglishText("5 Sec"),  EnglishText("10 Sec"), EnglishText("15 Sec"),
-    EnglishText("20 Sec"), EnglishText("30 Sec"), EnglishText("1 Min"),
-    EnglishText("2 Min"),  EnglishText("4 Min"),  EnglishText("Continuous"),
+    TranslatedText("5 Sec"),  TranslatedText("10 Sec"), TranslatedText("15 Sec"),
+    TranslatedText("20 Sec"), TranslatedText("30 Sec"), TranslatedText("1 Min"),
+    TranslatedText("2 Min"),  TranslatedText("4 Min"),  TranslatedText("Continuous"),
 };
 static_assert(std::size(kDelayTexts) == std::size(tScreenPage::kLightDelays));
 

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "base/TextCatalogue.h"
 #include "events/audio/AudioClient.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "graphics/controls/DropDownControl.h"
@@ -12,22 +13,19 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kKeySoundsText = ENGLISH_ONLY("Key Press Sounds");
-constexpr tLanguageTexts kAlarmSoundsText = ENGLISH_ONLY("Alarm Sounds");
-constexpr tLanguageTexts kPiezoText = ENGLISH_ONLY("Piezo Volume");
-constexpr tLanguageTexts kStyleText = ENGLISH_ONLY("Alarm Style");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Sounds");
-constexpr tLanguageTexts kLineOutText = ENGLISH_ONLY("LineOut Volume");
-constexpr tLanguageTexts kRepeatText = ENGLISH_ONLY("Repeat");
-constexpr tLanguageTexts kShuffleText = ENGLISH_ONLY("Shuffle");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kKeySoundsText = TranslatedText("Key Press Sounds");
+constexpr tLanguageTexts kAlarmSoundsText = TranslatedText("Alarm Sounds");
+constexpr tLanguageTexts kPiezoText = TranslatedText("Piezo Volume");
+constexpr tLanguageTexts kStyleText = TranslatedText("Alarm Style");
+constexpr tLanguageTexts kTitleText = TranslatedText("Sounds");
+constexpr tLanguageTexts kLineOutText = TranslatedText("LineOut Volume");
+constexpr tLanguageTexts kRepeatText = TranslatedText("Repeat");
+constexpr tLanguageTexts kShuffleText = TranslatedText("Shuffle");
 
 constexpr tTextArray kStyleTexts[] = {
-    EnglishText("Beeps"),
-    EnglishText("Sound Effects"),
-    EnglishText("Songs"),
+    TranslatedText("Beeps"),
+    TranslatedText("Sound Effects"),
+    TranslatedText("Songs"),
 };
 
 using S = tSoundsPage;

@@ -1,6 +1,7 @@
 #include "pages/settings/SystemInfoPage.h"
 
 #include "base/TestsServer.h"
+#include "base/TextCatalogue.h"
 #include "graphics/controls/NumberEntryControl.h"
 #include "kernel/CpuTime.h"
 #include "kernel/HandlePool.h"
@@ -9,19 +10,16 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kCpuClockText = ENGLISH_ONLY("CPU Clock (MHz)");
-constexpr tLanguageTexts kThreadText = ENGLISH_ONLY("Thread");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Internal System Info.");
-constexpr tLanguageTexts kResText = ENGLISH_ONLY("Res");
-constexpr tLanguageTexts kMailText = ENGLISH_ONLY("Mail");
-constexpr tLanguageTexts kOneText = ENGLISH_ONLY("1");
-constexpr tLanguageTexts kZeroText = ENGLISH_ONLY("0");
-constexpr tLanguageTexts kTwoText = ENGLISH_ONLY("2");
-constexpr tLanguageTexts kDebugText = ENGLISH_ONLY("Debug");
-constexpr tLanguageTexts kHeapText = ENGLISH_ONLY("Heap");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kCpuClockText = TranslatedText("CPU Clock (MHz)");
+constexpr tLanguageTexts kThreadText = TranslatedText("Thread");
+constexpr tLanguageTexts kTitleText = TranslatedText("Internal System Info.");
+constexpr tLanguageTexts kResText = TranslatedText("Res");
+constexpr tLanguageTexts kMailText = TranslatedText("Mail");
+constexpr tLanguageTexts kOneText = TranslatedText("1");
+constexpr tLanguageTexts kZeroText = TranslatedText("0");
+constexpr tLanguageTexts kTwoText = TranslatedText("2");
+constexpr tLanguageTexts kDebugText = TranslatedText("Debug");
+constexpr tLanguageTexts kHeapText = TranslatedText("Heap");
 
 using S = tSystemInfoPage;
 // clang-format off

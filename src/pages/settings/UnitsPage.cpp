@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/DropDownControl.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/groups/GroupManagerClient.h"
@@ -9,30 +10,27 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kSpeedText = ENGLISH_ONLY("Speed/Distance");
-constexpr tLanguageTexts kTimeText = ENGLISH_ONLY("Time");
-constexpr tLanguageTexts kDateText = ENGLISH_ONLY("Date");
-constexpr tLanguageTexts kHeadingText = ENGLISH_ONLY("Heading");
-constexpr tLanguageTexts kAltitudeText = ENGLISH_ONLY("Altitude");
-constexpr tLanguageTexts kDepthText = ENGLISH_ONLY("Depth");
-constexpr tLanguageTexts kTempText = ENGLISH_ONLY("Temp");
-constexpr tLanguageTexts kObstructionText = ENGLISH_ONLY("Obstruction Mode");
-constexpr tLanguageTexts kPressureText = ENGLISH_ONLY("Pressure");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Units of Measure");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kSpeedText = TranslatedText("Speed/Distance");
+constexpr tLanguageTexts kTimeText = TranslatedText("Time");
+constexpr tLanguageTexts kDateText = TranslatedText("Date");
+constexpr tLanguageTexts kHeadingText = TranslatedText("Heading");
+constexpr tLanguageTexts kAltitudeText = TranslatedText("Altitude");
+constexpr tLanguageTexts kDepthText = TranslatedText("Depth");
+constexpr tLanguageTexts kTempText = TranslatedText("Temp");
+constexpr tLanguageTexts kObstructionText = TranslatedText("Obstruction Mode");
+constexpr tLanguageTexts kPressureText = TranslatedText("Pressure");
+constexpr tLanguageTexts kTitleText = TranslatedText("Units of Measure");
 
-constexpr tTextArray kSpeedChoices[] = {EnglishText("Statute"), EnglishText("Nautical"),
-                                        EnglishText("Metric")};
-constexpr tTextArray kDepthChoices[] = {EnglishText("Feet"), EnglishText("Fathoms"),
-                                        EnglishText("Meters")};
-constexpr tTextArray kAltitudeChoices[] = {EnglishText("Feet"), EnglishText("Meters")};
-constexpr tTextArray kHeadingChoices[] = {EnglishText("True"), EnglishText("Magnetic")};
-constexpr tTextArray kPressureChoices[] = {EnglishText("Inches"), EnglishText("Millibars")};
-constexpr tTextArray kTimeChoices[] = {EnglishText("24 hour"), EnglishText("12 hour")};
-constexpr tTextArray kDateChoices[] = {EnglishText("MM/DD/YY"), EnglishText("DD/MM/YY"),
-                                       EnglishText("YY/MM/DD")};
+constexpr tTextArray kSpeedChoices[] = {TranslatedText("Statute"), TranslatedText("Nautical"),
+                                        TranslatedText("Metric")};
+constexpr tTextArray kDepthChoices[] = {TranslatedText("Feet"), TranslatedText("Fathoms"),
+                                        TranslatedText("Meters")};
+constexpr tTextArray kAltitudeChoices[] = {TranslatedText("Feet"), TranslatedText("Meters")};
+constexpr tTextArray kHeadingChoices[] = {TranslatedText("True"), TranslatedText("Magnetic")};
+constexpr tTextArray kPressureChoices[] = {TranslatedText("Inches"), TranslatedText("Millibars")};
+constexpr tTextArray kTimeChoices[] = {TranslatedText("24 hour"), TranslatedText("12 hour")};
+constexpr tTextArray kDateChoices[] = {TranslatedText("MM/DD/YY"), TranslatedText("DD/MM/YY"),
+                                       TranslatedText("YY/MM/DD")};
 
 using S = tUnitsPage;
 // clang-format off

@@ -1,5 +1,6 @@
 #include "pages/setup/ComPortPage.h"
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "graphics/controls/DropDownControl.h"
 #include "pages/setup/ConfigureDgpsPage.h"
@@ -9,35 +10,32 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kBaudText = ENGLISH_ONLY("Baud Rate");
-constexpr tLanguageTexts kNmeaInputText = ENGLISH_ONLY("NMEA Input");
-constexpr tLanguageTexts kNmeaGpsInputText = ENGLISH_ONLY("NMEA GPS Input");
-constexpr tLanguageTexts kNmeaOutputText = ENGLISH_ONLY("NMEA Output");
-constexpr tLanguageTexts kConfigureNmeaText = ENGLISH_ONLY("Configure NMEA");
-constexpr tLanguageTexts kTqrText = ENGLISH_ONLY("TQR Protocol");
-constexpr tLanguageTexts kMagnavoxText = ENGLISH_ONLY("Magnavox DGPS");
-constexpr tLanguageTexts kStarlinkText = ENGLISH_ONLY("Starlink DGPS");
-constexpr tLanguageTexts kConfigureDgpsText = ENGLISH_ONLY("Configure DGPS");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Communication Port");
+constexpr tLanguageTexts kBaudText = TranslatedText("Baud Rate");
+constexpr tLanguageTexts kNmeaInputText = TranslatedText("NMEA Input");
+constexpr tLanguageTexts kNmeaGpsInputText = TranslatedText("NMEA GPS Input");
+constexpr tLanguageTexts kNmeaOutputText = TranslatedText("NMEA Output");
+constexpr tLanguageTexts kConfigureNmeaText = TranslatedText("Configure NMEA");
+constexpr tLanguageTexts kTqrText = TranslatedText("TQR Protocol");
+constexpr tLanguageTexts kMagnavoxText = TranslatedText("Magnavox DGPS");
+constexpr tLanguageTexts kStarlinkText = TranslatedText("Starlink DGPS");
+constexpr tLanguageTexts kConfigureDgpsText = TranslatedText("Configure DGPS");
+constexpr tLanguageTexts kTitleText = TranslatedText("Communication Port");
 constexpr tLanguageTexts kBaudHelp =
-    ENGLISH_ONLY("Sets the speed at which data is sent over this communications port.");
+    TranslatedText("Sets the speed at which data is sent over this communications port.");
 constexpr tLanguageTexts kInputHelp =
-    ENGLISH_ONLY("Accept input data in the NMEA 0183 v2.0 standard format.");
+    TranslatedText("Accept input data in the NMEA 0183 v2.0 standard format.");
 constexpr tLanguageTexts kOutputHelp =
-    ENGLISH_ONLY("Output data in the NMEA 0183 v2.0 standard format.");
+    TranslatedText("Output data in the NMEA 0183 v2.0 standard format.");
 constexpr tLanguageTexts kConfigureNmeaHelp =
-    ENGLISH_ONLY("Set the NMEA 0183 messages which are output when NMEA Output is enabled.");
-constexpr tLanguageTexts kMagnavoxHelp = ENGLISH_ONLY(
+    TranslatedText("Set the NMEA 0183 messages which are output when NMEA Output is enabled.");
+constexpr tLanguageTexts kMagnavoxHelp = TranslatedText(
     "Use a DGPS receiver accepting Magnavox (binary) DGPS commands on this "
     "communications port.");
-constexpr tLanguageTexts kStarlinkHelp = ENGLISH_ONLY(
+constexpr tLanguageTexts kStarlinkHelp = TranslatedText(
     "Use a DGPS receiver accepting Starlink (NMEA) DGPS commands on this "
     "communications port.");
 constexpr tLanguageTexts kConfigureDgpsHelp =
-    ENGLISH_ONLY("Set the tuning frequency and bit rate for a connected DGPS receiver.");
-#undef ENGLISH_ONLY
+    TranslatedText("Set the tuning frequency and bit rate for a connected DGPS receiver.");
 
 using P = tComPortPage;
 // clang-format off

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/NumberEntryControl.h"
@@ -11,16 +12,13 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kFrequencyText = ENGLISH_ONLY("Frequency");
-constexpr tLanguageTexts kKhzText = ENGLISH_ONLY("kHz");
-constexpr tLanguageTexts kBitRateText = ENGLISH_ONLY("Bit Rate");
-constexpr tLanguageTexts kBpsText = ENGLISH_ONLY("bps");
-constexpr tLanguageTexts kAutoTuningText = ENGLISH_ONLY("Auto Tuning");
-constexpr tLanguageTexts kStatusText = ENGLISH_ONLY("DGPS Status");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Configure DGPS");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kFrequencyText = TranslatedText("Frequency");
+constexpr tLanguageTexts kKhzText = TranslatedText("kHz");
+constexpr tLanguageTexts kBitRateText = TranslatedText("Bit Rate");
+constexpr tLanguageTexts kBpsText = TranslatedText("bps");
+constexpr tLanguageTexts kAutoTuningText = TranslatedText("Auto Tuning");
+constexpr tLanguageTexts kStatusText = TranslatedText("DGPS Status");
+constexpr tLanguageTexts kTitleText = TranslatedText("Configure DGPS");
 
 using P = tConfigureDgpsPage;
 // clang-format off

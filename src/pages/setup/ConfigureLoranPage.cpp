@@ -1,5 +1,6 @@
 #include "pages/setup/ConfigureLoranPage.h"
 
+#include "base/TextCatalogue.h"
 #include "gps/coords/LoranChain.h"
 #include "graphics/controls/DropDownControl.h"
 #include "windows/base/MessageBox.h"
@@ -8,13 +9,10 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kChainText = ENGLISH_ONLY("Loran Chain");
-constexpr tLanguageTexts kSecondary1Text = ENGLISH_ONLY("Secondary 1");
-constexpr tLanguageTexts kSecondary2Text = ENGLISH_ONLY("Secondary 2");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Configure Loran TD");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kChainText = TranslatedText("Loran Chain");
+constexpr tLanguageTexts kSecondary1Text = TranslatedText("Secondary 1");
+constexpr tLanguageTexts kSecondary2Text = TranslatedText("Secondary 2");
+constexpr tLanguageTexts kTitleText = TranslatedText("Configure Loran TD");
 
 using P = tConfigureLoranPage;
 // clang-format off
@@ -29,18 +27,18 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 
 // The secondary stations' names, for the letters V to Z.
 constexpr tUiText kStationNames[] = {
-    EnglishText("Victor"), EnglishText("Whiskey"), EnglishText("Xray"),
-    EnglishText("Yankee"), EnglishText("Zulu"),
+    TranslatedText("Victor"), TranslatedText("Whiskey"), TranslatedText("Xray"),
+    TranslatedText("Yankee"), TranslatedText("Zulu"),
 };
 constexpr char kFirstLetter = 'V';
 constexpr int16_t kLetterCount = 5;
-constexpr tUiText kErrorTitle = EnglishText("Error");
-constexpr tUiText kChange = EnglishText("Change");
-constexpr tUiText kCancel = EnglishText("Cancel");
+constexpr tUiText kErrorTitle = TranslatedText("Error");
+constexpr tUiText kChange = TranslatedText("Change");
+constexpr tUiText kCancel = TranslatedText("Cancel");
 constexpr tUiText kSameStations =
-    EnglishText("The two secondary stations used may not be the same.");
-constexpr tUiText kSecondaryStation = EnglishText("Secondary station");
-constexpr tUiText kNotInChain = EnglishText("does not exist for this Loran chain.");
+    TranslatedText("The two secondary stations used may not be the same.");
+constexpr tUiText kSecondaryStation = TranslatedText("Secondary station");
+constexpr tUiText kNotInChain = TranslatedText("does not exist for this Loran chain.");
 constexpr int32_t kErrorSymbol = 71;
 constexpr int16_t kCancelAnswer = 2;
 

@@ -1,5 +1,6 @@
 #include "pages/setup/ConfigureMapFixPage.h"
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/LabelControl.h"
 #include "graphics/controls/NumberEntryControl.h"
 #include "windows/groups/GroupManagerClient.h"
@@ -8,20 +9,17 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kScaleText = ENGLISH_ONLY("Map Scale");
-constexpr tLanguageTexts kPrefixText = ENGLISH_ONLY("1:");
-constexpr tLanguageTexts kSelectText = ENGLISH_ONLY("Select Origin");
-constexpr tLanguageTexts kOriginText = ENGLISH_ONLY("Origin");
-constexpr tLanguageTexts kLine1Text = ENGLISH_ONLY(
+constexpr tLanguageTexts kScaleText = TranslatedText("Map Scale");
+constexpr tLanguageTexts kPrefixText = TranslatedText("1:");
+constexpr tLanguageTexts kSelectText = TranslatedText("Select Origin");
+constexpr tLanguageTexts kOriginText = TranslatedText("Origin");
+constexpr tLanguageTexts kLine1Text = TranslatedText(
     "N 00\xB0"
     "00.000'");
-constexpr tLanguageTexts kLine2Text = ENGLISH_ONLY(
+constexpr tLanguageTexts kLine2Text = TranslatedText(
     "W 00\xB0"
     "00.000'");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Configure Map Fix");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kTitleText = TranslatedText("Configure Map Fix");
 
 using P = tConfigureMapFixPage;
 // clang-format off
@@ -37,9 +35,9 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kSetAsOrigin = EnglishText("Set As Origin");
+constexpr tUiText kSetAsOrigin = TranslatedText("Set As Origin");
 constexpr tUiText kSetAsOriginHelp =
-    EnglishText("Sets the selected waypoint as the map fix origin.");
+    TranslatedText("Sets the selected waypoint as the map fix origin.");
 constexpr int32_t kLargestScale = 999999;
 constexpr int16_t kCancelAnswer = 2;
 

@@ -1,20 +1,18 @@
 #include "pages/setup/ConfigureNmeaPage.h"
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "pages/setup/SetupServices.h"
 #include "storage/store/DataStorageClient.h"
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kGllText = ENGLISH_ONLY("GLL");
-constexpr tLanguageTexts kRmcRmbText = ENGLISH_ONLY("RMC and RMB");
-constexpr tLanguageTexts kApbText = ENGLISH_ONLY("APB");
-constexpr tLanguageTexts kGgaText = ENGLISH_ONLY("GGA");
-constexpr tLanguageTexts kGsaGsvText = ENGLISH_ONLY("GSA and GSV");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Configure NMEA");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kGllText = TranslatedText("GLL");
+constexpr tLanguageTexts kRmcRmbText = TranslatedText("RMC and RMB");
+constexpr tLanguageTexts kApbText = TranslatedText("APB");
+constexpr tLanguageTexts kGgaText = TranslatedText("GGA");
+constexpr tLanguageTexts kGsaGsvText = TranslatedText("GSA and GSV");
+constexpr tLanguageTexts kTitleText = TranslatedText("Configure NMEA");
 
 using P = tConfigureNmeaPage;
 // clang-format off

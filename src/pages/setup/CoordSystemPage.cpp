@@ -1,6 +1,7 @@
 #include "pages/setup/CoordSystemPage.h"
 
 #include "base/BaseSettings.h"
+#include "base/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/coords/GridDefinition.h"
@@ -14,19 +15,16 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kListText = ENGLISH_ONLY("Coord System");
-constexpr tLanguageTexts kMapFixText = ENGLISH_ONLY("Setup Map Fix");
-constexpr tLanguageTexts kLoranText = ENGLISH_ONLY("Setup Loran TD");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kLine1Text = ENGLISH_ONLY(
+constexpr tLanguageTexts kListText = TranslatedText("Coord System");
+constexpr tLanguageTexts kMapFixText = TranslatedText("Setup Map Fix");
+constexpr tLanguageTexts kLoranText = TranslatedText("Setup Loran TD");
+constexpr tLanguageTexts kTitleText = NeutralText("");
+constexpr tLanguageTexts kLine1Text = TranslatedText(
     "N 00\xB0"
     "00.000'");
-constexpr tLanguageTexts kLine2Text = ENGLISH_ONLY(
+constexpr tLanguageTexts kLine2Text = TranslatedText(
     "W 00\xB0"
     "00.000");
-#undef ENGLISH_ONLY
 
 using P = tCoordSystemPage;
 // clang-format off
@@ -41,9 +39,9 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kNoticeTitle = EnglishText("Notice");
+constexpr tUiText kNoticeTitle = TranslatedText("Notice");
 constexpr tUiText kDatumChanged =
-    EnglishText("The datum has been changed to match the new coordinate system.");
+    TranslatedText("The datum has been changed to match the new coordinate system.");
 constexpr int32_t kNavigationEvent = 8;
 constexpr int32_t kEvents[] = {kNavigationEvent};
 constexpr int32_t kNoticeSymbol = 70;

@@ -2,6 +2,7 @@
 
 #include "base/BaseSettings.h"
 #include "base/MonthName.h"
+#include "base/TextCatalogue.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/text/Font.h"
 #include "storage/store/DataStorageClient.h"
@@ -9,12 +10,9 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kCountryText = ENGLISH_ONLY("Country");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Daylight Saving");
-constexpr tLanguageTexts kNoText = ENGLISH_ONLY("");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kCountryText = TranslatedText("Country");
+constexpr tLanguageTexts kTitleText = TranslatedText("Daylight Saving");
+constexpr tLanguageTexts kNoText = NeutralText("");
 
 using P = tDaylightSavingPage;
 // clang-format off

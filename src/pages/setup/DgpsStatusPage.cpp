@@ -1,5 +1,6 @@
 #include "pages/setup/DgpsStatusPage.h"
 
+#include "base/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/NumberEntryControl.h"
@@ -7,20 +8,17 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("DGPS Status");
-constexpr tLanguageTexts kFrequencyText = ENGLISH_ONLY("Frequency");
-constexpr tLanguageTexts kKhzText = ENGLISH_ONLY("kHz");
-constexpr tLanguageTexts kIdText = ENGLISH_ONLY("ID");
-constexpr tLanguageTexts kBitRateText = ENGLISH_ONLY("Bit Rate");
-constexpr tLanguageTexts kBpsText = ENGLISH_ONLY("bps");
-constexpr tLanguageTexts kSnrText = ENGLISH_ONLY("SNR");
-constexpr tLanguageTexts kDbText = ENGLISH_ONLY("dB");
-constexpr tLanguageTexts kAgeText = ENGLISH_ONLY("Age");
-constexpr tLanguageTexts kSecText = ENGLISH_ONLY("sec");
-constexpr tLanguageTexts kStrengthText = ENGLISH_ONLY("Signal Strength");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kTitleText = TranslatedText("DGPS Status");
+constexpr tLanguageTexts kFrequencyText = TranslatedText("Frequency");
+constexpr tLanguageTexts kKhzText = TranslatedText("kHz");
+constexpr tLanguageTexts kIdText = TranslatedText("ID");
+constexpr tLanguageTexts kBitRateText = TranslatedText("Bit Rate");
+constexpr tLanguageTexts kBpsText = TranslatedText("bps");
+constexpr tLanguageTexts kSnrText = TranslatedText("SNR");
+constexpr tLanguageTexts kDbText = TranslatedText("dB");
+constexpr tLanguageTexts kAgeText = TranslatedText("Age");
+constexpr tLanguageTexts kSecText = TranslatedText("sec");
+constexpr tLanguageTexts kStrengthText = TranslatedText("Signal Strength");
 
 using P = tDgpsStatusPage;
 // clang-format off
@@ -41,10 +39,10 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 // clang-format on
 
 constexpr tTextArray kStateTexts[] = {
-    EnglishText("DGPS On"),
-    EnglishText("Not Responding"),
-    EnglishText("Station Bad"),
-    EnglishText("Not Enough Data"),
+    TranslatedText("DGPS On"),
+    TranslatedText("Not Responding"),
+    TranslatedText("Station Bad"),
+    TranslatedText("Not Enough Data"),
 };
 constexpr int32_t kBitRates[] = {25, 50, 100, 200};
 constexpr int32_t kReceiverStatusEvent = 11;

@@ -1,5 +1,6 @@
 #include "pages/setup/MapDatumPage.h"
 
+#include "base/TextCatalogue.h"
 #include "gps/coords/Datum.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "storage/store/DataStorageClient.h"
@@ -7,11 +8,8 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kNoCaption = ENGLISH_ONLY("");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Map Datum");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kNoCaption = NeutralText("");
+constexpr tLanguageTexts kTitleText = TranslatedText("Map Datum");
 
 using P = tMapDatumPage;
 // clang-format off

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "base/MonthName.h"
+#include "base/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/DropDownControl.h"
@@ -17,17 +18,14 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kTimeText = ENGLISH_ONLY("Local Time");
-constexpr tLanguageTexts kMonthText = ENGLISH_ONLY("Month");
-constexpr tLanguageTexts kDayText = ENGLISH_ONLY("Day");
-constexpr tLanguageTexts kYearText = ENGLISH_ONLY("Year");
-constexpr tLanguageTexts kConfigDstText = ENGLISH_ONLY("Config DST");
-constexpr tLanguageTexts kDstCaptionText = ENGLISH_ONLY("DST:");
-constexpr tLanguageTexts kStatusText = ENGLISH_ONLY("DSTStatus");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Time Settings");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kTimeText = TranslatedText("Local Time");
+constexpr tLanguageTexts kMonthText = TranslatedText("Month");
+constexpr tLanguageTexts kDayText = TranslatedText("Day");
+constexpr tLanguageTexts kYearText = TranslatedText("Year");
+constexpr tLanguageTexts kConfigDstText = TranslatedText("Config DST");
+constexpr tLanguageTexts kDstCaptionText = TranslatedText("DST:");
+constexpr tLanguageTexts kStatusText = TranslatedText("DSTStatus");
+constexpr tLanguageTexts kTitleText = TranslatedText("Time Settings");
 
 using P = tTimeSettingsPage;
 // clang-format off
@@ -44,11 +42,11 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kErrorTitle = EnglishText("Error");
-constexpr tUiText kChange = EnglishText("Change");
-constexpr tUiText kCancel = EnglishText("Cancel");
-constexpr tUiText kInvalidTime = EnglishText("You entered an invalid time.");
-constexpr tUiText kInvalidDate = EnglishText("You entered an invalid date.");
+constexpr tUiText kErrorTitle = TranslatedText("Error");
+constexpr tUiText kChange = TranslatedText("Change");
+constexpr tUiText kCancel = TranslatedText("Cancel");
+constexpr tUiText kInvalidTime = TranslatedText("You entered an invalid time.");
+constexpr tUiText kInvalidDate = TranslatedText("You entered an invalid date.");
 // The status texts are the same in every language.
 constexpr const char* kManualStatus = "manual configuration";
 constexpr const char* kOffStatus = "Off";

@@ -1,5 +1,6 @@
 #include "pages/storage/BrowseFilesPage.h"
 
+#include "base/TextCatalogue.h"
 #include "graphics/controls/ColumnList.h"
 #include "pages/storage/CardInfoPage.h"
 #include "pages/storage/CardPopup.h"
@@ -11,13 +12,11 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kFilesText = ENGLISH_ONLY("Files");
+constexpr tLanguageTexts kFilesText = TranslatedText("Files");
 constexpr tLanguageTexts kFilesHelp =
-    ENGLISH_ONLY("Select a file and press ENT to view file details.");
-constexpr tLanguageTexts kCardInfoText = ENGLISH_ONLY("MMC Card Info");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Browse Files");
+    TranslatedText("Select a file and press ENT to view file details.");
+constexpr tLanguageTexts kCardInfoText = TranslatedText("MMC Card Info");
+constexpr tLanguageTexts kTitleText = TranslatedText("Browse Files");
 
 using S = tBrowseFilesPage;
 // clang-format off
@@ -28,10 +27,9 @@ constexpr tWindowLayoutRecord kLayout[S::kSlotCount] = {
     {kLayoutTitle,       S::kTitle,    -1,         -1,           -1,   -1,   0,    11,  0,   0,   0,   0,   0, &kTitleText,    nullptr},
 };
 // clang-format on
-#undef ENGLISH_ONLY
 
-constexpr tUiText kNoCards = EnglishText("(No MMC cards)");
-constexpr tUiText kNoFiles = EnglishText("(No files)");
+constexpr tUiText kNoCards = TranslatedText("(No MMC cards)");
+constexpr tUiText kNoFiles = TranslatedText("(No files)");
 // The download program's box exists in English only.
 constexpr const char* kProgramNotFound = "Sirfdl.bin not found";
 

@@ -1,6 +1,7 @@
 #include "pages/storage/CardInfoPage.h"
 
 #include "base/Char16.h"
+#include "base/TextCatalogue.h"
 #include "graphics/controls/TextEntryControl.h"
 #include "pages/storage/CardPopup.h"
 #include "pages/storage/CardStorage.h"
@@ -11,15 +12,13 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kLabelText = ENGLISH_ONLY("MMC Card Label");
-constexpr tLanguageTexts kFormatText = ENGLISH_ONLY("Format");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("MMC Card Info");
-constexpr tLanguageTexts kTotalText = ENGLISH_ONLY("Total Size:");
-constexpr tLanguageTexts kFreeText = ENGLISH_ONLY("Free Space:");
-constexpr tLanguageTexts kSizePlaceholder = ENGLISH_ONLY("7.8 MB");
-constexpr tLanguageTexts kNotReadyText = ENGLISH_ONLY("Not Ready");
+constexpr tLanguageTexts kLabelText = TranslatedText("MMC Card Label");
+constexpr tLanguageTexts kFormatText = TranslatedText("Format");
+constexpr tLanguageTexts kTitleText = TranslatedText("MMC Card Info");
+constexpr tLanguageTexts kTotalText = TranslatedText("Total Size:");
+constexpr tLanguageTexts kFreeText = TranslatedText("Free Space:");
+constexpr tLanguageTexts kSizePlaceholder = TranslatedText("7.8 MB");
+constexpr tLanguageTexts kNotReadyText = TranslatedText("Not Ready");
 
 using S = tCardInfoPage;
 // clang-format off
@@ -35,16 +34,15 @@ constexpr tWindowLayoutRecord kLayout[S::kSlotCount] = {
     {kLayoutLabel,     S::kStatus,       -1,         -1,         -1, -1,   0,    11,  0,   5, 124, 167, 16, &kNotReadyText,    nullptr},
 };
 // clang-format on
-#undef ENGLISH_ONLY
 
-constexpr tUiText kNotReady = EnglishText("Not Ready");
-constexpr tUiText kNotFormatted = EnglishText("Not Formatted");
-constexpr tUiText kWarning = EnglishText("Warning");
+constexpr tUiText kNotReady = TranslatedText("Not Ready");
+constexpr tUiText kNotFormatted = TranslatedText("Not Formatted");
+constexpr tUiText kWarning = TranslatedText("Warning");
 constexpr tUiText kFormatQuestion =
-    EnglishText("This will erase all data on the MMC card. Are you sure you wish to continue?");
-constexpr tUiText kIllegalLabel = EnglishText(
+    TranslatedText("This will erase all data on the MMC card. Are you sure you wish to continue?");
+constexpr tUiText kIllegalLabel = TranslatedText(
     "The device name you entered is not legal.\nCertain punctuation marks are not allowed.");
-constexpr tUiText kWriteProtected = EnglishText("Card is write protected. Format cannot continue.");
+constexpr tUiText kWriteProtected = TranslatedText("Card is write protected. Format cannot continue.");
 constexpr tUiText kChartFiles = {
     "Card holds chart files. Format cannot continue.",
     "La carte contient des cartes marines. Formatage impossible.",
@@ -63,7 +61,7 @@ constexpr tUiText kChartFiles = {
     "Kaart bevat zeekaarten. Formatteren kan niet doorgaan.",
     "Kortilla on merikarttoja. Alustus ei voi jatkua.",
 };
-constexpr tUiText kFormatFailed = EnglishText("Error formatting card");
+constexpr tUiText kFormatFailed = TranslatedText("Error formatting card");
 
 constexpr int32_t kLabelRefused = 3;
 

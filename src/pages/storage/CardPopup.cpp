@@ -1,6 +1,7 @@
 #include "pages/storage/CardPopup.h"
 
 #include "base/ByteStream.h"
+#include "base/TextCatalogue.h"
 #include "pages/storage/CardStorage.h"
 #include "pages/storage/StorageTexts.h"
 #include "storage/store/DataStorageClient.h"
@@ -8,10 +9,10 @@
 
 namespace {
 
-constexpr tUiText kQuestion = EnglishText("Question");
+constexpr tUiText kQuestion = TranslatedText("Question");
 constexpr tUiText kFormatQuestion =
-    EnglishText("Unformatted MMC card found. Format this MMC card?");
-constexpr tUiText kCard = EnglishText("Card");
+    TranslatedText("Unformatted MMC card found. Format this MMC card?");
+constexpr tUiText kCard = TranslatedText("Card");
 constexpr int32_t kLabelNumbers = 1000;
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "base/BaseSettings.h"
 #include "base/DateTime.h"
+#include "base/TextCatalogue.h"
 #include "graphics/controls/TextEntryControl.h"
 #include "pages/storage/CardStorage.h"
 #include "pages/storage/StorageTexts.h"
@@ -9,15 +10,13 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kNameText = ENGLISH_ONLY("Name");
-constexpr tLanguageTexts kLoadText = ENGLISH_ONLY("Load");
-constexpr tLanguageTexts kDeleteText = ENGLISH_ONLY("Delete");
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kKindPlaceholder = ENGLISH_ONLY("Sonar chart log");
-constexpr tLanguageTexts kSizePlaceholder = ENGLISH_ONLY("1.2 MB");
-constexpr tLanguageTexts kDatePlaceholder = ENGLISH_ONLY("12/20/2001");
+constexpr tLanguageTexts kNameText = TranslatedText("Name");
+constexpr tLanguageTexts kLoadText = TranslatedText("Load");
+constexpr tLanguageTexts kDeleteText = TranslatedText("Delete");
+constexpr tLanguageTexts kEmptyText = NeutralText("");
+constexpr tLanguageTexts kKindPlaceholder = TranslatedText("Sonar chart log");
+constexpr tLanguageTexts kSizePlaceholder = TranslatedText("1.2 MB");
+constexpr tLanguageTexts kDatePlaceholder = TranslatedText("12/20/2001");
 
 using S = tFileDetailsPage;
 // clang-format off
@@ -32,43 +31,42 @@ constexpr tWindowLayoutRecord kLayout[S::kSlotCount] = {
     {kLayoutLabel,     S::kDate,   -1,         -1,         -1,  -1,   0,    11,  0,   4,  97, 167, 16, &kDatePlaceholder, nullptr},
 };
 // clang-format on
-#undef ENGLISH_ONLY
 
 constexpr tUiText kKinds[S::kKindCount] = {
-    EnglishText("Unknown file type"),
-    EnglishText("Background Qv7 Map"),
-    EnglishText("Sonar chart log"),
-    EnglishText("User data backup"),
-    EnglishText("Text"),
-    EnglishText("Application"),
-    EnglishText("User data"),
-    EnglishText("Boot application"),
-    EnglishText("Boot application"),
-    EnglishText("Auto-load application"),
-    EnglishText("Qv7 map"),
-    EnglishText("Reprogramming options"),
-    EnglishText("SeaChart map"),
-    EnglishText("Sonar color file"),
-    EnglishText("Raster Map"),
-    EnglishText("Demo sonar log"),
-    EnglishText("Qv7 Master Definition Registry"),
-    EnglishText("Qv7 Master Definition Library"),
-    EnglishText("PNG file"),
-    EnglishText("JPG file"),
-    EnglishText("WAV file"),
-    EnglishText("OGG file"),
-    EnglishText("WMA file"),
-    EnglishText("MP3 file"),
-    EnglishText("AAC file"),
-    EnglishText("Tessaril Update file"),
+    TranslatedText("Unknown file type"),
+    TranslatedText("Background Qv7 Map"),
+    TranslatedText("Sonar chart log"),
+    TranslatedText("User data backup"),
+    TranslatedText("Text"),
+    TranslatedText("Application"),
+    TranslatedText("User data"),
+    TranslatedText("Boot application"),
+    TranslatedText("Boot application"),
+    TranslatedText("Auto-load application"),
+    TranslatedText("Qv7 map"),
+    TranslatedText("Reprogramming options"),
+    TranslatedText("SeaChart map"),
+    TranslatedText("Sonar color file"),
+    TranslatedText("Raster Map"),
+    TranslatedText("Demo sonar log"),
+    TranslatedText("Qv7 Master Definition Registry"),
+    TranslatedText("Qv7 Master Definition Library"),
+    TranslatedText("PNG file"),
+    TranslatedText("JPG file"),
+    TranslatedText("WAV file"),
+    TranslatedText("OGG file"),
+    TranslatedText("WMA file"),
+    TranslatedText("MP3 file"),
+    TranslatedText("AAC file"),
+    TranslatedText("Tessaril Update file"),
 };
 
-constexpr tUiText kIllegalName = EnglishText(
+constexpr tUiText kIllegalName = TranslatedText(
     "The file name you entered is not legal.\nThe file name must not contain spaces and certain "
     "punctuation marks are not allowed.");
 constexpr tUiText kNameTaken =
-    EnglishText("The file name you entered is already used by another file.");
-constexpr tUiText kDeleteQuestion = EnglishText("Are you sure you want to delete this file?");
+    TranslatedText("The file name you entered is already used by another file.");
+constexpr tUiText kDeleteQuestion = TranslatedText("Are you sure you want to delete this file?");
 // The two delete failures exist in English only.
 constexpr const char* kReadOnly = "Cannot erase read-only file";
 constexpr const char* kEraseFailed = "Error erasing file";

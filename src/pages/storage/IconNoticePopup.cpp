@@ -1,11 +1,12 @@
 #include "pages/storage/IconNoticePopup.h"
 
+#include "base/TextCatalogue.h"
 #include "graphics/text/Font.h"
 #include "pages/storage/StorageTexts.h"
 
 namespace {
 
-constexpr tUiText kNotice = EnglishText("Unrecognized MMC card format");
+constexpr tUiText kNotice = TranslatedText("Unrecognized MMC card format");
 
 }  // namespace
 

@@ -4,16 +4,17 @@
 #include "base/Languages.h"
 #include "base/String.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "windows/registry/WindowManagerTexts.h"
 
 namespace storagetexts {
 
-inline constexpr tUiText kMegabytes = EnglishText("MB");
-inline constexpr tUiText kKilobytes = EnglishText("KB");
-inline constexpr tUiText kBytes = EnglishText(" bytes");
-inline constexpr tUiText kError = EnglishText("Error");
-inline constexpr tUiText kYes = EnglishText("Yes");
-inline constexpr tUiText kNo = EnglishText("No");
+inline constexpr tUiText kMegabytes = TranslatedText("MB");
+inline constexpr tUiText kKilobytes = TranslatedText("KB");
+inline constexpr tUiText kBytes = TranslatedText(" bytes");
+inline constexpr tUiText kError = TranslatedText("Error");
+inline constexpr tUiText kYes = TranslatedText("Yes");
+inline constexpr tUiText kNo = TranslatedText("No");
 
 inline constexpr int32_t kErrorIcon = 71;
 inline constexpr int32_t kQuestionIcon = 72;

@@ -1,18 +1,17 @@
 #include "pages/storage/StorageUsedPage.h"
 
 #include "base/NumericHelpers.h"
+#include "base/TextCatalogue.h"
 #include "graphics/controls/LabelControl.h"
 #include "graphics/controls/ProgressControl.h"
 #include "pages/storage/CardStorage.h"
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kEmptyTitle = ENGLISH_ONLY("");
-constexpr tLanguageTexts kBarText = ENGLISH_ONLY("Storage Used");
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("Empty");
-constexpr tLanguageTexts kFullText = ENGLISH_ONLY("Full");
+constexpr tLanguageTexts kEmptyTitle = NeutralText("");
+constexpr tLanguageTexts kBarText = TranslatedText("Storage Used");
+constexpr tLanguageTexts kEmptyText = TranslatedText("Empty");
+constexpr tLanguageTexts kFullText = TranslatedText("Full");
 
 using S = tStorageUsedPage;
 // clang-format off
@@ -24,7 +23,6 @@ constexpr tWindowLayoutRecord kLayout[S::kSlotCount] = {
     {kLayoutLabel,    S::kFull,  -1, -1,  -1,  -1,   2,    11,  0, 97, 49,  57, 16, &kFullText,   nullptr},
 };
 // clang-format on
-#undef ENGLISH_ONLY
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "pages/symbols/DeleteIconsPage.h"
 
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/requests/MapPlotterLinks.h"
 #include "pages/symbols/SelectSymbolPage.h"
@@ -13,12 +14,10 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kFromMap = ENGLISH_ONLY("Delete From Map");
-constexpr tLanguageTexts kBySymbol = ENGLISH_ONLY("Delete By Symbol");
-constexpr tLanguageTexts kAll = ENGLISH_ONLY("Delete All Icons");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Delete Icons");
+constexpr tLanguageTexts kFromMap = TranslatedText("Delete From Map");
+constexpr tLanguageTexts kBySymbol = TranslatedText("Delete By Symbol");
+constexpr tLanguageTexts kAll = TranslatedText("Delete All Icons");
+constexpr tLanguageTexts kTitleText = TranslatedText("Delete Icons");
 
 // clang-format off
 constexpr tWindowLayoutRecord kLayout[tDeleteIconsPage::kSlotCount] = {
@@ -29,18 +28,17 @@ constexpr tWindowLayoutRecord kLayout[tDeleteIconsPage::kSlotCount] = {
     {kLayoutTitle,  3,  -1, -1,  -1,  -1,   0,   11,  0,  0,  0,   0,  0, &kTitleText, nullptr},
 };
 // clang-format on
-#undef ENGLISH_ONLY
 
-constexpr tUiText kWarning = EnglishText("Warning");
-constexpr tUiText kDeleteAllQuestion = EnglishText("Delete all the icons?");
-constexpr tUiText kYes = EnglishText("Yes");
-constexpr tUiText kNo = EnglishText("No");
-constexpr tUiText kNotice = EnglishText("Notice");
+constexpr tUiText kWarning = TranslatedText("Warning");
+constexpr tUiText kDeleteAllQuestion = TranslatedText("Delete all the icons?");
+constexpr tUiText kYes = TranslatedText("Yes");
+constexpr tUiText kNo = TranslatedText("No");
+constexpr tUiText kNotice = TranslatedText("Notice");
 constexpr tUiText kDeletedBySymbol =
-    EnglishText("All icons with the selected symbol have been deleted.");
-constexpr tUiText kInstructions = EnglishText("Instructions");
+    TranslatedText("All icons with the selected symbol have been deleted.");
+constexpr tUiText kInstructions = TranslatedText("Instructions");
 constexpr tUiText kFromMapInstructions =
-    EnglishText("Move the cursor over an icon and press the ENT key to delete it.");
+    TranslatedText("Move the cursor over an icon and press the ENT key to delete it.");
 
 constexpr int32_t kNoticeSymbol = 70;
 constexpr int32_t kQuestionSymbol = 72;

@@ -2,6 +2,7 @@
 
 #include "base/DateTime.h"
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -13,13 +14,10 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kOnText = ENGLISH_ONLY("Alarm Clock On");
-constexpr tLanguageTexts kAlarmTimeText = ENGLISH_ONLY("Alarm Time");
-constexpr tLanguageTexts kLocalTimeText = ENGLISH_ONLY("Local Time");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Alarm Clock");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kOnText = TranslatedText("Alarm Clock On");
+constexpr tLanguageTexts kAlarmTimeText = TranslatedText("Alarm Time");
+constexpr tLanguageTexts kLocalTimeText = TranslatedText("Local Time");
+constexpr tLanguageTexts kTitleText = TranslatedText("Alarm Clock");
 
 using P = tAlarmClockPage;
 // The local time entry is nobody's neighbour: the focus never reaches the read-out.
@@ -33,10 +31,10 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kError = EnglishText("Error");
-constexpr tUiText kInvalidTime = EnglishText("Invalid alarm time.");
-constexpr tUiText kChange = EnglishText("Change");
-constexpr tUiText kCancel = EnglishText("Cancel");
+constexpr tUiText kError = TranslatedText("Error");
+constexpr tUiText kInvalidTime = TranslatedText("Invalid alarm time.");
+constexpr tUiText kChange = TranslatedText("Change");
+constexpr tUiText kCancel = TranslatedText("Cancel");
 constexpr int32_t kErrorSymbol = 71;
 constexpr int16_t kCancelAnswer = 2;
 

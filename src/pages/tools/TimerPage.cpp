@@ -3,6 +3,7 @@
 #include "base/Char16.h"
 #include "base/DateTime.h"
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -12,16 +13,13 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kUpTimerText = ENGLISH_ONLY("Up Timer");
-constexpr tLanguageTexts kDownTimerText = ENGLISH_ONLY("Down Timer");
-constexpr tLanguageTexts kAlarmOnText = ENGLISH_ONLY("Alarm On");
-constexpr tLanguageTexts kResetUpText = ENGLISH_ONLY("Reset Up Timer");
-constexpr tLanguageTexts kResetDownText = ENGLISH_ONLY("Reset Down Timer");
-constexpr tLanguageTexts kUpAlarmText = ENGLISH_ONLY("Up Timer Alarm");
-constexpr tLanguageTexts kInitialText = ENGLISH_ONLY("Initial Value");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kUpTimerText = TranslatedText("Up Timer");
+constexpr tLanguageTexts kDownTimerText = TranslatedText("Down Timer");
+constexpr tLanguageTexts kAlarmOnText = TranslatedText("Alarm On");
+constexpr tLanguageTexts kResetUpText = TranslatedText("Reset Up Timer");
+constexpr tLanguageTexts kResetDownText = TranslatedText("Reset Down Timer");
+constexpr tLanguageTexts kUpAlarmText = TranslatedText("Up Timer Alarm");
+constexpr tLanguageTexts kInitialText = TranslatedText("Initial Value");
 
 using P = tTimerPage;
 // The focus runs down the slots in order and wraps at both ends.

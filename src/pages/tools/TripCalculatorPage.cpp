@@ -4,6 +4,7 @@
 #include "base/Languages.h"
 #include "base/NumericHelpers.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -15,14 +16,11 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kActiveText = ENGLISH_ONLY("Trip Active");
-constexpr tLanguageTexts kThresholdText = ENGLISH_ONLY("Spd Threshold");
-constexpr tLanguageTexts kUnitText = ENGLISH_ONLY("mph");
-constexpr tLanguageTexts kResetText = ENGLISH_ONLY("Reset Trip");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Trip Calculator");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kActiveText = TranslatedText("Trip Active");
+constexpr tLanguageTexts kThresholdText = TranslatedText("Spd Threshold");
+constexpr tLanguageTexts kUnitText = TranslatedText("mph");
+constexpr tLanguageTexts kResetText = TranslatedText("Reset Trip");
+constexpr tLanguageTexts kTitleText = TranslatedText("Trip Calculator");
 
 using P = tTripCalculatorPage;
 // The statistics view and the unit label are nobody's neighbours: the focus never reaches them.
@@ -46,17 +44,17 @@ struct tTripUnit {
 };
 // clang-format off
 const tTripUnit kUnits[] = {
-    {1.15077944802,      EnglishText("mph"), EnglishText("mi")},
-    {1.0,                EnglishText("kn"),  EnglishText("nm")},
-    {1.8519999999942989, EnglishText("kph"), EnglishText("km")},
+    {1.15077944802,      TranslatedText("mph"), TranslatedText("mi")},
+    {1.0,                TranslatedText("kn"),  TranslatedText("nm")},
+    {1.8519999999942989, TranslatedText("kph"), TranslatedText("km")},
 };
 // clang-format on
 
-constexpr tUiText kSpeed = EnglishText("Speed: ");
-constexpr tUiText kAverage = EnglishText("Avg: ");
-constexpr tUiText kMaximum = EnglishText("Max: ");
-constexpr tUiText kDistance = EnglishText("Dist: ");
-constexpr tUiText kTripTime = EnglishText("Trip Time: ");
+constexpr tUiText kSpeed = TranslatedText("Speed: ");
+constexpr tUiText kAverage = TranslatedText("Avg: ");
+constexpr tUiText kMaximum = TranslatedText("Max: ");
+constexpr tUiText kDistance = TranslatedText("Dist: ");
+constexpr tUiText kTripTime = TranslatedText("Trip Time: ");
 
 constexpr int32_t kWidthClass = 4;
 constexpr int32_t kDecimals = 2;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -31,17 +32,14 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kStyleText = ENGLISH_ONLY("Trail Style");
-constexpr tLanguageTexts kNavigateText = ENGLISH_ONLY("Navigate");
-constexpr tLanguageTexts kDeleteText = ENGLISH_ONLY("Delete Trail");
-constexpr tLanguageTexts kVisibleText = ENGLISH_ONLY("Visible");
-constexpr tLanguageTexts kActiveText = ENGLISH_ONLY("Active");
-constexpr tLanguageTexts kMaxPointsText = ENGLISH_ONLY("Maximum Points");
-constexpr tLanguageTexts kNameText = ENGLISH_ONLY("Name");
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kStyleText = TranslatedText("Trail Style");
+constexpr tLanguageTexts kNavigateText = TranslatedText("Navigate");
+constexpr tLanguageTexts kDeleteText = TranslatedText("Delete Trail");
+constexpr tLanguageTexts kVisibleText = TranslatedText("Visible");
+constexpr tLanguageTexts kActiveText = TranslatedText("Active");
+constexpr tLanguageTexts kMaxPointsText = TranslatedText("Maximum Points");
+constexpr tLanguageTexts kNameText = TranslatedText("Name");
+constexpr tLanguageTexts kEmptyText = NeutralText("");
 
 using P = tEditTrailPage;
 // clang-format off
@@ -60,14 +58,14 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 
 constexpr int32_t kEvents[] = {tEditTrailPage::kRouteFromTrailEvent};
 
-constexpr tUiText kError = EnglishText("Error");
-constexpr tUiText kWarning = EnglishText("Warning");
-constexpr tUiText kWorking = EnglishText("Working...");
-constexpr tUiText kYes = EnglishText("Yes");
-constexpr tUiText kNo = EnglishText("No");
-constexpr tUiText kDeleteQuestion = EnglishText("Delete this trail?");
-constexpr tUiText kPleaseWait = EnglishText("Creating a route from the trail. Please wait.");
-constexpr tUiText kNoMoreTrails = EnglishText(
+constexpr tUiText kError = TranslatedText("Error");
+constexpr tUiText kWarning = TranslatedText("Warning");
+constexpr tUiText kWorking = TranslatedText("Working...");
+constexpr tUiText kYes = TranslatedText("Yes");
+constexpr tUiText kNo = TranslatedText("No");
+constexpr tUiText kDeleteQuestion = TranslatedText("Delete this trail?");
+constexpr tUiText kPleaseWait = TranslatedText("Creating a route from the trail. Please wait.");
+constexpr tUiText kNoMoreTrails = TranslatedText(
     "No more trails are allowed. You must delete an existing trail before another can be "
     "added.");
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "graphics/controls/DropDownControl.h"
@@ -15,17 +16,14 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kMilesText = ENGLISH_ONLY("mi");
-constexpr tLanguageTexts kUpdateTrailText = ENGLISH_ONLY("Update Trail");
-constexpr tLanguageTexts kCriteriaText = ENGLISH_ONLY("Update Criteria");
-constexpr tLanguageTexts kFlashText = ENGLISH_ONLY("Flash Trails");
-constexpr tLanguageTexts kSecondsText = ENGLISH_ONLY("sec");
-constexpr tLanguageTexts kDistanceText = ENGLISH_ONLY("Update Dist");
-constexpr tLanguageTexts kRateText = ENGLISH_ONLY("Update Rate");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Trail Options");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kMilesText = TranslatedText("mi");
+constexpr tLanguageTexts kUpdateTrailText = TranslatedText("Update Trail");
+constexpr tLanguageTexts kCriteriaText = TranslatedText("Update Criteria");
+constexpr tLanguageTexts kFlashText = TranslatedText("Flash Trails");
+constexpr tLanguageTexts kSecondsText = TranslatedText("sec");
+constexpr tLanguageTexts kDistanceText = TranslatedText("Update Dist");
+constexpr tLanguageTexts kRateText = TranslatedText("Update Rate");
+constexpr tLanguageTexts kTitleText = TranslatedText("Trail Options");
 
 using P = tTrailOptionsPage;
 // clang-format off
@@ -42,9 +40,9 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kCriteriaChoices[] = {EnglishText("Auto"), EnglishText("Time"),
-                                        EnglishText("Distance")};
-constexpr tUiText kUnitTexts[] = {EnglishText("mi"), EnglishText("nm"), EnglishText("km")};
+constexpr tUiText kCriteriaChoices[] = {TranslatedText("Auto"), TranslatedText("Time"),
+                                        TranslatedText("Distance")};
+constexpr tUiText kUnitTexts[] = {TranslatedText("mi"), TranslatedText("nm"), TranslatedText("km")};
 constexpr double kDistanceFactors[] = {1.15077944802, 1.0, 1.8519999999942989};
 
 constexpr int32_t kMapWindows = 2;

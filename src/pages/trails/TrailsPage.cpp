@@ -5,6 +5,7 @@
 
 #include "base/Char16.h"
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "graphics/controls/ColumnList.h"
 #include "graphics/controls/SelectorControl.h"
@@ -20,11 +21,8 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kEmptyText = ENGLISH_ONLY("");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Trails");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kEmptyText = NeutralText("");
+constexpr tLanguageTexts kTitleText = TranslatedText("Trails");
 
 using P = tTrailsPage;
 // clang-format off
@@ -36,20 +34,20 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kTrailOptionsText = EnglishText("Trail Options");
-constexpr tUiText kNewTrailText = EnglishText("New Trail");
-constexpr tUiText kDeleteAllText = EnglishText("Delete All");
-constexpr tUiText kNoTrails = EnglishText("(No trails)");
-constexpr tUiText kPoint = EnglishText("Pt");
-constexpr tUiText kPoints = EnglishText("Pts");
-constexpr tUiText kNotice = EnglishText("Notice");
-constexpr tUiText kCategoryOff = EnglishText(
+constexpr tUiText kTrailOptionsText = TranslatedText("Trail Options");
+constexpr tUiText kNewTrailText = TranslatedText("New Trail");
+constexpr tUiText kDeleteAllText = TranslatedText("Delete All");
+constexpr tUiText kNoTrails = TranslatedText("(No trails)");
+constexpr tUiText kPoint = TranslatedText("Pt");
+constexpr tUiText kPoints = TranslatedText("Pts");
+constexpr tUiText kNotice = TranslatedText("Notice");
+constexpr tUiText kCategoryOff = TranslatedText(
     "The trail category is turned off on the map. To see any trails on the map, you must turn "
     "on the category in the Map Categories menu.");
-constexpr tUiText kWarning = EnglishText("Warning");
-constexpr tUiText kDeleteAllQuestion = EnglishText("Delete all trails?");
-constexpr tUiText kYes = EnglishText("Yes");
-constexpr tUiText kNo = EnglishText("No");
+constexpr tUiText kWarning = TranslatedText("Warning");
+constexpr tUiText kDeleteAllQuestion = TranslatedText("Delete all trails?");
+constexpr tUiText kYes = TranslatedText("Yes");
+constexpr tUiText kNo = TranslatedText("No");
 
 constexpr int32_t kListFont = 11;
 constexpr int32_t kNoticeSymbol = 70;

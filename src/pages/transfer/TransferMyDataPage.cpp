@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "events/requests/QueryBroker.h"
@@ -17,15 +18,12 @@
 namespace {
 
 // Layout captions are plain arrays; given in English only, every language shows that text.
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kSaveText = ENGLISH_ONLY("Save");
-constexpr tLanguageTexts kFileListText = ENGLISH_ONLY("User Data File");
-constexpr tLanguageTexts kFileNameText = ENGLISH_ONLY("File name");
-constexpr tLanguageTexts kLoadingText = ENGLISH_ONLY("Loading");
-constexpr tLanguageTexts kLoadText = ENGLISH_ONLY("Load");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Transfer My Data");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kSaveText = TranslatedText("Save");
+constexpr tLanguageTexts kFileListText = TranslatedText("User Data File");
+constexpr tLanguageTexts kFileNameText = TranslatedText("File name");
+constexpr tLanguageTexts kLoadingText = TranslatedText("Loading");
+constexpr tLanguageTexts kLoadText = TranslatedText("Load");
+constexpr tLanguageTexts kTitleText = TranslatedText("Transfer My Data");
 
 using P = tTransferMyDataPage;
 // clang-format off
@@ -43,33 +41,33 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 constexpr int32_t kEvents[] = {P::kLoadProgressEvent, P::kLoadDoneEvent, P::kSaveProgressEvent,
                                P::kSaveDoneEvent};
 
-constexpr tUiText kError = EnglishText("Error");
-constexpr tUiText kNotice = EnglishText("Notice");
-constexpr tUiText kQuestion = EnglishText("Question");
-constexpr tUiText kNoCard = EnglishText("You must first insert an MMC card.");
-constexpr tUiText kWhichWay = EnglishText("Transfer data which way?");
-constexpr tUiText kLoadButton = EnglishText("Load");
-constexpr tUiText kSaveButton = EnglishText("Save");
-constexpr tUiText kYes = EnglishText("Yes");
-constexpr tUiText kNo = EnglishText("No");
-constexpr tUiText kDefaultName = EnglishText("Data");
-constexpr tUiText kExtension = EnglishText(".usr");
-constexpr tUiText kNoFiles = EnglishText("No files saved");
-constexpr tUiText kLoading = EnglishText("Loading");
-constexpr tUiText kSaving = EnglishText("Saving");
-constexpr tUiText kIllegalName = EnglishText(
+constexpr tUiText kError = TranslatedText("Error");
+constexpr tUiText kNotice = TranslatedText("Notice");
+constexpr tUiText kQuestion = TranslatedText("Question");
+constexpr tUiText kNoCard = TranslatedText("You must first insert an MMC card.");
+constexpr tUiText kWhichWay = TranslatedText("Transfer data which way?");
+constexpr tUiText kLoadButton = TranslatedText("Load");
+constexpr tUiText kSaveButton = TranslatedText("Save");
+constexpr tUiText kYes = TranslatedText("Yes");
+constexpr tUiText kNo = TranslatedText("No");
+constexpr tUiText kDefaultName = TranslatedText("Data");
+constexpr tUiText kExtension = TranslatedText(".usr");
+constexpr tUiText kNoFiles = TranslatedText("No files saved");
+constexpr tUiText kLoading = TranslatedText("Loading");
+constexpr tUiText kSaving = TranslatedText("Saving");
+constexpr tUiText kIllegalName = TranslatedText(
     "The file name you entered is not legal.\nThe file name must not contain spaces and certain "
     "punctuation marks are not allowed.");
-constexpr tUiText kOverwrite = EnglishText("File exists. Do you wish to overwrite?");
-constexpr tUiText kLoaded = EnglishText("User data loaded successfully.");
-constexpr tUiText kNotFound = EnglishText("User data file was not found on the selected MMC card.");
+constexpr tUiText kOverwrite = TranslatedText("File exists. Do you wish to overwrite?");
+constexpr tUiText kLoaded = TranslatedText("User data loaded successfully.");
+constexpr tUiText kNotFound = TranslatedText("User data file was not found on the selected MMC card.");
 constexpr tUiText kIncompatible =
-    EnglishText("User data file version is not compatible with the current unit software version.");
-constexpr tUiText kPartlyLoaded = EnglishText(
+    TranslatedText("User data file version is not compatible with the current unit software version.");
+constexpr tUiText kPartlyLoaded = TranslatedText(
     "There is not enough data storage left for all the user data.  Some data was not loaded.");
-constexpr tUiText kSaved = EnglishText("User data saved successfully.");
+constexpr tUiText kSaved = TranslatedText("User data saved successfully.");
 constexpr tUiText kCardFull =
-    EnglishText("There is not enough space on the selected MMC card to store the user data.");
+    TranslatedText("There is not enough space on the selected MMC card to store the user data.");
 
 constexpr int32_t kNoticeSymbol = 70;
 constexpr int32_t kErrorSymbol = 71;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "base/Checksum.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/pclink/PcLink.h"
 #include "events/requests/QueryBroker.h"
@@ -23,13 +24,10 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kProgressText = ENGLISH_ONLY("Progress");
-constexpr tLanguageTexts kInProgressText = ENGLISH_ONLY("is in progress...");
-constexpr tLanguageTexts kUpdateText = ENGLISH_ONLY("A software update");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Software Update");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kProgressText = TranslatedText("Progress");
+constexpr tLanguageTexts kInProgressText = TranslatedText("is in progress...");
+constexpr tLanguageTexts kUpdateText = TranslatedText("A software update");
+constexpr tLanguageTexts kTitleText = TranslatedText("Software Update");
 
 using S = tSoftwareUpdateWindow;
 // clang-format off

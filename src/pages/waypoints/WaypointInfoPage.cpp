@@ -11,6 +11,7 @@
 #include "base/NavLeg.h"
 #include "base/Position.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorClientRest.h"
@@ -70,34 +71,34 @@ enum tMapItemKind : int32_t { kDetailItem = 1, kHighwayExit = 8, kPointItem = 9 
 // Distance units (units value 0): factor from nautical miles and name.
 constexpr double kDistanceFactors[] = {
     1.15077944802, 1.0, 1.8519999999942989, 6076.1154855456, 6076.1154855456, 1851.9999999942988};
-constexpr tUiText kDistanceNames[] = {EnglishText("mi"), EnglishText("nm"), EnglishText("km"),
-                                      EnglishText("ft"), EnglishText("ft"), EnglishText("m")};
+constexpr tUiText kDistanceNames[] = {TranslatedText("mi"), TranslatedText("nm"), TranslatedText("km"),
+                                      TranslatedText("ft"), TranslatedText("ft"), TranslatedText("m")};
 // Altitude units (units value 2): factor from feet and name.
 constexpr double kAltitudeFactors[] = {1.0, 0.3048};
-constexpr tUiText kAltitudeNames[] = {EnglishText("ft"), EnglishText("m")};
+constexpr tUiText kAltitudeNames[] = {TranslatedText("ft"), TranslatedText("m")};
 // Heading references (units value 4).
-constexpr tUiText kReferenceNames[] = {EnglishText("true"), EnglishText("mag")};
+constexpr tUiText kReferenceNames[] = {TranslatedText("true"), TranslatedText("mag")};
 
-constexpr tUiText kGoTo = EnglishText("Go To");
-constexpr tUiText kGoHome = EnglishText("Go Home");
-constexpr tUiText kTextFindOnMap = EnglishText("Find On Map");
-constexpr tUiText kTextEditName = EnglishText("Edit Name");
-constexpr tUiText kTextEditSymbol = EnglishText("Edit Symbol");
-constexpr tUiText kTextEditPosition = EnglishText("Edit Position");
-constexpr tUiText kTextEditAltitude = EnglishText("Edit Altitude");
-constexpr tUiText kTextDelete = EnglishText("Delete");
-constexpr tUiText kDataNotFound = EnglishText("(Data not found)");
-constexpr tUiText kAltitude = EnglishText("Altitude");
-constexpr tUiText kElevation = EnglishText("Elevation");
-constexpr tUiText kDistance = EnglishText("Distance");
-constexpr tUiText kBearing = EnglishText("Bearing");
-constexpr tUiText kWarning = EnglishText("Warning");
-constexpr tUiText kYes = EnglishText("Yes");
-constexpr tUiText kNo = EnglishText("No");
+constexpr tUiText kGoTo = TranslatedText("Go To");
+constexpr tUiText kGoHome = TranslatedText("Go Home");
+constexpr tUiText kTextFindOnMap = TranslatedText("Find On Map");
+constexpr tUiText kTextEditName = TranslatedText("Edit Name");
+constexpr tUiText kTextEditSymbol = TranslatedText("Edit Symbol");
+constexpr tUiText kTextEditPosition = TranslatedText("Edit Position");
+constexpr tUiText kTextEditAltitude = TranslatedText("Edit Altitude");
+constexpr tUiText kTextDelete = TranslatedText("Delete");
+constexpr tUiText kDataNotFound = TranslatedText("(Data not found)");
+constexpr tUiText kAltitude = TranslatedText("Altitude");
+constexpr tUiText kElevation = TranslatedText("Elevation");
+constexpr tUiText kDistance = TranslatedText("Distance");
+constexpr tUiText kBearing = TranslatedText("Bearing");
+constexpr tUiText kWarning = TranslatedText("Warning");
+constexpr tUiText kYes = TranslatedText("Yes");
+constexpr tUiText kNo = TranslatedText("No");
 constexpr tUiText kRemoveRecent =
-    EnglishText("Are you sure you want to remove this recent destination?");
-constexpr tUiText kInRoute = EnglishText("Waypoint exists in a route. Delete this waypoint?");
-constexpr tUiText kDeleteQuestion = EnglishText("Delete this waypoint?");
+    TranslatedText("Are you sure you want to remove this recent destination?");
+constexpr tUiText kInRoute = TranslatedText("Waypoint exists in a route. Delete this waypoint?");
+constexpr tUiText kDeleteQuestion = TranslatedText("Delete this waypoint?");
 
 int32_t _Unit(const int32_t* units, int32_t index, int32_t count) {
     const int32_t value = units[index];

@@ -37,16 +37,71 @@ constexpr uint16_t kNarrowSpace = 31;
 constexpr int32_t kTopCentred = kTextCentreX | kTextTopAtY;
 
 // Labels the boxes show in capitals instead of the catalog abbreviation.
-const char* _BoxLabel(int32_t id) {
+// clang-format off
+constexpr tUiText kTimeLabel = {
+    "TIME",
+    "HEURE",
+    "ZEIT",
+    "HORA",
+    "ORA",
+    "TID",
+    "TID",
+    "|1|\302\320\305\314\337|0|",
+    "|2|C|0|AS",
+    "TIJD",
+    "AIKA",
+};
+constexpr tUiText kDestinationLabel = {
+    "DEST",
+    "DEST",
+    "ZIEL",
+    "DEST",
+    "DEST",
+    "M\305L",
+    "M\305L",
+    "|1|\326\305\313\334|0|",
+    "C\315L",
+    "BEST.",
+    "M\304\304R.",
+};
+constexpr tUiText kDateLabel = {
+    "DATE",
+    "DATE",
+    "DATUM",
+    "FECHA",
+    "DATA",
+    "DATO",
+    "DATUM",
+    "|1|\304\300\322\300|0|",
+    "DATUM",
+    "DATUM",
+    "P\304IV\304YS",
+};
+constexpr tUiText kVoltsLabel = {
+    "VOLTS",
+    "VOLTS",
+    "VOLT",
+    "VOLTIOS",
+    "VOLT",
+    "VOLT",
+    "VOLT",
+    "|1|\302\316\313\334\322|0|",
+    "NAP|2|E|0|T\315",
+    "VOLT",
+    "VOLTIT",
+};
+// clang-format on
+
+const tUiText* _BoxLabel(int32_t id) {
     switch (id) {
         case 2014:
-            return "TIME";
+            return &kTimeLabel;
         case 2020:
-            return "DEST";
+            return &kDestinationLabel;
         case 2016:
-            return "DATE";
+            return &kDateLabel;
         case 2035:
-            return "VOLTS";
+            return &kVoltsLabel;
         default:
             return nullptr;
     }
@@ -300,8 +355,8 @@ void tDataBoxOverlay::_DrawCell(int32_t id, int16_t x, int16_t y) {
     mContext.SetPaletteColor(kFillRegister, kValueStripColor);
     mContext.DrawBox(x, y + 14, x + 43, y + 27, kFrameStyle, 0);
 
-    const char* capitals = _BoxLabel(id);
-    const tString label = capitals ? tString(capitals) : UiText(def.abbreviation, mLanguage);
+    const tUiText* capitals = _BoxLabel(id);
+    const tString label = UiText(capitals ? *capitals : def.abbreviation, mLanguage);
     mContext.SelectFont(kLabelFont);
     mContext.SetPaletteColor(kTextRegister, kLabelColor);
     mContext.DrawText(x + 22, y - 1, label, kTopCentred, 0);

@@ -4,6 +4,7 @@
 
 #include "base/Languages.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "graphics/text/Font.h"
 #include "plotter/fields/DataFieldCatalog.h"
 #include "plotter/fields/DataFieldItem.h"
@@ -13,14 +14,14 @@
 
 namespace {
 
-constexpr tTextArray kNoValue = EnglishText("---");
-constexpr tTextArray kNoHeading = EnglishText("---\xB0");
-constexpr tTextArray kNoTime = EnglishText("--:--");
-constexpr tTextArray kLongDuration = EnglishText("99:99");
-constexpr tTextArray kNotNavigating = EnglishText("Not Navigating");
-constexpr tTextArray kGoingTo = EnglishText("Going To");
-constexpr tTextArray kVolts = EnglishText("Volts");
-constexpr tTextArray kVoltUnit = EnglishText("V");
+constexpr tTextArray kNoValue = TranslatedText("---");
+constexpr tTextArray kNoHeading = TranslatedText("---\xB0");
+constexpr tTextArray kNoTime = TranslatedText("--:--");
+constexpr tTextArray kLongDuration = TranslatedText("99:99");
+constexpr tTextArray kNotNavigating = TranslatedText("Not Navigating");
+constexpr tTextArray kGoingTo = TranslatedText("Going To");
+constexpr tTextArray kVolts = TranslatedText("Volts");
+constexpr tTextArray kVoltUnit = TranslatedText("V");
 // Plain 8-bit texts, the same in every language.
 constexpr const char* kGoingFrom = "Going From";
 constexpr const char* kLabelColon = ":";
@@ -30,22 +31,22 @@ constexpr const char* kNotNavigatingPlain = "Not Navigating";
 constexpr int32_t kDistanceSystems = 3;
 constexpr double kDistanceFactor[kDistanceSystems] = {1.15077944802, 1.0, 1.852};
 constexpr double kShortFactor[kDistanceSystems] = {6076.1154855456, 6076.1154855456, 1852.0};
-constexpr tTextArray kDistanceUnit[kDistanceSystems] = {EnglishText("mi"), EnglishText("nm"),
-                                                        EnglishText("km")};
-constexpr tTextArray kSpeedUnit[kDistanceSystems] = {EnglishText("mph"), EnglishText("kn"),
-                                                     EnglishText("kph")};
-constexpr tTextArray kShortUnit[kDistanceSystems] = {EnglishText("ft"), EnglishText("ft"),
-                                                     EnglishText("m")};
+constexpr tTextArray kDistanceUnit[kDistanceSystems] = {TranslatedText("mi"), TranslatedText("nm"),
+                                                        TranslatedText("km")};
+constexpr tTextArray kSpeedUnit[kDistanceSystems] = {TranslatedText("mph"), TranslatedText("kn"),
+                                                     TranslatedText("kph")};
+constexpr tTextArray kShortUnit[kDistanceSystems] = {TranslatedText("ft"), TranslatedText("ft"),
+                                                     TranslatedText("m")};
 // Altitude from feet: feet, metres.
 constexpr int32_t kAltitudeUnits = 2;
 constexpr double kAltitudeFactor[kAltitudeUnits] = {1.0, 0.3048};
-constexpr tTextArray kAltitudeUnit[kAltitudeUnits] = {EnglishText("ft"), EnglishText("m")};
+constexpr tTextArray kAltitudeUnit[kAltitudeUnits] = {TranslatedText("ft"), TranslatedText("m")};
 // Pressure from inches Hg: inches Hg, millibars.
 constexpr int32_t kPressureUnits = 2;
 constexpr double kPressureFactor[kPressureUnits] = {1.0, 33.8638815789};
-constexpr tTextArray kPressureUnit[kPressureUnits] = {EnglishText("\"Hg"), EnglishText("mb")};
+constexpr tTextArray kPressureUnit[kPressureUnits] = {TranslatedText("\"Hg"), TranslatedText("mb")};
 constexpr int32_t kHeadingReferences = 2;
-constexpr tTextArray kHeadingUnit[kHeadingReferences] = {EnglishText("true"), EnglishText("mag")};
+constexpr tTextArray kHeadingUnit[kHeadingReferences] = {TranslatedText("true"), TranslatedText("mag")};
 
 // The estimated position error's short-distance factors per nautical mile, by unit index.
 constexpr int32_t kErrorUnits = 8;

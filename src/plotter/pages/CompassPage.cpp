@@ -8,6 +8,7 @@
 #include "base/Languages.h"
 #include "base/NumericHelpers.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "events/alarms/Alarms.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationState.h"
@@ -26,9 +27,9 @@
 
 namespace {
 
-constexpr tTextArray kNeedsCalibration = EnglishText(" needs calibration");
-constexpr tTextArray kRoseLetters[4] = {EnglishText("N"), EnglishText("E"), EnglishText("S"),
-                                        EnglishText("W")};
+constexpr tTextArray kNeedsCalibration = TranslatedText(" needs calibration");
+constexpr tTextArray kRoseLetters[4] = {TranslatedText("N"), TranslatedText("E"), TranslatedText("S"),
+                                        TranslatedText("W")};
 
 // Blink and navigation events make the owner redraw.
 constexpr int32_t kPageEvents[] = {1, 8};

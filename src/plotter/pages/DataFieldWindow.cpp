@@ -9,6 +9,7 @@
 #include "base/NumericHelpers.h"
 #include "base/StringFormat.h"
 #include "base/TestsClient.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/DrawingState.h"
@@ -25,15 +26,15 @@
 
 namespace {
 
-constexpr tTextArray kBattery = EnglishText("Battery");
-constexpr tTextArray kCurrent = EnglishText("Current");
-constexpr tTextArray kSelected = EnglishText("Selected");
-constexpr tTextArray kMinimum = EnglishText("Min");
-constexpr tTextArray kMaximum = EnglishText("Max");
-constexpr tTextArray kAverage = EnglishText("Avg");
-constexpr tTextArray kNoAltitude = EnglishText("----");
-constexpr tTextArray kPressureUnit[2] = {EnglishText("\"Hg"), EnglishText("mb")};
-constexpr tTextArray kAltitudeUnit[2] = {EnglishText("ft"), EnglishText("m")};
+constexpr tTextArray kBattery = TranslatedText("Battery");
+constexpr tTextArray kCurrent = TranslatedText("Current");
+constexpr tTextArray kSelected = TranslatedText("Selected");
+constexpr tTextArray kMinimum = TranslatedText("Min");
+constexpr tTextArray kMaximum = TranslatedText("Max");
+constexpr tTextArray kAverage = TranslatedText("Avg");
+constexpr tTextArray kNoAltitude = TranslatedText("----");
+constexpr tTextArray kPressureUnit[2] = {TranslatedText("\"Hg"), TranslatedText("mb")};
+constexpr tTextArray kAltitudeUnit[2] = {TranslatedText("ft"), TranslatedText("m")};
 
 // Blink, GPS and the seventh event make the owner redraw.
 constexpr int32_t kWindowEvents[] = {1, 10, 7};

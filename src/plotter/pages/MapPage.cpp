@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "base/Languages.h"
+#include "base/TextCatalogue.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "graphics/controls/GraphControl.h"
 #include "kernel/RefPtr.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int32_t kEvents[] = {1, 8, 13, 12, 14, 16, 17, 18, 15, 34, 35};
 
-const tUiText kSimulating = EnglishText("Simulating");
+const tUiText kSimulating = TranslatedText("Simulating");
 
 // Man Overboard and Home put every map view back into its plain mode first.
 class tMapPageMarkingLink : public tMarkingMapLink {

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "base/Char16.h"
+#include "base/TextCatalogue.h"
 #include "host/ProductModel.h"
 #include "plotter/pages/MapPage.h"
 #include "windows/base/WindowMarkingLink.h"
@@ -12,22 +13,22 @@
 
 namespace {
 
-constexpr tUiText kNotice = EnglishText("Notice");
-constexpr tUiText kError = EnglishText("Error");
-constexpr tUiText kQuestion = EnglishText("Question");
-constexpr tUiText kNoIcon = EnglishText("No icon found to delete.");
-constexpr tUiText kWaypointsFull = EnglishText(
+constexpr tUiText kNotice = TranslatedText("Notice");
+constexpr tUiText kError = TranslatedText("Error");
+constexpr tUiText kQuestion = TranslatedText("Question");
+constexpr tUiText kNoIcon = TranslatedText("No icon found to delete.");
+constexpr tUiText kWaypointsFull = TranslatedText(
     "No more waypoints are allowed. You must delete an existing waypoint before another can be "
     "added.");
-constexpr tUiText kStoreFull = EnglishText(
+constexpr tUiText kStoreFull = TranslatedText(
     "Out of data storage space. Delete waypoints, routes, icons, or trails to free storage.");
-constexpr tUiText kRouteFull = EnglishText(
+constexpr tUiText kRouteFull = TranslatedText(
     "This route is full. You must remove a waypoint from the route before another can be added.");
-constexpr tUiText kWaypointAdded = EnglishText("Waypoint Added");
-constexpr tUiText kCursorPrompt = EnglishText(
+constexpr tUiText kWaypointAdded = TranslatedText("Waypoint Added");
+constexpr tUiText kCursorPrompt = TranslatedText(
     "The cursor is still up so you are not seeing your present position. Would you like to see "
     "your present position?");
-constexpr tUiText kExitHint = EnglishText("You can press the exit key to take down the cursor.");
+constexpr tUiText kExitHint = TranslatedText("You can press the exit key to take down the cursor.");
 
 constexpr int32_t kNoticeMs = 5000;
 constexpr int32_t kAddedMs = 3000;

@@ -10,6 +10,7 @@
 #include "base/Languages.h"
 #include "base/Position.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "graphics/engine/DrawingState.h"
 #include "graphics/text/Font.h"
 #include "plotter/fields/DataBoxOverlay.h"
@@ -22,15 +23,15 @@
 
 namespace {
 
-constexpr tUiText kDistanceUnits[3] = {EnglishText("mi"), EnglishText("nm"), EnglishText("km")};
-constexpr tUiText kSmallUnits[3] = {EnglishText("ft"), EnglishText("ft"), EnglishText("m")};
+constexpr tUiText kDistanceUnits[3] = {TranslatedText("mi"), TranslatedText("nm"), TranslatedText("km")};
+constexpr tUiText kSmallUnits[3] = {TranslatedText("ft"), TranslatedText("ft"), TranslatedText("m")};
 constexpr double kSmallPerNm[3] = {6076.11549, 6076.11549, 1852.0};
-constexpr tUiText kTooFarNorth = EnglishText("Too far north.\n");
-constexpr tUiText kTooFarSouth = EnglishText("Too far south.\n");
-constexpr tUiText kMapNotAvailable = EnglishText("Map not available.");
-constexpr tUiText kGoTo = EnglishText("Go to:");
-constexpr tUiText kTo = EnglishText("To:");
-constexpr tUiText kOverZoomed = EnglishText("Over Zoomed");
+constexpr tUiText kTooFarNorth = TranslatedText("Too far north.\n");
+constexpr tUiText kTooFarSouth = TranslatedText("Too far south.\n");
+constexpr tUiText kMapNotAvailable = TranslatedText("Map not available.");
+constexpr tUiText kGoTo = TranslatedText("Go to:");
+constexpr tUiText kTo = TranslatedText("To:");
+constexpr tUiText kOverZoomed = TranslatedText("Over Zoomed");
 // clang-format off
 constexpr tTextArray kActiveMap = {
     "Active Map",

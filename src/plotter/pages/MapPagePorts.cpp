@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/navigation/NavigationMonitor.h"
@@ -336,8 +337,8 @@ void tMapPagePorts::Beep(const tMailboxAddress& owner) { tGroupManagerClient(own
 
 void tMapPagePorts::ShowMessage(tWindow& page, const tString& title, const tString& text,
                                 int32_t timeoutMs, bool question) {
-    static constexpr tUiText kYes = EnglishText("Yes");
-    static constexpr tUiText kNo = EnglishText("No");
+    static constexpr tUiText kYes = TranslatedText("Yes");
+    static constexpr tUiText kNo = TranslatedText("No");
     if (question)
         ShowMessageBox(tRefPtr<tWindow>(&page), title, text, -1, 0, 1, 1,
                        UiText(kYes, page.mLanguage), UiText(kNo, page.mLanguage));

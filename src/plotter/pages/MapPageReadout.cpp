@@ -11,6 +11,7 @@
 #include "base/Languages.h"
 #include "base/Position.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "graphics/controls/GraphControl.h"
 #include "graphics/engine/DrawingState.h"
 #include "graphics/text/Font.h"
@@ -22,18 +23,18 @@
 
 namespace {
 
-constexpr tUiText kDistanceUnits[3] = {EnglishText("mi"), EnglishText("nm"), EnglishText("km")};
-constexpr tUiText kSmallUnits[3] = {EnglishText("ft"), EnglishText("ft"), EnglishText("m")};
+constexpr tUiText kDistanceUnits[3] = {TranslatedText("mi"), TranslatedText("nm"), TranslatedText("km")};
+constexpr tUiText kSmallUnits[3] = {TranslatedText("ft"), TranslatedText("ft"), TranslatedText("m")};
 constexpr double kSmallPerNm[3] = {6076.1154855456, 6076.1154855456, 1851.9999999942988};
-constexpr tUiText kAltitudeUnits[4] = {EnglishText("ft"), EnglishText("m"), EnglishText("\""),
-                                       EnglishText("cm")};
+constexpr tUiText kAltitudeUnits[4] = {TranslatedText("ft"), TranslatedText("m"), TranslatedText("\""),
+                                       TranslatedText("cm")};
 constexpr double kAltitudeFactors[4] = {1.0, 0.3048, 39.37007874015748, 100.0};
-constexpr tUiText kReferences[2] = {EnglishText("true"), EnglishText("mag")};
-constexpr tUiText kElevation = EnglishText("\nElevation ");
-constexpr tUiText kCities = EnglishText("Cities");
-constexpr tUiText kExitWord = EnglishText("Exit ");
-constexpr tUiText kMileWord = EnglishText("Mile ");
-constexpr tUiText kSpeedUnits[3] = {EnglishText("mph"), EnglishText("kn"), EnglishText("kph")};
+constexpr tUiText kReferences[2] = {TranslatedText("true"), TranslatedText("mag")};
+constexpr tUiText kElevation = TranslatedText("\nElevation ");
+constexpr tUiText kCities = TranslatedText("Cities");
+constexpr tUiText kExitWord = TranslatedText("Exit ");
+constexpr tUiText kMileWord = TranslatedText("Mile ");
+constexpr tUiText kSpeedUnits[3] = {TranslatedText("mph"), TranslatedText("kn"), TranslatedText("kph")};
 
 constexpr int32_t kUnitHeading = 4;  // units setting: 0 true, 1 magnetic
 constexpr int32_t kUnitAltitude = 1;

@@ -6,6 +6,7 @@
 
 #include "base/Languages.h"
 #include "base/NumericHelpers.h"
+#include "base/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/engine/DrawingState.h"
@@ -19,24 +20,24 @@
 
 namespace {
 
-constexpr tTextArray kTrack = EnglishText("Track");
-constexpr tTextArray kBearing = EnglishText("Bearing");
-constexpr tTextArray kHome = EnglishText("Home");
-constexpr tTextArray kGoingHome = EnglishText("Going Home");
-constexpr tTextArray kGoingTo = EnglishText("Going To");
-constexpr tTextArray kTo = EnglishText("To: ");
-constexpr tTextArray kNoAngle = EnglishText("---\xB0");
-constexpr tTextArray kNoFix = EnglishText("?");
+constexpr tTextArray kTrack = TranslatedText("Track");
+constexpr tTextArray kBearing = TranslatedText("Bearing");
+constexpr tTextArray kHome = TranslatedText("Home");
+constexpr tTextArray kGoingHome = TranslatedText("Going Home");
+constexpr tTextArray kGoingTo = TranslatedText("Going To");
+constexpr tTextArray kTo = TranslatedText("To: ");
+constexpr tTextArray kNoAngle = TranslatedText("---\xB0");
+constexpr tTextArray kNoFix = TranslatedText("?");
 // The rose's labels every ten degrees from north; the empty ones are not drawn.
 constexpr tTextArray kRoseLabels[36] = {
-    EnglishText("N"),  EnglishText(""),   EnglishText(""),   EnglishText("3"),  EnglishText(""),
-    EnglishText(""),   EnglishText("6"),  EnglishText(""),   EnglishText(""),   EnglishText("E"),
-    EnglishText(""),   EnglishText(""),   EnglishText("12"), EnglishText(""),   EnglishText(""),
-    EnglishText("15"), EnglishText(""),   EnglishText(""),   EnglishText("S"),  EnglishText(""),
-    EnglishText(""),   EnglishText("21"), EnglishText(""),   EnglishText(""),   EnglishText("24"),
-    EnglishText(""),   EnglishText(""),   EnglishText("W"),  EnglishText(""),   EnglishText(""),
-    EnglishText("30"), EnglishText(""),   EnglishText(""),   EnglishText("33"), EnglishText(""),
-    EnglishText("")};
+    TranslatedText("N"),  NeutralText(""),   NeutralText(""),   TranslatedText("3"),  NeutralText(""),
+    NeutralText(""),   TranslatedText("6"),  NeutralText(""),   NeutralText(""),   TranslatedText("E"),
+    NeutralText(""),   NeutralText(""),   TranslatedText("12"), NeutralText(""),   NeutralText(""),
+    TranslatedText("15"), NeutralText(""),   NeutralText(""),   TranslatedText("S"),  NeutralText(""),
+    NeutralText(""),   TranslatedText("21"), NeutralText(""),   NeutralText(""),   TranslatedText("24"),
+    NeutralText(""),   NeutralText(""),   TranslatedText("W"),  NeutralText(""),   NeutralText(""),
+    TranslatedText("30"), NeutralText(""),   NeutralText(""),   TranslatedText("33"), NeutralText(""),
+    NeutralText("")};
 
 constexpr int32_t kBackground = 78;
 constexpr int32_t kBarColour = 74;

@@ -6,6 +6,7 @@
 
 #include "base/Languages.h"
 #include "base/TestsClient.h"
+#include "base/TextCatalogue.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsServer.h"
@@ -21,18 +22,18 @@
 
 namespace {
 
-constexpr tTextArray kTitle = EnglishText("Satellites");
-constexpr tTextArray kSimulating = EnglishText("Simulating");
-constexpr tTextArray kGpsOff = EnglishText("GPS Off");
-constexpr tTextArray kNoFix = EnglishText("No Fix");
-constexpr tTextArray kFix3D = EnglishText("3D Fix");
-constexpr tTextArray kFix2D = EnglishText("2D Fix");
-constexpr tTextArray kEpe = EnglishText("EPE:");
-constexpr tTextArray kEpeValue = EnglishText("16 ft");
-constexpr tTextArray kBurnIn = EnglishText("GPSBurnintest:  ");
-constexpr tTextArray kNot = EnglishText("Not ");
-constexpr tTextArray kResponding = EnglishText("Responding");
-constexpr tTextArray kWaas = EnglishText("WAAS");
+constexpr tTextArray kTitle = TranslatedText("Satellites");
+constexpr tTextArray kSimulating = TranslatedText("Simulating");
+constexpr tTextArray kGpsOff = TranslatedText("GPS Off");
+constexpr tTextArray kNoFix = TranslatedText("No Fix");
+constexpr tTextArray kFix3D = TranslatedText("3D Fix");
+constexpr tTextArray kFix2D = TranslatedText("2D Fix");
+constexpr tTextArray kEpe = TranslatedText("EPE:");
+constexpr tTextArray kEpeValue = TranslatedText("16 ft");
+constexpr tTextArray kBurnIn = TranslatedText("GPSBurnintest:  ");
+constexpr tTextArray kNot = TranslatedText("Not ");
+constexpr tTextArray kResponding = TranslatedText("Responding");
+constexpr tTextArray kWaas = TranslatedText("WAAS");
 
 // The popup's rectangle: (0, 20) to (179, 220).
 constexpr tWindowRect kPopupRect{0, 20, 180, 201};

@@ -3,6 +3,7 @@
 #include "base/ByteStream.h"
 #include "base/SettingsStore.h"
 #include "base/Stream.h"
+#include "base/TextCatalogue.h"
 #include "storage/store/DataStorageClient.h"
 
 namespace {
@@ -11,21 +12,21 @@ constexpr int32_t kProductKindHalfRange = 3;
 
 // Titles of the page modes, by mode.
 constexpr tTextArray kModeTitles[kMapModeCount] = {
-    EnglishText(""),
-    EnglishText("Initializing GPS"),
-    EnglishText("Deleting Icons"),
-    EnglishText("Finding Distance"),
-    EnglishText("Planning Route"),
-    EnglishText("Viewing Route"),
-    EnglishText("Finding Waypoint"),
-    EnglishText("Viewing Lookout"),
-    EnglishText("Map - Planning Lookout"),
+    NeutralText(""),
+    TranslatedText("Initializing GPS"),
+    TranslatedText("Deleting Icons"),
+    TranslatedText("Finding Distance"),
+    TranslatedText("Planning Route"),
+    TranslatedText("Viewing Route"),
+    TranslatedText("Finding Waypoint"),
+    TranslatedText("Viewing Lookout"),
+    TranslatedText("Map - Planning Lookout"),
 };
 
-constexpr tTextArray kGpsInitMenuText = EnglishText("Exit GPS init to\naccess the main menu.");
-constexpr tTextArray kRouteMenuText = EnglishText("Exit route mode to\naccess the main menu.");
-constexpr tTextArray kViewMenuText = EnglishText("Exit view mode to\naccess the main menu.");
-constexpr tTextArray kFindMenuText = EnglishText("Exit find mode to\naccess the main menu.");
+constexpr tTextArray kGpsInitMenuText = TranslatedText("Exit GPS init to\naccess the main menu.");
+constexpr tTextArray kRouteMenuText = TranslatedText("Exit route mode to\naccess the main menu.");
+constexpr tTextArray kViewMenuText = TranslatedText("Exit view mode to\naccess the main menu.");
+constexpr tTextArray kFindMenuText = TranslatedText("Exit find mode to\naccess the main menu.");
 
 void _WritePoint(tStream& out, const tMercatorPoint& p) { out.WriteInt32(p.mY).WriteInt32(p.mX); }
 void _ReadPoint(tStream& in, tMercatorPoint* p) { in.ReadInt32(&p->mY).ReadInt32(&p->mX); }

@@ -5,6 +5,7 @@
 
 #include "base/Languages.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -16,14 +17,11 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kFloodText = ENGLISH_ONLY("  Fld");
-constexpr tLanguageTexts kSlackText = ENGLISH_ONLY("  SWL");
-constexpr tLanguageTexts kEbbText = ENGLISH_ONLY("  Ebb");
-constexpr tLanguageTexts kSlackFrameText = ENGLISH_ONLY("Slack Before");
-constexpr tLanguageTexts kMaximaFrameText = ENGLISH_ONLY("Max Floods & Ebbs:");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kFloodText = TranslatedText("  Fld");
+constexpr tLanguageTexts kSlackText = TranslatedText("  SWL");
+constexpr tLanguageTexts kEbbText = TranslatedText("  Ebb");
+constexpr tLanguageTexts kSlackFrameText = TranslatedText("Slack Before");
+constexpr tLanguageTexts kMaximaFrameText = TranslatedText("Max Floods & Ebbs:");
 
 using P = tCurrentPage;
 constexpr const tLanguageTexts& kDayText = P::kDayCaption;
@@ -70,13 +68,13 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kStatuteUnit = EnglishText("mph");
-constexpr tUiText kMetricUnit = EnglishText("kph");
-constexpr tUiText kNauticalUnit = EnglishText("kn");
-constexpr tUiText kFloodKind = EnglishText("Fld");
-constexpr tUiText kEbbKind = EnglishText("Ebb");
-constexpr tUiText kFloodSlack = EnglishText(" Fld");
-constexpr tUiText kEbbSlack = EnglishText(" Ebb");
+constexpr tUiText kStatuteUnit = TranslatedText("mph");
+constexpr tUiText kMetricUnit = TranslatedText("kph");
+constexpr tUiText kNauticalUnit = TranslatedText("kn");
+constexpr tUiText kFloodKind = TranslatedText("Fld");
+constexpr tUiText kEbbKind = TranslatedText("Ebb");
+constexpr tUiText kFloodSlack = TranslatedText(" Fld");
+constexpr tUiText kEbbSlack = TranslatedText(" Ebb");
 
 constexpr int32_t kCurrentEvent = 38;
 constexpr int32_t kEvents[] = {kCurrentEvent};

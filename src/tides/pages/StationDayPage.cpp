@@ -2,6 +2,7 @@
 
 #include "base/Languages.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/text/Font.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr tUiText kNoData = EnglishText("No Data");
-constexpr tUiText kWorking = EnglishText("Working");
+constexpr tUiText kNoData = TranslatedText("No Data");
+constexpr tUiText kWorking = TranslatedText("Working");
 constexpr int32_t kPen = 0, kText = 1, kFill = 5, kLineGap = 17;
 constexpr int32_t kDottedStyle = 4;
 constexpr int32_t kTitleFont = 11;

@@ -10,6 +10,7 @@
 
 #include "base/BaseSettings.h"
 #include "base/DateTime.h"
+#include "base/TextCatalogue.h"
 #include "kernel/CountedHandle.h"
 #include "kernel/RefPtr.h"
 #include "windows/base/Window.h"
@@ -19,23 +20,12 @@ public:
     enum tDaySlot : int16_t { kDay = 0, kMonth = 1, kYear = 2, kTitle = 3 };
     static constexpr int16_t kMostSlots = 30;
     // The captions both pages' layout tables use.
-    static constexpr tLanguageTexts kDayCaption = {
-        "Day:", "Day:", "Day:", "Day:", "Day:", "Day:", "Day:", "Day:", "Day:", "Day:", "Day:"};
-    static constexpr tLanguageTexts kMonthCaption = {
-        "Month:", "Month:", "Month:", "Month:", "Month:", "Month:",
-        "Month:", "Month:", "Month:", "Month:", "Month:"};
-    static constexpr tLanguageTexts kYearCaption = {
-        "Year:", "Year:", "Year:", "Year:", "Year:", "Year:",
-        "Year:", "Year:", "Year:", "Year:", "Year:"};
-    static constexpr tLanguageTexts kTitleCaption = {
-        "Port Name", "Port Name", "Port Name", "Port Name", "Port Name", "Port Name",
-        "Port Name", "Port Name", "Port Name", "Port Name", "Port Name"};
-    static constexpr tLanguageTexts kAxisCaption = {
-        "MN 3 6 9 NN 3 6 9 MN", "MN 3 6 9 NN 3 6 9 MN", "MN 3 6 9 NN 3 6 9 MN",
-        "MN 3 6 9 NN 3 6 9 MN", "MN 3 6 9 NN 3 6 9 MN", "MN 3 6 9 NN 3 6 9 MN",
-        "MN 3 6 9 NN 3 6 9 MN", "MN 3 6 9 NN 3 6 9 MN", "MN 3 6 9 NN 3 6 9 MN",
-        "MN 3 6 9 NN 3 6 9 MN", "MN 3 6 9 NN 3 6 9 MN"};
-    static constexpr tLanguageTexts kEmptyCaption = {"", "", "", "", "", "", "", "", "", "", ""};
+    static constexpr tLanguageTexts kDayCaption = TranslatedText("Day:");
+    static constexpr tLanguageTexts kMonthCaption = TranslatedText("Month:");
+    static constexpr tLanguageTexts kYearCaption = TranslatedText("Year:");
+    static constexpr tLanguageTexts kTitleCaption = TranslatedText("Port Name");
+    static constexpr tLanguageTexts kAxisCaption = TranslatedText("MN 3 6 9 NN 3 6 9 MN");
+    static constexpr tLanguageTexts kEmptyCaption = NeutralText("");
 
     void CreateControls() override;
     // The chosen day becomes the unit's local date, selected in the lists.

@@ -5,6 +5,7 @@
 #include "base/Languages.h"
 #include "base/NumericHelpers.h"
 #include "base/Position.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -18,18 +19,16 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kMonthText = ENGLISH_ONLY("Month");
-constexpr tLanguageTexts kDayText = ENGLISH_ONLY("Day");
-constexpr tLanguageTexts kYearText = ENGLISH_ONLY("Year");
-constexpr tLanguageTexts kFindText = ENGLISH_ONLY("Find Rise And Set");
-constexpr tLanguageTexts kChooseText = ENGLISH_ONLY("Choose Position");
-constexpr tLanguageTexts kTitleText = ENGLISH_ONLY("Sun/Moon Calculation");
-constexpr tLanguageTexts kLine1Text = ENGLISH_ONLY(
+constexpr tLanguageTexts kMonthText = TranslatedText("Month");
+constexpr tLanguageTexts kDayText = TranslatedText("Day");
+constexpr tLanguageTexts kYearText = TranslatedText("Year");
+constexpr tLanguageTexts kFindText = TranslatedText("Find Rise And Set");
+constexpr tLanguageTexts kChooseText = TranslatedText("Choose Position");
+constexpr tLanguageTexts kTitleText = TranslatedText("Sun/Moon Calculation");
+constexpr tLanguageTexts kLine1Text = TranslatedText(
     "N 00\xB0"
     "00.000'");
-constexpr tLanguageTexts kLine2Text = ENGLISH_ONLY(
+constexpr tLanguageTexts kLine2Text = TranslatedText(
     "W 00\xB0"
     "00.000;");
 
@@ -47,16 +46,15 @@ constexpr tWindowLayoutRecord kLayout[S::kSlotCount] = {
     {kLayoutTitle,     S::kTitle, -1,        -1,        -1,        -1,        0,  11,  0,   0,   0,   0,  0, &kTitleText,  nullptr},
 };
 // clang-format on
-#undef ENGLISH_ONLY
 
-constexpr tUiText kWorking = EnglishText("Working...");
-constexpr tUiText kSetPosition = EnglishText("Set Position");
+constexpr tUiText kWorking = TranslatedText("Working...");
+constexpr tUiText kSetPosition = TranslatedText("Set Position");
 constexpr tUiText kSetPositionHelp =
-    EnglishText("Sets the selected waypoint's position as the sun/moon calculation position.");
-constexpr tUiText kWaxing = EnglishText("Waxing");
-constexpr tUiText kWaning = EnglishText("Waning");
-constexpr tUiText kBelow = EnglishText("Sun is below\nhorizon all day.");
-constexpr tUiText kAbove = EnglishText("Sun is above\nhorizon all day.");
+    TranslatedText("Sets the selected waypoint's position as the sun/moon calculation position.");
+constexpr tUiText kWaxing = TranslatedText("Waxing");
+constexpr tUiText kWaning = TranslatedText("Waning");
+constexpr tUiText kBelow = TranslatedText("Sun is below\nhorizon all day.");
+constexpr tUiText kAbove = TranslatedText("Sun is above\nhorizon all day.");
 // The same in every language.
 constexpr const char* kCalculating = "Calculating...";
 constexpr const char* kInfoTitle = "Sun/Moon Info";

@@ -5,6 +5,7 @@
 
 #include "base/Languages.h"
 #include "base/StringFormat.h"
+#include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -16,15 +17,12 @@
 
 namespace {
 
-#define ENGLISH_ONLY(text) \
-    { text, text, text, text, text, text, text, text, text, text, text }
-constexpr tLanguageTexts kTopText = ENGLISH_ONLY("10");
-constexpr tLanguageTexts kBottomText = ENGLISH_ONLY("5");
-constexpr tLanguageTexts kMoonFrameText = ENGLISH_ONLY("Moon Calculations:");
-constexpr tLanguageTexts kSetsText = ENGLISH_ONLY("Sets:");
-constexpr tLanguageTexts kRisesText = ENGLISH_ONLY("Rises:");
-constexpr tLanguageTexts kEventsFrameText = ENGLISH_ONLY("Daily Highs & Lows:");
-#undef ENGLISH_ONLY
+constexpr tLanguageTexts kTopText = TranslatedText("10");
+constexpr tLanguageTexts kBottomText = TranslatedText("5");
+constexpr tLanguageTexts kMoonFrameText = TranslatedText("Moon Calculations:");
+constexpr tLanguageTexts kSetsText = TranslatedText("Sets:");
+constexpr tLanguageTexts kRisesText = TranslatedText("Rises:");
+constexpr tLanguageTexts kEventsFrameText = TranslatedText("Daily Highs & Lows:");
 
 using P = tTidePage;
 constexpr const tLanguageTexts& kDayText = P::kDayCaption;
@@ -66,9 +64,9 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 };
 // clang-format on
 
-constexpr tUiText kFeet = EnglishText("ft");
-constexpr tUiText kFathoms = EnglishText("fa");
-constexpr tUiText kMetres = EnglishText("m");
+constexpr tUiText kFeet = TranslatedText("ft");
+constexpr tUiText kFathoms = TranslatedText("fa");
+constexpr tUiText kMetres = TranslatedText("m");
 // The same in every language.
 constexpr const char* kKindTexts[] = {"", "High:", "Low:", "Up:", "Down:", "Rise:", "Fall:"};
 

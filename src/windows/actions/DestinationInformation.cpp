@@ -1,5 +1,6 @@
 #include "windows/actions/DestinationInformation.h"
 
+#include "base/TextCatalogue.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/actions/ItemInformation.h"
 #include "windows/actions/MenuActionLinks.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr tUiText kTextAnchor = EnglishText("Anchor");
+constexpr tUiText kTextAnchor = TranslatedText("Anchor");
 constexpr int32_t kTemporarySymbol = 10000;
 constexpr int32_t kTemporaryKind = 1;
 

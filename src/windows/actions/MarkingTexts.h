@@ -5,16 +5,17 @@
 #include <cstdint>
 
 #include "base/String.h"
+#include "base/TextCatalogue.h"
 #include "windows/registry/WindowManagerTexts.h"
 
 inline constexpr tUiText kMarkingNoPosition =
-    EnglishText("The current position has not yet been acquired.");
+    TranslatedText("The current position has not yet been acquired.");
 inline constexpr tUiText kMarkingCursorSaved =
-    EnglishText("The cursor position has been saved as ");
+    TranslatedText("The cursor position has been saved as ");
 inline constexpr tUiText kMarkingCurrentSaved =
-    EnglishText("The current position has been saved as ");
-inline constexpr tUiText kMarkingNoticeTitle = EnglishText("Notice");
-inline constexpr tUiText kMarkingErrorTitle = EnglishText("Error");
+    TranslatedText("The current position has been saved as ");
+inline constexpr tUiText kMarkingNoticeTitle = TranslatedText("Notice");
+inline constexpr tUiText kMarkingErrorTitle = TranslatedText("Error");
 
 // "The cursor position has been saved as " (or the current position) + name + ".".
 inline tString QuickSaveNotice(bool fromCursor, const tString& name, int32_t language) {

@@ -1,5 +1,6 @@
 #include "windows/actions/MenuActions.h"
 
+#include "base/TextCatalogue.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/actions/DestinationInformation.h"
 #include "windows/actions/ItemInformation.h"
@@ -27,24 +28,24 @@ constexpr int32_t kIconQuestion = 72;
 constexpr int32_t kNoticeTimeoutMs = 5000;
 constexpr int32_t kClearTrailEvent = 34;
 
-constexpr tUiText kTextError = EnglishText("Error");
-constexpr tUiText kTextWarning = EnglishText("Warning");
-constexpr tUiText kTextYes = EnglishText("Yes");
-constexpr tUiText kTextNo = EnglishText("No");
-constexpr tUiText kTextDemoRoutes = EnglishText(
+constexpr tUiText kTextError = TranslatedText("Error");
+constexpr tUiText kTextWarning = TranslatedText("Warning");
+constexpr tUiText kTextYes = TranslatedText("Yes");
+constexpr tUiText kTextNo = TranslatedText("No");
+constexpr tUiText kTextDemoRoutes = TranslatedText(
     "Cannot plan routes in Demo Mode.\n\nTo exit Demo Mode, connect a GPS module to the unit.");
 constexpr tUiText kTextNoFix =
-    EnglishText("You must first acquire your position before you set your local time.");
+    TranslatedText("You must first acquire your position before you set your local time.");
 constexpr tUiText kTextNoHome =
-    EnglishText("You have not yet saved a Home waypoint to which you can navigate.");
-constexpr tUiText kTextSimulating = EnglishText("Cannot initialize the GPS while simulating.");
-constexpr tUiText kTextInstructions = EnglishText("Instructions");
+    TranslatedText("You have not yet saved a Home waypoint to which you can navigate.");
+constexpr tUiText kTextSimulating = TranslatedText("Cannot initialize the GPS while simulating.");
+constexpr tUiText kTextInstructions = TranslatedText("Instructions");
 constexpr tUiText kTextMoveCursor =
-    EnglishText("Move the cursor near your location and press the ENT key.");
+    TranslatedText("Move the cursor near your location and press the ENT key.");
 // These three stay the same in every language.
-constexpr tUiText kTextNotice = EnglishText("Notice");
-constexpr tUiText kTextLowerSelected = EnglishText("The lower window is now the selected window.");
-constexpr tUiText kTextUpperSelected = EnglishText("The upper window is now the selected window.");
+constexpr tUiText kTextNotice = TranslatedText("Notice");
+constexpr tUiText kTextLowerSelected = TranslatedText("The lower window is now the selected window.");
+constexpr tUiText kTextUpperSelected = TranslatedText("The upper window is now the selected window.");
 
 // Items that open a page {1, page}; closesMenus: the menus close first.
 struct tPageItem {
@@ -77,14 +78,14 @@ struct tQuestionItem {
     tUiText question;
 };
 constexpr tQuestionItem kQuestionItems[] = {
-    {4,    EnglishText("Reset all the options?")},
-    {20,   EnglishText("Do you wish to place the unit into sleep mode?")},
-    {2008, EnglishText("Perform GPS Auto-Search?")},
-    {2020, EnglishText("Are you sure you want to cancel navigation?")},
-    {2036, EnglishText("Delete all user waypoints and routes?")},
-    {2045, EnglishText("Are you sure you want to turn on easy mode?")},
-    {2046, EnglishText("Are you sure you want to enter advanced mode?")},
-    {2052, EnglishText("Clear all trail points?")},
+    {4,    TranslatedText("Reset all the options?")},
+    {20,   TranslatedText("Do you wish to place the unit into sleep mode?")},
+    {2008, TranslatedText("Perform GPS Auto-Search?")},
+    {2020, TranslatedText("Are you sure you want to cancel navigation?")},
+    {2036, TranslatedText("Delete all user waypoints and routes?")},
+    {2045, TranslatedText("Are you sure you want to turn on easy mode?")},
+    {2046, TranslatedText("Are you sure you want to enter advanced mode?")},
+    {2052, TranslatedText("Clear all trail points?")},
 };
 
 // The map-window flags of items 2026 to 2029 and the GPS switches of their items.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/TextCatalogue.h"
 #include "kernel/MailboxAddress.h"
 #include "windows/registry/WindowManagerTexts.h"
 
@@ -29,10 +30,10 @@ void ShowMenuError(tWindow& parent, const tUiText& text);
 // results show nothing.
 void ShowWaypointStoreError(tWindow& parent, int32_t result);
 
-inline constexpr tUiText kTextOutOfSpace = EnglishText(
+inline constexpr tUiText kTextOutOfSpace = TranslatedText(
     "Out of data storage space. Delete waypoints, routes, icons, or trails to free storage.");
-inline constexpr tUiText kTextNoMoreWaypoints = EnglishText(
+inline constexpr tUiText kTextNoMoreWaypoints = TranslatedText(
     "No more waypoints are allowed. You must delete an existing waypoint before another can be "
     "added.");
-inline constexpr tUiText kTextNoMoreRoutes = EnglishText(
+inline constexpr tUiText kTextNoMoreRoutes = TranslatedText(
     "No more routes are allowed. You must delete an existing route before another can be added.");

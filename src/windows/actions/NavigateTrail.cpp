@@ -3,6 +3,7 @@
 #include <atomic>
 #include <vector>
 
+#include "base/TextCatalogue.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/actions/MenuActionLinks.h"
 #include "windows/actions/MenuActions.h"
@@ -13,12 +14,12 @@
 
 namespace {
 
-constexpr tUiText kTextHome = EnglishText("(Home)");
-constexpr tUiText kTextWorking = EnglishText("Working...");
-constexpr tUiText kTextPleaseWait = EnglishText("Creating a route from the trail. Please wait.");
-constexpr tUiText kTextNoRoute = EnglishText("A route could not be created from the trail.");
+constexpr tUiText kTextHome = TranslatedText("(Home)");
+constexpr tUiText kTextWorking = TranslatedText("Working...");
+constexpr tUiText kTextPleaseWait = TranslatedText("Creating a route from the trail. Please wait.");
+constexpr tUiText kTextNoRoute = TranslatedText("A route could not be created from the trail.");
 constexpr tUiText kTextRouteFull =
-    EnglishText("The route is full. The remaining trail points were not added.");
+    TranslatedText("The route is full. The remaining trail points were not added.");
 constexpr int32_t kIconNotice = 70;
 constexpr int32_t kPointSymbol = 10043;
 constexpr int32_t kTemporaryKind = 1;

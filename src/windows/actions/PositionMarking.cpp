@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "base/TextCatalogue.h"
 #include "graphics/text/Font.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/actions/MarkingLinks.h"
@@ -20,24 +21,24 @@
 
 namespace {
 
-constexpr tUiText kSaveWaypoint = EnglishText("Save Waypoint");
-constexpr tUiText kSaveIcon = EnglishText("Save Icon");
-constexpr tUiText kDemoRefusal = EnglishText("Cannot create waypoints in Demo Mode.");
-constexpr tUiText kDemoExit = EnglishText("To exit Demo Mode, connect a GPS module to the unit.");
-constexpr tUiText kStoreFull = EnglishText(
+constexpr tUiText kSaveWaypoint = TranslatedText("Save Waypoint");
+constexpr tUiText kSaveIcon = TranslatedText("Save Icon");
+constexpr tUiText kDemoRefusal = TranslatedText("Cannot create waypoints in Demo Mode.");
+constexpr tUiText kDemoExit = TranslatedText("To exit Demo Mode, connect a GPS module to the unit.");
+constexpr tUiText kStoreFull = TranslatedText(
     "Out of data storage space. Delete waypoints, routes, icons, or trails to free storage.");
-constexpr tUiText kWaypointLimitText = EnglishText(
+constexpr tUiText kWaypointLimitText = TranslatedText(
     "No more waypoints are allowed. You must delete an existing waypoint before another can be "
     "added.");
-constexpr tUiText kIconLimit = EnglishText(
+constexpr tUiText kIconLimit = TranslatedText(
     "No more icons are allowed. You must delete an existing icon before another can be added.");
-constexpr tUiText kHomeQuestion = EnglishText("Save as Home waypoint?");
-constexpr tUiText kHomeName = EnglishText("Home");
-constexpr tUiText kManOverboardName = EnglishText("Man Overboard");
-constexpr tUiText kManOverboardActivated = EnglishText("Man Overboard Activated");
-constexpr tUiText kQuestionTitle = EnglishText("Question");
-constexpr tUiText kYes = EnglishText("Yes");
-constexpr tUiText kNo = EnglishText("No");
+constexpr tUiText kHomeQuestion = TranslatedText("Save as Home waypoint?");
+constexpr tUiText kHomeName = TranslatedText("Home");
+constexpr tUiText kManOverboardName = TranslatedText("Man Overboard");
+constexpr tUiText kManOverboardActivated = TranslatedText("Man Overboard Activated");
+constexpr tUiText kQuestionTitle = TranslatedText("Question");
+constexpr tUiText kYes = TranslatedText("Yes");
+constexpr tUiText kNo = TranslatedText("No");
 
 constexpr tWindowKey kCreateWaypointPage{kCategoryPage, 2003};
 constexpr int32_t kNavigationGroup = 2;

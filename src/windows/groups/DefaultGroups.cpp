@@ -1,5 +1,6 @@
 #include "windows/groups/DefaultGroups.h"
 
+#include "base/TextCatalogue.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/menus/DefaultMenus.h"
 
@@ -46,29 +47,29 @@ constexpr tScreenItem kSensorPositionItems[] = {
 };
 
 constexpr tSlotDefinition kNormalSlots[] = {
-    {kStatusItems,         3, EnglishText("Status"),     10},
-    {kMapItems,            0, EnglishText("Map"),        20},
-    {kCompassItems,        5, EnglishText("Compass"),    40},
-    {kNavigationItems,     2, EnglishText("Navigation"), 50},
-    {kPositionItems,       1, EnglishText("Position"),   60},
-    {kSensorPositionItems, 6, EnglishText("Position"),   70},
+    {kStatusItems,         3, TranslatedText("Status"),     10},
+    {kMapItems,            0, TranslatedText("Map"),        20},
+    {kCompassItems,        5, TranslatedText("Compass"),    40},
+    {kNavigationItems,     2, TranslatedText("Navigation"), 50},
+    {kPositionItems,       1, TranslatedText("Position"),   60},
+    {kSensorPositionItems, 6, TranslatedText("Position"),   70},
 };
 constexpr tSlotDefinition kEasySlots[] = {
-    {kStatusItems,     3, EnglishText("Status"),     10},
-    {kCompassItems,    5, EnglishText("Compass"),    20},
-    {kNavigationItems, 2, EnglishText("Navigation"), 30},
-    {kMapItems,        0, EnglishText("Map"),        40},
+    {kStatusItems,     3, TranslatedText("Status"),     10},
+    {kCompassItems,    5, TranslatedText("Compass"),    20},
+    {kNavigationItems, 2, TranslatedText("Navigation"), 30},
+    {kMapItems,        0, TranslatedText("Map"),        40},
 };
 constexpr tSlotDefinition kEasySensorSlots[] = {
-    {kStatusItems,   3, EnglishText("Status"),   10},
-    {kCompassItems,  5, EnglishText("Compass"),  20},
-    {kPositionItems, 1, EnglishText("Position"), 30},
-    {kMapItems,      0, EnglishText("Map"),      40},
+    {kStatusItems,   3, TranslatedText("Status"),   10},
+    {kCompassItems,  5, TranslatedText("Compass"),  20},
+    {kPositionItems, 1, TranslatedText("Position"), 30},
+    {kMapItems,      0, TranslatedText("Map"),      40},
 };
 
-constexpr tGroupDefinition kNormalMain     = {kNormalSlots,     kMainGroup, EnglishText("Main"), 10};
-constexpr tGroupDefinition kEasyMain       = {kEasySlots,       kMainGroup, EnglishText("Main"), 10};
-constexpr tGroupDefinition kEasySensorMain = {kEasySensorSlots, kMainGroup, EnglishText("Main"), 10};
+constexpr tGroupDefinition kNormalMain     = {kNormalSlots,     kMainGroup, TranslatedText("Main"), 10};
+constexpr tGroupDefinition kEasyMain       = {kEasySlots,       kMainGroup, TranslatedText("Main"), 10};
+constexpr tGroupDefinition kEasySensorMain = {kEasySensorSlots, kMainGroup, TranslatedText("Main"), 10};
 // clang-format on
 
 void _WriteFixedGroup(tDataStorageClient& store, int32_t group, const tScreenItem& item) {

@@ -4,6 +4,7 @@
 
 #include "base/TestsClient.h"
 #include "base/TestsServer.h"
+#include "base/TextCatalogue.h"
 #include "graphics/engine/DisplaySettings.h"
 #include "graphics/engine/Graphics.h"
 #include "kernel/CpuTime.h"
@@ -30,8 +31,8 @@ constexpr int32_t kColourRegisters[][2] = {
 };
 // clang-format on
 
-constexpr tUiText kNoBattery = EnglishText("NO BATT");
-constexpr tUiText kLowBattery = EnglishText("LOW BATT");
+constexpr tUiText kNoBattery = TranslatedText("NO BATT");
+constexpr tUiText kLowBattery = TranslatedText("LOW BATT");
 
 constexpr int16_t kFactoryBacklightLevel = 10;
 // The font windows draw their rows and texts in unless they choose another.

@@ -1,5 +1,6 @@
 #include "windows/groups/PagesPopup.h"
 
+#include "base/TextCatalogue.h"
 #include "graphics/text/TextBox.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/groups/GroupManagerClient.h"
@@ -22,7 +23,7 @@ enum : int32_t { kZoomIn = 0, kZoomOut = 1, kWaypoint = 2 };
 constexpr int32_t kServiceSequence[3] = {kZoomIn, kZoomOut, kWaypoint};
 
 constexpr tUiText kPagesAgain =
-    EnglishText("Press the PAGES key again to change the active window.");
+    TranslatedText("Press the PAGES key again to change the active window.");
 
 }  // namespace
 

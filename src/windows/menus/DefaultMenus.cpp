@@ -1,5 +1,7 @@
 #include "windows/menus/DefaultMenus.h"
 
+#include "base/TextCatalogue.h"
+
 namespace {
 
 // clang-format off
@@ -16,18 +18,18 @@ constexpr int32_t kEasyMainMenu[] = {2021, 2020, 2, 3, 2050, 2054, 2052, 2005, 2
 constexpr int32_t kEasyFindMenu[] = {2049, 2047, 2043, 2044, 2037, 2041};
 
 constexpr tMenuDefinition kNormalMenus[] = {
-    {4, kMainMenu,        1, EnglishText("Main Menu")},
-    {4, kSystemSetupMenu, 2, EnglishText("System Setup Menu")},
-    {4, kGpsSetupMenu,    3, EnglishText("GPS Setup Menu")},
-    {4, kTimersMenu,      5, EnglishText("Timers Menu")},
-    {4, kFindMenu,        7, EnglishText("Find Menu")},
-    {4, kUtilitiesMenu,   9, EnglishText("Utilities Menu")},
+    {4, kMainMenu,        1, TranslatedText("Main Menu")},
+    {4, kSystemSetupMenu, 2, TranslatedText("System Setup Menu")},
+    {4, kGpsSetupMenu,    3, TranslatedText("GPS Setup Menu")},
+    {4, kTimersMenu,      5, TranslatedText("Timers Menu")},
+    {4, kFindMenu,        7, TranslatedText("Find Menu")},
+    {4, kUtilitiesMenu,   9, TranslatedText("Utilities Menu")},
 };
 
 // The easy main menu is written without a name, so its list shows no title.
 constexpr tMenuDefinition kEasyMenus[] = {
-    {4, kEasyMainMenu, 1, EnglishText("")},
-    {4, kEasyFindMenu, 7, EnglishText("Find Menu")},
+    {4, kEasyMainMenu, 1, NeutralText("")},
+    {4, kEasyFindMenu, 7, TranslatedText("Find Menu")},
 };
 // clang-format on
 

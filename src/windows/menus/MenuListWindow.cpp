@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/TextCatalogue.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/groups/GroupManagerClient.h"
 #include "windows/menus/MenuServer.h"
@@ -23,7 +24,7 @@ constexpr int32_t kUpArrow = 8;
 constexpr int32_t kDownArrow = 9;
 constexpr int32_t kRepeatMs = 200;
 
-constexpr tUiText kMenuSuffix = EnglishText(" Menu");
+constexpr tUiText kMenuSuffix = TranslatedText(" Menu");
 
 }  // namespace
 

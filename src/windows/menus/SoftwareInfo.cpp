@@ -1,6 +1,7 @@
 #include "windows/menus/SoftwareInfo.h"
 
 #include "base/TestsClient.h"
+#include "base/TextCatalogue.h"
 #include "host/HostPlatform.h"
 #include "windows/actions/MenuActionLinksServices.h"
 #include "windows/base/MessageBox.h"
@@ -8,15 +9,15 @@
 
 namespace {
 
-constexpr tUiText kTextTitle = EnglishText("Software Info");
-constexpr tUiText kTextVersion = EnglishText("Version");
+constexpr tUiText kTextTitle = TranslatedText("Software Info");
+constexpr tUiText kTextVersion = TranslatedText("Version");
 // The build line and the data notices stay the same in every language.
-constexpr tUiText kTextBuild = EnglishText("Build: ");
-constexpr tUiText kTextPoi = EnglishText("Points of interest: ");
-constexpr tUiText kTextMapData = EnglishText("Map data: ");
-constexpr tUiText kTextNone = EnglishText("none");
-constexpr tUiText kTextOneFile = EnglishText(" map file on the card");
-constexpr tUiText kTextFiles = EnglishText(" map files on the card");
+constexpr tUiText kTextBuild = TranslatedText("Build: ");
+constexpr tUiText kTextPoi = TranslatedText("Points of interest: ");
+constexpr tUiText kTextMapData = TranslatedText("Map data: ");
+constexpr tUiText kTextNone = TranslatedText("none");
+constexpr tUiText kTextOneFile = TranslatedText(" map file on the card");
+constexpr tUiText kTextFiles = TranslatedText(" map files on the card");
 constexpr int32_t kIconNotice = 70;
 
 // One line naming where the data comes from: the map files found on the card, or none.

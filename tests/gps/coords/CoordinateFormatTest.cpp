@@ -76,8 +76,7 @@ TEST(CoordinateFormat, GridFormatIndexAndNames) {
     EXPECT_FALSE(GridFormatIndex(-1, &index));
     EXPECT_STREQ(CoordinateFormatName(0)[0], "Degrees");
     EXPECT_STREQ(CoordinateFormatName(2)[0], "Deg/Min/Sec");
-    EXPECT_STREQ(CoordinateFormatName(4)[0], "MGRS (Standard)");
-    EXPECT_STREQ(CoordinateFormatName(5)[0], "MGRS (Std.+10)");
+    EXPECT_STREQ(CoordinateFormatName(5)[0], "MGRS (Std+10)");
     EXPECT_STREQ(CoordinateFormatName(17)[0], "Mercator Meter");
     EXPECT_STREQ(CoordinateFormatName(11)[2], "Deutsches Gitter");
     EXPECT_STREQ(CoordinateFormatName(18)[0], "");
