@@ -164,4 +164,17 @@ inline bool TextShown(const QImage& frame, const QRect& cell, const char* text, 
     return true;
 }
 
+// TextShown in the rectangle one pixel around the text's own ink.
+inline bool TextShownAround(const QImage& frame, const char* text, int32_t font, int32_t x,
+                            int32_t y, int32_t flags, int failCode) {
+    const std::vector<bool> ink = TextInk(text, font, x, y, flags, failCode);
+    QRect box;
+    for (int row = 0; row < kHostLcdHeight; ++row)
+        for (int column = 0; column < kHostLcdWidth; ++column)
+            if (ink[row * kHostLcdWidth + column]) box |= QRect(column, row, 1, 1);
+    if (box.isEmpty()) return false;
+    box = box.adjusted(-1, -1, 1, 1).intersected(QRect(0, 0, kHostLcdWidth, kHostLcdHeight));
+    return TextShown(frame, box, text, font, x, y, flags, failCode);
+}
+
 }  // namespace frame_text
