@@ -15,6 +15,7 @@ struct tProductRow {
     int32_t metric;
     int32_t hasSensors;
     int32_t interfaceMode;
+    int32_t extendedScale;  // the speed display's full scale may grow to 1500 (not only 300)
 };
 
 // The first table row whose name prefix begins baseName (ignoring case), or nullptr.
@@ -32,6 +33,7 @@ bool ProductKindIs4();
 bool ProductMetric();
 bool ProductHasSensors();
 bool ProductInterfaceMode();
+bool ProductHasExtendedScale();
 int32_t ProductHidesGpsMenuItems();
 int32_t ProductHasVoltage();
 

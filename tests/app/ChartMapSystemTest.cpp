@@ -42,6 +42,7 @@ enum : int {
     kChartStayed = 53,
     kNoMenuRow = 54,
     kChoiceNotStored = 55,
+    kEntryNotNamed = 56,
 };
 
 constexpr char kChartName[] = "Island.001";
@@ -184,6 +185,7 @@ struct tMapDataView {
     int16_t selection = -1;
     int32_t chartEntry = -1;  // the list entry of the chart file, -1 while it is not listed
     int32_t storedKind = -1;  // map window 0's stored kind, 9 for a chart not the chart file
+    bool selectedIsFileName = false;  // the entry selected reads the chart's file name alone
 };
 
 tMapDataView _MapDataView() {
@@ -206,6 +208,7 @@ tMapDataView _MapDataView() {
                     page->ControlAt(tMapDataPage::kMapChoice));
                 view.editing = list && list->mEditing;
                 view.selection = list ? list->GetSelection() : -1;
+                view.selectedIsFileName = list && list->GetSelectedText() == tString(kChartName);
                 const std::vector<tString>& names = page->ChartNames();
                 for (size_t entry = 1; entry < names.size(); ++entry)
                     if (names[entry].Find(tString(kChartName), 0) >= 0)
@@ -258,6 +261,9 @@ void _ChooseInMapData(int32_t kind) {
                      PageKey(_MapDataView, from > entry ? kKeyUp : kKeyDown,
                              [from](const tMapDataView& v) { return v.selection != from; });
         }
+        // A chart without a title is listed by its file name, not by the path of the map
+        // folder on the host.
+        if (walked && kind != 0 && !_MapDataView().selectedIsFileName) _exit(kEntryNotNamed);
         walked = walked && PageKey(_MapDataView, kKeyEnter, [kind](const tMapDataView& v) {
                      return !v.editing && v.storedKind == kind;
                  });

@@ -128,12 +128,15 @@ void _SelectExit(int32_t) {
     _Finish();
 }
 
+// The first screen is the map without a fix, whose "?" blinks: its frames are compared in the
+// blink's on phase.
 void _SelectedExitScenario() {
-    const QImage first = WaitForFirstFrame();
+    WaitForFirstFrame();
     StartProbe();
+    const QImage first = SteadyFrame(kFrameUnchanged);
     _RunTask(_SelectExit);
     Keys("W");
-    const QImage menu = Frame();
+    const QImage menu = SteadyFrame(kFrameUnchanged);
     _RunTask(_ChooseSelectedItem);
     if (gValue.load() != 0) _exit(kNoMenuRow);
     if (_TopKey() != 12053) _exit(kWrongPage);
@@ -141,21 +144,22 @@ void _SelectedExitScenario() {
         std::fprintf(stderr, "title %s\n", gTitle.c_str());
         _exit(kWrongTitle);
     }
-    if (Frame() == menu) _exit(kFrameUnchanged);
+    if (SteadyFrame(kFrameUnchanged) == menu) _exit(kFrameUnchanged);
     // Down to the services list ("None"), which stays on the page.
     Keys("D N");
     if (_TopKey() != 12053) _exit(kWrongPage);
     Keys("E");
     if (!TopPopup().isEmpty()) _exit(kPageNotClosed);
-    if (Frame() != first) _exit(kFrameUnchanged);
+    if (SteadyFrame(kFrameUnchanged) != first) _exit(kFrameUnchanged);
     SwitchOff();
 }
 
 // Whatever highway data the maps bring, the menu item ends in the Find Exit page, its error
 // box, or (an exit lookup failing) no page; EXIT leaves the map screen again.
 void _HighwayExitsScenario() {
-    const QImage first = WaitForFirstFrame();
+    WaitForFirstFrame();
     StartProbe();
+    const QImage first = SteadyFrame(kFrameUnchanged);
     Keys("M");
     _RunTask(_ChooseHighwayExits);
     if (gValue.load() != 0) _exit(kNoMenuRow);
@@ -166,7 +170,7 @@ void _HighwayExitsScenario() {
     }
     for (int i = 0; i < 3 && !TopPopup().isEmpty(); ++i) Keys("E");
     if (!TopPopup().isEmpty()) _exit(kPageNotClosed);
-    if (Frame() != first) _exit(kFrameUnchanged);
+    if (SteadyFrame(kFrameUnchanged) != first) _exit(kFrameUnchanged);
     SwitchOff();
 }
 

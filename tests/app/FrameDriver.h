@@ -15,6 +15,7 @@
 
 #include "EmulatorDriver.h"
 #include "base/KeyServer.h"
+#include "events/generator/EventGenerator.h"
 #include "kernel/KernelEventFlags.h"
 #include "kernel/KernelLock.h"
 #include "windows/base/Window.h"
@@ -231,6 +232,28 @@ bool PageKey(View (*read)(), int32_t key,
              const std::type_identity_t<std::function<bool(const View&)>>& effect) {
     PressKey(key);
     return PageUntil(read, effect);
+}
+
+// EventGenerator's blink phase (1 on, 0 off), read by a unit task once the unit is at rest.
+inline int BlinkPhase(int failCode) {
+    static std::atomic<int> phase{-1};
+    ReadOnUnit([] { phase.store(EventGenerator().BlinkPhase()); }, failCode);
+    return phase.load();
+}
+
+// The frame at rest in the blink's on phase. Whatever blinks on a screen (the "?" on the map's
+// position marker without a fix, data fields without a fix) then looks the same in two such
+// frames, so a screen shown again compares equal to itself.
+// With repaint, the frame after a full recomposition (RepaintedFrame).
+inline QImage SteadyFrame(int failCode, bool repaint = false) {
+    QImage frame;
+    if (!WaitFor([&] {
+            if (BlinkPhase(failCode) != 1) return false;
+            frame = repaint ? RepaintedFrame() : Frame();
+            return BlinkPhase(failCode) == 1;
+        }))
+        _exit(failCode);
+    return frame;
 }
 
 namespace menu_probe {

@@ -159,13 +159,15 @@ void _EmptyTrailScenario() {
     WaitForFirstFrame();
     StartProbe();
     _Run(_PopupHelpOff, "PopupHelpOff");
-    const QImage first = Frame();
+    // The map without a fix blinks its "?": the frames compared are both of the on phase.
+    const QImage first = SteadyFrame(kNotBackToFirstScreen);
     Keys(kToNavigateTrail);
     Keys("N");
     if (TopPopup().isNull()) _exit(kNoErrorBox);
     _Run(_CheckNoRoute, "CheckNoRoute");
     Keys("E");
-    if (!TopPopup().isNull() || Frame() != first) _exit(kNotBackToFirstScreen);
+    if (!TopPopup().isNull() || SteadyFrame(kNotBackToFirstScreen) != first)
+        _exit(kNotBackToFirstScreen);
     SwitchOff();
 }
 

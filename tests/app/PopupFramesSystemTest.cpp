@@ -134,16 +134,16 @@ void _CheckPopups(const QImage& first, const tPopupCase* popups, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const tPopupCase& popup = popups[i];
         Keys(popup.to);
-        const QImage before = Frame();
+        const QImage before = SteadyFrame(kTraceLeft);
         Keys(popup.open);
-        const QImage opened = Frame();
+        const QImage opened = SteadyFrame(kPopupNotShown);
         if (opened == before) _Fail(kPopupNotShown, popup.label, "nothing opened");
         if (popup.messageBox) _CheckBoxMargins(popup, opened);
         Keys(popup.close);
-        if (Frame() != before)
+        if (SteadyFrame(kTraceLeft) != before)
             _Fail(kTraceLeft, popup.label, "the frame after closing is not the frame before");
         Keys(popup.back);
-        if (Frame() != first)
+        if (SteadyFrame(kNotBackToFirstScreen) != first)
             _Fail(kNotBackToFirstScreen, popup.label, "the first screen did not come back");
     }
 }
@@ -155,30 +155,30 @@ void _CheckMenus(const QImage& first, const tMenuCase* menus, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const tMenuCase& menu = menus[i];
         Keys(menu.open);
-        const QImage opened = Frame();
+        const QImage opened = SteadyFrame(kSelectionDidNotMove);
         QImage previous = opened;
         for (int row = 1; row < menu.rows; ++row) {
             Keys("D");
-            const QImage moved = Frame();
+            const QImage moved = SteadyFrame(kSelectionDidNotMove);
             if (moved == previous) _Fail(kSelectionDidNotMove, menu.label, "DOWN moved nothing");
             // A fresh paint also mends what a faulty one left; the walk goes on from it.
-            previous = RepaintedFrame();
+            previous = SteadyFrame(kMovedFrameNotFresh, true);
             if (previous != moved)
                 _Fail(kMovedFrameNotFresh, menu.label, "moving down differs from a fresh paint");
         }
         Keys("D");
-        if (Frame() != opened)
+        if (SteadyFrame(kWrappedFrameNotAsOpened) != opened)
             _Fail(kWrappedFrameNotAsOpened, menu.label, "round to the first row, not as opened");
         Keys("U");
-        const QImage last = Frame();
-        if (RepaintedFrame() != last)
+        const QImage last = SteadyFrame(kMovedFrameNotFresh);
+        if (SteadyFrame(kMovedFrameNotFresh, true) != last)
             _Fail(kMovedFrameNotFresh, menu.label, "moving up differs from a fresh paint");
         Keys("D");
-        if (Frame() != opened)
+        if (SteadyFrame(kWrappedFrameNotAsOpened) != opened)
             _Fail(kWrappedFrameNotAsOpened, menu.label,
                   "back down to the first row, not as opened");
         Keys(menu.back);
-        if (Frame() != first)
+        if (SteadyFrame(kNotBackToFirstScreen) != first)
             _Fail(kNotBackToFirstScreen, menu.label, "the first screen did not come back");
     }
 }
@@ -233,7 +233,7 @@ void _CheckScreenCycle(const QImage& first) {
         if (clean && fresh != screen)
             return _Fail(kScreenNotFresh, "pages popup",
                          "a screen it brought differs from a fresh paint");
-        if (screen == first) return;
+        if (SteadyFrame(kScreensDoNotCycle) == first) return;
     }
     _Fail(kScreensDoNotCycle, "pages popup", "the first screen did not come round again");
 }
@@ -262,7 +262,9 @@ void _StartWithoutPopupHelp() {
 
 void _EasyModeScenario() {
     _StartWithoutPopupHelp();
-    const QImage first = Frame();
+    // The first screen is the map without a fix, whose "?" blinks: frames are compared in the
+    // blink's on phase.
+    const QImage first = SteadyFrame(kNotBackToFirstScreen);
     _CheckPopups(first, kEasyPopups, std::size(kEasyPopups));
     _CheckMenus(first, kEasyMenus, std::size(kEasyMenus));
     _CheckScreenCycle(first);
@@ -272,7 +274,7 @@ void _EasyModeScenario() {
 void _AdvancedModeScenario() {
     _StartWithoutPopupHelp();
     ToAdvancedMode(kNotBackToFirstScreen);
-    const QImage first = Frame();
+    const QImage first = SteadyFrame(kNotBackToFirstScreen);
     _CheckPopups(first, kAdvancedPopups, std::size(kAdvancedPopups));
     _CheckMenus(first, kAdvancedMenus, std::size(kAdvancedMenus));
     _CheckScreenCycle(first);
@@ -301,11 +303,11 @@ constexpr tHelpCase kHelpCases[] = {
 void _PopupHelpScenario() {
     WaitForFirstFrame();
     StartProbe();
-    const QImage first = Frame();
+    const QImage first = SteadyFrame(kNotBackToFirstScreen);
     for (const tHelpCase& help : kHelpCases) {
         _SetPopupHelp(false);
         Keys(help.to);
-        const QImage menu = Frame();
+        const QImage menu = SteadyFrame(kHelpNotShown);
         _SetPopupHelp(true);
         Keys("Z");
         if (!WaitFor([&] { return LcdImage() != menu; }))
@@ -315,7 +317,7 @@ void _PopupHelpScenario() {
         if (!WaitFor([&] { return LcdImage() == menu; }))
             _Fail(kHelpLeftTrace, help.label, "the menu did not come back as it was");
         Keys(help.back);
-        if (Frame() != first)
+        if (SteadyFrame(kNotBackToFirstScreen) != first)
             _Fail(kNotBackToFirstScreen, help.label, "the first screen did not come back");
     }
     _SwitchOffWithResult();

@@ -1,6 +1,6 @@
 // The running unit as one: alarms raised inside it reach the LCD through Alarms, GroupManager
 // and the alarm popup, and EventGenerator's timer service ends a timed alarm on its own.
-#include "EmulatorDriver.h"
+#include "FrameDriver.h"
 #include "base/KeyServer.h"
 #include "events/alarms/Alarms.h"
 
@@ -29,22 +29,33 @@ void _RaiseTimedAlarm(int32_t) {
     ParkTask();
 }
 
+// The first screen is the map without a fix, whose "?" blinks: its frames are compared in the
+// blink's on phase.
+QImage _FirstScreen() {
+    WaitForFirstFrame();
+    StartProbe();
+    return SteadyFrame(kAlarmNotShown);
+}
+
 void _AlarmAndExitScenario() {
-    const QImage composed = WaitForFirstFrame();
+    const QImage composed = _FirstScreen();
     RunAsTask(_RaiseStayingAlarm, "RaiseAlarm");
-    if (!WaitFor([&] { return LcdImage() != composed; })) _exit(kAlarmNotShown);
+    if (!WaitFor([&] { return SteadyFrame(kAlarmNotShown) != composed; })) _exit(kAlarmNotShown);
     // EXIT dismisses the popup: the first screen shows again as it was.
     PressKey(kKeyExit);
-    if (!WaitFor([&] { return LcdImage() == composed; })) _exit(kAlarmNotRemoved);
+    if (!WaitFor([&] { return SteadyFrame(kAlarmNotRemoved) == composed; }))
+        _exit(kAlarmNotRemoved);
     SwitchOff();
 }
 
 void _TimedAlarmScenario() {
-    const QImage composed = WaitForFirstFrame();
+    const QImage composed = _FirstScreen();
     RunAsTask(_RaiseTimedAlarm, "RaiseAlarm");
-    if (!WaitFor([&] { return LcdImage() != composed; })) _exit(kTimedAlarmNotShown);
+    if (!WaitFor([&] { return SteadyFrame(kTimedAlarmNotShown) != composed; }))
+        _exit(kTimedAlarmNotShown);
     // No key: the alarm's one-shot timer runs out on EventGenerator's tick.
-    if (!WaitFor([&] { return LcdImage() == composed; })) _exit(kTimedAlarmNotEnded);
+    if (!WaitFor([&] { return SteadyFrame(kTimedAlarmNotEnded) == composed; }))
+        _exit(kTimedAlarmNotEnded);
     SwitchOff();
 }
 

@@ -203,20 +203,23 @@ void _SelectStoredWaypoint(int32_t) {
     _Finish();
 }
 
+// The first screen is the map without a fix, whose "?" blinks: its frames are compared in the
+// blink's on phase.
 void _SelectedItemScenario() {
-    const QImage first = WaitForFirstFrame();
+    WaitForFirstFrame();
     StartProbe();
+    const QImage first = SteadyFrame(kFrameUnchanged);
     _RunTask(_SelectStoredWaypoint);
     Keys("W");
-    const QImage menu = Frame();
+    const QImage menu = SteadyFrame(kFrameUnchanged);
     _RunTask(_ChooseSelectedItem);
     if (gValue.load() != 0) _exit(kNoMenuRow);
     if (_TopKey() != 12040) _exit(kWrongPage);
     if (TopPopup() != QRect(QPoint(0, 0), QPoint(179, 239))) _exit(kWrongPage);
-    if (Frame() == menu) _exit(kFrameUnchanged);
+    if (SteadyFrame(kFrameUnchanged) == menu) _exit(kFrameUnchanged);
     Keys("E");
     if (!TopPopup().isEmpty()) _exit(kPageNotClosed);
-    if (Frame() != first) _exit(kFrameUnchanged);
+    if (SteadyFrame(kFrameUnchanged) != first) _exit(kFrameUnchanged);
     SwitchOff();
 }
 

@@ -9,7 +9,7 @@ namespace {
 TEST(ProductModel, TableHasTheColumnCountsOfTheFamily) {
     ASSERT_EQ(ProductRowCount(), 65);
     int kinds[5] = {};
-    int hides = 0, voltage = 0, metric = 0, sensors = 0, interface = 0;
+    int hides = 0, voltage = 0, metric = 0, sensors = 0, interface = 0, extended = 0;
     for (int32_t i = 0; i < ProductRowCount(); ++i) {
         const tProductRow& row = ProductRow(i);
         ASSERT_GE(row.kind, 0);
@@ -23,6 +23,9 @@ TEST(ProductModel, TableHasTheColumnCountsOfTheFamily) {
         metric += row.metric != 0;
         sensors += row.hasSensors != 0;
         interface += row.interfaceMode != 0;
+        // The aviation models fly faster than the speed display's usual 300.
+        EXPECT_EQ(row.extendedScale != 0, row.kind == 2) << row.namePrefix;
+        extended += row.extendedScale != 0;
         // No row is shadowed by an earlier one: each finds itself.
         EXPECT_EQ(FindProductRow(row.namePrefix), &row) << row.namePrefix;
     }
@@ -36,6 +39,7 @@ TEST(ProductModel, TableHasTheColumnCountsOfTheFamily) {
     EXPECT_EQ(metric, 5);
     EXPECT_EQ(sensors, 4);
     EXPECT_EQ(interface, 2);
+    EXPECT_EQ(extended, 2);
 }
 
 TEST(ProductModel, PrefixMatchIgnoresCaseAndTheEarlierRowWins) {
@@ -61,6 +65,7 @@ TEST(ProductModel, UnknownNameRunsAsKindZeroWithEveryFeature) {
     EXPECT_EQ(none.metric, 0);
     EXPECT_EQ(none.hasSensors, 1);
     EXPECT_EQ(none.interfaceMode, 0);
+    EXPECT_EQ(none.extendedScale, 1);
 }
 
 TEST(ProductModel, FixedHostAnswers) {

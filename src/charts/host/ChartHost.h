@@ -149,6 +149,8 @@ public:
     void FillLandAreas();
     void CollectLightLabels();
     void DrawLightLabels();
+    // The light characteristics the indexed drawing queued, written beside their lights.
+    void DrawLightTexts();
     void DrawPointItems(int32_t list);
     void DrawSounding(int32_t x, int32_t y, bool underline, int32_t whole, int32_t tenth);
     void DrawChartStations();

@@ -1,12 +1,14 @@
 // The item drawing of tChartHost for a plain chart: paths of line lists (the coastline
 // thickened in a rotated view), land seed fills, point items and soundings, the navigation-aid
-// texts turned into the view's light label table and drawn. Every list is read in buffers of
+// texts turned into the view's light label table and drawn; and the light characteristics an
+// indexed chart's drawing queued. Every list is read in buffers of
 // at most 128 values. The chart's stations are drawn by stations/DrawChartStations.cpp.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "charts/engine/ChartStatus.h"
+#include "charts/engine/draw/PointHandOver.h"
 #include "charts/engine/sections/LabelSections.h"
 #include "charts/engine/sections/PlainLines.h"
 #include "charts/engine/view/ChartRotation.h"
@@ -14,6 +16,7 @@
 #include "charts/host/ChartHost.h"
 #include "charts/host/draw/ChartMercator.h"
 #include "charts/host/draw/DepthText.h"
+#include "charts/host/queries/ChartObjectItem.h"
 #include "map/catalogue/MapDrawJob.h"
 
 namespace {
@@ -25,7 +28,12 @@ constexpr int32_t kMaxText = 64;
 constexpr int32_t kCoastlineList = 1;
 constexpr int32_t kPointItemKind = 2;
 constexpr int32_t kNavAidKind = 3;
-constexpr int32_t kLabelSymbolSet = 2;
+// The light characteristics of an indexed chart: in the small chart font, key colour white,
+// starting to the right of the light's flare and centred on its height.
+constexpr int32_t kLightTextFont = 1;
+constexpr int32_t kRasterWhite = 15;
+constexpr int32_t kLightTextDx = 8;
+constexpr int32_t kLightTextDy = 3;
 
 int32_t _Sign(int32_t v) { return (v > 0) - (v < 0); }
 
@@ -273,7 +281,7 @@ void tChartHost::CollectLightLabels() {
     tChartPoint centre;
     int32_t cx = 0, cy = 0, sx = 0, sy = 0;
     if (!_ViewCentre(&centre, &cx, &cy, &sx, &sy)) return;
-    mJob->mContext.SelectSymbolSet(kLabelSymbolSet);
+    mJob->mContext.SelectSymbolSet(kChartLabelSymbolSet);
     const int32_t width = mJob->mView.mScreenSize.mX;
     const int32_t height = mJob->mView.mScreenSize.mY;
     const bool rotated = _Rotated();
@@ -305,10 +313,24 @@ void tChartHost::CollectLightLabels() {
     }
 }
 
+void tChartHost::DrawLightTexts() {
+    ResetRasterState();
+    RasterSetColor(mOffScreen, 0);
+    RasterSetTransparent(mOffScreen, 1, kRasterWhite);
+    RasterSetFont(mOffScreen, kLightTextFont);
+    // The indexed drawing placed its points in the off-screen raster already.
+    for (int32_t i = 0; i < LightTextCount() && !_Cancelled(); ++i) {
+        const tLightText& light = LightTextAt(i);
+        RasterMoveTo(mOffScreen, light.x + kLightTextDx, light.y + kLightTextDy);
+        RasterDrawText(mOffScreen, light.text);
+    }
+    RasterSetTransparent(mOffScreen, 0, kRasterWhite);
+}
+
 void tChartHost::DrawLightLabels() {
     const tChartViewState& view = _View();
     if (!mJob || !view.mLabels) return;
-    mJob->mContext.SelectSymbolSet(kLabelSymbolSet);
+    mJob->mContext.SelectSymbolSet(kChartLabelSymbolSet);
     const tLightLabelTable& table = *view.mLabels;
     for (int32_t i = 0; i < table.mCount && !_Cancelled(); ++i) {
         const tLightLabel& label = table.mEntries[i];

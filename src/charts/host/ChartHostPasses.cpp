@@ -425,8 +425,9 @@ void tChartHost::DrawChartLayers() {
         if (!ChartFailed(DrawIndexedChartFirst(*context))) DrawIndexedChartLayers(*context, mOptions);
     }
     SetEngineDrawRaster(nullptr);
-    CopyRasterToSurface();
     const tChartViewState& state = _View();
+    if (!state.mCoarse && state.mCategories[tChartViewState::kNavAids]) DrawLightTexts();
+    CopyRasterToSurface();
     if (state.mCategories[tChartViewState::kPorts] ||
         state.mCategories[tChartViewState::kTidesCurrents])
         DrawChartStations();

@@ -33,6 +33,7 @@ constexpr int32_t kStorageCheckCountdown = 100;
 constexpr int32_t kSupplyCheckCountdown = 20;
 constexpr int32_t kElevenTickCountdown = 10;
 constexpr int32_t kLoadCountdown = 5;
+constexpr int32_t kTicksPerSecond = 10;
 // The low-supply time after which the distance total is saved.
 constexpr int32_t kSupplyCheckMs = 2000;
 constexpr int32_t kOdometerSaveMs = 60000;
@@ -220,6 +221,10 @@ void tEventGenerator::OnTick() {
             mElevenTickCountdown = kElevenTickCountdown;
         }
         lowLoad = _StepLoadMeasure();
+        if (mSecondCountdown-- == 0) {
+            _StepSecond();
+            mSecondCountdown = kTicksPerSecond - 1;
+        }
     }
     if (lowLoad) PostEvent(kLowLoadEvent);
 }
@@ -304,7 +309,7 @@ void tEventGenerator::_CheckSupply() {
     if (supply.lowSupply) {
         mOdometerAccumulator += kSupplyCheckMs;
         if (mOdometerAccumulator > kOdometerSaveMs) {
-            tEventGeneratorClient().SaveOdometer({mDistanceTotal, mOdometerCounter});
+            tEventGeneratorClient().SaveOdometer({mDistanceTotal, mOperatingSeconds});
             mOdometerAccumulator = 0;
             mEnvironment.saveGroupOrder();
         }
@@ -443,7 +448,7 @@ void tEventGenerator::ApplyOdometer(const tOdometer& odometer) {
     // Start-up hands over the stored record; the later saves write back what the object holds.
     tMutexLock lock(mMutex);
     mDistanceTotal = odometer.distanceTotal;
-    mOdometerCounter = odometer.counter;
+    mOperatingSeconds = odometer.counter;
 }
 
 void tEventGenerator::ApplyDefaultSymbol(int32_t symbol) {

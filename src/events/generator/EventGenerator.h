@@ -89,6 +89,15 @@ public:
     tSensorCalibration SensorCalibration();
     // Calibrates the barometric altimeter to a known altitude, saves record 99 and commits it.
     void CalibrateAltitude(int32_t knownAltitudeFeet);
+    // The barometer as the data fields and the altitude calibration read it: the present
+    // pressure, the altitude from it (valid only on products with the sensors, after a
+    // calibration, while there is a reading), and the hourly histories with their statistics.
+    tBarometerState Barometer();
+    // Empties both histories and their statistics, and saves and commits record 99 (the
+    // altitude calibration's "Save Calibration").
+    void ClearBarometerSamples();
+    // The seconds the unit has run, counted by the tick and kept in record 86.
+    uint32_t OperatingSeconds();
     void SetCompassRefreshInterval(int32_t milliseconds);
     void ApplyOdometer(const tOdometer& odometer);
     void ApplyDefaultSymbol(int32_t symbol);
@@ -146,6 +155,10 @@ private:
     void _StepCompass();
     bool _StepLoadMeasure();
 
+    // Every second: the seconds of operation, and the barometer's hourly sample.
+    void _StepSecond();
+    void _SampleBarometer(int32_t now);
+    void _BarometerStatistics();
     // Shared values of the data fields and the battery display.
     int32_t mBatteryLevels[2] = {5, 5};
     mutable tKernelMutex mMutex{"EventGenerator"};
@@ -163,7 +176,8 @@ private:
 
     tSensorCalibration mSensors;
     double mDistanceTotal = 0.0;
-    uint32_t mOdometerCounter = 0;
+    uint32_t mOperatingSeconds = 0;
+    int32_t mSecondCountdown = 0;
     int32_t mDefaultSymbol = kDefaultWaypointSymbol;
     int32_t mElevenTickCounter = 0;
     int32_t mElevenTickCountdown = 0;
@@ -204,6 +218,12 @@ void EventGeneratorTask(int32_t argument);
 void RegisterEventGeneratorWindowLink();
 // Serves messages from the mailbox: count of them, or for ever when count is negative.
 void ServeEventGenerator(tEventGenerator& generator, tMailbox& mailbox, int32_t count);
+
+// The altitude in feet of a pressure (inches Hg) in the standard atmosphere whose sea level
+// has the pressure (hPa) and temperature (kelvin) an altitude calibration found; the inverse
+// of that calibration.
+double StandardAtmosphereAltitude(double pressureInHg, double seaLevelPressureHpa,
+                                  double seaLevelTemperatureK);
 
 // The numeric helpers of the altitude calibration and the data fields. The mean of no values
 // is 0 / 0; min and max start from the caller's values.

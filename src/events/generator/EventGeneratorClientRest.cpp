@@ -31,6 +31,7 @@ void tEventGeneratorClientRest::SaveStateForPowerOff() {
     tOdometer odometer;
     LoadOdometer(&odometer);
     odometer.distanceTotal = EventGenerator().DistanceTotal();
+    odometer.counter = EventGenerator().OperatingSeconds();
     SaveOdometer(odometer);
     StartupSequenceNavigation().FlushTrail();
 }

@@ -45,6 +45,9 @@ public:
     // The navigation monitor's current heading in radians, for the compass; false when there
     // is no monitor.
     virtual bool CurrentHeading(double* /*radians*/) { return false; }
+    // The local time in seconds since 1992, for the barometer's hourly samples; false while
+    // the unit clock is not valid or there is no monitor.
+    virtual bool LocalClock(int32_t* /*seconds1992*/) { return false; }
 
     // --- Start-up ---
     // The task set its own address: the plot tracker and sun/moon requester learn it.

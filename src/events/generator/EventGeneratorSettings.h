@@ -113,6 +113,11 @@ struct tOdometer {  // record 86
 inline constexpr int32_t kDefaultWaypointSymbol = 10000;  // record 89
 inline constexpr int32_t kDefaultMapPageOption = 80;      // record 100
 
+// The barometer's hourly histories.
+inline constexpr double kNoPressureReading = 3000.0;  // inches Hg
+inline constexpr int32_t kPressureSamples = 22;
+inline constexpr int32_t kAltitudeSamples = 24;
+
 // Record 99: the compass and barometric altimeter values. Only the stored order is fixed:
 // bool; int32 x5; bool; int32; double x3; int16 x2; uint32; double x24; uint32 x24; int32 x24.
 struct tSensorCalibration {
@@ -123,8 +128,8 @@ struct tSensorCalibration {
     int32_t compassOffset = 0;
     int32_t compassScale = 0;
     uint8_t calibrated = 0;
-    int32_t sampleCount = 0;
-    double presentPressure = 0.0;  // inHg
+    int32_t sampleCount = 0;       // hourly barometer samples in the histories
+    double presentPressure = 0.0;  // inHg; 0 (or 3000) when there is no reading
     double temperature = 0.0;      // degrees Celsius
     double pressureRange = 3000.0;
     int16_t compassX = 0;
@@ -132,9 +137,25 @@ struct tSensorCalibration {
     uint32_t historyStart = 0;
     double seaLevelPressure = 0.0;     // hPa
     double seaLevelTemperature = 0.0;  // kelvin
-    double pressureHistory[22] = {};
-    uint32_t historyTimes[24] = {};
-    int32_t altitudeHistory[24] = {};
+    double pressureHistory[kPressureSamples] = {};   // millibars, newest first
+    uint32_t historyTimes[kAltitudeSamples] = {};    // seconds since 1992
+    int32_t altitudeHistory[kAltitudeSamples] = {};  // feet; 0 where the altitude was not valid
+};
+
+// The barometer read from the live copy of record 99. Pressure samples are millibars, altitude
+// samples feet, time stamps seconds since 1992, all newest first; one hourly step takes one of
+// each. Statistics: pressure minimum, maximum and average in inches Hg, then altitude minimum,
+// maximum and average in feet (0 without samples).
+struct tBarometerState {
+    double pressure = kNoPressureReading;  // inches Hg
+    bool altitudeValid = false;
+    int32_t altitude = 0;  // feet
+    int32_t pressureCount = 0;
+    double pressureSamples[kPressureSamples] = {};
+    int32_t altitudeCount = 0;
+    int32_t altitudeSamples[kAltitudeSamples] = {};
+    uint32_t sampleTimes[kAltitudeSamples] = {};
+    double statistics[6] = {};
 };
 
 // Stream forms. A read leaves the fields it could not read as they were and reports, through

@@ -57,6 +57,14 @@ bool tNavigationMonitorHooks::CurrentHeading(double* radians) {
     return true;
 }
 
+bool tNavigationMonitorHooks::LocalClock(int32_t* seconds1992) {
+    tNavigationMonitor& monitor = NavigationMonitor();
+    tMutexLock lock(monitor.Mutex());
+    if (!monitor.mClockValid) return false;
+    const tDateTime& t = monitor.mLocalTime;
+    return SecondsSince1992(t.mSecond, t.mMinute, t.mHour, t.mDay, t.mMonth, t.mYear, seconds1992);
+}
+
 void tNavigationMonitorHooks::GpsTime(const tMessage& message) {
     const auto& time = static_cast<const tGpsTimeMessage&>(message);
     NavigationMonitor().OnGpsTime(time.mUtc, time.mLocal);

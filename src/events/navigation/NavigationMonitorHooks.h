@@ -13,6 +13,7 @@ class tNavigationMonitorHooks : public tEventGeneratorHooks {
 public:
     void NavigationMonitorStep() override;
     bool CurrentHeading(double* radians) override;
+    bool LocalClock(int32_t* seconds1992) override;
     void GpsTime(const tMessage& message) override;
     void GpsSatellites(const tMessage& message) override;
     void GpsStatus(const tMessage& message) override;

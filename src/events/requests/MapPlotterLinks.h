@@ -64,7 +64,10 @@ public:
     // Writes the view mode of the window's view state (mode 2: ENTER deletes the icon under
     // the cursor).
     virtual void SetMapViewMode(int32_t /*window*/, int32_t /*mode*/) {}
-    // Settings record 31 of a map slot: its nine flag bytes.
+    // Settings record 31 of a map slot: its nine flag bytes, of which the fifth shows the
+    // trails and the sixth makes them flash (drawn on the second picture only).
+    static constexpr int32_t kTrailsShownOption = 4;
+    static constexpr int32_t kTrailsFlashOption = 5;
     virtual void LoadMapObjectOptions(int32_t /*slot*/, uint8_t flags[9]) {
         for (int32_t i = 0; i < 9; ++i) flags[i] = 0;
     }

@@ -129,8 +129,11 @@ void tPlotRequestTracker::OnPlotDone(uint16_t number, int16_t slot, uint8_t resu
                 uint8_t flags[9];
                 mMutex.Unlock();
                 MapPlotterLinks().LoadMapObjectOptions(slot, flags);
-                if (flags[0])
-                    MapPlotterLinks().DrawPendingOnSurface(node.view, flags[1] ? node.b : node.a);
+                // The trail points held back while the Plotter drew go onto the picture that
+                // shows the trails: the companion when they flash.
+                if (flags[tMapPlotterLinks::kTrailsShownOption])
+                    MapPlotterLinks().DrawPendingOnSurface(
+                        node.view, flags[tMapPlotterLinks::kTrailsFlashOption] ? node.b : node.a);
                 mMutex.Lock();
             }
         }

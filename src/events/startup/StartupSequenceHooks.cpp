@@ -109,6 +109,10 @@ void tStartupSequenceHooks::ReadDistanceTotalAndSymbol() {
     int32_t symbol = kDefaultWaypointSymbol;
     client.LoadDefaultSymbol(&symbol);
     EventGenerator().ApplyDefaultSymbol(symbol);
+    // The barometer goes on from its stored pressure, calibration and histories.
+    tSensorCalibration sensors;
+    client.LoadSensorCalibration(&sensors);
+    EventGenerator().ApplySensorCalibration(sensors);
 }
 
 void tStartupSequenceHooks::SetSettingsReady() { EventGenerator().SetSettingsReady(true); }

@@ -1,16 +1,24 @@
 // The draw job's marked items: those in its view, their exclusion from normal drawing, their
-// pick and the drawing of one item by its kind.
+// pick and the drawing of one item by its kind (map points and exits at their position, the
+// charts' labels, ports and stations and the map files' stations where they were picked).
 #include <algorithm>
 
 #include "kernel/HandlePool.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/LabelFields.h"
-#include "map/search/CurrentStationItem.h"
+#include "map/draw/MapDrawTrace.h"
 #include "map/search/MapDetailItem.h"
-#include "map/search/TideStationItem.h"
+#include "map/search/ScreenItem.h"
 #include "map/style/PointStyle.h"
 
 namespace {
+
+// The chart side's item kinds drawn by their symbol.
+constexpr int32_t kChartLabel = 4;
+constexpr int32_t kChartPort = 5;
+// The halo of a marked item's symbol.
+constexpr int32_t kHighlightRegister = 16;
+constexpr int32_t kHighlightColour = 70;
 
 tRefPtr<tMapItem> _Item(const tCountedHandle& handle) {
     tRefPtr<tObject> object;
@@ -85,26 +93,30 @@ bool tMapDrawJob::PickMarkedItem(tCountedHandle* handle, tString* name, tString*
 void tMapDrawJob::DrawItemAt(tPoint16 offset, const tCountedHandle& handle, bool halo) {
     const tRefPtr<tMapItem> item = _Item(handle);
     if (!item) return;
-    // Stations of map files show their present value where they were found; chart objects
-    // and the chart side's own stations are drawn by the chart side.
-    if (const auto* tide = dynamic_cast<const tTideStationItem*>(item.Get())) {
+    const int32_t kind = item->mKind;
+    if (kind == kChartLabel || kind == kChartPort || kind == tMapItem::kTideStation ||
+        kind == tMapItem::kCurrentStation) {
+        // These stand where they were picked; a kind without that point draws nothing.
+        const auto* placed = dynamic_cast<const tScreenItem*>(item.Get());
+        if (!placed) return;
+        const tPoint16 p{static_cast<int16_t>(placed->mScreen.mX + offset.mX),
+                         static_cast<int16_t>(placed->mScreen.mY + offset.mY)};
         mContext.SaveState();
-        DrawValueText(tPoint16{static_cast<int16_t>(tide->mScreen.mX + offset.mX),
-                               static_cast<int16_t>(tide->mScreen.mY + offset.mY)},
-                      tide->mNow.mKind, tide->mNow.mHeight, tide->mHigh.mKind,
-                      tide->mHigh.mHeight, tide->mLow.mKind, tide->mLow.mHeight, halo);
+        if (kind == tMapItem::kTideStation) {
+            DrawValueText(p, placed->mNow.mKind, placed->mNow.mHeight, placed->mHigh.mKind,
+                          placed->mHigh.mHeight, placed->mLow.mKind, placed->mLow.mHeight, halo);
+        } else if (kind == tMapItem::kCurrentStation) {
+            DrawValueLabel(p, placed->mCurrent.mSpeed, placed->mCurrent.mDirection, halo);
+        } else {
+            mContext.SelectSymbolSet(placed->mSymbolSet);
+            mContext.SetPaletteColor(kHighlightRegister, kHighlightColour);
+            mContext.DrawSymbol(p.mX, p.mY, placed->mSymbol, true, halo);
+            if (mTrace) mTrace->Symbol(p.mX, p.mY, placed->mSymbolSet, placed->mSymbol);
+        }
         mContext.RestoreState();
         return;
     }
-    if (const auto* current = dynamic_cast<const tCurrentStationItem*>(item.Get())) {
-        mContext.SaveState();
-        DrawValueLabel(tPoint16{static_cast<int16_t>(current->mScreen.mX + offset.mX),
-                                static_cast<int16_t>(current->mScreen.mY + offset.mY)},
-                       current->mEvent.mSpeed, current->mEvent.mDirection, halo);
-        mContext.RestoreState();
-        return;
-    }
-    if (item->mKind != tMapItem::kPoint && item->mKind != tMapItem::kExit) return;
+    if (kind != tMapItem::kPoint && kind != tMapItem::kExit) return;
     const tMapDetailItem* detail = _Detail(item);
     if (!detail) return;
     tPoint16 p;
@@ -122,7 +134,7 @@ void tMapDrawJob::DrawItemAt(tPoint16 offset, const tCountedHandle& handle, bool
     int32_t nameIndex = -1;
     GetLabelSettings(nullptr, 0, detail->mLabelStyle, &textWanted, &textFlags, &namePresent,
                      &nameIndex);
-    mContext.SetPaletteColor(16, 70);
+    mContext.SetPaletteColor(kHighlightRegister, kHighlightColour);
     mContext.DrawSymbol(p.mX, p.mY, detail->mSymbol, true, halo);
     if (detail->mKind == tMapItem::kPoint && textWanted)
         PlaceLabel(detail->mName, detail->mLabelStyle, p, textFlags, detail->mRotate != 0,

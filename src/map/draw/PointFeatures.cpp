@@ -308,7 +308,7 @@ void tMapDrawJob::DrawPointFeatures(tQV7Library& library, const tFeatureDefiniti
                 item->mMapIndex = mapIndex;
                 item->mStation = static_cast<int32_t>(record.mCurrentStation);
                 mResult = item;
-                if (!PredictCurrentStation(library, item->mStation, &item->mEvent)) break;
+                if (!PredictCurrentStation(library, item->mStation, &item->mCurrent)) break;
                 continue;
             }
             if (!exit && !box && _IsStation(mResult)) continue;

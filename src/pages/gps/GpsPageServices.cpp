@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "base/TestsClient.h"
+#include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorClientRest.h"
 #include "gps/navigation/NavigationClient.h"
@@ -71,10 +72,13 @@ void tGpsPageServices::CalibrateAltitude(int32_t feet) {
     tEventGeneratorClient().CalibrateAltitude(feet);
 }
 
-// This unit keeps no barometric altitude of its own yet: the page falls back on its kept value.
-bool tGpsPageServices::BarometricAltitude(int32_t* /*feet*/) { return false; }
+bool tGpsPageServices::BarometricAltitude(int32_t* feet) {
+    const tBarometerState barometer = EventGenerator().Barometer();
+    if (barometer.altitudeValid) *feet = barometer.altitude;
+    return barometer.altitudeValid;
+}
 
-void tGpsPageServices::ClearBarometerSamples() {}
+void tGpsPageServices::ClearBarometerSamples() { EventGenerator().ClearBarometerSamples(); }
 
 tGpsPageServices& GpsPageServices() {
     tGpsPageServices* services = gServices.load();

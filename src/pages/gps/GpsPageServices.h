@@ -47,7 +47,7 @@ public:
     virtual void CalibrateAltitude(int32_t feet);
     // The barometric altitude in feet; false when the barometer has none.
     virtual bool BarometricAltitude(int32_t* feet);
-    // Forgets the barometer's pressure samples after a calibration.
+    // Empties the barometer's pressure and altitude histories after a calibration.
     virtual void ClearBarometerSamples();
 };
 

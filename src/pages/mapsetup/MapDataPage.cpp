@@ -82,6 +82,18 @@ bool _TitleUsable(const tString& title) {
     return tChar16::GlyphSet(second) == 0 && code >= 0x20 && code <= 0x7E;
 }
 
+// The name a chart is listed by when it has no title: the file's own name, not the host folder
+// path under which the map folder's files are catalogued.
+tString _ListedFileName(const tString& name) {
+    for (int32_t i = name.Length() - 1; i >= 0; --i) {
+        if (name.At(i) != tChar16::Make('/')) continue;
+        tString file;
+        name.Mid(&file, i + 1, name.Length() - 1);
+        return file;
+    }
+    return name;
+}
+
 }  // namespace
 
 tMapDataPage::tMapDataPage(const tWindowArgs& args)
@@ -159,7 +171,7 @@ void tMapDataPage::_FillChoices() {
         if (file.kind != kCardFileVectorChart) continue;
         tString title;
         const bool opened = ReadChartTitle(file.fileId, IsCellIndexedChartName(file.name), &title);
-        list->AddItem(opened && _TitleUsable(title) ? title : file.name);
+        list->AddItem(opened && _TitleUsable(title) ? title : _ListedFileName(file.name));
         if (file.name == mChoice.chartName) matched = static_cast<int32_t>(mChartNames.size());
         mChartNames.push_back(file.name);
     }

@@ -48,6 +48,26 @@ constexpr int32_t kNoticeSymbol = 70;
 constexpr int32_t kNoticeMs = 5000;
 constexpr int32_t kPositionFont = 20;
 constexpr int32_t kListFont = 11;
+// The list writes the two MGRS formats out longer than their names elsewhere.
+constexpr int32_t kMgrsStandard = 4;
+constexpr int32_t kMgrsPlus10 = 5;
+// clang-format off
+constexpr tUiText kMgrsStandardText = {
+    "MGRS (Standard)", "MGRS (Standard)", "MGRS (Standard)", "MGRS (Est\xE1ndar)",
+    "MGRS (Standard)", "MGRS (Standard)", "MGRS (Standard)",
+    "MGRS (|1|\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2|0|)", "MGRS (Standard)", "MGRS (Standaard)",
+    "MGRS (Vakio)"};
+constexpr tUiText kMgrsPlus10Text = {
+    "MGRS (Std.+10)", "MGRS (Std.+10)", "MGRS (Std.+10)", "MGRS (Est.+10)", "MGRS (Std.+10)",
+    "MGRS (Std.+10)", "MGRS (Std.+10)", "MGRS (|1|\xD1\xF2\xE0\xED\xE4.|0|+10)", "MGRS (Std.+10)",
+    "MGRS (Std.+10)", "MGRS (Std.+10)"};
+// clang-format on
+
+const tUiText& _ListName(int32_t format) {
+    if (format == kMgrsStandard) return kMgrsStandardText;
+    if (format == kMgrsPlus10) return kMgrsPlus10Text;
+    return CoordinateFormatName(format);
+}
 
 tListBoxControl* _List(const std::unique_ptr<tControl>& control) {
     return dynamic_cast<tListBoxControl*>(control.get());
@@ -89,7 +109,7 @@ void tCoordSystemPage::ReloadSettings() {
     if (tListBoxControl* list = _List(mSlots[kList])) {
         list->Clear();
         for (int32_t i = 0; i < kCoordinateFormatCount; ++i)
-            list->AddItem(UiText(CoordinateFormatName(i), mLanguage), true);
+            list->AddItem(UiText(_ListName(i), mLanguage), true);
         list->SetSelection(static_cast<int16_t>(format), true);
     }
     mFormat.Configure(mSettings, format, mLanguage);

@@ -5,12 +5,13 @@
 
 #include "base/Checksum.h"
 #include "base/TextCatalogue.h"
+#include "events/generator/EventGenerator.h"
 #include "events/pclink/PcLink.h"
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
-#include "graphics/controls/ProgressControl.h"
 #include "gps/serial/SerialClient.h"
 #include "gps/server/GpsClient.h"
+#include "graphics/controls/ProgressControl.h"
 #include "host/ComPortTable.h"
 #include "host/HostClock.h"
 #include "host/ProductModel.h"
@@ -57,7 +58,7 @@ constexpr tWindowLayoutRecord kLayout[S::kSlotCount] = {
 };
 // clang-format on
 
-constexpr int32_t kEvents[] = {S::kBlinkEvent, S::kSaveProgressEvent, S::kLoadProgressEvent};
+constexpr int32_t kEvents[] = {S::kSaveProgressEvent, S::kLoadProgressEvent};
 constexpr uint8_t kStepZero = 0;
 constexpr uint8_t kBlockMark[5] = {'$', '$', '$', '$', '?'};
 constexpr int32_t kInternalFlashKind = 1;
@@ -263,6 +264,8 @@ void tSoftwareUpdateWindow::_SendStep() {
 void tSoftwareUpdateWindow::_EndSend() {
     if (!mSending) return;
     mSending = false;
+    // A step still due would close the message box that follows the send.
+    EventGenerator().CancelEventZero();
     // Closing waits for the reader thread: no acknowledgement reaches the window afterwards.
     tComPortTable::Close(kPort);
     tSerialClient serial;
@@ -347,10 +350,18 @@ void tSoftwareUpdateWindow::Paint() {
 
 // ---- Events and keys ---------------------------------------------------------------------------
 
+void tSoftwareUpdateWindow::AfterOpen() {
+    tWindow::AfterOpen();
+    if (mSending) EventGenerator().RequestEventZero(kSendStepMs);
+}
+
 void tSoftwareUpdateWindow::OnEvent(int32_t event) {
-    if (event == kBlinkEvent) {
-        // Nothing else repaints a send: each blink runs the next send step.
-        if (mSendMode) Invalidate();
+    if (event == kEventOpen) {
+        // Nothing else repaints a send: each event 0 runs the next send step and asks for the
+        // next one, until the send ends.
+        if (!mSending) return;
+        EventGenerator().RequestEventZero(kSendStepMs);
+        Invalidate();
         return;
     }
     if (event != kLoadProgressEvent && event != kSaveProgressEvent) return;

@@ -33,8 +33,9 @@ public:
     static constexpr int32_t kDoneBoxMs = 5000;
     static constexpr int32_t kRequestBoxMs = 3000;
     static constexpr int32_t kIndoorPulseMs = 200;
-    // Broadcast events: the blink (repaints the send), user data saved and loaded.
-    static constexpr int32_t kBlinkEvent = 1;
+    // A send steps every 100 ms on the collapsing event 0, re-armed by each step.
+    static constexpr int32_t kSendStepMs = 100;
+    // Broadcast events: user data saved and loaded.
     static constexpr int32_t kSaveProgressEvent = 28;
     static constexpr int32_t kLoadProgressEvent = 30;
 
@@ -58,6 +59,7 @@ public:
     void CreateControls() override;
     void InitControls() override;
     void Paint() override;
+    void AfterOpen() override;
     void OnEvent(int32_t event) override;
     void OnClose() override;
     void OnEnterKey(bool pressed) override;

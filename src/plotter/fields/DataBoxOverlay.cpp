@@ -95,6 +95,12 @@ tDataBoxOverlay::tDataBoxOverlay(const tWindowKey& hostKey, const tWindowRect& h
     mEventCount = static_cast<int16_t>(std::size(kOverlayEvents));
 }
 
+void ReleaseDataBoxOverlay(tRefPtr<tDataBoxOverlay>* overlay) {
+    if (!*overlay) return;
+    (*overlay)->Detach();
+    *overlay = tRefPtr<tDataBoxOverlay>();
+}
+
 tRefPtr<tDataBoxOverlay> tDataBoxOverlay::Create(const tWindowKey& hostKey, const tWindowRect& host,
                                                  const tMailboxAddress& owner, tKernelMutex* mutex,
                                                  const tDrawingContext& context,

@@ -25,6 +25,12 @@ struct tDataBoxCell {
 // distance gets L or R for the side of the course line.
 void AdjustDataBoxValue(int32_t id, int32_t valueKind, double crossTrack, tString* value);
 
+class tDataBoxOverlay;
+
+// Drops a host's overlay: first it leaves the event subscriptions its opening made, which hold a
+// reference to it, so that no event reaches an overlay its host has replaced or closed.
+void ReleaseDataBoxOverlay(tRefPtr<tDataBoxOverlay>* overlay);
+
 class tDataBoxOverlay : public tWindow {
 public:
     // Where the strip sits: 1 the bottom of the map and navigation pages, 3 the compass page

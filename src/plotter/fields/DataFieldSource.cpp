@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
@@ -31,6 +30,7 @@ void tDataFieldSource::ReadNavigation(tDataFieldNavigation* out) {
     // EventGenerator's mutex comes before the monitor's, so the blink phase is read first.
     out->blinkPhase = EventGenerator().BlinkPhase();
     out->odometer = EventGenerator().DistanceTotal();
+    out->operatingSeconds = EventGenerator().OperatingSeconds();
     tNavigationMonitor& monitor = NavigationMonitor();
     const tNavigationState state = monitor.Target().GetState();
     tMutexLock lock(monitor.Mutex());
@@ -60,14 +60,16 @@ void tDataFieldSource::ReadSensors(tDataFieldSensors* out) {
     const tSensorCalibration sensors = EventGenerator().SensorCalibration();
     out->compassCalibrated = sensors.calibrated;
     out->compassHeading = sensors.compassHeading;
-    // The unit keeps no barometric altitude, so only the pressure history can hold samples.
-    const int32_t pressureSamples = static_cast<int32_t>(std::size(sensors.pressureHistory));
-    out->pressureCount = std::clamp(sensors.sampleCount, 0, pressureSamples);
-    std::copy_n(sensors.pressureHistory, out->pressureCount, out->pressureSamples);
-    std::copy_n(sensors.historyTimes, tDataFieldSensors::kHistorySize, out->sampleTimes);
-    out->altitudeCount = 0;
-    out->pressure = sensors.presentPressure > 0.0 ? sensors.presentPressure : 3000.0;
-    out->baroAltitudeValid = 0;
+    // Products without the sensors read no pressure and no altitude.
+    const tBarometerState barometer = EventGenerator().Barometer();
+    out->pressure = barometer.pressure;
+    out->baroAltitudeValid = barometer.altitudeValid ? 1 : 0;
+    out->baroAltitude = barometer.altitude;
+    out->pressureCount = barometer.pressureCount;
+    std::copy_n(barometer.pressureSamples, barometer.pressureCount, out->pressureSamples);
+    out->altitudeCount = barometer.altitudeCount;
+    std::copy_n(barometer.altitudeSamples, barometer.altitudeCount, out->altitudeSamples);
+    std::copy_n(barometer.sampleTimes, barometer.altitudeCount, out->sampleTimes);
     out->battery = HostBatteryVoltage() / 10;  // millivolts
     tNavigationMonitor& monitor = NavigationMonitor();
     tMutexLock lock(monitor.Mutex());

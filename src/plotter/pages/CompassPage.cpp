@@ -138,7 +138,12 @@ void tCompassPage::Close() {
 
 // A page released with its screen group is not closed through Close: the sampling goes back to
 // its slow period here too.
-void tCompassPage::OnClose() { EventGenerator().SetCompassRefreshInterval(kClosedSensorPeriod); }
+tCompassPage::~tCompassPage() { ReleaseDataBoxOverlay(&mOverlay); }
+
+void tCompassPage::OnClose() {
+    EventGenerator().SetCompassRefreshInterval(kClosedSensorPeriod);
+    ReleaseDataBoxOverlay(&mOverlay);
+}
 
 void tCompassPage::OnActivated() {
     if (!TheWindowManager().InterfaceModes().easyMode) {
@@ -162,6 +167,7 @@ void tCompassPage::ReloadSettings() {
         mOrientation = kCompassHeadingUp;
 
     const int32_t setIndex = CurrentDataBoxSet(mOwner);
+    ReleaseDataBoxOverlay(&mOverlay);
     mOverlay = tDataBoxOverlay::Create(mKey, {mX, mY, mW, mH}, mOwner, Mutex(), mContext,
                                        mWindowManager, mLanguage, setIndex,
                                        tDataBoxOverlay::kPlaceCompass);

@@ -29,6 +29,7 @@ public:
     static constexpr int32_t kPositionSymbol = 191;
 
     explicit tCompassPage(const tWindowArgs& args);
+    ~tCompassPage() override;
     static tRefPtr<tWindow> Make(const tWindowArgs& args);
     static void Register();
 

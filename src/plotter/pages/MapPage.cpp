@@ -5,9 +5,10 @@
 
 #include "base/Languages.h"
 #include "base/TextCatalogue.h"
+#include "gps/coords/CoordinateSettings.h"
 #include "graphics/controls/GraphControl.h"
 #include "kernel/RefPtr.h"
-#include "gps/coords/CoordinateSettings.h"
+#include "plotter/fields/DataBoxOverlay.h"
 #include "plotter/view/MapWindowLinks.h"
 #include "windows/actions/MarkingMapLink.h"
 #include "windows/registry/PageRegistry.h"
@@ -48,7 +49,7 @@ tMapPage::tMapPage(const tWindowArgs& args)
     ports.BeginFrame();
 }
 
-tMapPage::~tMapPage() = default;
+tMapPage::~tMapPage() { ReleaseDataBoxOverlay(&mOverlay); }
 
 tRefPtr<tWindow> tMapPage::Make(const tWindowArgs& args) { return MakeRef<tMapPage>(args); }
 
@@ -105,6 +106,20 @@ void tMapPage::ComputeLayout(bool opening) {
     mMapTop = static_cast<int16_t>(mY + mTopOffset);
     mMapRight = static_cast<int16_t>(mRight - mInset);
     mMapBottom = static_cast<int16_t>(mBottom - mInset);
+    // The data boxes take the bottom of the map, except while the cursor's read-out panel
+    // shows there, and only on the group's full map or the second map of a map pair.
+    const bool panel = mCursorUp && mW >= 180 && mH >= 180;
+    const bool boxesTakeRoom = mGroupActive == 0 || (mGroupActive == 4 && mMapIndex == 1);
+    if (mOverlay && !panel && boxesTakeRoom) {
+        if (mOverlay->mBottom < mOverlay->mY) {
+            ReleaseDataBoxOverlay(&mOverlay);
+        } else if (mOverlay->mY == 0) {
+            // Boxes from the window's top lie along its left side.
+            mMapLeft = static_cast<int16_t>(mOverlay->mRight + 1 + mInset);
+        } else {
+            mMapBottom = static_cast<int16_t>(mOverlay->mY - mInset - 1);
+        }
+    }
     mViewWidth = static_cast<int16_t>(std::max(2, mMapRight - mMapLeft + 1));
     mViewHeight = static_cast<int16_t>(std::max(2, mMapBottom - mMapTop + 1));
     if (opening || mImage.Empty()) {
@@ -115,10 +130,25 @@ void tMapPage::ComputeLayout(bool opening) {
     mSurfaceHeight2 = static_cast<int16_t>((mViewHeight + mMarginY) | 1);
 }
 
+void tMapPage::_ReloadOverlay() {
+    ReleaseDataBoxOverlay(&mOverlay);
+    if (MapPagePorts().EasyMode()) {
+        mShowNavigationBox = mGroupActive != 4;
+        return;
+    }
+    mOverlay =
+        tDataBoxOverlay::Create(mKey, {mX, mY, mW, mH}, mOwner, Mutex(), mContext, mWindowManager,
+                                mLanguage, CurrentDataBoxSet(mOwner), tDataBoxOverlay::kPlaceStrip);
+    mOverlay->HandleEvent(kEventOpen);
+    // A set with the steer arrow shows it as the "Go to" box.
+    mShowNavigationBox = mOverlay->HasSteerArrow();
+}
+
 void tMapPage::InitControls() {
     mNorthSector = 0;
     mRotation = 0;
     mStep = kStepStart;
+    mSelectableWindows = MapPagePorts().SelectableWindows();
     LoadUnitsSettings(&mOwner, mUnits);
     mSpeedScale = std::max(10, MapPagePorts().LoadSpeedScale());
     mSpeedGraph = std::make_unique<tGraphControl>(tScreenSize{mW, mH}, mContext);
@@ -155,6 +185,7 @@ void tMapPage::ReloadSettings() {
     LoadMapObjectOptions(&mOwner, mMapIndex, &mObjectOptions);
     tInterfaceModes modes;
     if (tWindowManagerClient::LoadInterfaceModes(&modes) == 0) mInterfaceVariant = modes.variant;
+    _ReloadOverlay();
 
     _TakeSnapshot();
     UpdateTitle();
@@ -224,6 +255,7 @@ void tMapPage::OnClose() {
     mCompanion = tSurfaceHandle();
     ports.EndFrame();
     ports.ClearMapResults(mMapIndex);
+    ReleaseDataBoxOverlay(&mOverlay);
 }
 
 void tMapPage::OnEvent(int32_t event) {

@@ -27,6 +27,7 @@
 #include "windows/base/WindowCalculation.h"
 #include "windows/registry/WindowFactory.h"
 
+class tDataBoxOverlay;
 class tGraphControl;
 
 class tMapPage : public tWindow, public tWindowCalculationItem {
@@ -177,6 +178,9 @@ public:
     int16_t MapRight() const { return mMapRight; }
     int16_t MapBottom() const { return mMapBottom; }
     const std::vector<tPlacedLabel>& Labels() const { return mLabels; }
+    // The data boxes (null in easy mode or for a set without boxes) and the "Go to" box's flag.
+    const tDataBoxOverlay* Overlay() const { return mOverlay.Get(); }
+    bool ShowsNavigationBox() const { return mShowNavigationBox; }
 
     // The flags of the redraw state machine.
     bool plotterIdle = false;
@@ -232,6 +236,10 @@ private:
     void _PaintNavigationBox();
     void _PaintRangeLabel();
     void _PaintStatusSymbols();
+    void _PaintActiveMap();
+    // Creates the data boxes of the current box set over the window (none in easy mode) and
+    // takes from them whether the "Go to" box shows.
+    void _ReloadOverlay();
     // The leg to the route point just added at the insertion position, with its two points,
     // drawn into both surfaces so that it shows before the replot.
     void _PaintNewLeg();
@@ -352,6 +360,13 @@ private:
     int32_t mGraphUnit = -1;
     bool mRestrictPages = false;
     int32_t mGroupActive = 0;
+    // The screen group's windows that may be active: "Active Map" and "Over Zoomed" show only
+    // when there is more than one.
+    int16_t mSelectableWindows = 1;
+
+    // The data boxes over the bottom of the map, and whether the "Go to" box shows.
+    tRefPtr<tDataBoxOverlay> mOverlay;
+    bool mShowNavigationBox = true;
 
     // The object under the cursor.
     bool mRestart = false;

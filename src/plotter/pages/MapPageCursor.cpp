@@ -184,7 +184,7 @@ void tMapPage::_ZoomKey(bool zoomIn, bool pressed) {
         return;
     }
     if (mSpeedDisplay) {
-        const int32_t next = NextSpeedScale(mSpeedScale, zoomIn, false);
+        const int32_t next = NextSpeedScale(mSpeedScale, zoomIn, ports.ExtendedSpeedScale());
         if (next != mSpeedScale) {
             mSpeedScale = next;
             ports.SaveSpeedScale(mSpeedScale);

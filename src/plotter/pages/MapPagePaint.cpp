@@ -12,6 +12,8 @@
 #include "base/StringFormat.h"
 #include "base/TextCatalogue.h"
 #include "graphics/engine/DrawingState.h"
+#include "graphics/text/Font.h"
+#include "plotter/fields/DataBoxOverlay.h"
 #include "plotter/helpers/PositionMarker.h"
 #include "plotter/layers/ContextCanvas.h"
 #include "plotter/layers/LegDrawing.h"
@@ -30,6 +32,24 @@ constexpr tUiText kMapNotAvailable = TranslatedText("Map not available.");
 constexpr tUiText kGoTo = TranslatedText("Go to:");
 constexpr tUiText kTo = TranslatedText("To:");
 constexpr tUiText kOverZoomed = TranslatedText("Over Zoomed");
+// clang-format off
+constexpr tTextArray kActiveMap = {
+    "Active Map",
+    "Carte active",
+    "Aktive Karte",
+    "Mapa activo",
+    "Mappa attiva",
+    "Aktivt kort",
+    "Aktiv karta",
+    "|1|\xC0\xEA\xF2\xE8\xE2\xED\xE0\xFF \xEA\xE0\xF0\xF2\xE0|0|",
+    "Aktivn\xED mapa",
+    "Actieve kaart",
+    "Aktiivinen kartta",
+};
+// clang-format on
+constexpr int32_t kActiveMapFont = 9;
+constexpr int32_t kActiveMapRows = 30;
+constexpr int32_t kWhite = 15;  // a grey level, not a palette colour
 
 constexpr int32_t kBackground = tMapPage::kBackgroundColour;
 constexpr int32_t kRingColour = 46;
@@ -128,11 +148,12 @@ void tMapPage::Paint() {
         SetRange(0);
         Redraw();
     }
-    const uint8_t blink = mLive.blinkPhase;
+    // The phase now, not that of the last navigation snapshot: the page repaints on each blink.
+    const uint8_t blink = MapPagePorts().BlinkPhase();
     _PublishCursor();
     mContext.SaveState();
     // The window frame fills the window: it goes first, the map area over it.
-    if (mTitleShown) DrawFrame(1, 0, static_cast<int16_t>(mInset + mMapBottom), 0);
+    if (mTitleShown) DrawFrame(1, 0, mOverlay ? int16_t{-1} : int16_t(mInset + mMapBottom), 0);
     mContext.SetClipRect({mMapLeft, mMapTop, mMapRight, mMapBottom});
     if (mBeyondLimit) {
         _PaintBeyondLimit();
@@ -173,14 +194,31 @@ void tMapPage::Paint() {
         mContext.SetClipRect({mX, mY, mRight, mBottom});
         _PaintReadoutPanel();
     }
-    if (!mCursorUp && mLive.destinationActive) _PaintNavigationBox();
+    if (!mCursorUp) {
+        mContext.SetClipRect({mX, mY, mRight, mBottom});
+        if (mOverlay) mOverlay->HandleEvent(kEventPaintInactive);
+        if (mShowNavigationBox && mLive.destinationActive) _PaintNavigationBox();
+    }
     _PaintRangeLabel();
     _PaintStatusSymbols();
     if (mCursorUp && !mBeyondLimit) {
         mContext.SetClipRect({mX, mY, mRight, mBottom});
         _PaintObjectLabel();
     }
+    _PaintActiveMap();
     mContext.RestoreState();
+}
+
+void tMapPage::_PaintActiveMap() {
+    if (mTitleHasText || mSelectableWindows <= 1) return;
+    if (!MapPagePorts().AtActiveWindowPlace(mX, mY)) return;
+    mContext.SetClipRect(
+        {mX, mY, mRight,
+         static_cast<int16_t>(std::min<int32_t>(mBottom, mY + kActiveMapRows - 1))});
+    mContext.SelectFont(kActiveMapFont);
+    mContext.SetPaletteColor(kTextRegister, 7);
+    mContext.SetPaletteColor(kTextBackgroundRegister, 8);
+    mContext.DrawText(mX + 8, mY + 5, UiText(kActiveMap, mLanguage), kTextTopAtY, 0);
 }
 
 void tMapPage::_PaintBeyondLimit() {
@@ -211,12 +249,19 @@ void tMapPage::_PaintImage(uint8_t blink) {
                                      tScreenPoint{mScroll.mX, mScroll.mY},
                                      tScreenPoint{mMapLeft, mMapTop}, false);
     }
-    if (MapPagePorts().OverZoomed(mMapIndex) && !mTitleHasText) {
-        mContext.SelectFont(9);
-        mContext.SetPaletteColor(kTextRegister, 8);
-        mContext.SetColor(kTextBackgroundRegister, 1);
-        mContext.DrawText(mMapLeft + 3, mMapTop + 3, UiText(kOverZoomed, mLanguage), kTextTopAtY,
-                          0);
+    if (MapPagePorts().OverZoomed(mMapIndex) && !mTitleHasText && mSelectableWindows > 1) {
+        mContext.SelectFont(kActiveMapFont);
+        mContext.SetPaletteColor(kTextRegister, 7);
+        mContext.SetPaletteColor(kTextBackgroundRegister, 8);
+        // Below "Active Map" when this map is the active window.
+        int32_t y = mMapTop + 3;
+        if (MapPagePorts().AtActiveWindowPlace(mX, mY)) {
+            int16_t height = 0;
+            int8_t top = 0, cap = 0, outline = 0;
+            GraphicsGetFontMetrics(kActiveMapFont, &height, &top, &cap, &outline);
+            y += height;
+        }
+        mContext.DrawText(mMapLeft + 3, y, UiText(kOverZoomed, mLanguage), kTextTopAtY, 0);
     }
 }
 
@@ -370,12 +415,10 @@ void tMapPage::_PaintMarker(uint8_t blink) {
     const int32_t heading = mShown.heading - mRotation;
     DrawPositionMarker(mContext, tPoint16{mMapLeft, mMapTop}, point, heading, false,
                        mShown.hasView ? &mShown.view : nullptr, 2, 0);
-    // The "?" of a missing fix is held back until the page repaints on every blink: the
-    // whole-system tests take the start screen (this page) as a still picture.
-    constexpr bool kBlinkNoFix = false;
-    if (kBlinkNoFix && !mLive.fixValid && blink) {
+    if (!mLive.fixValid && blink) {
+        // White like the marker's outline, so that it reads on the black marker.
         mContext.SelectFont(10);
-        mContext.SetPaletteColor(kTextRegister, 7);
+        mContext.SetColor(kTextRegister, kWhite);
         mContext.SetColor(kTextBackgroundRegister, 1);
         mContext.DrawText(mMapLeft + point.mX, mMapTop + point.mY, tString("?"), 1537, 0);
     }

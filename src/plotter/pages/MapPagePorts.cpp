@@ -12,6 +12,7 @@
 #include "events/startup/StartupSequenceHooks.h"
 #include "gps/server/GpsClient.h"
 #include "graphics/engine/Graphics.h"
+#include "host/ProductModel.h"
 #include "kernel/KernelMutex.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/client/MapDatabaseClient.h"
@@ -22,6 +23,7 @@
 #include "windows/base/Window.h"
 #include "windows/base/WindowCalculation.h"
 #include "windows/groups/GroupManagerClient.h"
+#include "windows/menus/MenuLinks.h"
 #include "windows/menus/MenuServerClient.h"
 #include "windows/registry/PageRegistry.h"
 #include "windows/registry/WindowManager.h"
@@ -404,6 +406,8 @@ void tMapPagePorts::SaveSpeedScale(int32_t value) {
     tEventGeneratorClient().SaveMapPageOption(value);
 }
 
+uint8_t tMapPagePorts::BlinkPhase() { return EventGenerator().BlinkPhase(); }
+
 int32_t tMapPagePorts::GroupActiveWindow() {
     tDataStorageClient store;
     int32_t group = 0, active = 0;
@@ -411,3 +415,24 @@ int32_t tMapPagePorts::GroupActiveWindow() {
     if (store.GetGroupActiveWindow(group, &active) != 0) return 0;
     return active;
 }
+
+int16_t tMapPagePorts::SelectableWindows() { return MenuLinks().CountSelectableWindows(); }
+
+bool tMapPagePorts::AtActiveWindowPlace(int16_t x, int16_t y) {
+    // The store keeps the screen shown (a slot of the current group) and, per slot, the index
+    // of its active window among the slot's items.
+    tDataStorageClient store;
+    int32_t group = 0, slot = 0;
+    uint16_t item = 0;
+    if (store.GetCurrentGroup(&group) != 0 || store.GetGroupActiveWindow(group, &slot) != 0 ||
+        store.GetGroupSlotWindow(group, slot, &item) != 0)
+        return false;
+    tWindowKey key;
+    int16_t left = 0, top = 0, width = 0, height = 0, option = 0;
+    if (store.ReadGroupSlotItem(group, slot, static_cast<int16_t>(item), &key, &left, &top, &width,
+                                &height, &option) != 0)
+        return false;
+    return left == x && top == y;
+}
+
+bool tMapPagePorts::ExtendedSpeedScale() { return ProductHasExtendedScale(); }

@@ -190,6 +190,12 @@ public:
     virtual void SaveSpeedScale(int32_t value);
     // The group's active-window value at construction.
     virtual int32_t GroupActiveWindow();
+    // How many windows of the screen group shown may become its active window.
+    virtual int16_t SelectableWindows();
+    // Whether a window at (x, y) stands where the screen group's active window stands.
+    virtual bool AtActiveWindowPlace(int16_t x, int16_t y);
+    // Whether the product lets the speed display's full scale grow to 1500.
+    virtual bool ExtendedSpeedScale();
 };
 
 tMapPagePorts& MapPagePorts();

@@ -87,7 +87,7 @@ tNavigationPage::tNavigationPage(const tWindowArgs& args)
     MapPagePorts().BeginFrame();
 }
 
-tNavigationPage::~tNavigationPage() = default;
+tNavigationPage::~tNavigationPage() { ReleaseDataBoxOverlay(&mOverlay); }
 
 tRefPtr<tWindow> tNavigationPage::Make(const tWindowArgs& args) {
     return MakeRef<tNavigationPage>(args);
@@ -214,6 +214,7 @@ void tNavigationPage::ReloadSettings() {
     mRight = static_cast<int16_t>(mX + mW - 1);
     mBottom = static_cast<int16_t>(mY + mH - 1);
     const int16_t lineHeight = _FontHeight(kNameFont);
+    ReleaseDataBoxOverlay(&mOverlay);
     mOverlay =
         tDataBoxOverlay::Create(mKey, {mX, mY, mW, mH}, mOwner, Mutex(), mContext, mWindowManager,
                                 mLanguage, CurrentDataBoxSet(mOwner), tDataBoxOverlay::kPlaceStrip);
@@ -269,6 +270,7 @@ void tNavigationPage::OnClose() {
     if (!mMap.Empty()) ports.CancelPlot(kMapIndex, mMap);
     ports.EndFrame();
     mMap = tSurfaceHandle();
+    ReleaseDataBoxOverlay(&mOverlay);
 }
 
 void tNavigationPage::_ClearPlotFlags() {

@@ -17,19 +17,19 @@
 
 namespace {
 
-constexpr tLanguageTexts kDayText = TranslatedText("Day:");
-constexpr tLanguageTexts kMonthText = TranslatedText("Month:");
-constexpr tLanguageTexts kYearText = TranslatedText("Year:");
-constexpr tLanguageTexts kTitleText = TranslatedText("Port Name");
 constexpr tLanguageTexts kFloodText = TranslatedText("  Fld");
 constexpr tLanguageTexts kSlackText = TranslatedText("  SWL");
 constexpr tLanguageTexts kEbbText = TranslatedText("  Ebb");
-constexpr tLanguageTexts kAxisText = TranslatedText("MN 3 6 9 NN 3 6 9 MN");
 constexpr tLanguageTexts kSlackFrameText = TranslatedText("Slack Before");
 constexpr tLanguageTexts kMaximaFrameText = TranslatedText("Max Floods & Ebbs:");
-constexpr tLanguageTexts kEmpty = NeutralText("");
 
 using P = tCurrentPage;
+constexpr const tLanguageTexts& kDayText = P::kDayCaption;
+constexpr const tLanguageTexts& kMonthText = P::kMonthCaption;
+constexpr const tLanguageTexts& kYearText = P::kYearCaption;
+constexpr const tLanguageTexts& kTitleText = P::kTitleCaption;
+constexpr const tLanguageTexts& kAxisText = P::kAxisCaption;
+constexpr const tLanguageTexts& kEmpty = P::kEmptyCaption;
 constexpr int8_t kLeft = 0;
 constexpr int8_t kRight = 2;
 // clang-format off
@@ -71,8 +71,6 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 constexpr tUiText kStatuteUnit = TranslatedText("mph");
 constexpr tUiText kMetricUnit = TranslatedText("kph");
 constexpr tUiText kNauticalUnit = TranslatedText("kn");
-constexpr tUiText kNoData = TranslatedText("No Data");
-constexpr tUiText kWorking = TranslatedText("Working");
 constexpr tUiText kFloodKind = TranslatedText("Fld");
 constexpr tUiText kEbbKind = TranslatedText("Ebb");
 constexpr tUiText kFloodSlack = TranslatedText(" Fld");
@@ -81,9 +79,8 @@ constexpr tUiText kEbbSlack = TranslatedText(" Ebb");
 constexpr int32_t kCurrentEvent = 38;
 constexpr int32_t kEvents[] = {kCurrentEvent};
 constexpr int32_t kShownRows = 4;
-constexpr int32_t kPen = 0, kText = 1, kFill = 5, kLineGap = 17;
+constexpr int32_t kPen = 0;
 constexpr int32_t kFloodColour = 97, kEbbColour = 98, kSlackColour = 7;
-constexpr int32_t kDottedStyle = 4;
 constexpr uint16_t kDegreeSign = 0xB0;
 
 // The speed unit's factor, its factor in 1/256 and its short text, by the units setting.
@@ -91,14 +88,6 @@ double _Factor(int32_t unit) { return unit == 0 ? 1.1508 : unit == 2 ? 1.852 : 1
 int64_t _Factor256(int32_t unit) { return unit == 0 ? 294 : unit == 2 ? 474 : 256; }
 const tUiText& _UnitText(int32_t unit) {
     return unit == 0 ? kStatuteUnit : unit == 2 ? kMetricUnit : kNauticalUnit;
-}
-
-tString _Fixed(double value, int32_t decimals) {
-    uint16_t cells[24];
-    const int32_t count = FormatFixedCells(cells, value, decimals);
-    tString text;
-    for (int32_t i = 0; i < count; ++i) text += cells[i];
-    return text;
 }
 
 int64_t _Magnitude256(double speed) {
@@ -114,7 +103,7 @@ int64_t _Whole256(double speed) {
 }  // namespace
 
 tCurrentPage::tCurrentPage(const tRefPtr<tWindow>& parent, const tCountedHandle& station)
-    : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 0), mStation(station) {
+    : tStationDayPage(parent, kKey, station) {
     mEventList = kEvents;
     mEventCount = static_cast<int16_t>(std::size(kEvents));
     mPrediction.mEventCount = 0;
@@ -127,26 +116,9 @@ void OpenCurrentPage(const tRefPtr<tWindow>& parent, const tCountedHandle& stati
 
 std::span<const tWindowLayoutRecord> tCurrentPage::LayoutTable() { return kLayout; }
 
-void tCurrentPage::CreateControls() {
-    mControls = mSlots;
-    mNeighbours = mRows;
-    mControlCount = kSlotCount;
-    BuildControls(kLayout);
-}
-
 void tCurrentPage::InitControls() {
-    {
-        tMutexLock lock(NavigationMonitor().Mutex());
-        mDate = NavigationMonitor().mLocalTime;
-    }
+    tStationDayPage::InitControls();
     RequestCurrentData();
-    FillDateDropDowns(AsDropDown(mSlots[kMonth]), AsDropDown(mSlots[kYear]),
-                      AsDropDown(mSlots[kDay]), mDate, mLanguage);
-}
-
-void tCurrentPage::ReloadSettings() {
-    LoadUnitsSettings(&mOwner, mUnits);
-    LoadDateTimeFormats(&mOwner, &mFormats);
 }
 
 void tCurrentPage::RequestCurrentData() {
@@ -166,29 +138,7 @@ void tCurrentPage::RequestCurrentData() {
     }
     mMagnetic.SetTime(mDate.ToSeconds());
     mMagnetic.SetPosition(tPosition(cursor));
-
-    for (const tWindowLayoutRecord& row : kLayout)
-        if (row.type == kLayoutLabel && mSlots[row.index]) mSlots[row.index]->SetText(tString());
-    RequestRedraw();
-}
-
-void tCurrentPage::OnControlChanged(int16_t slot) {
-    if (slot != kDay && slot != kMonth && slot != kYear) return;
-    const tDropDownControl* day = AsDropDown(mSlots[kDay]);
-    const tDropDownControl* month = AsDropDown(mSlots[kMonth]);
-    const tDropDownControl* year = AsDropDown(mSlots[kYear]);
-    if (!day || !month || !year) return;
-    mDate.mDay = static_cast<int16_t>(day->GetSelection() + 1);
-    mDate.mMonth = static_cast<int16_t>(month->GetSelection() + 1);
-    mDate.mYear = static_cast<int16_t>(year->GetSelection() + kDateListFirstYear);
-    RequestCurrentData();
-}
-
-tString tCurrentPage::_Time(int32_t seconds) const {
-    tString text;
-    tDateTime(seconds).FormatTime(&text, mFormats.timeFormat, ' ', true);
-    text.DeleteRange(5, 7);
-    return text;
+    BlankLabels();
 }
 
 void tCurrentPage::OnEvent(int32_t /*event*/) { _OnCurrentResult(); }
@@ -201,12 +151,7 @@ void tCurrentPage::_OnCurrentResult() {
         if (!kept) return;
         mPrediction = kept->mPrediction;
     }
-    int32_t font = 11;
-    tString title;
-    tScreenSize size{};
-    GraphicsFitText(11, mPrediction.mName, static_cast<int16_t>(mW - 5), 16, &font, &title, &size);
-    mTitle = title;
-    SetTitleFont(font);
+    FitTitle(mPrediction.mName);
 
     const int32_t unit = mUnits[0];
     const double factor = _Factor(unit);
@@ -227,7 +172,7 @@ void tCurrentPage::_OnCurrentResult() {
     }
     mScale = static_cast<int32_t>(std::trunc(static_cast<double>(scale) * factor));
     if (mScale == 0) mScale = 1;
-    const tString scaleText = tString(" ") + _Fixed(mScale / 256.0, 1) + tString(" ") + unitText;
+    const tString scaleText = tString(" ") + FixedText(mScale / 256.0, 1) + tString(" ") + unitText;
     if (mSlots[kFloodScale]) mSlots[kFloodScale]->SetText(scaleText);
     if (mSlots[kEbbScale]) mSlots[kEbbScale]->SetText(scaleText);
     if (mSlots[kSlackLine]) mSlots[kSlackLine]->SetText(tString(kSlackText[mLanguage]));
@@ -239,20 +184,20 @@ void tCurrentPage::_OnCurrentResult() {
     for (int32_t i = 0; i < events; ++i) {
         const tCurrentEvent& event = mPrediction.mEvents[i];
         if (event.mKind == tCurrentEvent::kEmpty) continue;
-        const tString time = _Time(event.mTime);
+        const tString time = TimeText(tDateTime(event.mTime));
         switch (event.mKind) {
             case tCurrentEvent::kMaximumFlood:
             case tCurrentEvent::kMaximumEbb: {
                 if (rows >= kShownRows) break;
                 const tString speed =
-                    _Fixed(std::fabs(event.mSpeed * factor), 1) + tString(" ") + unitText;
+                    FixedText(std::fabs(event.mSpeed * factor), 1) + tString(" ") + unitText;
                 double direction = event.mDirection;
                 if (magnetic) {
                     direction = mMagnetic.TrueToMagnetic(direction * std::numbers::pi / 180.0) *
                                 180.0 / std::numbers::pi;
                     if (direction < 0.0) direction += 360.0;
                 }
-                tString directionText = _Fixed(direction, 0);
+                tString directionText = FixedText(direction, 0);
                 directionText += kDegreeSign;
                 const bool flood = event.mKind == tCurrentEvent::kMaximumFlood;
                 const int16_t* row = kMaximumSlots[rows++];
@@ -294,32 +239,16 @@ void tCurrentPage::_DrawGraph() {
     const int32_t left = mX + kGraphLeft, top = mY + kGraphTop;
     const int32_t right = mX + kGraphRight, bottom = mY + kGraphBottom;
     const int32_t slackY = mY + kSlackY;
-    dc.SetPaletteColor(kPen, 1);
-    dc.SetPaletteColor(kFill, 1);
-    dc.DrawBox(left, top, right, bottom, 21, 0);
-    dc.SetPaletteColor(kFill, 6);
-    dc.SetPaletteColor(kLineGap, 6);
-    dc.SetClipRect({mX, mY, static_cast<int16_t>(mX + mW), static_cast<int16_t>(mY + mH)});
-
-    const auto dotted = [&](int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-        dc.SetPaletteColor(kPen, colour);
-        dc.SetColor(kLineGap, 0xff);
-        dc.SetLinePattern(3, 4);
-        dc.DrawLine(x1, y1, x2, y2, kDottedStyle, true, 0);
-    };
+    DrawGraphBox(left, top, right, bottom);
     const auto edges = [&] {
-        dotted(4, left, top, right, top);
-        dotted(4, left, bottom, right, bottom);
+        DrawDotted(4, left, top, right, top);
+        DrawDotted(4, left, bottom, right, bottom);
     };
 
     const int32_t samples = std::min(mPrediction.mSampleCount, tCurrentPrediction::kMaxSamples);
     if (samples < 1) {
         edges();
-        dc.SelectFont(11);
-        dc.SetPaletteColor(kText, 4);
-        dc.DrawText((left + right) / 2, (top + bottom) / 2,
-                    UiText(samples == 0 ? kNoData : kWorking, mLanguage),
-                    kTextCentreX | kTextBlockCentreY, 0);
+        DrawNoSamples(left, top, right, bottom, samples);
         return;
     }
 
@@ -342,12 +271,7 @@ void tCurrentPage::_DrawGraph() {
     }
 
     edges();
-    tDateTime now;
-    {
-        tMutexLock lock(NavigationMonitor().Mutex());
-        now = NavigationMonitor().mLocalTime;
-    }
-    const int32_t nowX = left + (now.mHour * 60 + now.mMinute) * kSamples / 1440;
-    dotted(4, nowX, top, nowX, bottom);
-    dotted(3, left, slackY, right, slackY);
+    const int32_t nowX = NowColumn(left, kSamples);
+    DrawDotted(4, nowX, top, nowX, bottom);
+    DrawDotted(3, left, slackY, right, slackY);
 }

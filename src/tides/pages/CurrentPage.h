@@ -5,25 +5,16 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 
-#include "base/BaseSettings.h"
-#include "base/DateTime.h"
 #include "base/MagneticModel.h"
 #include "events/requests/CurrentPrediction.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/RefPtr.h"
-#include "windows/base/Window.h"
+#include "tides/pages/StationDayPage.h"
 
-class tCurrentPage : public tWindow {
+class tCurrentPage : public tStationDayPage {
 public:
     static constexpr tWindowKey kKey{kCategoryPage, 2060};
     enum tSlot : int16_t {
-        kDay = 0,
-        kMonth = 1,
-        kYear = 2,
-        kTitle = 3,
         kFloodScale = 4,
         kSlackLine = 5,
         kEbbScale = 6,
@@ -45,10 +36,8 @@ public:
     tCurrentPage(const tRefPtr<tWindow>& parent, const tCountedHandle& station);
     static std::span<const tWindowLayoutRecord> LayoutTable();
 
-    void CreateControls() override;
+    // The chosen day is asked for once the lists are filled.
     void InitControls() override;
-    void ReloadSettings() override;
-    void OnControlChanged(int16_t slot) override;
     void Paint() override;
     void OnEvent(int32_t event) override;
 
@@ -56,24 +45,18 @@ public:
     // and blanks every label.
     void RequestCurrentData();
 
-    const tDateTime& Date() const { return mDate; }
     const tCurrentPrediction& Prediction() const { return mPrediction; }
     int32_t ScaleValue() const { return mScale; }
     const tControl* Slot(int16_t slot) const { return mSlots[slot].get(); }
 
 private:
+    std::span<const tWindowLayoutRecord> Layout() const override { return LayoutTable(); }
+    void RequestDay() override { RequestCurrentData(); }
     void _OnCurrentResult();
-    tString _Time(int32_t seconds) const;
     void _DrawGraph();
 
-    std::unique_ptr<tControl> mSlots[kSlotCount];
-    tFocusNeighbours mRows[kSlotCount];
-    tCountedHandle mStation;  // the station's map item
-    tDateTime mDate;
     // The sample count doubles as the state: -1 while a request is out, 0 for no data.
     tCurrentPrediction mPrediction;
-    int32_t mUnits[kUnitChoices] = {};
-    tDateTimeFormats mFormats{0, 0};
     tMagneticModel mMagnetic;
     int32_t mScale = 1;  // the day's largest speed in 1/256 of the display unit
 };

@@ -17,20 +17,20 @@
 
 namespace {
 
-constexpr tLanguageTexts kDayText = TranslatedText("Day:");
-constexpr tLanguageTexts kMonthText = TranslatedText("Month:");
-constexpr tLanguageTexts kYearText = TranslatedText("Year:");
-constexpr tLanguageTexts kTitleText = TranslatedText("Port Name");
-constexpr tLanguageTexts kAxisText = TranslatedText("MN 3 6 9 NN 3 6 9 MN");
 constexpr tLanguageTexts kTopText = NeutralText("10");
 constexpr tLanguageTexts kBottomText = NeutralText("5");
 constexpr tLanguageTexts kMoonFrameText = TranslatedText("Moon Calculations:");
 constexpr tLanguageTexts kSetsText = TranslatedText("Sets:");
 constexpr tLanguageTexts kRisesText = TranslatedText("Rises:");
 constexpr tLanguageTexts kEventsFrameText = TranslatedText("Daily Highs & Lows:");
-constexpr tLanguageTexts kEmpty = NeutralText("");
 
 using P = tTidePage;
+constexpr const tLanguageTexts& kDayText = P::kDayCaption;
+constexpr const tLanguageTexts& kMonthText = P::kMonthCaption;
+constexpr const tLanguageTexts& kYearText = P::kYearCaption;
+constexpr const tLanguageTexts& kTitleText = P::kTitleCaption;
+constexpr const tLanguageTexts& kAxisText = P::kAxisCaption;
+constexpr const tLanguageTexts& kEmpty = P::kEmptyCaption;
 constexpr int8_t kLeft = 0;
 constexpr int8_t kRight = 2;
 // clang-format off
@@ -67,8 +67,6 @@ constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
 constexpr tUiText kFeet = TranslatedText("ft");
 constexpr tUiText kFathoms = TranslatedText("fa");
 constexpr tUiText kMetres = TranslatedText("m");
-constexpr tUiText kNoData = TranslatedText("No Data");
-constexpr tUiText kWorking = TranslatedText("Working");
 // The same in every language.
 constexpr tUiText kKindTexts[] = {NeutralText(""),      NeutralText("High:"), NeutralText("Low:"),
                                   NeutralText("Up:"),    NeutralText("Down:"), NeutralText("Rise:"),
@@ -79,9 +77,8 @@ constexpr int32_t kTideEvent = 37;
 constexpr int32_t kEvents[] = {kSunMoonEvent, kTideEvent};
 constexpr int32_t kShownEvents = 4;
 // Colours of the graph.
-constexpr int32_t kPen = 0, kText = 1, kFill = 5, kLineGap = 17;
+constexpr int32_t kPen = 0;
 constexpr int32_t kRisingColour = 97, kFallingColour = 98;
-constexpr int32_t kDottedStyle = 4;
 
 // Display unit of the depth setting: factor and 1/256 factor.
 double _UnitFactor(int32_t unit) { return unit == 0 ? 3.2808 : unit == 1 ? 0.5468 : 1.0; }
@@ -90,7 +87,7 @@ int64_t _UnitFactor256(int32_t unit) { return unit == 0 ? 839 : unit == 1 ? 139 
 }  // namespace
 
 tTidePage::tTidePage(const tRefPtr<tWindow>& parent, const tCountedHandle& station)
-    : tWindow(parent, kKey, tWindowRect{0, 0, 180, 240}, 0), mStation(station) {
+    : tStationDayPage(parent, kKey, station) {
     mEventList = kEvents;
     mEventCount = static_cast<int16_t>(std::size(kEvents));
     mPrediction.mEventCount = 0;
@@ -103,25 +100,8 @@ void OpenTidePage(const tRefPtr<tWindow>& parent, const tCountedHandle& station)
 
 std::span<const tWindowLayoutRecord> tTidePage::LayoutTable() { return kLayout; }
 
-void tTidePage::CreateControls() {
-    mControls = mSlots;
-    mNeighbours = mRows;
-    mControlCount = kSlotCount;
-    BuildControls(kLayout);
-}
-
-void tTidePage::InitControls() {
-    {
-        tMutexLock lock(NavigationMonitor().Mutex());
-        mDate = NavigationMonitor().mLocalTime;
-    }
-    FillDateDropDowns(AsDropDown(mSlots[kMonth]), AsDropDown(mSlots[kYear]),
-                      AsDropDown(mSlots[kDay]), mDate, mLanguage);
-}
-
 void tTidePage::ReloadSettings() {
-    LoadUnitsSettings(&mOwner, mUnits);
-    LoadDateTimeFormats(&mOwner, &mFormats);
+    tStationDayPage::ReloadSettings();
     RequestTideData();
 }
 
@@ -150,37 +130,11 @@ void tTidePage::RequestTideData() {
             NavigationMonitor().mLocalTime.ToSeconds() - NavigationMonitor().mUtcTime.ToSeconds();
     }
     StartupSequenceHooks().SunMoon().RequestMoonTimes(moon);
-
-    for (const tWindowLayoutRecord& row : kLayout)
-        if (row.type == kLayoutLabel && mSlots[row.index]) mSlots[row.index]->SetText(tString());
-    RequestRedraw();
-}
-
-void tTidePage::OnControlChanged(int16_t slot) {
-    if (slot != kDay && slot != kMonth && slot != kYear) return;
-    const tDropDownControl* day = AsDropDown(mSlots[kDay]);
-    const tDropDownControl* month = AsDropDown(mSlots[kMonth]);
-    const tDropDownControl* year = AsDropDown(mSlots[kYear]);
-    if (!day || !month || !year) return;
-    // The day is not checked against the month: 31 February is the day its seconds name.
-    mDate.mDay = static_cast<int16_t>(day->GetSelection() + 1);
-    mDate.mMonth = static_cast<int16_t>(month->GetSelection() + 1);
-    mDate.mYear = static_cast<int16_t>(year->GetSelection() + kDateListFirstYear);
-    RequestTideData();
-}
-
-tString tTidePage::_Time(const tDateTime& time) const {
-    tString text;
-    time.FormatTime(&text, mFormats.timeFormat, ' ', true);
-    text.DeleteRange(5, 7);
-    return text;
+    BlankLabels();
 }
 
 tString tTidePage::_Height(double value) const {
-    tString text;
-    uint16_t cells[24];
-    const int32_t count = FormatFixedCells(cells, value, 1);
-    for (int32_t i = 0; i < count; ++i) text += cells[i];
+    tString text = FixedText(value, 1);
     const int32_t unit = mUnits[1];
     text += tString(" ") + UiText(unit == 0 ? kFeet : unit == 1 ? kFathoms : kMetres, mLanguage);
     return text;
@@ -194,12 +148,7 @@ void tTidePage::_OnTideResult() {
         if (!kept) return;
         mPrediction = kept->mPrediction;
     }
-    int32_t font = 11;
-    tString title;
-    tScreenSize size{};
-    GraphicsFitText(11, mPrediction.mName, static_cast<int16_t>(mW - 5), 16, &font, &title, &size);
-    mTitle = title;
-    SetTitleFont(font);
+    FitTitle(mPrediction.mName);
 
     const double factor = _UnitFactor(mUnits[1]);
     double max = std::numeric_limits<int32_t>::min();
@@ -218,7 +167,7 @@ void tTidePage::_OnTideResult() {
         const tString kindText = kind ? UiText(kKindTexts[kind], mLanguage) : tString(" ");
         if (mSlots[kFirstKind + 3 - row]) mSlots[kFirstKind + 3 - row]->SetText(kindText);
         if (mSlots[kFirstTime + 3 - row])
-            mSlots[kFirstTime + 3 - row]->SetText(_Time(tDateTime(event.mTime)));
+            mSlots[kFirstTime + 3 - row]->SetText(TimeText(tDateTime(event.mTime)));
         if (mSlots[kFirstHeight + 3 - row])
             mSlots[kFirstHeight + 3 - row]->SetText(_Height(height));
     }
@@ -242,8 +191,9 @@ void tTidePage::_OnMoonResult() {
     const tSunMoonRequester::tMoonResult moon = StartupSequenceHooks().SunMoon().MoonResult();
     if (!moon.valid) return;
     const tString none("--:--");
-    if (mSlots[kMoonSet]) mSlots[kMoonSet]->SetText(moon.value & 0x01 ? none : _Time(moon.set));
-    if (mSlots[kMoonRise]) mSlots[kMoonRise]->SetText(moon.value & 0x02 ? none : _Time(moon.rise));
+    if (mSlots[kMoonSet]) mSlots[kMoonSet]->SetText(moon.value & 0x01 ? none : TimeText(moon.set));
+    if (mSlots[kMoonRise])
+        mSlots[kMoonRise]->SetText(moon.value & 0x02 ? none : TimeText(moon.rise));
     if (mSlots[kRisesLabel]) mSlots[kRisesLabel]->SetText(tString(kRisesText[mLanguage]));
     if (mSlots[kSetsLabel]) mSlots[kSetsLabel]->SetText(tString(kSetsText[mLanguage]));
     RequestRedraw();
@@ -265,21 +215,9 @@ void tTidePage::_DrawGraph() {
     tDrawingContext& dc = mContext;
     const int32_t left = mX + kGraphLeft, top = mY + kGraphTop;
     const int32_t right = mX + kGraphRight, bottom = mY + kGraphBottom;
-    dc.SetPaletteColor(kPen, 1);
-    dc.SetPaletteColor(kFill, 1);
-    dc.DrawBox(left, top, right, bottom, 21, 0);
-    dc.SetPaletteColor(kFill, 6);
-    dc.SetPaletteColor(kLineGap, 6);
-    dc.SetClipRect({mX, mY, static_cast<int16_t>(mX + mW), static_cast<int16_t>(mY + mH)});
-
-    const auto dotted = [&](int32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-        dc.SetPaletteColor(kPen, colour);
-        dc.SetColor(kLineGap, 0xff);
-        dc.SetLinePattern(3, 4);
-        dc.DrawLine(x1, y1, x2, y2, kDottedStyle, true, 0);
-    };
+    DrawGraphBox(left, top, right, bottom);
     const auto edges = [&] {
-        dotted(4, left, top, right, top);
+        DrawDotted(4, left, top, right, top);
         dc.SetPaletteColor(kPen, 7);
         dc.DrawHLine(left, bottom, right);
     };
@@ -287,11 +225,7 @@ void tTidePage::_DrawGraph() {
     const int32_t samples = std::min(mPrediction.mSampleCount, tTidePrediction::kMaxSamples);
     if (samples < 1) {
         edges();
-        dc.SelectFont(11);
-        dc.SetPaletteColor(kText, 4);
-        dc.DrawText((left + right) / 2, (top + bottom) / 2,
-                    UiText(samples == 0 ? kNoData : kWorking, mLanguage),
-                    kTextCentreX | kTextBlockCentreY, 0);
+        DrawNoSamples(left, top, right, bottom, samples);
         return;
     }
 
@@ -354,12 +288,7 @@ void tTidePage::_DrawGraph() {
     }
 
     edges();
-    tDateTime now;
-    {
-        tMutexLock lock(NavigationMonitor().Mutex());
-        now = NavigationMonitor().mLocalTime;
-    }
-    const int32_t nowX = left + (now.mHour * 60 + now.mMinute) * kSamples / 1440;
-    dotted(7, nowX, top, nowX, bottom);
-    dotted(3, left, static_cast<int32_t>(zeroY), right, static_cast<int32_t>(zeroY));
+    const int32_t nowX = NowColumn(left, kSamples);
+    DrawDotted(7, nowX, top, nowX, bottom);
+    DrawDotted(3, left, static_cast<int32_t>(zeroY), right, static_cast<int32_t>(zeroY));
 }

@@ -4,24 +4,15 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 
-#include "base/BaseSettings.h"
-#include "base/DateTime.h"
 #include "events/requests/TidePrediction.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/RefPtr.h"
-#include "windows/base/Window.h"
+#include "tides/pages/StationDayPage.h"
 
-class tTidePage : public tWindow {
+class tTidePage : public tStationDayPage {
 public:
     static constexpr tWindowKey kKey{kCategoryPage, 2059};
     enum tSlot : int16_t {
-        kDay = 0,
-        kMonth = 1,
-        kYear = 2,
-        kTitle = 3,
         kAxis = 4,
         kScaleTop = 5,
         kScaleBottom = 6,
@@ -45,34 +36,26 @@ public:
     // The page's layout table.
     static std::span<const tWindowLayoutRecord> LayoutTable();
 
-    void CreateControls() override;
-    void InitControls() override;
+    // The units and formats, and the chosen day asked for again.
     void ReloadSettings() override;
-    void OnControlChanged(int16_t slot) override;
     void Paint() override;
     void OnEvent(int32_t event) override;
 
     // Sends the day's station and moon requests and blanks every label.
     void RequestTideData();
 
-    const tDateTime& Date() const { return mDate; }
     const tTidePrediction& Prediction() const { return mPrediction; }
 
 private:
+    std::span<const tWindowLayoutRecord> Layout() const override { return LayoutTable(); }
+    void RequestDay() override { RequestTideData(); }
     void _OnTideResult();
     void _OnMoonResult();
-    tString _Time(const tDateTime& time) const;
     tString _Height(double value) const;
     void _DrawGraph();
 
-    std::unique_ptr<tControl> mSlots[kSlotCount];
-    tFocusNeighbours mRows[kSlotCount];
-    tCountedHandle mStation;  // the station's map item
-    tDateTime mDate;
     // The sample count doubles as the state: -1 while a request is out, 0 for no data.
     tTidePrediction mPrediction;
-    int32_t mUnits[kUnitChoices] = {};
-    tDateTimeFormats mFormats{0, 0};
     // Largest and smallest height shown in the table, in the display unit.
     double mMax = 0.0, mMin = 0.0;
 };

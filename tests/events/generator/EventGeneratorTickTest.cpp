@@ -129,8 +129,10 @@ TEST_F(EventGeneratorTickTest, LowSupplySavesTheDistanceTotalEveryMinute) {
         });
         EXPECT_EQ(saves, 0);
         EXPECT_EQ(gWorld.groupOrderSaves, 1);
+        // The record's counter is the seconds of operation: one for every ten ticks, the 63
+        // seconds of the ticks before the save's on top of what the record held.
         tByteStream expected;
-        expected.WriteDouble(c.odometer.distanceTotal).WriteUInt32(c.odometer.counter);
+        expected.WriteDouble(c.odometer.distanceTotal).WriteUInt32(c.odometer.counter + 63);
         EXPECT_EQ(store.Record(kOdometerRecord),
                   std::vector<uint8_t>(expected.Data(), expected.Data() + expected.WritePosition()))
             << c.fromRecord;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "events/requests/PlotTracker.h"
@@ -21,10 +22,16 @@ public:
     void DrawPendingOnSurface(const tRefPtr<tObject>& view,
                               const tSurfaceHandle& surface) override {
         flushes.push_back(!view && surface.Empty());
+        flushedOn.push_back(surface);
+    }
+    void LoadMapObjectOptions(int32_t, uint8_t flags[9]) override {
+        for (int32_t i = 0; i < 9; ++i) flags[i] = options[i];
     }
     std::vector<uint16_t> draws;
     int32_t begins = 0;
     std::vector<bool> flushes;  // true: dropped without drawing
+    std::vector<tSurfaceHandle> flushedOn;
+    uint8_t options[9] = {};  // record 31 of every slot
 };
 
 tSurfaceHandle Surface() {
@@ -83,6 +90,34 @@ TEST_F(PlotTrackerTest, FrameEndingWithADrawPendingDropsItsResult) {
     tracker.OnPlotDone(number, 0, 1, 0);
     EXPECT_EQ(gEvents, std::vector<int32_t>{14});
     EXPECT_TRUE(tracker.KeepResults());
+}
+
+TEST_F(PlotTrackerTest, FinishedDrawTakesTheHeldTrailPointsByTheTrailOptions) {
+    // Record 31: 0 waypoints, 1 icons (which must not matter), 4 trails shown, 5 trails flash.
+    const struct {
+        uint8_t waypoints, icons, trails, flash;
+        int expected;  // -1 not drawn, 0 on the map picture, 1 on the companion
+    } cases[] = {
+        {1, 1, 0, 0, -1}, {1, 1, 0, 1, -1}, {0, 0, 1, 0, 0}, {0, 0, 1, 1, 1}, {1, 0, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.waypoints) + std::to_string(c.icons) +
+                     std::to_string(c.trails) + std::to_string(c.flash));
+        plotter.flushedOn.clear();
+        plotter.options[0] = c.waypoints;
+        plotter.options[1] = c.icons;
+        plotter.options[4] = c.trails;
+        plotter.options[5] = c.flash;
+        const tSurfaceHandle map = Surface(), companion = Surface();
+        const uint16_t number = tracker.SubmitPlot(0, tScreenSize{16, 16}, map, companion, {}, {});
+        tracker.OnPlotDone(number, 0, 1, 0);
+        if (c.expected < 0) {
+            EXPECT_TRUE(plotter.flushedOn.empty());
+        } else {
+            ASSERT_EQ(plotter.flushedOn.size(), 1u);
+            EXPECT_TRUE(plotter.flushedOn[0] == (c.expected ? companion : map));
+        }
+    }
 }
 
 TEST_F(PlotTrackerTest, CancelOfTheOnlyDrawFlushesTheTrailRecorder) {

@@ -682,10 +682,20 @@ TEST_F(PointFeaturesTest, AStationItemIsDrawnWithItsPresentValue) {
     tide->mLow = tTideEvent{tTideEvent::kLowWater, 0.5f, -3600};
     tRefPtr<tCurrentStationItem> current = MakeRef<tCurrentStationItem>();
     current->mScreen = tPoint16{60, 100};
-    current->mEvent.mSpeed = 2.5;
-    current->mEvent.mDirection = 45.0;
-    const tRefPtr<tObject> items[] = {tRefPtr<tObject>(tide.Get()),
-                                      tRefPtr<tObject>(current.Get())};
+    current->mCurrent.mSpeed = 2.5;
+    current->mCurrent.mDirection = 45.0;
+    // A chart's own stations are items of the same kinds with the same values.
+    tRefPtr<tScreenItem> chartTide = MakeRef<tScreenItem>(tMapItem::kTideStation);
+    chartTide->mScreen = tide->mScreen;
+    chartTide->mNow = tide->mNow;
+    chartTide->mHigh = tide->mHigh;
+    chartTide->mLow = tide->mLow;
+    tRefPtr<tScreenItem> chartCurrent = MakeRef<tScreenItem>(tMapItem::kCurrentStation);
+    chartCurrent->mScreen = current->mScreen;
+    chartCurrent->mCurrent = current->mCurrent;
+    const tRefPtr<tObject> items[] = {tRefPtr<tObject>(tide.Get()), tRefPtr<tObject>(current.Get()),
+                                      tRefPtr<tObject>(chartTide.Get()),
+                                      tRefPtr<tObject>(chartCurrent.Get())};
     for (const tRefPtr<tObject>& item : items) {
         tCountedHandle handle;
         HandlePool().CreateHandle(item, &handle);
@@ -696,5 +706,41 @@ TEST_F(PointFeaturesTest, AStationItemIsDrawnWithItsPresentValue) {
             for (int32_t dx = -12; dx <= 12; ++dx)
                 if (Get(mSurface.Get(), 70 + dx, 105 + dy) != 0) ++painted;
         EXPECT_GT(painted, 0);
+    }
+}
+TEST_F(PointFeaturesTest, ChartLabelsAndPortsAreDrawnByTheirSymbolWhereTheyWerePicked) {
+    Load(_Map({_Definition(_PointStyle())}, {}));
+    // A navigation-aid label (kind 4) and a port (kind 5); a chart object (kind 6) has no
+    // point of its own to be drawn at.
+    const struct {
+        int32_t kind;
+        tPoint16 screen;
+        int32_t symbol;
+        bool drawn;
+    } cases[] = {
+        {4, {30, 40}, 17, true},
+        {5, {120, 200}, 0, true},
+        {6, {50, 50}, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        tRefPtr<tScreenItem> item = MakeRef<tScreenItem>(c.kind);
+        item->mScreen = c.screen;
+        item->mSymbolSet = 2;
+        item->mSymbol = c.symbol;
+        tCountedHandle handle;
+        HandlePool().CreateHandle(tRefPtr<tObject>(item.Get()), &handle);
+        tMapDrawJob& job = Job();
+        job.DrawItemAt(tPoint16{10, 5}, handle, false);
+        if (!c.drawn) {
+            EXPECT_TRUE(mRecorder.symbols.empty());
+            continue;
+        }
+        ASSERT_EQ(mRecorder.symbols.size(), 1u);
+        const tRecorder::tSymbolAt& at = mRecorder.symbols[0];
+        EXPECT_EQ(at.x, c.screen.mX + 10);
+        EXPECT_EQ(at.y, c.screen.mY + 5);
+        EXPECT_EQ(at.set, 2);
+        EXPECT_EQ(at.symbol, c.symbol);
     }
 }

@@ -17,6 +17,7 @@
 #include "pages/routes/RoutesPage.h"
 #include "plotter/helpers/HeadingText.h"
 #include "support/KernelHarness.h"
+#include "support/store/FullUserData.h"
 #include "windows/groups/DefaultGroups.h"
 #include "windows/registry/WindowManagerProduct.h"
 
@@ -418,6 +419,23 @@ TEST_F(EditRoutePageTest, DeleteRemovesTheRouteAndItsOwnWaypointsButNotSharedOne
     EXPECT_EQ(mServices.Take(), "route deleted " + std::to_string(route) + ", waypoint deleted " +
                                     std::to_string(only));
     EXPECT_TRUE(Posted("close 1/2006"));
+}
+
+TEST_F(EditRoutePageTest, ALongerNameInAFullStoreShowsTheOutOfSpaceBoxAndKeepsTheOldName) {
+    const uint16_t route = EquatorRoute(2);
+    Open(route);
+    {
+        tWindowLock lock(mPage->Mutex());
+        mPage->ApplyName(tString("Coastline"));
+    }
+    {
+        const tFullUserData full;
+        Key(*mPage, kEventExit);
+    }
+    EXPECT_EQ(BoxText(),
+              "Error: Out of data storage space. Delete waypoints, routes, icons, or trails to "
+              "free storage.");
+    EXPECT_EQ(RouteNames(), "Trip");
 }
 
 TEST_F(EditRoutePageTest, ANewNameIsWrittenWhenThePageCloses) {

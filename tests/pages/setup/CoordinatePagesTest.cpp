@@ -117,6 +117,19 @@ TEST_F(CoordinatePagesTest, PositionLinesFollowTheListCursor) {
     EXPECT_EQ(Line(page, tCoordSystemPage::kLine1), minutes);
 }
 
+// The list spells the MGRS formats out; the position window's caption keeps the short names.
+TEST_F(CoordinatePagesTest, TheListNamesTheMgrsFormatsInFull) {
+    StoreCoordinates(tCoordinateSettings());
+    tRefPtr<tWindow> page = OpenCoordSystem(tCoordSystemPage::kMainKey);
+    tWindowLock lock(page->Mutex());
+    auto* list = dynamic_cast<tListBoxControl*>(page->mControls[tCoordSystemPage::kList].get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Text(list->Entry(3)->text), "UTM");
+    EXPECT_EQ(Text(list->Entry(4)->text), "MGRS (Standard)");
+    EXPECT_EQ(Text(list->Entry(5)->text), "MGRS (Std.+10)");
+    EXPECT_STREQ(CoordinateFormatName(4)[0], "MGRS (Std)");
+}
+
 TEST_F(CoordinatePagesTest, TheDatumPageStoresEvenAnUnchangedChoice) {
     tCoordinateSettings stored;
     stored.mDatum = 5;

@@ -13,6 +13,7 @@
 #include "search/records/CountedResult.h"
 #include "search/records/ResultLists.h"
 #include "storage/userdata/Waypoint.h"
+#include "support/store/FullUserData.h"
 
 using namespace trailtest;
 
@@ -147,6 +148,22 @@ TEST_F(EditTrailPageTest, NewTrailAtTheLimitShowsOnlyTheLimitBox) {
               "Error: No more trails are allowed. You must delete an existing trail before "
               "another can be added.");
     EXPECT_EQ(TrailCount(), 100);
+    EXPECT_TRUE(mTrails.calls.empty());
+}
+
+TEST_F(EditTrailPageTest, NewTrailLeftInAFullStoreShowsTheOutOfSpaceBox) {
+    StoreTrail("Trail 1", 3);
+    Open(tEditTrailPage::kNewTrail);
+    Drain();
+    {
+        const tFullUserData full;
+        mPage->HandleEvent(kEventExit);
+        mPage->HandleEvent(ReleaseEvent(kEventExit));
+    }
+    EXPECT_EQ(BoxText(),
+              "Error: Out of data storage space. Delete waypoints, routes, icons, or trails to "
+              "free storage.");
+    EXPECT_EQ(TrailCount(), 1);
     EXPECT_TRUE(mTrails.calls.empty());
 }
 

@@ -20,6 +20,7 @@
 
 #include "base/Char16.h"
 #include "base/Checksum.h"
+#include "events/generator/EventGenerator.h"
 #include "events/pclink/PcLink.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "gps/serial/SerialPortSettings.h"
@@ -299,10 +300,18 @@ TEST_F(SoftwareUpdateTest, AnImageOf64KGoesAsOneBlockAndTheEndRestoresThePort) {
         const tBytes first = Block(image, 0, 65536);
         Collect(6 + loader.size() + 4 + 9 + first.size());
         EXPECT_EQ(window->BlockLength(), 65536);
+        // The send steps on the collapsing event 0 every 100 ms: each one asks for the next,
+        // in place of the one it answers.
+        const int16_t timers = EventGenerator().TimerCount();
+        window->OnEvent(kEventOpen);
+        window->OnEvent(kEventOpen);
+        EXPECT_EQ(EventGenerator().TimerCount(), timers);
         mPeer.Send('Y');
         TaskDelay(300);
         mGroupManager->Take();
         Paint(*window);
+        // The end of the send takes the step still due away.
+        EXPECT_EQ(EventGenerator().TimerCount(), timers - 1);
         EXPECT_EQ(window->Offset(), 65536);
         EXPECT_EQ(window->ProgressPercent(), 100);
         EXPECT_FALSE(window->Sending());

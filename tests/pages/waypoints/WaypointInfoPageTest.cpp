@@ -25,7 +25,11 @@
 #include "search/records/RecentFindList.h"
 #include "storage/store/DataStorageClient.h"
 #include "support/NumberedHandle.h"
+#include "support/store/FullUserData.h"
+#include "windows/base/MessageBox.h"
+#include "windows/base/WindowHandle.h"
 #include "windows/base/WindowTestSupport.h"
+#include "windows/groups/GroupManagerMessages.h"
 #include "windows/registry/WindowManagerClient.h"
 #include "windows/registry/WindowManagerProduct.h"
 #include "windows/registry/WindowManagerStoreFixture.h"
@@ -452,6 +456,39 @@ TEST_F(WaypointInfoPageTest, AFullStoreShowsTheErrorAndCallsNothing) {
     EXPECT_TRUE(gHandBack.calls.empty());
     const std::string commands = mGroupManager->Take();
     EXPECT_EQ(commands.rfind("close 1/2040, push ", 0), 0u) << commands;
+}
+
+TEST_F(WaypointInfoPageTest, AMapPlaceInAFullStoreShowsTheOutOfSpaceBox) {
+    AddMapItem(9, tMapObjectInfo());
+    const tPointRequest request(tString("Use"), tString(), tRefPtr<tWindow>(), &OnWaypoint,
+                                &OnPosition);
+    OpenMapItem(request);
+    mGroupManager->Take();
+    {
+        const tFullUserData full;
+        Run("Use");
+    }
+    EXPECT_TRUE(gHandBack.calls.empty());
+    tRefPtr<tMessageBox> box;
+    for (tRefPtr<tMessage> message = mGroupManager->Next(); message;
+         message = mGroupManager->Next()) {
+        mHeld.push_back(message);
+        if (message->mId != kGmPushWindow) continue;
+        const auto& push = static_cast<const tGmPushWindowMessage&>(*message);
+        if (auto* pushed =
+                dynamic_cast<tMessageBox*>(WindowOfHandle(push.mRegistration.mHandle).Get()))
+            box = tRefPtr<tMessageBox>(pushed);
+    }
+    ASSERT_TRUE(box);
+    box->HandleEvent(kEventOpen);
+    std::string text = Plain(box->Layout().text);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    EXPECT_EQ(Plain(box->mTitle) + ": " + text,
+              "Error: Out of data storage space. Delete waypoints, routes, icons, or trails to "
+              "free storage.");
+    uint16_t count = 0;
+    mStore.GetWaypointCount(&count);
+    EXPECT_EQ(count, 0);
 }
 
 TEST_F(WaypointInfoPageTest, GoToClosesThePageOrTheChain) {

@@ -65,7 +65,7 @@ public:
         *out = labels;
         if (empty) labels.clear();
     }
-    bool OverZoomed(int32_t) override { return false; }
+    bool OverZoomed(int32_t) override { return overZoomed; }
     bool BacklightOn() override { return backlight; }
     void ReadTrail(tMapTrailState* out) override { *out = trail; }
 
@@ -206,7 +206,12 @@ public:
     double OdometerNm() override { return odometer; }
     int32_t LoadSpeedScale() override { return speedScale; }
     void SaveSpeedScale(int32_t value) override { speedScale = value; }
-    int32_t GroupActiveWindow() override { return 0; }
+    int32_t GroupActiveWindow() override { return groupActive; }
+    int16_t SelectableWindows() override { return selectableWindows; }
+    bool AtActiveWindowPlace(int16_t x, int16_t y) override {
+        return activePlace && x == activeX && y == activeY;
+    }
+    bool ExtendedSpeedScale() override { return extendedScale; }
 
     std::vector<tSentQuery> queries;
     std::map<std::pair<int32_t, int32_t>, tMapQueryResult> results;
@@ -245,6 +250,12 @@ public:
     std::vector<std::pair<int32_t, int32_t>> selected;
     std::vector<int16_t> infoPages;
     int32_t speedScale = 100;
+    bool overZoomed = false;
+    int32_t groupActive = 0;
+    int16_t selectableWindows = 1;
+    bool activePlace = false;  // the window at (activeX, activeY) is the group's active one
+    int16_t activeX = 0, activeY = 0;
+    bool extendedScale = false;
 
     // The plot in flight finishes: the tracker forgets it as pending and keeps its result.
     void Finish(uint16_t number) {

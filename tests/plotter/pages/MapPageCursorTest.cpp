@@ -269,6 +269,21 @@ TEST_F(MapPageCursorTest, ZoomKeysChangeTheSpeedDisplaysScale) {
     EXPECT_EQ(mPorts.speedScale, 100);
 }
 
+TEST_F(MapPageCursorTest, TheProductsExtendedScaleLetsTheSpeedDisplayPass300) {
+    for (const bool extended : {false, true}) {
+        mPorts.speedScale = 300;
+        mPorts.extendedScale = extended;
+        tMapPage& page = Open();
+        Complete();
+        Exit();
+        Exit();
+        ASSERT_TRUE(page.SpeedDisplay());
+        Key(&tMapPage::OnZoomOutKey);
+        EXPECT_EQ(mPorts.speedScale, extended ? 330 : 300) << extended;
+        mPage.reset();
+    }
+}
+
 // ---- Modes --------------------------------------------------------------------------------------
 
 TEST_F(MapPageCursorTest, DeletingIconsWithoutAnIconShowsTheNotice) {

@@ -11,7 +11,12 @@
 #include "base/Position.h"
 #include "graphics/pictures/BuiltinPictures.h"
 #include "graphics/raster/RasterFixture.h"
+#include "graphics/text/Font.h"
 #include "map/settings/MapDataChoice.h"
+#include "map/settings/MapSettingsRecords.h"
+#include "plotter/fields/DataBoxOverlay.h"
+#include "plotter/fields/DataBoxSet.h"
+#include "plotter/fields/FakeDataFieldSource.h"
 #include "plotter/pages/MapPage.h"
 #include "support/MemorySettings.h"
 
@@ -666,4 +671,168 @@ TEST_F(MapPageTrailTest, FlashingTrailsFollowEachBlinkEventBetweenNavigationSnap
             off = trailOnScreen();
         }
     }
+}
+
+// The data boxes of the current box set over the map's bottom, the "Go to" box's flag, and the
+// texts of a screen with more than one window.
+class MapPageBoxesTest : public MapPageTest {
+protected:
+    // The box set the page's group and interface variant choose holds these fields.
+    void Boxes(std::initializer_list<int32_t> ids) {
+        tDataBoxSet set;
+        set.count = static_cast<int16_t>(ids.size());
+        std::copy(ids.begin(), ids.end(), set.ids);
+        SaveDataBoxSet(kNoMailbox, CurrentDataBoxSet(kNoMailbox), set);
+    }
+    // Whether any pixel of the rectangle differs from the map's background colour.
+    bool Drawn(int x0, int y0, int x1, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (Pixel(x, y) != mBackground) return true;
+        return false;
+    }
+    int mBackground = 0;
+    tFakeDataFieldSource mSource;
+};
+
+TEST_F(MapPageBoxesTest, TheBoxesTakeTheBottomOfTheMapAndTheSteerArrowShowsTheGoToBox) {
+    const struct {
+        std::initializer_list<int32_t> ids;
+        bool boxes;
+        int16_t mapBottom;
+        bool goTo;
+    } cases[] = {
+        {{2021}, false, 239, true},                          // the arrow takes no cell: no strip
+        {{2005, 2003}, true, 211, false},                    // one row of two cells
+        {{2005, 2021, 2003}, true, 211, true},               // the arrow adds the "Go to" box
+        {{2005, 2003, 2008, 2001, 2000}, true, 183, false},  // five cells: two rows
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mapBottom);
+        Boxes(c.ids);
+        tMapPage& page = Open();
+        EXPECT_EQ(page.Overlay() != nullptr, c.boxes);
+        EXPECT_EQ(page.MapBottom(), c.mapBottom);
+        EXPECT_EQ(page.ViewSize().mY, c.mapBottom + 1);
+        EXPECT_EQ(page.ShowsNavigationBox(), c.goTo);
+        mPage.reset();
+    }
+}
+
+TEST_F(MapPageBoxesTest, TheBoxesArePaintedBelowTheMapWhileTheCursorIsDown) {
+    Boxes({2005, 2003});
+    tMapPage& page = Open();
+    Complete();
+    Clear();
+    page.Paint();
+    mBackground = Pixel(90, 20);
+    // Each cell's label strip and value strip: the strip's top row at 212, cells at 0 and 90.
+    ASSERT_EQ(page.Overlay()->mY, 212);
+    EXPECT_TRUE(Drawn(0, 212, 179, 239));
+    // The first of the two cells (pitch 90) starts at 22: its label strip over its value strip.
+    const int labelStrip = Pixel(30, 216);
+    const int valueStrip = Pixel(30, 236);
+    EXPECT_NE(labelStrip, mBackground);
+    EXPECT_NE(valueStrip, labelStrip);
+    // The cursor's read-out panel takes the bottom instead: the map reaches the window's bottom.
+    page.OnRightKey(true);
+    page.OnRightKey(false);
+    ASSERT_TRUE(page.CursorUp());
+    EXPECT_EQ(page.MapBottom(), 239);
+}
+
+TEST_F(MapPageBoxesTest, EasyModeHasNoBoxesAndShowsTheGoToBoxOutsideAMapPair) {
+    Boxes({2005, 2003});
+    mPorts.easyMode = true;
+    for (const int32_t active : {0, 4}) {
+        mPorts.groupActive = active;
+        tMapPage& page = Open();
+        EXPECT_EQ(page.Overlay(), nullptr);
+        EXPECT_EQ(page.MapBottom(), 239);
+        EXPECT_EQ(page.ShowsNavigationBox(), active != 4) << active;
+        mPage.reset();
+    }
+}
+
+TEST_F(MapPageBoxesTest, ActiveMapAndOverZoomedOnlyOnAScreenOfSeveralWindows) {
+    mPorts.overZoomed = true;
+    const struct {
+        int16_t windows;
+        bool active;
+        bool activeMapShown;
+        bool overZoomedShown;
+    } cases[] = {
+        {1, true, false, false},
+        {2, false, false, true},
+        {2, true, true, true},
+    };
+    // The page alone: one window on the screen shows neither text.
+    mPorts.selectableWindows = 1;
+    Open();
+    Complete();
+    Clear();
+    mPage->Paint();
+    tSurfaceHandle plain = Make(mSize, true);
+    {
+        tDrawingContext context;
+        context.AttachSurface(plain);
+        context.CopyFromSurface(mSize, mHandle, tScreenPoint{0, 0}, tScreenPoint{0, 0}, false);
+    }
+    mPage.reset();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.windows) + (c.active ? " active" : ""));
+        // "Active Map" at (8, 5) in font 9; "Over Zoomed" at the map's corner + 3, below it when
+        // both show; the text in colour 7 on the background colour 8.
+        tSurfaceHandle expected = Make(mSize, true);
+        tDrawingContext context;
+        context.AttachSurface(expected);
+        context.CopyFromSurface(mSize, plain, tScreenPoint{0, 0}, tScreenPoint{0, 0}, false);
+        context.SelectFont(9);
+        context.SetPaletteColor(kTextRegister, 7);
+        context.SetPaletteColor(kTextBackgroundRegister, 8);
+        int16_t height = 0;
+        int8_t top = 0, cap = 0, outline = 0;
+        GraphicsGetFontMetrics(9, &height, &top, &cap, &outline);
+        if (c.overZoomedShown)
+            context.DrawText(3, c.activeMapShown ? 3 + height : 3, tString("Over Zoomed"),
+                             kTextTopAtY, 0);
+        if (c.activeMapShown) context.DrawText(8, 5, tString("Active Map"), kTextTopAtY, 0);
+
+        mPorts.selectableWindows = c.windows;
+        mPorts.activePlace = c.active;
+        tMapPage& page = Open();
+        Complete();
+        Clear();
+        page.Paint();
+        int differ = 0;
+        for (int y = 0; y < mSize.h; ++y)
+            for (int x = 0; x < mSize.w; ++x) differ += Pixel(x, y) != Get(expected.Get(), x, y);
+        EXPECT_EQ(differ, 0);
+        mPage.reset();
+    }
+}
+
+TEST_F(MapPageTest, WithoutAFixAQuestionMarkBlinksOnTheMarker) {
+    // The map image only: flashing trails would alternate the picture with the blink too.
+    tMapObjectOptions options;
+    options.options[kTrailsOnSecondPicture] = false;
+    SaveMapObjectOptions(nullptr, 0, options);
+    mPorts.navigation.fixValid = false;
+    tMapPage& page = Open();
+    Complete();
+    std::string phases[2];
+    for (const uint8_t blink : {uint8_t{0}, uint8_t{1}}) {
+        mPorts.navigation.blinkPhase = blink;
+        page.OnEvent(tMapPage::kNavigationEvent);
+        Clear();
+        page.Paint();
+        phases[blink] = Grid(80, 108, 100, 130);
+    }
+    // The "?" shows over the marker in the on phase only; with a fix it never shows.
+    EXPECT_NE(phases[0], phases[1]);
+    mPorts.navigation.fixValid = true;
+    page.OnEvent(tMapPage::kNavigationEvent);
+    Clear();
+    page.Paint();
+    EXPECT_EQ(Grid(80, 108, 100, 130), phases[0]);
 }

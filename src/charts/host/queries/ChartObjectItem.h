@@ -11,6 +11,7 @@
 #include "kernel/RefArray.h"
 #include "map/charts/StationInfo.h"
 #include "map/search/MapItem.h"
+#include "map/search/ScreenItem.h"
 
 // Item kinds of chart picks.
 inline constexpr int32_t kChartLabelItem = 4;
@@ -32,26 +33,27 @@ public:
     int32_t mChartHandle = 0;
 };
 
-// A port: its screen point and its station in the chart's database.
-class tChartPortItem : public tMapItem {
+// The symbol set of the charts' labels, ports and stations.
+inline constexpr int32_t kChartLabelSymbolSet = 2;
+inline constexpr int32_t kChartPortSymbol = 0;
+
+// A port: its symbol's screen point and its station in the chart's database.
+class tChartPortItem : public tScreenItem {
 public:
     tChartPortItem(int32_t chartHandle, int32_t station)
-        : tMapItem(kChartPortItem), mChartHandle(chartHandle), mStation(station) {}
+        : tScreenItem(kChartPortItem), mChartHandle(chartHandle), mStation(station) {
+        mSymbolSet = kChartLabelSymbolSet;
+        mSymbol = kChartPortSymbol;
+    }
 
     int32_t mChartHandle;
     int32_t mStation;
-    int16_t mScreenX = 0;
-    int16_t mScreenY = 0;
 };
 
-// A navigation-aid label of a plain chart.
-class tChartLabelItem : public tMapItem {
+// A navigation-aid label of a plain chart: its symbol at its screen point.
+class tChartLabelItem : public tScreenItem {
 public:
-    tChartLabelItem() : tMapItem(kChartLabelItem) {}
-
-    int32_t mSymbol = 0;
-    int16_t mScreenX = 0;
-    int16_t mScreenY = 0;
+    tChartLabelItem() : tScreenItem(kChartLabelItem) { mSymbolSet = kChartLabelSymbolSet; }
 };
 
 // The name of a report's lines (line 0 the title) and whether they held only depth lines.

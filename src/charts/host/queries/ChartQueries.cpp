@@ -272,8 +272,7 @@ void tChartHost::_PickLabels(tMapDrawJob& job, tPoint16 screen, int32_t* bestDis
         if (!item) return;
         item->mName = label.mText;
         item->mSymbol = label.mSymbol;
-        item->mScreenX = label.mX;
-        item->mScreenY = label.mY;
+        item->mScreen = tPoint16{label.mX, label.mY};
         *bestDistance = d;
         *name = label.mText;
         *best = tRefPtr<tMapItem>(item.Get());
@@ -335,8 +334,7 @@ void tChartHost::_PickStations(tChartEngineContext& context, tMapDrawJob& job, t
                 tRefPtr<tChartPortItem> port =
                     MakeRef<tChartPortItem>(record.mCell.mHandle, number);
                 if (!port) return;
-                port->mScreenX = static_cast<int16_t>(px);
-                port->mScreenY = static_cast<int16_t>(py);
+                port->mScreen = tPoint16{static_cast<int16_t>(px), static_cast<int16_t>(py)};
                 item = tRefPtr<tMapItem>(port.Get());
             } else if (kind == kStationTideKind || kind == kStationStreamKind) {
                 const bool tide = kind == kStationTideKind;
@@ -363,12 +361,11 @@ void tChartHost::_PickStations(tChartEngineContext& context, tMapDrawJob& job, t
                     tide ? tMapItem::kTideStation : tMapItem::kCurrentStation, record.mCell.mHandle,
                     number);
                 if (!station) return;
-                station->mPresentHeight = present;
-                station->mHighest = highest;
-                station->mLowest = lowest;
-                station->mPresentCurrent = current;
-                station->mScreenX = static_cast<int16_t>(px);
-                station->mScreenY = static_cast<int16_t>(py);
+                station->mNow = present;
+                station->mHigh = highest;
+                station->mLow = lowest;
+                station->mCurrent = current;
+                station->mScreen = tPoint16{static_cast<int16_t>(px), static_cast<int16_t>(py)};
                 item = tRefPtr<tMapItem>(station.Get());
             } else {
                 continue;

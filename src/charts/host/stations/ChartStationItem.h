@@ -7,21 +7,15 @@
 
 #include <cstdint>
 
-#include "events/requests/CurrentEvent.h"
-#include "events/requests/TideEvent.h"
-#include "map/search/MapItem.h"
+#include "map/search/ScreenItem.h"
 
-class tChartStationItem : public tMapItem {
+// The screen point and values are the base's: a tide station's present height (kind 5 rising
+// or 6 falling) with the day's highest and lowest events, a current station's present current.
+class tChartStationItem : public tScreenItem {
 public:
     tChartStationItem(int32_t kind, int32_t chartHandle, int32_t station)
-        : tMapItem(kind), mChartHandle(chartHandle), mStation(station) {}
+        : tScreenItem(kind), mChartHandle(chartHandle), mStation(station) {}
 
     int32_t mChartHandle;
     int32_t mStation;
-    int16_t mScreenX = 0;
-    int16_t mScreenY = 0;
-    tTideEvent mPresentHeight;  // tide stations: kind 5 rising or 6 falling
-    tTideEvent mHighest;        // tide stations: the day's highest and lowest events
-    tTideEvent mLowest;
-    tCurrentEvent mPresentCurrent;  // current stations
 };

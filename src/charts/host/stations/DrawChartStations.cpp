@@ -9,6 +9,7 @@
 #include "charts/engine/view/ChartViewSelect.h"
 #include "charts/host/ChartHost.h"
 #include "charts/host/draw/ChartMercator.h"
+#include "charts/host/queries/ChartObjectItem.h"
 #include "charts/host/stations/StationSource.h"
 #include "charts/stations/ChartStationDb.h"
 #include "gps/server/GpsServer.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int32_t kStationBatch = 512;
 constexpr tChartStatus kStationsMore = 0x10010010;
-constexpr int32_t kLabelSymbolSet = 2;
-constexpr int32_t kPortSymbol = 0;
 constexpr int32_t kTideSymbol = 25;
 constexpr int32_t kCurrentSymbol = 26;
 constexpr int32_t kPortKind = 1;
@@ -41,7 +40,7 @@ bool tChartHost::_DrawTideValues(tChartStationDb& db, int32_t station, int32_t n
     const bool drawn =
         mJob->DrawValueText(point, present.mKind, present.mHeight, highest.mKind, highest.mHeight,
                             lowest.mKind, lowest.mHeight, false);
-    mJob->mContext.SelectSymbolSet(kLabelSymbolSet);
+    mJob->mContext.SelectSymbolSet(kChartLabelSymbolSet);
     return drawn;
 }
 
@@ -52,7 +51,7 @@ bool tChartHost::_DrawCurrentValue(tChartStationDb& db, int32_t station, int32_t
     tCurrentEvent present;
     if (!CurrentNow(db, station, now, &present)) return false;
     mJob->DrawValueLabel(point, present.mSpeed, present.mDirection, false);
-    mJob->mContext.SelectSymbolSet(kLabelSymbolSet);
+    mJob->mContext.SelectSymbolSet(kChartLabelSymbolSet);
     return true;
 }
 
@@ -65,7 +64,7 @@ void tChartHost::DrawChartStations() {
     tChartPoint centre;
     int32_t cx = 0, cy = 0, sx = 0, sy = 0;
     if (!_ViewCentre(&centre, &cx, &cy, &sx, &sy)) return;
-    mJob->mContext.SelectSymbolSet(kLabelSymbolSet);
+    mJob->mContext.SelectSymbolSet(kChartLabelSymbolSet);
     const int32_t zone = GpsServer().GetUtcOffset();
     const int32_t now = GpsServer().GetLocalTimeSeconds();
 
@@ -113,7 +112,7 @@ void tChartHost::DrawChartStations() {
             uint32_t value = 0;
             if (kind == kPortKind) {
                 if (view.mCategories[tChartViewState::kPorts])
-                    mJob->mContext.DrawSymbol(px + 12, py - 12, kPortSymbol, true, false);
+                    mJob->mContext.DrawSymbol(px + 12, py - 12, kChartPortSymbol, true, false);
             } else if (kind == kStationTideKind || kind == kStationStreamKind) {
                 const bool tide = kind == kStationTideKind;
                 const int32_t item = tide ? tideItem : currentItem;

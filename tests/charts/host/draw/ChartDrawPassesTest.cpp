@@ -30,6 +30,7 @@
 #include "support/charts/ChartRig.h"
 #include "support/charts/ChartSectionWriter.h"
 #include "support/charts/ChartStationWriter.h"
+#include "support/charts/ObjectChartWriter.h"
 
 namespace {
 
@@ -505,14 +506,14 @@ TEST_F(ChartPicks, StationsByTheirScreenPoints) {
     ASSERT_TRUE(tChartHost::CurrentNow(db, streamItem->mStation, now, &current));
     Host().CloseReadSlot(1);
     EXPECT_TRUE(present.mKind == tTideEvent::kRising || present.mKind == tTideEvent::kFalling);
-    EXPECT_EQ(tideItem->mPresentHeight, present);
-    EXPECT_EQ(tideItem->mHighest, highest);
-    EXPECT_EQ(tideItem->mLowest, lowest);
+    EXPECT_EQ(tideItem->mNow, present);
+    EXPECT_EQ(tideItem->mHigh, highest);
+    EXPECT_EQ(tideItem->mLow, lowest);
     EXPECT_GT(highest.mHeight, lowest.mHeight);
-    EXPECT_EQ(tideItem->mPresentCurrent, tCurrentEvent{});
+    EXPECT_EQ(tideItem->mCurrent, tCurrentEvent{});
     EXPECT_EQ(current.mKind, tCurrentEvent::kMaximumFlood);
-    EXPECT_EQ(streamItem->mPresentCurrent, current);
-    EXPECT_EQ(streamItem->mPresentHeight, tTideEvent{});
+    EXPECT_EQ(streamItem->mCurrent, current);
+    EXPECT_EQ(streamItem->mNow, tTideEvent{});
     // Far from every station, and the station without a record: nothing.
     EXPECT_FALSE(Pick(*job, 20, 200).found);
     EXPECT_FALSE(Pick(*job, 90, 89, 3).found);
@@ -642,6 +643,73 @@ TEST_F(IndexedChartPasses, TheWholeChartPassFillsTheOptionsAndRegistersTheFonts)
     EXPECT_EQ(FontHeight(9), 9);
     EXPECT_EQ(FontHeight(10), 11);
     EXPECT_EQ(FontHeight(11), 15);
+}
+
+}  // namespace
+
+namespace {
+
+// An indexed chart of one cell of 20 km (4096 stored units, so a stored unit is a pixel at
+// 20000 / 4096 metres a pixel) with a light 30 units east of its centre, whose abbreviated
+// characteristic is the text set's key 12 when it has one.
+std::vector<uint8_t> LightChart(bool withCharacteristic) {
+    constexpr uint8_t kLIGHTS = 71;
+    constexpr int32_t kCOLOUR = 72;
+    constexpr int32_t kAbrchr = 152;
+    tObjectCellSpec cell;
+    cell.cell.xMin = cell.cell.yMin = -10000;
+    cell.cell.xMax = cell.cell.yMax = 10000;
+    cell.cell.scaleUnit = 4096;
+    tFixturePoint light;
+    light.cls = kLIGHTS;
+    light.x = 2048 + 30;
+    light.y = 2048;
+    light.attributes = {{kCOLOUR, AttributeCounted({3})}};
+    if (withCharacteristic) light.attributes.push_back({kAbrchr, AttributeScalar('T', 12)});
+    cell.points = {{4, 0, 0, {light}}};
+    tIndexedChartSpec spec;
+    tTextSetSpec english;
+    english.ranges = {{10, 19, {{12, NarrowText("Fl R 4s")}}}};
+    spec.textSets = {english};
+    return WriteIndexedObjectChart(spec, {cell});
+}
+
+class IndexedLightTexts : public ChartDrawPasses {
+protected:
+    // The chart drawn whole in a view centred on the cell, a stored unit a pixel: the picture.
+    std::vector<int32_t> Drawn(bool withCharacteristic) {
+        mRig.LoadChart("Lights.nv2", LightChart(withCharacteristic));
+        tRefPtr<tMapDrawJob> job = Job({0, 0}, 0, 20000.0 / 4096);
+        EXPECT_TRUE(Host().PrepareView(*job));
+        Host().DrawChartPass(tChartHostLinks::kFullChart, *job);
+        std::vector<int32_t> pixels;
+        for (int32_t r = 0; r < kHeight; ++r)
+            for (int32_t c = 0; c < kWidth; ++c)
+                pixels.push_back(SurfacePixel(Surface(*job), c, r));
+        return pixels;
+    }
+};
+
+TEST_F(IndexedLightTexts, TheCharacteristicIsWrittenRightOfItsLightWithTheNavigationAids) {
+    const std::vector<int32_t> plain = Drawn(false);
+    const std::vector<int32_t> labelled = Drawn(true);
+    // Every pixel the text changed lies right of the light (screen 90 + 30, 119), on its row.
+    int32_t changed = 0, left = kWidth, top = kHeight, right = -1, bottom = -1;
+    for (int32_t r = 0; r < kHeight; ++r)
+        for (int32_t c = 0; c < kWidth; ++c) {
+            if (plain[r * kWidth + c] == labelled[r * kWidth + c]) continue;
+            ++changed;
+            left = std::min(left, c), right = std::max(right, c);
+            top = std::min(top, r), bottom = std::max(bottom, r);
+        }
+    ASSERT_GT(changed, 10);
+    EXPECT_GE(left, 120 + 8);
+    EXPECT_LE(right, 120 + 8 + 7 * 8);  // seven characters of the small chart font
+    EXPECT_LE(bottom, 119 + 8);
+    EXPECT_GE(top, 119 - 12);
+    // The light texts follow the navigation aids category.
+    SetCategories(true, "Nav Aids");
+    EXPECT_EQ(Drawn(true), Drawn(false));
 }
 
 }  // namespace
