@@ -406,8 +406,6 @@ void tMapPagePorts::SaveSpeedScale(int32_t value) {
     tEventGeneratorClient().SaveMapPageOption(value);
 }
 
-uint8_t tMapPagePorts::BlinkPhase() { return EventGenerator().BlinkPhase(); }
-
 int32_t tMapPagePorts::GroupActiveWindow() {
     tDataStorageClient store;
     int32_t group = 0, active = 0;
