@@ -8,13 +8,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "FrameDriver.h"
@@ -93,14 +91,16 @@ void _Choose(int32_t) {
     ParkTask();
 }
 
-// The simulator stands on the island's centre with 100 km across the map page. The chart is
-// chosen only once the range is stored and the pages asked to reload it.
+// The simulator stands on the island's centre with 60 km stored, 40 mi across the map page
+// (about 370 m a pixel). The chart is chosen only once the range is stored and the pages asked
+// to reload it. At the next step, 60 mi, the map under the simulator's title bar is coarser
+// than the cell's coarsest zoom, and the chart is not drawn.
 std::atomic<bool> gStanding{false};
 
 void _StandOnTheIsland(int32_t) {
     tMapViewState state;
     LoadMapViewState(nullptr, 0, &state);
-    state.range = 100000.0;
+    state.range = 60000.0;
     SaveMapViewState(nullptr, 0, state, false);
     tGroupManagerClient().PostRefreshDisplay();
     tGpsSimulatorSettings simulator;
@@ -121,12 +121,12 @@ QRgb _Block(const QImage& frame, int left, int top) {
     return colour;
 }
 
-// At 555 m a pixel the island spans about 39 pixels left of the marker at (91, 125) and 30
-// right of it; the block left of the marker lies on its land, the one up and left on the water
-// around it, inside the chart's cell.
+// At 370 m a pixel the island spans about 59 pixels left of the marker at (91, 125) and 44
+// right of it; the block left of the marker lies on its land, the one up and left (over 75
+// pixels each way) on the water around it, inside the chart's cell.
 bool _IslandShown(const QImage& frame) {
     const QRgb land = _Block(frame, 58, 120);
-    const QRgb water = _Block(frame, 20, 60);
+    const QRgb water = _Block(frame, 8, 30);
     return land != 0 && water != 0 && land != water;
 }
 
@@ -159,7 +159,6 @@ void _Run() {
     RunAsTask(_StandOnTheIsland, "StandOnTheIsland");
     if (!WaitFor([] { return gStanding.load(); })) _exit(kNoChart);
     RunAsTask(_Choose, "ChooseChart");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
     _ToTheMapScreen();
     _ExpectIsland(true, kNoChart);
     gChart.store(false);
