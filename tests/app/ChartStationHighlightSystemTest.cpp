@@ -173,8 +173,8 @@ void _Run() {
     if (!WaitFor([] {
             const tStationView view = _StationView();
             return !view.height.empty() &&
-                   frame_text::TextShownAround(RepaintedFrame(), view.height.c_str(), 2,
-                                               view.x + 4, view.y, kCentredOnLine, kNoAnswer);
+                   frame_text::TextShownAround(RepaintedFrame(), view.height.c_str(), 2, view.x + 4,
+                                               view.y, kCentredOnLine, kNoAnswer);
         })) {
         RepaintedFrame().save("/tmp/chart_station_highlight.png");
         const tStationView view = _StationView();
