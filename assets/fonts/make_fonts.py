@@ -8,7 +8,9 @@ Sources (Debian packages, needed only to run this script, never by the build):
   python3-freetype, python3-pil
 
 Glyphs are rendered by FreeType in monochrome with hinting, at the largest pixel size whose
-capital H is exactly the slot's cap height, and trimmed to their ink: a glyph's advance is its
+capital H is exactly the slot's cap height, made a little shorter where needed so that no
+letter or digit rises above the capitals (texts are placed by the top of their capitals), and
+trimmed to their ink: a glyph's advance is its
 ink width (the slot's spacing is added between glyphs); the digits share one width so that
 changing numbers do not jitter. The proportional faces are condensed, and from cap height
 10 up drawn narrower still (NARROW): the unit's layouts (menu rows, drop-down fields,
@@ -70,6 +72,9 @@ SLOTS = {
 }
 
 LIST_MARK = "\u2022"
+# The glyphs that must not rise above the capitals: letters, digits and the signs of the
+# unit's texts (brackets and the grave accent may).
+TALL = ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789" "?!%&/#*@:;'\"+")
 
 
 def set0_chars(restricted):
@@ -155,10 +160,25 @@ class Renderer:
         if best is None:
             sys.exit("no pixel size of %s gives cap height %d" % (path, cap))
         self.size = best
-        self._set_size(best)
+        # The texts are placed by the top of their capitals, so no letter, digit or common
+        # sign may rise above them: the face is made a little shorter (in quarter pixels, its
+        # width kept) until ascenders, dots and round overshoots stay within the cap height.
+        self.height = best
+        for quarter in range(best * 4, best * 2, -1):
+            self._set_size(best, quarter / 4)
+            if all(self._fits(ch, cap) for ch in TALL):
+                self.height = quarter / 4
+                break
+        self._set_size(best, self.height)
 
-    def _set_size(self, size):
-        self.face.set_char_size(int(round(size * self.narrow * 64)), size * 64, 72, 72)
+    def _set_size(self, size, height=None):
+        height = size if height is None else height
+        self.face.set_char_size(int(round(size * self.narrow * 64)), int(round(height * 64)), 72,
+                                72)
+
+    def _fits(self, ch, cap):
+        rows, top, _ = self._ink(ch)
+        return not rows or -top <= cap
 
     def has(self, ch):
         return self.face.get_char_index(ch) != 0
