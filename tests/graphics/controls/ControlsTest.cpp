@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "DrawnTexts.h"
 #include "TestWindow.h"
 #include "graphics/controls/ScrollBar.h"
 #include "graphics/engine/GraphicsFixture.h"
 #include "graphics/text/Font.h"
 #include "graphics/text/TextBox.h"
-#include "graphics/text/TextProbe.h"
 
 class ControlsTest : public tGraphicsTest {
 protected:
@@ -288,20 +288,6 @@ TEST_F(ControlsTest, ListSelectionScrollsByOneBelowAndTwoAbove) {
     EXPECT_EQ(list.mTopRow, 9);
 }
 
-namespace {
-
-// The texts drawn while it is installed.
-class tDrawnTexts : public tTextObserver {
-public:
-    tDrawnTexts() { SetTextObserver(this); }
-    ~tDrawnTexts() override { SetTextObserver(nullptr); }
-    void PaintBegins(const tTextScope&) override {}
-    void TextDrawn(const tDrawnText& text) override { texts.push_back(text); }
-    std::vector<tDrawnText> texts;
-};
-
-}  // namespace
-
 // The area holds 5 rows of 17 and 11 pixels more: the sixth row, which the list never selects
 // without scrolling, is not drawn as a strip of cut-off text.
 TEST_F(ControlsTest, ListDrawsOnlyTheRowsItsAreaHoldsWhole) {
@@ -318,11 +304,8 @@ TEST_F(ControlsTest, ListDrawsOnlyTheRowsItsAreaHoldsWhole) {
             tString expected("Entry ");
             expected.AppendInt(static_cast<int32_t>(top + i));
             EXPECT_EQ(drawn.texts[i].text, expected);
-            for (const tScreenRect& line : drawn.texts[i].lines) {
-                EXPECT_GE(line.top, drawn.texts[i].clip.top) << top + i;
-                EXPECT_LE(line.bottom, drawn.texts[i].clip.bottom) << top + i;
-            }
         }
+        EXPECT_TRUE(drawn.AllWhole()) << top;
     }
 }
 
