@@ -32,21 +32,7 @@ constexpr tUiText kMapNotAvailable = TranslatedText("Map not available.");
 constexpr tUiText kGoTo = TranslatedText("Go to:");
 constexpr tUiText kTo = TranslatedText("To:");
 constexpr tUiText kOverZoomed = TranslatedText("Over Zoomed");
-// clang-format off
-constexpr tTextArray kActiveMap = {
-    "Active Map",
-    "Carte active",
-    "Aktive Karte",
-    "Mapa activo",
-    "Mappa attiva",
-    "Aktivt kort",
-    "Aktiv karta",
-    "|1|\xC0\xEA\xF2\xE8\xE2\xED\xE0\xFF \xEA\xE0\xF0\xF2\xE0|0|",
-    "Aktivn\xED mapa",
-    "Actieve kaart",
-    "Aktiivinen kartta",
-};
-// clang-format on
+constexpr tTextArray kActiveMap = TranslatedText("Active Map");
 constexpr int32_t kActiveMapFont = 9;
 constexpr int32_t kActiveMapRows = 30;
 constexpr int32_t kWhite = 15;  // a grey level, not a palette colour
