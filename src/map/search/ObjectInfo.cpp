@@ -39,7 +39,8 @@ float tMapDrawJob::PickGap(const int32_t box[4]) const {
     // The smaller scale bounds the screen distance under any rotation; a pixel or two is
     // left for the rounding of the block transform.
     const double scale = std::min(mView.mScaleX, mView.mScaleY);
-    const double gap = scale * std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+    const double gap =
+        scale * std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
     return static_cast<float>(std::max(gap - kGapRounding, 0.0));
 }
 
