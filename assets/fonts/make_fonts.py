@@ -8,8 +8,9 @@ Sources (Debian packages, needed only to run this script, never by the build):
   python3-freetype, python3-pil
 
 Glyphs are rendered by FreeType in monochrome with hinting, at the largest pixel size whose
-capital H is exactly the slot's cap height, and trimmed to their ink: a glyph's advance is its
-ink width (the slot's spacing is added between glyphs); the digits share one width so that
+capital H is exactly the slot's cap height, made a little shorter where that keeps letters and
+digits from rising above the capitals (texts are placed by the top of their capitals; rows
+still above are cut), and trimmed to their ink: a glyph's advance is its ink width (the slot's spacing is added between glyphs); the digits share one width so that
 changing numbers do not jitter. The proportional faces are condensed, and from cap height
 10 up drawn narrower still (NARROW): the unit's layouts (menu rows, drop-down fields,
 44-pixel data boxes) were made for narrow LCD fonts, and a full-width face cuts their texts.
@@ -70,6 +71,11 @@ SLOTS = {
 }
 
 LIST_MARK = "\u2022"
+# The glyphs that must not rise above the capitals: letters, digits and the signs of the
+# unit's texts (brackets and the grave accent may).
+TALL = ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789" "?!%&/#*@:;'\"+")
+# Among them those whose tops are round, which a cut would flatten.
+ROUND = "CGOQSacegos0236894?%&@"
 
 
 def set0_chars(restricted):
@@ -155,10 +161,30 @@ class Renderer:
         if best is None:
             sys.exit("no pixel size of %s gives cap height %d" % (path, cap))
         self.size = best
-        self._set_size(best)
+        # Texts are placed by the top of their capitals, so no letter, digit or common sign may
+        # rise above them. Where the round capitals and digits overshoot the cap height, the face
+        # is made a little shorter (in sixteenths of a pixel, its width kept, its capital H
+        # still the cap height) until they stay within it, or rise the least; build_font cuts
+        # the rows still above (ascenders and dots lose a row, which keeps their shapes).
+        self.cap = cap
+        candidates = []
+        for step in range(best * 16, best * 16 - 48, -1):
+            self._set_size(best, step / 16)
+            if len(self._ink("H")[0]) != cap:
+                continue
+            candidates.append((max(self._above(ch) for ch in ROUND), -step))
+        self.height = -min(candidates)[1] / 16
+        self._set_size(best, self.height)
 
-    def _set_size(self, size):
-        self.face.set_char_size(int(round(size * self.narrow * 64)), size * 64, 72, 72)
+    def _set_size(self, size, height=None):
+        height = size if height is None else height
+        self.face.set_char_size(int(round(size * self.narrow * 64)), int(round(height * 64)), 72,
+                                72)
+
+    def _above(self, ch):
+        """Rows of the glyph's ink above the cap height."""
+        rows, top, _ = self._ink(ch)
+        return max(0, -top - self.cap) if rows else 0
 
     def has(self, ch):
         return self.face.get_char_index(ch) != 0
@@ -229,8 +255,9 @@ def build_font(slot):
             else:
                 width = len(rows[0])
                 offset = baseline + row
-                # Rows outside the line box are cut: lines must not overlap beyond the margin.
-                cut_top = max(0, -offset)
+                # Rows outside the line box are cut: lines must not overlap beyond the margin;
+                # so are the rows of letters and digits above the capitals.
+                cut_top = max(0, -offset, top - offset if ch in TALL else 0)
                 cut_bottom = max(0, offset + len(rows) - height)
                 rows = rows[cut_top:len(rows) - cut_bottom]
                 offset += cut_top

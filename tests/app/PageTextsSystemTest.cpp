@@ -85,13 +85,13 @@ void _EntryScenario() {
     Keys("N");
     _ExpectTopPopup({1, 2014});
     const QRect speed(8, 117, 118, 39);
-    _ExpectText(Frame(), kEntryFont, tString("100"), speed, QPoint(11, 138));
+    _ExpectText(Frame(), kEntryFont, tString("100"), speed, QPoint(11, 139));
     Keys("D3 N");  // the focus from "Simulator On" down to the speed, and into its field
-    _ExpectText(Frame(), kEntryFont, tString("00"), speed, QPoint(27, 138));
+    _ExpectText(Frame(), kEntryFont, tString("00"), speed, QPoint(27, 139));
     Keys("E U2 N");  // "Steer w/ Arrows"
     _ExpectTopPopup({3, 0});
     const QImage overlay = Frame();
-    _ExpectText(overlay, kEntryFont, tString("0"), QRect(4, 4, 37, 23), QPoint(7, 9));
+    _ExpectText(overlay, kEntryFont, tString("0"), QRect(4, 4, 37, 23), QPoint(7, 10));
     SwitchOff();
 }
 
@@ -116,10 +116,10 @@ struct tEntryCase {
 // first cell then in the cursor's colours.
 // clang-format off
 constexpr tEntryCase kEntryCases[] = {
-    {"Alarms",    nullptr,    {1, 2000}, "",     "0.10",    {9, 33, 134, 39},  {12, 54}},
-    {"Alarms",    nullptr,    {1, 2000}, "D N",  ".10",     {9, 33, 134, 39},  {28, 54}},
-    {"Utilities", "Up Timer", {1, 2024}, "",     "0:01:00", {5, 153, 168, 39}, {14, 174}},
-    {"Utilities", "Up Timer", {1, 2024}, "D4 N", ":01:00",  {5, 153, 168, 39}, {33, 174}},
+    {"Alarms",    nullptr,    {1, 2000}, "",     "0.10",    {9, 33, 134, 39},  {12, 55}},
+    {"Alarms",    nullptr,    {1, 2000}, "D N",  ".10",     {9, 33, 134, 39},  {28, 55}},
+    {"Utilities", "Up Timer", {1, 2024}, "",     "0:01:00", {5, 153, 168, 39}, {14, 175}},
+    {"Utilities", "Up Timer", {1, 2024}, "D4 N", ":01:00",  {5, 153, 168, 39}, {33, 175}},
 };
 // clang-format on
 
@@ -153,7 +153,7 @@ void _NameEntryScenario() {
     SelectMenuRow("My Waypoints", kNoPage);
     Keys("N D N");
     _ExpectTopPopup({1, 2039});
-    _ExpectText(Frame(), kRowFont, tString("01"), QRect(5, 5, 170, 39), QPoint(24, 26));
+    _ExpectText(Frame(), kRowFont, tString("01"), QRect(5, 5, 170, 39), QPoint(24, 27));
     SwitchOff();
 }
 
@@ -171,7 +171,7 @@ void _TripScenario() {
     constexpr const char* kLines[] = {"Speed: 0.00 mph", "Avg: 0.00 mph", "Max: 0.00 mph",
                                       "Dist: 0.00 mi", "Trip Time:"};
     for (int line = 0; line < 5; ++line)
-        _ExpectText(frame, kRowFont, tString(kLines[line]), view, QPoint(8, 115 + 17 * line));
+        _ExpectText(frame, kRowFont, tString(kLines[line]), view, QPoint(8, 116 + 17 * line));
     SwitchOff();
 }
 
@@ -232,8 +232,8 @@ void _ReadoutScenario() {
     }
     const QImage frame = Frame();
     _ExpectReadoutLine(frame, font, readout.distance,
-                       readout.unit.IsEmpty() ? tString("mi") : readout.unit, 207, 207);
-    _ExpectReadoutLine(frame, font, readout.bearing, tString("true"), 223, 224);
+                       readout.unit.IsEmpty() ? tString("mi") : readout.unit, 208, 208);
+    _ExpectReadoutLine(frame, font, readout.bearing, tString("true"), 224, 224);
     SwitchOff();
 }
 
@@ -248,9 +248,9 @@ void _SubmenuScenario() {
     const QImage frame = Frame();
     if (TopPopup() != QRect(QPoint(0, 0), QPoint(179, 239))) _exit(kWrongPlace);
     const QRect menu(0, 0, 180, 240);
-    _ExpectText(frame, kRowFont, tString("Initialize GPS"), menu, QPoint(4, 16));
-    _ExpectText(frame, kRowFont, tString("DGPS Status..."), menu, QPoint(4, 203));
-    _ExpectText(frame, kRowFont, tString("GPS Simulator..."), menu, QPoint(4, 220));
+    _ExpectText(frame, kRowFont, tString("Initialize GPS"), menu, QPoint(4, 17));
+    _ExpectText(frame, kRowFont, tString("DGPS Status..."), menu, QPoint(4, 204));
+    _ExpectText(frame, kRowFont, tString("GPS Simulator..."), menu, QPoint(4, 221));
     SwitchOff();
 }
 

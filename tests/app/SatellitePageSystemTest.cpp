@@ -72,7 +72,7 @@ public:
 };
 
 // The hash of the popup with a 3D fix, as painted when the page was made.
-constexpr uint64_t kGolden = 0x06bc989d86ad5a0a;
+constexpr uint64_t kGolden = 0x83d0d52428ca6039;
 
 tFixedFix gFix;
 tReceiverSky gReceiverSky;

@@ -32,96 +32,18 @@ using namespace gallery;
 // back. Kept in English; a walk in another language lists what its own texts add.
 // clang-format off
 const std::vector<tKnownFinding> kKnownOpenFindings = {
-    // Menu rows wider than the row.
-    {"tMenuItemWindow",          "Units of Measure..."},
-    {"tMenuItemWindow",          "Transfer My Data..."},
-    {"tMenuItemWindow",          "Coordinate System..."},
-    {"tMenuItemWindow",          "Check Free Storage..."},
-    {"tMenuItemWindow",          "Browse MMC Files..."},
-    {"tMenuItemWindow",          "Delete All Waypts"},
-    // Greyed menu rows: the raised shadow of the disabled look loses its top row.
-    {"tMenuItemWindow",          "Cancel Navigation"},
-    {"tMenuItemWindow",          "Find Streets..."},
-    {"tMenuItemWindow",          "Find Address..."},
-    // Labels whose glyphs reach one pixel above the label (the dot of an i, the top of a
-    // capital), or beyond its right edge.
-    {"tGpsAlarmsPage",           "mi"},
-    {"tSimulatorPage",           "mph"},
-    {"tSimulatorPage",           "ft"},
-    {"tTripCalculatorPage",      "mph"},
-    {"tDgpsStatusPage",          "kHz"},
-    {"tDgpsStatusPage",          "bps"},
-    {"tDgpsStatusPage",          "dB"},
-    {"tSystemInfoPage",          "* Used"},
-    {"tSystemInfoPage",          "* Peak"},
-    {"tSystemInfoPage",          "Debug"},
-    {"tPowerSavePage",           "Min"},
-    {"tPowerSavePage",           "Full power*"},
-    {"tStorageUsedPage",         "Full"},
-    {"tStorageUsedPage",         "Storage Used"},
-    {"tGpsStatusPage",           "No Fix"},
-    {"tGpsStatusPage",           "Fix:"},
-    {"tGpsStatusPage",           "--- ft"},
-    {"tSunMoonPage",             "[NS]  *"},
-    {"tSunMoonPage",             "[EW]  *"},
-    {"tCoordSystemPage",         "[NS]  *"},
-    {"tCoordSystemPage",         "[EW]  *"},
-    {"tTimeSettingsPage",        "United Kingdom"},
-    {"tCompassCalibrationPage",  "Needs Calibration"},
-    {"tCompassCalibrationPage",  "To Calibrate:*"},
-    {"tUseIndoorsPage",          "Poor satellite signal.*"},
-    {"tCardInfoPage",            "Total Size:"},
-    {"tCardInfoPage",            "Free Space:"},
-    {"tCardInfoPage",            "*MB"},
-    {"tFileDetailsPage",         "Qv7 map"},
-    {"tFileDetailsPage",         "[0-9]*/[0-9]*/[0-9]*"},
-    {"tTimeSettingsPage",        "DST:"},
-    {"tCoordSystemPage",         "* [EN]"},
-    {"tFindResultsPage",         "Dst: *"},
-    {"tScreenPage",              "+"},
-    {"tMenuItemWindow",          "Go To Cursor"},
-    // Check boxes whose text is wider than the box.
-    {"tAltitudeCalibrationPage", "Use GPS Altitude"},
-    {"tTrailOptionsPage",        "Flash Trails"},
-    {"tMapDataPage",             "Draw Boundaries"},
-    // Drop-down lists, selectors, entries and list rows narrower than their text.
-    {"tUnitsPage",               "12 hour"},
-    {"tUnitsPage",               "MM/DD/YY"},
-    {"tInitializeGpsPage",       "December"},
-    {"tEditRoutePage",           "Navigate Route"},
-    {"tEditRoutePage",           "(ENT to add)"},
-    {"tEditRoutePage",           "(Route end)"},
-    {"tMapDatumPage",            "*"},
-    {"tCoordSystemPage",         "Degrees/Minutes"},
-    {"tCoordSystemPage",         "MGRS (Std+10)"},
-    {"tLanguagePage",            "Español"},
-    // Texts wider than the control the layout gives them, in the control's own font: the
-    // Initialize GPS time entry (75 pixels) and the steering overlay's speed entry (37 pixels)
-    // in the entry font 20, and the Trip Calculator's last statistics line in its text view
-    // (170 pixels, font 11), which scrolls sideways to show the rest.
-    {"tInitializeGpsPage",       "??:??:?? ?M"},
-    {"tSimulatorOverlay",        "100"},
-    {"tTripCalculatorPage",      "Trip Time: *"},
-    // The last row of a list cut by the list's bottom.
-    {"tCoordSystemPage",         "Map Fix"},
-    {"tLanguagePage",            "Suomi"},
-    {"tCustomizeWindowPage",     "Total Arrival"},
-    {"tDataViewerPage",          "Route Data"},
-    // Texts over texts or beyond their boxes in the data strips, data boxes, result lists and
-    // the sky view.
-    {"tDataBoxOverlay",          "XTK"},
-    {"tDataBoxOverlay",          "DST"},
-    {"tDataBoxOverlay",          "GS"},
-    {"tDataBoxOverlay",          "ETE"},
-    {"tDataFieldWindow",         "Altitude"},
-    {"tDataFieldWindow",         "Bearing"},
-    {"tDataFieldWindow",         "Distance"},
-    {"tDataFieldWindow",         "Off Course"},
-    {"tDataFieldWindow",         "Speed"},
-    {"tDataFieldWindow",         "Track"},
-    {"tFindResultsPage",         "Brg: *"},
-    {"tBrowseFilesPage",         "*KB"},
+    // Texts wider than the control the layout gives them, in the control's own font: the Browse
+    // Files size column (46 pixels, font 11), the Initialize GPS month drop-down (55 pixels
+    // beside its arrow) and time entry (75 pixels, entry font 20), and the Screen page's "+"
+    // labels (10 pixels high, font 11).
     {"tBrowseFilesPage",         "* bytes"},
+    {"tInitializeGpsPage",       "December"},
+    {"tInitializeGpsPage",       "??:??:?? ?M"},
+    {"tScreenPage",              "+"},
+    // Datum names wider than the list, which scrolls sideways to show the rest.
+    {"tMapDatumPage",            "*"},
+    // Satellites close together in the sky: their numbers stand at their sky positions, the
+    // later one on its own background over the earlier.
     {"tSatellitePage",           "[0-9]*"},
 };
 // clang-format on

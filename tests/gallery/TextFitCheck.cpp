@@ -91,7 +91,10 @@ std::string Utf8Text(const tString& text) {
 std::string tTextFinding::Describe() const {
     std::string where = "(" + std::to_string(left) + "," + std::to_string(top) + ")-(" +
                         std::to_string(right) + "," + std::to_string(bottom) + ")";
-    if (kind == kCut) return "cut   " + page + " " + part + " \"" + text + "\" at " + where;
+    if (kind == kCut)
+        return "cut   " + page + " " + part + " \"" + text + "\" at " + where + " in (" +
+               std::to_string(clip.left) + "," + std::to_string(clip.top) + ")-(" +
+               std::to_string(clip.right) + "," + std::to_string(clip.bottom) + ")";
     return "over  " + page + " " + part + " \"" + text + "\" over \"" + other + "\" at " + where;
 }
 
@@ -126,6 +129,7 @@ std::vector<tTextFinding> tTextFitCheck::Findings() const {
         f.part = _Part(t.drawn.scope);
         f.text = Utf8Text(t.drawn.text);
         f.left = where.left, f.top = where.top, f.right = where.right, f.bottom = where.bottom;
+        f.clip = t.drawn.clip;
         return f;
     };
     for (const auto& [window, texts] : mByWindow) {

@@ -21,6 +21,7 @@ struct tTextFinding {
     std::string text;   // UTF-8
     std::string other;  // the text it was drawn over (kOver)
     int left = 0, top = 0, right = 0, bottom = 0;  // where, on the screen
+    tScreenRect clip{};                            // the clip it was drawn in (kCut)
 
     std::string Describe() const;
 };

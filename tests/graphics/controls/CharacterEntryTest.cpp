@@ -359,11 +359,11 @@ TEST_F(CharacterEntryTest, TheTextStandsWholeInTheMiddleOfItsField) {
     tNumberEntryControl captioned({8, 117}, {118, 39}, mContext, true);
     captioned.tControl::SetText(tString("Speed"));  // the caption, not the entry's text
     captioned.SetIntValue(100);
-    check(captioned, 138, 150, "shown");
+    check(captioned, 139, 150, "shown");
     captioned.SetEditing(true);
-    check(captioned, 138, 150, "editing");
+    check(captioned, 139, 150, "editing");
     captioned.SetEditing(false);
-    check(captioned, 138, 150, "edited");
+    check(captioned, 139, 150, "edited");
 
     // Rows 3 to 26, all of them the field: the line starts at 6.
     tNumberEntryControl bare({56, 3}, {37, 24}, mContext, true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DrawnTexts.h"
 #include "TestWindow.h"
 #include "graphics/controls/ScrollBar.h"
 #include "graphics/engine/GraphicsFixture.h"
@@ -285,6 +286,27 @@ TEST_F(ControlsTest, ListSelectionScrollsByOneBelowAndTwoAbove) {
     EXPECT_EQ(list.mTopRow, 11);
     list.SetSelection(10, false);
     EXPECT_EQ(list.mTopRow, 9);
+}
+
+// The area holds 5 rows of 17 and 11 pixels more: the sixth row, which the list never selects
+// without scrolling, is not drawn as a strip of cut-off text.
+TEST_F(ControlsTest, ListDrawsOnlyTheRowsItsAreaHoldsWhole) {
+    tListBoxControl list({0, 0}, {100, 100}, mContext, false, 8);
+    _Fill(list, 12);
+    ASSERT_EQ(list.mRowHeight, 17);
+    ASSERT_EQ(list.VisibleRows(), 5);
+    for (const int16_t top : {0, 4}) {
+        list.ScrollTo(top);
+        tDrawnTexts drawn;
+        list.Paint(true);
+        ASSERT_EQ(drawn.texts.size(), 5u) << top;
+        for (size_t i = 0; i < drawn.texts.size(); ++i) {
+            tString expected("Entry ");
+            expected.AppendInt(static_cast<int32_t>(top + i));
+            EXPECT_EQ(drawn.texts[i].text, expected);
+        }
+        EXPECT_TRUE(drawn.AllWhole()) << top;
+    }
 }
 
 TEST_F(ControlsTest, EndEditingRestoresTheSelection) {

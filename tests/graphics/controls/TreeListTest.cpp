@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DrawnTexts.h"
 #include "graphics/controls/TreeListControl.h"
 #include "graphics/engine/GraphicsFixture.h"
 
@@ -58,6 +59,16 @@ TEST_F(TreeListTest, DownAndUpScrollKeepingTheSelectionVisible) {
     EXPECT_EQ(tree.mTopRow, top - 1);
     EXPECT_TRUE(tree.mHBar.mHidden);  // flat lists never scroll sideways
     EXPECT_EQ(tree.OnRightKey(true), 1);
+}
+
+// Five rows and 11 pixels more: the sixth row is not drawn as a strip of cut-off text.
+TEST_F(TreeListTest, OnlyTheRowsTheAreaHoldsWholeAreDrawn) {
+    tTreeListControl& tree = Flat(12, 5);
+    tDrawnTexts drawn;
+    tree.Paint(true);
+    ASSERT_EQ(drawn.texts.size(), 5u);
+    EXPECT_EQ(drawn.texts.back().text, tString("Field 4"));
+    EXPECT_TRUE(drawn.AllWhole());
 }
 
 TEST_F(TreeListTest, HeldDownSpeedsUpToFiveRows) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/String.h"
@@ -270,6 +271,13 @@ TEST(CompiledFonts, EverySlotMatchesItsMetricTable) {
         const tGlyph* h = GlyphOfCell(*font, 'H' << 8);
         EXPECT_EQ(h->rows, m.cap);
         EXPECT_EQ(h->offset, m.top);
+        // Texts are placed by the top of their capitals: no letter or digit rises above them.
+        for (const char c : std::string_view("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                             "abcdefghijklmnopqrstuvwxyz")) {
+            const tGlyph* g = GlyphOfCell(*font, static_cast<uint16_t>(c << 8));
+            if (g->advance < 0 || g->rows == 0) continue;
+            EXPECT_GE(g->offset, m.top) << c;
+        }
         // Every glyph lies within the line, and its outlined form is the glyph dilated by the
         // outline: it covers the glyph and reaches exactly the outline's width beyond it.
         for (int32_t code = 0; code < 256; ++code) {
