@@ -45,29 +45,29 @@ NARROW = 0.72
 NARROW_SMALL = 1.0
 
 # slot: (height, line gap, spacing, top margin, cap height, outline, diagonal height,
-#        diagonal spacing, source, restricted)
+#        diagonal spacing, source)
 SLOTS = {
-    1: (9, 1, 1, 2, 5, 1, 0, 0, FIXED, False),
-    2: (11, 1, 1, 2, 7, 2, 9, 1, SANS, False),
-    3: (13, 1, 1, 3, 8, 2, 0, 0, SANS, False),
-    4: (16, 2, 2, 3, 10, 2, 0, 0, SANS, False),
-    5: (18, 2, 2, 3, 12, 2, 0, 0, SANS, False),
-    8: (12, 1, 1, 3, 7, 2, 0, 0, BOLD, False),
-    9: (13, 1, 1, 3, 8, 2, 9, 1, BOLD, False),
-    10: (16, 2, 1, 3, 10, 2, 12, 1, BOLD, False),
-    11: (18, 2, 2, 3, 12, 2, 13, 2, BOLD, False),
-    12: (23, 2, 2, 4, 15, 2, 0, 0, BOLD, False),
-    13: (23, 2, 2, 4, 15, 2, 16, 2, BOLD, False),
-    18: (13, 1, 1, 3, 8, 2, 0, 0, BOLD, False),
-    19: (16, 2, 1, 3, 10, 2, 0, 0, BOLD, False),
-    20: (18, 2, 2, 3, 12, 2, 0, 0, BOLD, False),
-    21: (23, 2, 2, 4, 15, 2, 0, 0, BOLD, False),
-    22: (22, 2, 2, 0, 22, 2, 0, 0, BOLD, False),
-    23: (29, 2, 3, 0, 29, 2, 0, 0, BOLD, False),
-    30: (5, 1, 1, 0, 5, 0, 0, 0, FIXED, True),
-    31: (5, 1, 1, 0, 5, 2, 0, 0, FIXED, True),
-    32: (5, 1, 1, 0, 5, 2, 0, 0, FIXED, True),
-    33: (12, 1, 1, 3, 7, 2, 0, 0, MONO, False),
+    1: (9, 1, 1, 2, 5, 1, 0, 0, FIXED),
+    2: (11, 1, 1, 2, 7, 2, 9, 1, SANS),
+    3: (13, 1, 1, 3, 8, 2, 0, 0, SANS),
+    4: (16, 2, 2, 3, 10, 2, 0, 0, SANS),
+    5: (18, 2, 2, 3, 12, 2, 0, 0, SANS),
+    8: (12, 1, 1, 3, 7, 2, 0, 0, BOLD),
+    9: (13, 1, 1, 3, 8, 2, 9, 1, BOLD),
+    10: (16, 2, 1, 3, 10, 2, 12, 1, BOLD),
+    11: (18, 2, 2, 3, 12, 2, 13, 2, BOLD),
+    12: (23, 2, 2, 4, 15, 2, 0, 0, BOLD),
+    13: (23, 2, 2, 4, 15, 2, 16, 2, BOLD),
+    18: (13, 1, 1, 3, 8, 2, 0, 0, BOLD),
+    19: (16, 2, 1, 3, 10, 2, 0, 0, BOLD),
+    20: (18, 2, 2, 3, 12, 2, 0, 0, BOLD),
+    21: (23, 2, 2, 4, 15, 2, 0, 0, BOLD),
+    22: (22, 2, 2, 0, 22, 2, 0, 0, BOLD),
+    23: (29, 2, 3, 0, 29, 2, 0, 0, BOLD),
+    30: (5, 1, 1, 0, 5, 0, 0, 0, FIXED),
+    31: (5, 1, 1, 0, 5, 2, 0, 0, FIXED),
+    32: (5, 1, 1, 0, 5, 2, 0, 0, FIXED),
+    33: (12, 1, 1, 3, 7, 2, 0, 0, MONO),
 }
 
 LIST_MARK = "\u2022"
@@ -78,27 +78,17 @@ TALL = ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789" "?!%&/#
 ROUND = "CGOQSacegos0236894?%&@"
 
 
-def set0_chars(restricted):
+def set0_chars():
     """Code -> character of glyph set 0 (ISO 8859-1, 0x80 the list mark)."""
-    chars = {}
-    for code in range(0x20, 0x7F):
-        c = chr(code)
-        if restricted and c.islower():
-            continue
-        chars[code] = c
-    if restricted:
-        chars[0xB0] = "\u00b0"
-        return chars
+    chars = {code: chr(code) for code in range(0x20, 0x7F)}
     chars[0x80] = LIST_MARK
     for code in range(0xA0, 0x100):
         chars[code] = chr(code)
     return chars
 
 
-def set1_chars(restricted):
+def set1_chars():
     """Code -> character of glyph set 1: the Cyrillic letters of Windows-1251."""
-    if restricted:
-        return {}
     chars = {}
     for code in range(0x80, 0x100):
         try:
@@ -223,6 +213,32 @@ def _pad(rows, width, left):
     return [[0] * left + r + [0] * (width - left - len(r)) for r in rows]
 
 
+def _squeeze(rows, span):
+    """Drops rows until at most span are left: first rows that repeat the row above (a stem
+    grows shorter), then blank rows between inks (the gap under a dot), bottom-most first; the
+    last resort cuts the bottom rows."""
+    rows = list(rows)
+    while len(rows) > span:
+        blank = [i for i in range(1, len(rows) - 1) if not any(rows[i])]
+        repeat = [i for i in range(1, len(rows)) if rows[i] == rows[i - 1]]
+        if repeat:
+            del rows[repeat[-1]]
+        elif blank:
+            del rows[blank[-1]]
+        else:
+            del rows[span:]
+    return rows
+
+
+def _fit(rows, offset, first, end):
+    """Fits a glyph placed at row offset into rows first to end - 1 of the line: a glyph taller
+    than that is squeezed, one that reaches beyond is moved inside (descenders of a line without
+    room below the capitals sit on the baseline's row instead)."""
+    rows = _squeeze(rows, end - first)
+    offset = max(first, min(offset, end - len(rows)))
+    return rows, offset
+
+
 def _dilate(rows, width, radius):
     height = len(rows)
     out = [[0] * (width + 2 * radius) for _ in range(height + 2 * radius)]
@@ -237,12 +253,12 @@ def _dilate(rows, width, radius):
 
 
 def build_font(slot):
-    height, gap, spacing, top, cap, outline, dheight, dspacing, source, restricted = SLOTS[slot]
+    height, gap, spacing, top, cap, outline, dheight, dspacing, source = SLOTS[slot]
     r = Renderer(source, cap)
     baseline = top + cap
     digit_width = max(len(r.upright(d)[0][0]) for d in "0123456789")
     sets = []
-    for chars in (set0_chars(restricted), set1_chars(restricted)):
+    for chars in (set0_chars(), set1_chars()):
         glyphs = {}
         for code, ch in sorted(chars.items()):
             if not r.has(ch):
@@ -258,9 +274,16 @@ def build_font(slot):
                 # Rows outside the line box are cut: lines must not overlap beyond the margin;
                 # so are the rows of letters and digits above the capitals.
                 cut_top = max(0, -offset, top - offset if ch in TALL else 0)
-                cut_bottom = max(0, offset + len(rows) - height)
-                rows = rows[cut_top:len(rows) - cut_bottom]
+                rows = rows[cut_top:]
                 offset += cut_top
+                below = max(0, offset + len(rows) - height)
+                if r.fixed or below >= len(rows):
+                    # The bitmap face has no overshoots: what hangs below the line is a
+                    # descender, moved up into the line (its 5-pixel slots have no room below
+                    # the capitals); so is a sign that lies wholly below it (the underscore).
+                    rows, offset = _fit(rows, offset, 0, height)
+                else:
+                    rows = rows[:len(rows) - below]
                 if ch.isdigit() and code < 0x80:
                     rows = _pad(rows, digit_width, (digit_width - width) // 2)
                     width = digit_width
@@ -394,7 +417,7 @@ def write_fonts(fonts):
             lines.append("};")
     lines.append("}  // namespace")
     for slot in sorted(slots):
-        height, gap, spacing, top, cap, outline, dheight, dspacing, _, _ = SLOTS[slot]
+        height, gap, spacing, top, cap, outline, dheight, dspacing, _ = SLOTS[slot]
         lines.append("")
         lines.append("extern const tFont kFontSlot%02d;" % slot)
         lines.append("constexpr tFont kFontSlot%02d = {" % slot)
@@ -457,7 +480,6 @@ def write_table():
 # ---- Specimen ---------------------------------------------------------------------------------
 
 SAMPLE = "Quick Brown Fox 0123456789 %s-12.5 \u00c4\u00d6\u00dc\u00e9\u00df" % "\u00b0"
-SAMPLE_CAPS = "WAYPOINT 001 N45\u00b012.345 +-/:()"
 SAMPLE_RU = "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 \u042d\u0422\u0418\u0425 \u0411\u0423\u041b\u041e\u041a"
 
 
@@ -533,15 +555,14 @@ def specimen(fonts):
     img = Image.new("L", (width, y + 4), 255)
     for slot, top in rows:
         sets = fonts[slot]
-        height, gap, spacing, tm, cap, outline, dh, dsp, _, restricted = SLOTS[slot]
+        height, gap, spacing, tm, cap, outline, dh, dsp, _ = SLOTS[slot]
         _draw(img, 2, top, "%d" % slot, fonts[1], 1, 0)
         x = 20
-        _draw(img, x, top, SAMPLE_CAPS if restricted else SAMPLE, sets, spacing, 0)
+        _draw(img, x, top, SAMPLE, sets, spacing, 0)
         line2 = top + height + gap - tm + 2
-        _draw(img, x + outline, line2 + outline, "N 45\u00b012.345' W 122" if not restricted
-                    else "123.4 KM", sets, spacing, 255, outline, 0)
-        if not restricted:
-            _draw(img, x, line2 + height + gap - tm + 2, SAMPLE_RU, sets, spacing, 0)
+        _draw(img, x + outline, line2 + outline, "N 45\u00b012.345' W 122", sets, spacing, 255,
+              outline, 0)
+        _draw(img, x, line2 + height + gap - tm + 2, SAMPLE_RU, sets, spacing, 0)
         if dsp:
             _draw_diagonal(img, 560, top + 118, "Diagonal 45\u00b0", sets, dsp, 0)
     scale = 2

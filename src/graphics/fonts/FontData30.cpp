@@ -5,21 +5,76 @@
 namespace {
 constexpr uint8_t kBitmaps[] = {
     0xE8, 0xE8, 0xB4, 0xB4, 0xAF, 0xAF, 0xA0, 0xAF, 0xAF, 0xA0, 0x5F, 0x1E, 0x5F, 0x1E, 0x85, 0x42,
-    0x85, 0x42, 0x4A, 0x4A, 0x50, 0x4A, 0x4A, 0x50, 0xC0, 0xC0, 0x6A, 0x80, 0x6A, 0x80, 0x95, 0x40,
-    0x95, 0x40, 0xAB, 0xAA, 0xAB, 0xAA, 0x4B, 0xA4, 0x4B, 0xA4, 0x40, 0x40, 0xE0, 0xE0, 0x80, 0x80,
+    0x85, 0x42, 0x4A, 0x4A, 0x50, 0x4A, 0x4A, 0x50, 0xC0, 0xC0, 0x6A, 0x40, 0x6A, 0x40, 0x95, 0x80,
+    0x95, 0x80, 0xAB, 0xAA, 0xAB, 0xAA, 0x4B, 0xA4, 0x4B, 0xA4, 0x60, 0x60, 0xE0, 0xE0, 0x80, 0x80,
     0x25, 0x48, 0x25, 0x48, 0x57, 0xD4, 0x57, 0xD4, 0x59, 0x2E, 0x59, 0x2E, 0x54, 0xAE, 0x54, 0xAE,
     0xE5, 0x1C, 0xE5, 0x1C, 0xB7, 0x92, 0xB7, 0x92, 0xF3, 0x1C, 0xF3, 0x1C, 0x73, 0x54, 0x73, 0x54,
-    0xE5, 0x48, 0xE5, 0x48, 0x75, 0x5C, 0x75, 0x5C, 0x55, 0x9C, 0x55, 0x9C, 0x90, 0x90, 0x41, 0x41,
-    0x2A, 0x22, 0x2A, 0x22, 0xE3, 0x80, 0xE3, 0x80, 0x88, 0xA8, 0x88, 0xA8, 0xC5, 0x04, 0xC5, 0x04,
-    0x76, 0xC6, 0x76, 0xC6, 0x57, 0xDA, 0x57, 0xDA, 0xD7, 0x5C, 0xD7, 0x5C, 0x56, 0x54, 0x56, 0x54,
-    0xD6, 0xDC, 0xD6, 0xDC, 0xF3, 0x4E, 0xF3, 0x4E, 0xF3, 0x48, 0xF3, 0x48, 0x72, 0xD6, 0x72, 0xD6,
-    0xB7, 0xDA, 0xB7, 0xDA, 0xE9, 0x2E, 0xE9, 0x2E, 0x24, 0xD4, 0x24, 0xD4, 0xB7, 0x5A, 0xB7, 0x5A,
-    0x92, 0x4E, 0x92, 0x4E, 0xBF, 0xDA, 0xBF, 0xDA, 0x37, 0xD8, 0x37, 0xD8, 0x56, 0xD4, 0x56, 0xD4,
-    0xD7, 0x48, 0xD7, 0x48, 0x56, 0xD4, 0x56, 0xD4, 0xD7, 0x5A, 0xD7, 0x5A, 0x71, 0x1C, 0x71, 0x1C,
-    0xE9, 0x24, 0xE9, 0x24, 0xB6, 0xDE, 0xB6, 0xDE, 0xB6, 0xF4, 0xB6, 0xF4, 0xB7, 0xFA, 0xB7, 0xFA,
-    0xB5, 0x5A, 0xB5, 0x5A, 0xB5, 0x24, 0xB5, 0x24, 0xE5, 0x4E, 0xE5, 0x4E, 0xEA, 0xC0, 0xEA, 0xC0,
-    0x91, 0x12, 0x91, 0x12, 0xD5, 0xC0, 0xD5, 0xC0, 0x54, 0x54, 0x90, 0x90, 0x2B, 0x24, 0x2B, 0x24,
-    0xF8, 0xF8, 0x89, 0xA4, 0x89, 0xA4, 0x5A, 0x5A, 0x55, 0x00, 0x55, 0x00,
+    0xE5, 0x48, 0xE5, 0x48, 0x75, 0x5C, 0x75, 0x5C, 0x55, 0x9C, 0x55, 0x9C, 0x90, 0x90, 0x41, 0x80,
+    0x41, 0x80, 0x2A, 0x22, 0x2A, 0x22, 0xE3, 0x80, 0xE3, 0x80, 0x88, 0xA8, 0x88, 0xA8, 0xC5, 0x04,
+    0xC5, 0x04, 0x76, 0xC6, 0x76, 0xC6, 0x57, 0xDA, 0x57, 0xDA, 0xD7, 0x5C, 0xD7, 0x5C, 0x56, 0x54,
+    0x56, 0x54, 0xD6, 0xDC, 0xD6, 0xDC, 0xF3, 0x4E, 0xF3, 0x4E, 0xF3, 0x48, 0xF3, 0x48, 0x72, 0xD6,
+    0x72, 0xD6, 0xB7, 0xDA, 0xB7, 0xDA, 0xE9, 0x2E, 0xE9, 0x2E, 0x24, 0xD4, 0x24, 0xD4, 0xB7, 0x5A,
+    0xB7, 0x5A, 0x92, 0x4E, 0x92, 0x4E, 0xBF, 0xDA, 0xBF, 0xDA, 0x37, 0xD8, 0x37, 0xD8, 0x56, 0xD4,
+    0x56, 0xD4, 0xD7, 0x48, 0xD7, 0x48, 0x56, 0xA2, 0x56, 0xA2, 0xD7, 0x5A, 0xD7, 0x5A, 0x71, 0x1C,
+    0x71, 0x1C, 0xE9, 0x24, 0xE9, 0x24, 0xB6, 0xDE, 0xB6, 0xDE, 0xB6, 0xF4, 0xB6, 0xF4, 0xB7, 0xFA,
+    0xB7, 0xFA, 0xB5, 0x5A, 0xB5, 0x5A, 0xB5, 0x24, 0xB5, 0x24, 0xE5, 0x4E, 0xE5, 0x4E, 0xEA, 0xC0,
+    0xEA, 0xC0, 0x91, 0x12, 0x91, 0x12, 0xD5, 0xC0, 0xD5, 0xC0, 0x54, 0x54, 0xE0, 0xE0, 0x90, 0x90,
+    0x76, 0xB0, 0x76, 0xB0, 0x9A, 0xDC, 0x9A, 0xDC, 0x72, 0x30, 0x72, 0x30, 0x2E, 0xD6, 0x2E, 0xD6,
+    0x57, 0x30, 0x57, 0x30, 0x2B, 0xA4, 0x2B, 0xA4, 0x75, 0x9C, 0x75, 0x9C, 0x9A, 0xDA, 0x9A, 0xDA,
+    0x43, 0x2E, 0x43, 0x2E, 0x20, 0x9C, 0x20, 0x9C, 0x97, 0x5A, 0x97, 0x5A, 0xC9, 0x2E, 0xC9, 0x2E,
+    0xBE, 0xD0, 0xBE, 0xD0, 0xD6, 0xD0, 0xD6, 0xD0, 0x56, 0xA0, 0x56, 0xA0, 0xD7, 0x48, 0xD7, 0x48,
+    0x76, 0xB2, 0x76, 0xB2, 0xBA, 0x40, 0xBA, 0x40, 0x78, 0xE0, 0x78, 0xE0, 0x5D, 0x22, 0x5D, 0x22,
+    0xB6, 0xB0, 0xB6, 0xB0, 0xB6, 0xA0, 0xB6, 0xA0, 0xB7, 0xD0, 0xB7, 0xD0, 0xA9, 0x50, 0xA9, 0x50,
+    0xB5, 0x9C, 0xB5, 0x9C, 0xE5, 0x70, 0xE5, 0x70, 0x2B, 0x22, 0x2B, 0x22, 0xF8, 0xF8, 0x89, 0xA8,
+    0x89, 0xA8, 0x5A, 0x5A, 0x5D, 0x00, 0x5D, 0x00, 0xB8, 0xB8, 0x5E, 0x74, 0x5E, 0x74, 0x29, 0xAA,
+    0x29, 0xAA, 0x96, 0x69, 0x96, 0x69, 0xAB, 0xA4, 0xAB, 0xA4, 0xD8, 0xD8, 0x7A, 0xB2, 0x7A, 0xB2,
+    0xA0, 0xA0, 0x69, 0xD9, 0x60, 0x69, 0xD9, 0x60, 0x75, 0x8E, 0x75, 0x8E, 0x5A, 0x50, 0x5A, 0x50,
+    0xE4, 0xE4, 0xE0, 0xE0, 0x6F, 0xD6, 0x6F, 0xD6, 0xE0, 0xE0, 0x55, 0x00, 0x55, 0x00, 0x5D, 0x0E,
+    0x5D, 0x0E, 0xDB, 0xDB, 0xD9, 0x80, 0xD9, 0x80, 0x60, 0x60, 0xB6, 0xE8, 0xB6, 0xE8, 0x7D, 0xD5,
+    0x50, 0x7D, 0xD5, 0x50, 0x80, 0x80, 0x60, 0x60, 0x75, 0x75, 0x55, 0x0E, 0x55, 0x0E, 0xA5, 0xA0,
+    0xA5, 0xA0, 0x88, 0x57, 0x10, 0x88, 0x57, 0x10, 0x8B, 0x12, 0x30, 0x8B, 0x12, 0x30, 0xC4, 0x85,
+    0xB0, 0xC4, 0x85, 0xB0, 0x41, 0x46, 0x41, 0x46, 0x8A, 0xFA, 0x8A, 0xFA, 0x2A, 0xFA, 0x2A, 0xFA,
+    0xCA, 0xFA, 0xCA, 0xFA, 0x7A, 0xFA, 0x7A, 0xFA, 0xAA, 0xFA, 0xAA, 0xFA, 0x4A, 0xFA, 0x4A, 0xFA,
+    0x7A, 0xFA, 0xB0, 0x7A, 0xFA, 0xB0, 0x56, 0x54, 0x56, 0x54, 0x9F, 0x4E, 0x9F, 0x4E, 0x3F, 0x4E,
+    0x3F, 0x4E, 0x7F, 0x4E, 0x7F, 0x4E, 0xBF, 0x4E, 0xBF, 0x4E, 0x9D, 0x2E, 0x9D, 0x2E, 0x3D, 0x2E,
+    0x3D, 0x2E, 0x5D, 0x2E, 0x5D, 0x2E, 0xA9, 0x2E, 0xA9, 0x2E, 0xE5, 0xD5, 0xE0, 0xE5, 0xD5, 0xE0,
+    0x5A, 0xEE, 0xA0, 0x5A, 0xEE, 0xA0, 0x8A, 0xD4, 0x8A, 0xD4, 0x2A, 0xD4, 0x2A, 0xD4, 0x4A, 0xD4,
+    0x4A, 0xD4, 0x7E, 0xAA, 0x40, 0x7E, 0xAA, 0x40, 0xAA, 0xD4, 0xAA, 0xD4, 0xAA, 0x80, 0xAA, 0x80,
+    0x77, 0xDC, 0x77, 0xDC, 0x8A, 0xDE, 0x8A, 0xDE, 0x2A, 0xDE, 0x2A, 0xDE, 0x42, 0xDE, 0x42, 0xDE,
+    0xA2, 0xDE, 0xA2, 0xDE, 0x22, 0xA4, 0x22, 0xA4, 0x9A, 0xE8, 0x9A, 0xE8, 0x57, 0x5E, 0x57, 0x5E,
+    0x89, 0xD6, 0x89, 0xD6, 0x29, 0xD6, 0x29, 0xD6, 0x61, 0xD6, 0x61, 0xD6, 0x5A, 0x6A, 0x60, 0x5A,
+    0x6A, 0x60, 0xA1, 0xD6, 0xA1, 0xD6, 0x41, 0xD6, 0x41, 0xD6, 0x7B, 0xA7, 0x7B, 0xA7, 0x56, 0x34,
+    0x56, 0x34, 0x8A, 0xE6, 0x8A, 0xE6, 0x2A, 0xE6, 0x2A, 0xE6, 0xCA, 0xE6, 0xCA, 0xE6, 0xAA, 0xE6,
+    0xAA, 0xE6, 0x89, 0x2E, 0x89, 0x2E, 0x39, 0x2E, 0x39, 0x2E, 0x55, 0x2E, 0x55, 0x2E, 0xA3, 0x2E,
+    0xA3, 0x2E, 0xA9, 0xD4, 0xA9, 0xD4, 0x5A, 0xCA, 0xA0, 0x5A, 0xCA, 0xA0, 0x89, 0x54, 0x89, 0x54,
+    0x29, 0x54, 0x29, 0x54, 0x41, 0x54, 0x41, 0x54, 0xE1, 0x54, 0xE1, 0x54, 0xA1, 0x54, 0xA1, 0x54,
+    0x43, 0x84, 0x43, 0x84, 0x76, 0xE0, 0x76, 0xE0, 0x8A, 0xD6, 0x8A, 0xD6, 0x2A, 0xD6, 0x2A, 0xD6,
+    0x42, 0xD6, 0x42, 0xD6, 0xA2, 0xD6, 0xA2, 0xD6, 0x2A, 0xF2, 0x2A, 0xF2, 0x9A, 0xE8, 0x9A, 0xE8,
+    0xB7, 0x9C, 0xB7, 0x9C, 0xF3, 0x5A, 0xF3, 0x5A, 0x3E, 0x48, 0x3E, 0x48, 0x2B, 0xC8, 0x2B, 0xC8,
+    0xE6, 0xAB, 0xB0, 0xE6, 0xAB, 0xB0, 0xAA, 0xEB, 0xB0, 0xAA, 0xEB, 0xB0, 0x32, 0xEA, 0x32, 0xEA,
+    0xD3, 0x5A, 0xD3, 0x5A, 0xB6, 0xF4, 0xB6, 0xF4, 0x9A, 0x6A, 0x9A, 0x6A, 0x6A, 0xBB, 0x6A, 0xBB,
+    0xAE, 0xBB, 0xAE, 0xBB, 0x32, 0xEA, 0x32, 0xEA, 0x9A, 0x6A, 0x9A, 0x6A, 0xB6, 0xF4, 0xB6, 0xF4,
+    0xAA, 0xA8, 0xAA, 0xA8, 0xAA, 0xA8, 0xAA, 0xA8, 0x24, 0xD4, 0x24, 0xD4, 0x3E, 0x48, 0x3E, 0x48,
+    0xBF, 0x4E, 0xBF, 0x4E, 0x73, 0x46, 0x73, 0x46, 0xBD, 0x2E, 0xBD, 0x2E, 0xE9, 0x2E, 0xE9, 0x2E,
+    0x43, 0x2E, 0x43, 0x2E, 0x3E, 0x40, 0x3E, 0x40, 0xAA, 0xE6, 0xAA, 0xE6, 0x7A, 0x30, 0x7A, 0x30,
+    0x20, 0x9C, 0x20, 0x9C, 0x71, 0x1C, 0x71, 0x1C, 0x78, 0xE0, 0x78, 0xE0, 0xA3, 0x2E, 0xA3, 0x2E,
+    0x57, 0xDA, 0x57, 0xDA, 0xF3, 0x5C, 0xF3, 0x5C, 0xD7, 0x5C, 0xD7, 0x5C, 0xF2, 0x48, 0xF2, 0x48,
+    0xEE, 0xFA, 0xEE, 0xFA, 0xF3, 0x4E, 0xF3, 0x4E, 0xBD, 0x7A, 0xBD, 0x7A, 0xC5, 0x1C, 0xC5, 0x1C,
+    0x97, 0xD2, 0x97, 0xD2, 0x72, 0xFA, 0x72, 0xFA, 0xB7, 0x5A, 0xB7, 0x5A, 0x76, 0xDA, 0x76, 0xDA,
+    0xBE, 0xDA, 0xBE, 0xDA, 0xB7, 0xDA, 0xB7, 0xDA, 0x56, 0xD4, 0x56, 0xD4, 0xF6, 0xDA, 0xF6, 0xDA,
+    0xD7, 0x48, 0xD7, 0x48, 0x56, 0x54, 0x56, 0x54, 0xE9, 0x24, 0xE9, 0x24, 0xB6, 0xA8, 0xB6, 0xA8,
+    0x5E, 0xF4, 0x5E, 0xF4, 0xB5, 0x5A, 0xB5, 0x5A, 0xB6, 0xDE, 0xB6, 0xDE, 0xB5, 0x92, 0xB5, 0x92,
+    0xB7, 0xFE, 0xB7, 0xFE, 0xAA, 0xEF, 0x10, 0xAA, 0xEF, 0x10, 0xC4, 0x65, 0x60, 0xC4, 0x65, 0x60,
+    0x99, 0xDB, 0xD0, 0x99, 0xDB, 0xD0, 0x93, 0x5C, 0x93, 0x5C, 0xC5, 0x9C, 0xC5, 0x9C, 0xAD, 0xDD,
+    0xA0, 0xAD, 0xDD, 0xA0, 0x75, 0xDA, 0x75, 0xDA, 0x76, 0xB0, 0x76, 0xB0, 0x73, 0xD4, 0x73, 0xD4,
+    0xFA, 0xE0, 0xFA, 0xE0, 0xF2, 0x40, 0xF2, 0x40, 0x76, 0xFA, 0x76, 0xFA, 0x57, 0x30, 0x57, 0x30,
+    0xB6, 0x6B, 0xB6, 0x6B, 0xE8, 0xE0, 0xE8, 0xE0, 0xBF, 0xD0, 0xBF, 0xD0, 0xAA, 0xFA, 0xAA, 0xFA,
+    0xB7, 0x50, 0xB7, 0x50, 0x76, 0xD0, 0x76, 0xD0, 0xBE, 0xD0, 0xBE, 0xD0, 0xBE, 0xD0, 0xBE, 0xD0,
+    0x56, 0xA0, 0x56, 0xA0, 0xF6, 0xD0, 0xF6, 0xD0, 0xD7, 0x48, 0xD7, 0x48, 0x72, 0x30, 0x72, 0x30,
+    0xE9, 0x20, 0xE9, 0x20, 0xB5, 0x9C, 0xB5, 0x9C, 0x4A, 0xD4, 0x4A, 0xD4, 0xA9, 0x50, 0xA9, 0x50,
+    0xB6, 0xF2, 0xB6, 0xF2, 0xB5, 0x90, 0xB5, 0x90, 0xBF, 0xF0, 0xBF, 0xF0, 0xAE, 0xEF, 0x10, 0xAE,
+    0xEF, 0x10, 0xC6, 0x56, 0xC6, 0x56, 0x9D, 0xBD, 0x9D, 0xBD, 0x9A, 0xE0, 0x9A, 0xE0, 0xCC, 0xE0,
+    0xCC, 0xE0, 0xAD, 0xDA, 0xAD, 0xDA, 0x75, 0xD0, 0x75, 0xD0,
 };
 constexpr tGlyph kGlyphs0[] = {
     {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {0, 0}, nullptr, nullptr},
@@ -35,7 +90,7 @@ constexpr tGlyph kGlyphs0[] = {
     {2, 5, 0, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 30, nullptr},  // 0x29
     {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 34, nullptr},  // 0x2A
     {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 38, nullptr},  // 0x2B
-    {2, 1, 4, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 42, nullptr},  // 0x2C
+    {2, 2, 3, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 42, nullptr},  // 0x2C
     {3, 1, 2, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 44, nullptr},  // 0x2D
     {1, 1, 4, 1, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 46, nullptr},  // 0x2E
     {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 48, nullptr},  // 0x2F
@@ -50,52 +105,268 @@ constexpr tGlyph kGlyphs0[] = {
     {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 84, nullptr},  // 0x38
     {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 88, nullptr},  // 0x39
     {1, 4, 1, 1, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 92, nullptr},  // 0x3A
-    {2, 4, 1, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 94, nullptr},  // 0x3B
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 96, nullptr},  // 0x3C
-    {3, 3, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 100, nullptr},  // 0x3D
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 104, nullptr},  // 0x3E
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 108, nullptr},  // 0x3F
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 112, nullptr},  // 0x40
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 116, nullptr},  // 0x41
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 120, nullptr},  // 0x42
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 124, nullptr},  // 0x43
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 128, nullptr},  // 0x44
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 132, nullptr},  // 0x45
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 136, nullptr},  // 0x46
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 140, nullptr},  // 0x47
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 144, nullptr},  // 0x48
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 148, nullptr},  // 0x49
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 152, nullptr},  // 0x4A
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 156, nullptr},  // 0x4B
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 160, nullptr},  // 0x4C
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 164, nullptr},  // 0x4D
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 168, nullptr},  // 0x4E
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 172, nullptr},  // 0x4F
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 176, nullptr},  // 0x50
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 180, nullptr},  // 0x51
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 184, nullptr},  // 0x52
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 188, nullptr},  // 0x53
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 192, nullptr},  // 0x54
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 196, nullptr},  // 0x55
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 200, nullptr},  // 0x56
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 204, nullptr},  // 0x57
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 208, nullptr},  // 0x58
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 212, nullptr},  // 0x59
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 216, nullptr},  // 0x5A
-    {2, 5, 0, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 220, nullptr},  // 0x5B
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 224, nullptr},  // 0x5C
-    {2, 5, 0, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 228, nullptr},  // 0x5D
-    {3, 2, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 232, nullptr},  // 0x5E
-    {3, 0, 5, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 234, nullptr},  // 0x5F
-    {2, 2, 0, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 234, nullptr},  // 0x60
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 236, nullptr},  // 0x7B
-    {1, 5, 0, 1, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 240, nullptr},  // 0x7C
-    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 242, nullptr},  // 0x7D
-    {4, 2, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 246, nullptr},  // 0x7E
-    {3, 3, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 248, nullptr},  // 0xB0
+    {2, 5, 0, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 94, nullptr},  // 0x3B
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 98, nullptr},  // 0x3C
+    {3, 3, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 102, nullptr},  // 0x3D
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 106, nullptr},  // 0x3E
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 110, nullptr},  // 0x3F
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 114, nullptr},  // 0x40
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 118, nullptr},  // 0x41
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 122, nullptr},  // 0x42
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 126, nullptr},  // 0x43
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 130, nullptr},  // 0x44
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 134, nullptr},  // 0x45
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 138, nullptr},  // 0x46
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 142, nullptr},  // 0x47
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 146, nullptr},  // 0x48
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 150, nullptr},  // 0x49
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 154, nullptr},  // 0x4A
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 158, nullptr},  // 0x4B
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 162, nullptr},  // 0x4C
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 166, nullptr},  // 0x4D
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 170, nullptr},  // 0x4E
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 174, nullptr},  // 0x4F
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 178, nullptr},  // 0x50
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 182, nullptr},  // 0x51
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 186, nullptr},  // 0x52
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 190, nullptr},  // 0x53
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 194, nullptr},  // 0x54
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 198, nullptr},  // 0x55
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 202, nullptr},  // 0x56
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 206, nullptr},  // 0x57
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 210, nullptr},  // 0x58
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 214, nullptr},  // 0x59
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 218, nullptr},  // 0x5A
+    {2, 5, 0, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 222, nullptr},  // 0x5B
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 226, nullptr},  // 0x5C
+    {2, 5, 0, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 230, nullptr},  // 0x5D
+    {3, 2, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 234, nullptr},  // 0x5E
+    {3, 1, 4, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 236, nullptr},  // 0x5F
+    {2, 2, 0, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 238, nullptr},  // 0x60
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 240, nullptr},  // 0x61
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 244, nullptr},  // 0x62
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 248, nullptr},  // 0x63
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 252, nullptr},  // 0x64
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 256, nullptr},  // 0x65
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 260, nullptr},  // 0x66
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 264, nullptr},  // 0x67
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 268, nullptr},  // 0x68
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 272, nullptr},  // 0x69
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 276, nullptr},  // 0x6A
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 280, nullptr},  // 0x6B
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 284, nullptr},  // 0x6C
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 288, nullptr},  // 0x6D
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 292, nullptr},  // 0x6E
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 296, nullptr},  // 0x6F
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 300, nullptr},  // 0x70
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 304, nullptr},  // 0x71
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 308, nullptr},  // 0x72
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 312, nullptr},  // 0x73
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 316, nullptr},  // 0x74
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 320, nullptr},  // 0x75
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 324, nullptr},  // 0x76
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 328, nullptr},  // 0x77
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 332, nullptr},  // 0x78
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 336, nullptr},  // 0x79
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 340, nullptr},  // 0x7A
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 344, nullptr},  // 0x7B
+    {1, 5, 0, 1, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 348, nullptr},  // 0x7C
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 350, nullptr},  // 0x7D
+    {4, 2, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 354, nullptr},  // 0x7E
+    {3, 3, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 356, nullptr},  // 0x80
+    {4, 0, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 360, nullptr},  // 0xA0
+    {1, 5, 0, 1, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 360, nullptr},  // 0xA1
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 362, nullptr},  // 0xA2
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 366, nullptr},  // 0xA3
+    {4, 4, 1, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 370, nullptr},  // 0xA4
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 374, nullptr},  // 0xA5
+    {1, 5, 0, 1, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 378, nullptr},  // 0xA6
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 380, nullptr},  // 0xA7
+    {3, 1, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 384, nullptr},  // 0xA8
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 386, nullptr},  // 0xA9
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 392, nullptr},  // 0xAA
+    {4, 3, 1, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 396, nullptr},  // 0xAB
+    {3, 2, 2, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 400, nullptr},  // 0xAC
+    {3, 1, 2, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 402, nullptr},  // 0xAD
+    {4, 4, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 404, nullptr},  // 0xAE
+    {3, 1, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 408, nullptr},  // 0xAF
+    {3, 3, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 410, nullptr},  // 0xB0
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 414, nullptr},  // 0xB1
+    {2, 4, 0, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 418, nullptr},  // 0xB2
+    {2, 5, 0, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 420, nullptr},  // 0xB3
+    {2, 2, 0, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 424, nullptr},  // 0xB4
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 426, nullptr},  // 0xB5
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 430, nullptr},  // 0xB6
+    {1, 1, 2, 1, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 436, nullptr},  // 0xB7
+    {2, 2, 3, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 438, nullptr},  // 0xB8
+    {2, 4, 0, 2, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 440, nullptr},  // 0xB9
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 442, nullptr},  // 0xBA
+    {4, 3, 1, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 446, nullptr},  // 0xBB
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 450, nullptr},  // 0xBC
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 456, nullptr},  // 0xBD
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 462, nullptr},  // 0xBE
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 468, nullptr},  // 0xBF
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 472, nullptr},  // 0xC0
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 476, nullptr},  // 0xC1
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 480, nullptr},  // 0xC2
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 484, nullptr},  // 0xC3
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 488, nullptr},  // 0xC4
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 492, nullptr},  // 0xC5
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 496, nullptr},  // 0xC6
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 502, nullptr},  // 0xC7
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 506, nullptr},  // 0xC8
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 510, nullptr},  // 0xC9
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 514, nullptr},  // 0xCA
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 518, nullptr},  // 0xCB
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 522, nullptr},  // 0xCC
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 526, nullptr},  // 0xCD
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 530, nullptr},  // 0xCE
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 534, nullptr},  // 0xCF
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 538, nullptr},  // 0xD0
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 544, nullptr},  // 0xD1
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 550, nullptr},  // 0xD2
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 554, nullptr},  // 0xD3
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 558, nullptr},  // 0xD4
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 562, nullptr},  // 0xD5
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 568, nullptr},  // 0xD6
+    {3, 3, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 572, nullptr},  // 0xD7
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 576, nullptr},  // 0xD8
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 580, nullptr},  // 0xD9
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 584, nullptr},  // 0xDA
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 588, nullptr},  // 0xDB
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 592, nullptr},  // 0xDC
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 596, nullptr},  // 0xDD
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 600, nullptr},  // 0xDE
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 604, nullptr},  // 0xDF
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 608, nullptr},  // 0xE0
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 612, nullptr},  // 0xE1
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 616, nullptr},  // 0xE2
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 620, nullptr},  // 0xE3
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 626, nullptr},  // 0xE4
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 630, nullptr},  // 0xE5
+    {4, 4, 1, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 634, nullptr},  // 0xE6
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 638, nullptr},  // 0xE7
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 642, nullptr},  // 0xE8
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 646, nullptr},  // 0xE9
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 650, nullptr},  // 0xEA
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 654, nullptr},  // 0xEB
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 658, nullptr},  // 0xEC
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 662, nullptr},  // 0xED
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 666, nullptr},  // 0xEE
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 670, nullptr},  // 0xEF
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 674, nullptr},  // 0xF0
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 678, nullptr},  // 0xF1
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 684, nullptr},  // 0xF2
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 688, nullptr},  // 0xF3
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 692, nullptr},  // 0xF4
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 696, nullptr},  // 0xF5
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 700, nullptr},  // 0xF6
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 704, nullptr},  // 0xF7
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 708, nullptr},  // 0xF8
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 712, nullptr},  // 0xF9
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 716, nullptr},  // 0xFA
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 720, nullptr},  // 0xFB
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 724, nullptr},  // 0xFC
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 728, nullptr},  // 0xFD
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 732, nullptr},  // 0xFE
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 736, nullptr},  // 0xFF
 };
 constexpr tGlyph kGlyphs1[] = {
     {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {0, 0}, nullptr, nullptr},
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 740, nullptr},  // 0x80
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 744, nullptr},  // 0x81
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 748, nullptr},  // 0x83
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 752, nullptr},  // 0x8A
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 758, nullptr},  // 0x8C
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 764, nullptr},  // 0x8D
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 768, nullptr},  // 0x8E
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 772, nullptr},  // 0x8F
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 776, nullptr},  // 0x90
+    {4, 4, 1, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 780, nullptr},  // 0x9A
+    {4, 4, 1, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 784, nullptr},  // 0x9C
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 788, nullptr},  // 0x9D
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 792, nullptr},  // 0x9E
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 796, nullptr},  // 0x9F
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 800, nullptr},  // 0xA1
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 804, nullptr},  // 0xA2
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 808, nullptr},  // 0xA3
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 812, nullptr},  // 0xA5
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 816, nullptr},  // 0xA8
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 820, nullptr},  // 0xAA
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 824, nullptr},  // 0xAF
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 828, nullptr},  // 0xB2
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 832, nullptr},  // 0xB3
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 836, nullptr},  // 0xB4
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 840, nullptr},  // 0xB8
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 844, nullptr},  // 0xBA
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 848, nullptr},  // 0xBC
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 852, nullptr},  // 0xBD
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 856, nullptr},  // 0xBE
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 860, nullptr},  // 0xBF
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 864, nullptr},  // 0xC0
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 868, nullptr},  // 0xC1
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 872, nullptr},  // 0xC2
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 876, nullptr},  // 0xC3
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 880, nullptr},  // 0xC4
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 884, nullptr},  // 0xC5
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 888, nullptr},  // 0xC6
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 892, nullptr},  // 0xC7
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 896, nullptr},  // 0xC8
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 900, nullptr},  // 0xC9
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 904, nullptr},  // 0xCA
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 908, nullptr},  // 0xCB
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 912, nullptr},  // 0xCC
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 916, nullptr},  // 0xCD
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 920, nullptr},  // 0xCE
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 924, nullptr},  // 0xCF
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 928, nullptr},  // 0xD0
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 932, nullptr},  // 0xD1
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 936, nullptr},  // 0xD2
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 940, nullptr},  // 0xD3
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 944, nullptr},  // 0xD4
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 948, nullptr},  // 0xD5
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 952, nullptr},  // 0xD6
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 956, nullptr},  // 0xD7
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 960, nullptr},  // 0xD8
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 964, nullptr},  // 0xD9
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 970, nullptr},  // 0xDA
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 976, nullptr},  // 0xDB
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 982, nullptr},  // 0xDC
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 986, nullptr},  // 0xDD
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 990, nullptr},  // 0xDE
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 996, nullptr},  // 0xDF
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1000, nullptr},  // 0xE0
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1004, nullptr},  // 0xE1
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1008, nullptr},  // 0xE2
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1012, nullptr},  // 0xE3
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1016, nullptr},  // 0xE4
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1020, nullptr},  // 0xE5
+    {4, 4, 1, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1024, nullptr},  // 0xE6
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1028, nullptr},  // 0xE7
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1032, nullptr},  // 0xE8
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1036, nullptr},  // 0xE9
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1040, nullptr},  // 0xEA
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1044, nullptr},  // 0xEB
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1048, nullptr},  // 0xEC
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1052, nullptr},  // 0xED
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1056, nullptr},  // 0xEE
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1060, nullptr},  // 0xEF
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1064, nullptr},  // 0xF0
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1068, nullptr},  // 0xF1
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1072, nullptr},  // 0xF2
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1076, nullptr},  // 0xF3
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1080, nullptr},  // 0xF4
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1084, nullptr},  // 0xF5
+    {3, 5, 0, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1088, nullptr},  // 0xF6
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1092, nullptr},  // 0xF7
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1096, nullptr},  // 0xF8
+    {4, 5, 0, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1100, nullptr},  // 0xF9
+    {4, 4, 1, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1106, nullptr},  // 0xFA
+    {4, 4, 1, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1110, nullptr},  // 0xFB
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1114, nullptr},  // 0xFC
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1118, nullptr},  // 0xFD
+    {4, 4, 1, 4, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1122, nullptr},  // 0xFE
+    {3, 4, 1, 3, 0, 0, 0, 0, 0, 0, {0, 0}, kBitmaps + 1126, nullptr},  // 0xFF
 };
 }  // namespace
 
@@ -110,16 +381,16 @@ constexpr tFont kFontSlot30 = {
             17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
             33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48,
             49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64,
-            65, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 66, 67, 68, 69, 0,
+            65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80,
+            81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 0,
+            96, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            70, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+            97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112,
+            113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128,
+            129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144,
+            145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160,
+            161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176,
+            177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192,
         },
         {
             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -130,14 +401,14 @@ constexpr tFont kFontSlot30 = {
             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+            1, 2, 0, 3, 0, 0, 0, 0, 0, 0, 4, 0, 5, 6, 7, 8,
+            9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 11, 12, 13, 14,
+            0, 15, 16, 17, 0, 18, 0, 0, 19, 0, 20, 0, 0, 0, 0, 21,
+            0, 0, 22, 23, 24, 0, 0, 0, 25, 0, 26, 0, 27, 28, 29, 30,
+            31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46,
+            47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62,
+            63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78,
+            79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94,
         },
     },
     {kGlyphs0, kGlyphs1},

@@ -305,18 +305,44 @@ TEST(CompiledFonts, EverySlotMatchesItsMetricTable) {
     }
 }
 
-TEST(CompiledFonts, SmallestSlotsHoldDigitsCapitalsAndPunctuationOnly) {
+TEST(CompiledFonts, EveryCharacterASlotClaimsHasInk) {
+    for (const tSlotMetrics& m : kSlots) {
+        const tFont& font = *FontAt(m.slot);
+        for (int32_t set = 0; set < 2; ++set) {
+            for (int32_t code = 0; code < 256; ++code) {
+                const tGlyph* g = GlyphOfCell(font, static_cast<uint16_t>(code << 8 | set));
+                // Set 1 below 0x80 borrows set 0's glyph; the blanks are ink-free by nature.
+                if (g->advance < 0 || (set == 1 && code < 0x80) || code == ' ' || code == 0xA0)
+                    continue;
+                int32_t ink = 0;
+                for (int32_t i = 0; i < g->rows * g->rowBits; ++i) ink += _Bit(g->bitmap, i);
+                EXPECT_GT(ink, 0) << m.slot << " set " << set << " code " << code;
+            }
+        }
+    }
+}
+
+TEST(CompiledFonts, SmallestSlotsShowLowerCaseWithinTheirFiveRows) {
+    struct tCase {
+        char c;
+        int16_t offset, rows;
+    };
+    // x-height letters sit on the baseline; descenders are moved up onto it.
+    const tCase cases[] = {{'a', 1, 4}, {'m', 1, 4}, {'f', 0, 5}, {'t', 0, 5},
+                           {'g', 0, 5}, {'y', 0, 5}, {'j', 0, 5}, {'\xE9', 0, 5}};
     for (int32_t slot : {30, 31, 32}) {
         const tFont& font = *FontAt(slot);
-        for (char c : std::string("0123456789ABCXYZ.,:-+/()%\xB0"))
-            EXPECT_GT(GlyphOfCell(font, static_cast<uint16_t>(static_cast<uint8_t>(c) << 8))->rows,
-                      0)
-                << slot << c;
-        for (char c : std::string("abcxyz\xE9"))
-            EXPECT_LT(
-                GlyphOfCell(font, static_cast<uint16_t>(static_cast<uint8_t>(c) << 8))->advance, 0)
-                << slot << c;
+        for (const tCase& c : cases) {
+            const tGlyph* g = GlyphOfCell(font, static_cast<uint16_t>(static_cast<uint8_t>(c.c) << 8));
+            EXPECT_EQ(g->advance, 3) << slot << c.c;
+            EXPECT_EQ(g->offset, c.offset) << slot << c.c;
+            EXPECT_EQ(g->rows, c.rows) << slot << c.c;
+        }
     }
+    // The tide box's unit texts are as wide as their glyphs and the spacing between them.
+    tScreenSize size;
+    EXPECT_EQ(GraphicsGetTextWidth(32, tString("ft"), &size), 0);
+    EXPECT_EQ(size, (tScreenSize{7, 5}));
 }
 
 TEST(CompiledFonts, RussianTextHasAGlyphForEveryLetter) {
