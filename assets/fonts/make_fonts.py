@@ -239,6 +239,41 @@ def _fit(rows, offset, first, end):
     return rows, offset
 
 
+def _accented(ch):
+    """Whether the character is a letter with a mark above or below it (é, ç, ё, й)."""
+    return ch.isalpha() and len(unicodedata.normalize("NFD", ch)) > 1
+
+
+def _accent_top(ch, top):
+    """The highest row an accented letter may reach. The unit's rows and labels clip texts at
+    the top of their capitals, menu rows one row above: small letters keep their accents
+    within the capitals' height, capitals within one row above them."""
+    return max(0, top - 1) if ch.isupper() else top
+
+
+def _lower_accent(rows, offset, first):
+    """Brings the top of an accented glyph down to row first, its bottom kept: the accent (the
+    ink above the first blank row) is flattened by merging its rows, then the letter is made
+    shorter by dropping rows that repeat the row above, then the gap under the accent goes."""
+    rows = list(rows)
+    while offset < first and rows:
+        gap = next((i for i, row in enumerate(rows) if not any(row)), 0)
+        repeat = [i for i in range(gap + 2, len(rows)) if rows[i] == rows[i - 1]]
+        if gap > 1:
+            rows[0:2] = [[a | b for a, b in zip(rows[0], rows[1])]]
+        elif repeat:
+            del rows[repeat[-1]]
+        elif gap:
+            del rows[gap]
+        else:
+            del rows[0]
+            # the top row is cut, the rest stays where it was
+            offset += 1
+            continue
+        offset += 1
+    return rows, offset
+
+
 def _dilate(rows, width, radius):
     height = len(rows)
     out = [[0] * (width + 2 * radius) for _ in range(height + 2 * radius)]
@@ -273,6 +308,8 @@ def build_font(slot):
                 offset = baseline + row
                 # Rows outside the line box are cut: lines must not overlap beyond the margin;
                 # so are the rows of letters and digits above the capitals.
+                if _accented(ch) and not r.fixed:
+                    rows, offset = _lower_accent(rows, offset, _accent_top(ch, top))
                 cut_top = max(0, -offset, top - offset if ch in TALL else 0)
                 rows = rows[cut_top:]
                 offset += cut_top
