@@ -73,7 +73,8 @@ SLOTS = {
 LIST_MARK = "\u2022"
 # The glyphs that must not rise above the capitals: letters, digits and the signs of the
 # unit's texts (brackets and the grave accent may).
-TALL = ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789" "?!%&/#*@:;'\"+")
+TALL = ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789" "?!%&/#*@:;'\"+"
+        "\u00df\u00f0\u00fe\u0431\u0444")
 # Among them those whose tops are round, which a cut would flatten.
 ROUND = "CGOQSacegos0236894?%&@"
 

@@ -2,6 +2,7 @@
 // with round advances; the compiled fonts are checked against their metric table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -319,6 +320,30 @@ TEST(CompiledFonts, EveryCharacterASlotClaimsHasInk) {
                 EXPECT_GT(ink, 0) << m.slot << " set " << set << " code " << code;
             }
         }
+    }
+}
+
+TEST(CompiledFonts, AccentsStayWithinTheRowsThatClipTheirText) {
+    // Labels and list rows clip a text at the top of its capitals, menu rows one row above:
+    // small letters keep their accents within the capitals' height, capitals reach at most one
+    // row above them (none where the slot has no top margin).
+    for (const tSlotMetrics& m : kSlots) {
+        const tFont& font = *FontAt(m.slot);
+        const auto check = [&](uint16_t cell, bool capital) {
+            const tGlyph* g = GlyphOfCell(font, cell);
+            if (g->advance < 0 || g->rows == 0) return;
+            const int32_t highest = capital ? std::max(0, m.top - 1) : m.top;
+            EXPECT_GE(g->offset, highest) << m.slot << " cell " << cell;
+        };
+        for (int32_t code = 0xC0; code < 0x100; ++code) {
+            if (code == 0xD7 || code == 0xF7) continue;  // the multiplication and division signs
+            check(static_cast<uint16_t>(code << 8), code < 0xDF);
+        }
+        // Cyrillic: capitals 0xC0 to 0xDF and Ё (0xA8), small letters 0xE0 to 0xFF and ё.
+        for (int32_t code = 0xC0; code < 0x100; ++code)
+            check(static_cast<uint16_t>(code << 8 | 1), code < 0xE0);
+        check(0xA801, true);
+        check(0xB801, false);
     }
 }
 
