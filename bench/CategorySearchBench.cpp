@@ -2,7 +2,8 @@
 // 60 000 entries in 5 maps (time to the final reply, and the streams its list reads open), request
 // 88 over 60 000 entries in a dense area, request 64's first page with 1500 lists and a scroll by
 // one row, and the entry reads that count a run of 10 000 equal names. Goals: each nearest
-// search under 50 ms; the entry reads growing with the logarithm of the run.
+// search under 50 ms; the first page and the scroll each under 20 ms (inside the 50 ms key
+// repeat); the entry reads growing with the logarithm of the run.
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -1,6 +1,7 @@
 // Chart reads: 10 000 text lookups in a dictionary of 1500 key ranges (goal: under 20 ms), and
 // a 4 MB chart read sequentially in u32 steps through a read slot against the same reads on a
-// bare tFileStream (the slot's cost over the stream it wraps).
+// bare tFileStream (the slot's cost over the stream it wraps). Goal: the 4 MB through the slot
+// under 40 ms, so that a redraw reading 1 MB of chart spends at most a sixth of its 60 ms there.
 #include <benchmark/benchmark.h>
 
 #include <string>

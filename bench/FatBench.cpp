@@ -1,6 +1,7 @@
 // FAT layer costs on a card image in a host file: mounting and scanning a card of 1000 files in
 // 50 folders, and reading a 16 MB file sequentially against reading the same bytes from a host
-// file (as cat does).
+// file (as cat does). Goals: the card's mount and scan under 100 ms (its file list shows at once
+// when it goes in), and the 16 MB under 100 ms (at least 160 MB/s for the map and chart reads).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>

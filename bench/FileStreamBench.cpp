@@ -1,6 +1,8 @@
 // File streams over the host folder device: a 16 MB file read sequentially through tFileStream
 // (and the sector cache) against reading it straight from the host file, and a million random
-// 4-byte reads over a 4 MB file.
+// 4-byte reads over a 4 MB file. Goals: the 16 MB under 400 ms (40 MB/s: a redraw that reads
+// 1 MB of a map in the folder cold, past the sector cache, stays within half a pan's 50 ms), and
+// each random read under 1 us (a search touching 10 000 places of an index in under 10 ms).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,8 @@
 // The synchronous lists over 6 card maps of 250 000 street names each: a 13-row street-name
 // window (the Find By Name page's rows plus one) and a 21-row exit list (10 exits before and 10
 // after the reference) of a highway that every map holds, with the index records read per list
-// (counted by the index readers) beside the time.
+// (counted by the index readers) beside the time. Goal: each list under 5 ms, well inside the
+// 50 ms key repeat that scrolls it.
 #include <benchmark/benchmark.h>
 
 #include <random>

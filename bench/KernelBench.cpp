@@ -1,5 +1,7 @@
 // Kernel costs: a task switch against a bare host-thread ping-pong, a reference-count pair,
-// and the unit heap against malloc.
+// and the unit heap against malloc. Goals: the task switch round trip at most 1.3 times the bare
+// ping-pong, a reference-count pair under 60 ns, and a heap allocation and release under 100 ns
+// at 64 bytes and at 4 KB.
 #include <benchmark/benchmark.h>
 
 #include <atomic>

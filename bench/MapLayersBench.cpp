@@ -1,7 +1,7 @@
 // The layer passes: one map window's layers drawn from a dense map (20 000 lines and 5000
 // areas in view, 60 layers) into a 191 × 291 surface, layer 0 included; and the same walk with
 // no surface attached, which reads and decodes every feature entry but draws nothing (entries
-// per second). Goal: the window under 10 ms.
+// per second). Goal: the window under 10 ms, and so the walk alone, which is a part of it.
 #include <benchmark/benchmark.h>
 
 #include "graphics/engine/Graphics.h"

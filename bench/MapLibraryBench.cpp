@@ -1,6 +1,8 @@
 // The map library: opening 50 card maps of 2000 feature definitions each that share their
 // definitions by name (each later map looks every name up in the maps before it), and decoding
-// definitions through the one-entry cache when two of them alternate (every ask a miss).
+// definitions through the one-entry cache when two of them alternate (every ask a miss). Goals:
+// the 50 maps under 300 ms (as a rescan of them), and a definition decoded under 2 us (a draw that
+// decodes a few thousand spends a few milliseconds).
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -1,6 +1,7 @@
 // The map view transform: one world point to the screen (every point of every map feature
 // passes through it), and the perspective picture of a full 180 × 240 screen with smoothing.
-// Goal: the perspective picture under 0.5 ms.
+// Goals: a point under 100 ns (100 000 points of a dense draw in 10 ms), the perspective picture
+// under 0.5 ms.
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -1,5 +1,8 @@
 // The rasterisers on the 180 × 240 screen: 10 000 random lines (plain, patterned, thick) and
-// 1000 filled polygons of 20 random points, each batch one iteration.
+// 1000 filled polygons of 20 random points, each batch one iteration. Goals: the plain and the
+// patterned lines each under 10 ms (a dense map window's segments within its 10 ms), the thick
+// lines under 100 ms and the polygons under 50 ms (random lines and polygons cross the whole
+// screen: a screen of roads or area fills takes a small part of that).
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -1,5 +1,7 @@
 // The record store's flash log: loading a full log, appends, one compaction step and the
-// store's start-up from a full log.
+// store's start-up from a full log. Goals: the load and the start-up each under 50 ms (within
+// the first frame's start-up), an append under 1 ms (a saved waypoint), a compaction step under
+// 10 ms (it runs beside the user's keys without stalling them).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -1,6 +1,7 @@
 // The stored-data queries of DataSearch on their in-memory data: request 20's simplification of
 // a 9999-point trail (goal: under 20 ms), and request 75's distance tests over 100 trails of
-// 10 000 points each, all that the store allows (store reads not included).
+// 10 000 points each, all that the store allows (store reads not included); goal: under 100 ms,
+// so that the trail under a stopped cursor is named within a tenth of a second.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

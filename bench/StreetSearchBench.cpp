@@ -1,7 +1,8 @@
 // The street searches on large street maps: request 35 for two common street names of 300
 // index records each in two maps (every pair of records and maps walked; the boxes keep most
 // line pairs from the exact crossing test), and request 45 on a street of 5000 segments, one
-// address range each, with the number on the last one.
+// address range each, with the number on the last one. Goal: each under 50 ms, as the nearest
+// searches.
 #include <benchmark/benchmark.h>
 
 #include "kernel/KernelLock.h"

@@ -1,4 +1,5 @@
 // Building 10 000 texts and sorting them in natural order, as the file and name lists do.
+// Goal: the build and the sort each under 50 ms (a list of 10 000 files opens at once).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

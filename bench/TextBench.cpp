@@ -1,5 +1,6 @@
 // Text drawing: 2000 glyphs of font 11 onto the 180 × 240 screen, horizontal and at 30 degrees
-// (upright glyphs on a climbing baseline). Reports glyphs per second.
+// (upright glyphs on a climbing baseline). Reports glyphs per second. Goal: the 2000 glyphs under
+// 2 ms either way (a full screen of text, some 600 glyphs, well inside a 16 ms frame).
 #include <benchmark/benchmark.h>
 
 #include "base/String.h"

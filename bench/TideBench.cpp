@@ -1,6 +1,7 @@
 // The tide predictor's hot paths: a station's day (98 samples) with the 37 standard
 // constituents and with all 128 slots in use, the present height for a map symbol, and a
-// year of days. Goals: each day under 3 ms, the present height under 0.5 ms.
+// year of days. Goals: each day under 3 ms, the present height under 0.5 ms, the year under
+// 1 s (the tide table's year of days within a second of asking).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

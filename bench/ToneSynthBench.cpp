@@ -1,5 +1,6 @@
 // Synthesising full 1.25 s buffers of a tone and of a sweep: the work one refill of the audio
-// thread does inside its interrupt entry.
+// thread does inside its interrupt entry. Goal: each buffer under 1 ms, so that the refill holds
+// the kernel from the tasks for less than a tick.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -1,4 +1,5 @@
-// Decoding the variable-length integers of map data from a 16 MB buffer.
+// Decoding the variable-length integers of map data from a 16 MB buffer. Goal: each kind at
+// least 200 MB/s (16 MB under 80 ms), so that decoding stays a small part of a map draw's reads.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // A chart's tide station under the map cursor in the running unit: a writer-made plain chart
 // with one tide station in "Maps0/SeaChart/Charts", the GPS simulator standing on the station,
 // and the cursor raised one pixel beside it. The station's object query finds it, and the map
-// page highlights it as the chart side's marked item: the station's present height with its
-// depth unit beside the station, which the chart alone does not show at this scale.
+// page highlights it as the chart side's marked item: the tide box with the station's present
+// height beside the station, which the chart alone does not show at this scale.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,12 +16,18 @@
 
 #include "FrameDriver.h"
 #include "FrameText.h"
+#include "base/Char16.h"
 #include "charts/host/ChartMapChoice.h"
 #include "charts/host/draw/ChartMercator.h"
 #include "charts/stations/FourConstituentFixture.h"
+#include "events/generator/EventGeneratorClient.h"
+#include "events/generator/EventGeneratorSettings.h"
 #include "gps/server/GpsSettings.h"
+#include "kernel/HandlePool.h"
 #include "map/client/MapDatabaseClient.h"
+#include "map/draw/ValueLabels.h"
 #include "map/search/MapItem.h"
+#include "map/search/ScreenItem.h"
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "plotter/pages/MapPage.h"
@@ -66,10 +72,17 @@ std::vector<uint8_t> StationChart() {
     return WriteStationCartridge(db, chart);
 }
 
-// The chart for map window 0 at 3 km across, the simulator standing on the station.
+// The chart for map window 0 at 3 km across, the simulator standing on the station. Trail
+// recording is off: the cursor's queries ask for a trail before the chart's objects, and the
+// trail recorded where the unit stands would answer instead of the station.
 std::atomic<bool> gStanding{false};
 
 void _StandOnTheStation(int32_t) {
+    tEventGeneratorClient events;
+    tTrailOptions trails;
+    events.LoadTrailOptions(&trails);
+    trails.recordingOn = false;
+    events.SaveTrailOptions(trails);
     tMapViewState state;
     LoadMapViewState(nullptr, 0, &state);
     state.range = 3000.0;
@@ -92,12 +105,14 @@ void _StandOnTheStation(int32_t) {
 }
 
 // Where the station stands on the LCD: its point on the view of the image shown, less the
-// scroll offset, in the map area; and whether the cursor's object is a tide station.
+// scroll offset, in the map area; whether the cursor's object is a tide station, and its
+// present height as the tide box writes it in feet (the depth unit of a new unit).
 struct tStationView {
     bool page = false;
     int x = 0, y = 0;
     bool centred = false;  // the map image shown is centred on the station: the fix is there
     bool found = false;
+    std::string height;
 };
 
 tStationView _StationView() {
@@ -119,6 +134,13 @@ tStationView _StationView() {
             view.x = page->MapLeft() + p.mX - page->ScrollOffset().mX;
             view.y = page->MapTop() + p.mY - page->ScrollOffset().mY;
             view.found = page->ItemFound() && page->ItemKind() == tMapItem::kTideStation;
+            tRefPtr<tObject> object;
+            HandlePool().GetObject(&object, page->FoundItem());
+            const auto* station = dynamic_cast<const tScreenItem*>(object.Get());
+            tString height;
+            if (view.found && station && TideHeightText(station->mNow.mHeight, 0, &height))
+                for (int32_t i = 0; i < height.Length(); ++i)
+                    view.height += static_cast<char>(tChar16::Code(height.At(i)));
         },
         kNoAnswer);
     return view;
@@ -145,12 +167,14 @@ void _Run() {
     // The cursor comes up on the present position and one press moves it a pixel.
     Keys("D");
     if (!WaitFor([] { return _StationView().found; })) _exit(kNoStation);
-    // The highlight: the present height's unit in the small font, below and right of the
-    // station's point, as the marked tide station draws it.
+    // The highlight: the present height in font 2, centred 4 pixels right of the station's
+    // point, as the marked tide station draws it over its tide box.
+    constexpr int32_t kCentredOnLine = kTextCentreX | kTextLineCentreY;
     if (!WaitFor([] {
             const tStationView view = _StationView();
-            return frame_text::TextShownAround(RepaintedFrame(), "ft", 32, view.x + 4, view.y + 6, 1,
-                                   kNoAnswer);
+            return !view.height.empty() &&
+                   frame_text::TextShownAround(RepaintedFrame(), view.height.c_str(), 2, view.x + 4,
+                                               view.y, kCentredOnLine, kNoAnswer);
         })) {
         RepaintedFrame().save("/tmp/chart_station_highlight.png");
         const tStationView view = _StationView();
@@ -162,8 +186,7 @@ void _Run() {
 
 }  // namespace
 
-// Disabled: the station is not found under the cursor yet (exit 52); to be finished.
-TEST(ChartStationHighlightSystem, DISABLED_AChartTideStationUnderTheCursorShowsItsHeight) {
+TEST(ChartStationHighlightSystem, AChartTideStationUnderTheCursorShowsItsHeight) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
     const std::string folder = "/tmp/chart_station_" + std::to_string(parent);

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "FrameDriver.h"
@@ -172,6 +173,66 @@ inline bool TextShown(const QImage& frame, const QRect& cell, const char* text, 
             if ((frame.pixel(column, row) == colour) != ink[row * kHostLcdWidth + column])
                 return false;
     return true;
+}
+
+// One text of a page: font slot, Latin-1 text (glyph set 0), reference point and the DrawText
+// alignment flags the page uses.
+struct tPlacedText {
+    int32_t font;
+    std::string text;
+    int x, y;
+    int32_t flags;
+};
+
+// The measured width of a one-line text in a font slot, from its first glyph's left column to
+// its last glyph's right column (0 for an empty slot).
+inline int WidthOf(int32_t font, const std::string& text) {
+    const tFont* f = FontAt(font);
+    if (!f) return 0;
+    int width = 0;
+    bool any = false;
+    for (char c : text)
+        if (const tGlyph* glyph =
+                DrawnGlyph(*f, static_cast<uint16_t>(static_cast<uint8_t>(c) << 8))) {
+            width += glyph->advance + f->spacing;
+            any = true;
+        }
+    return any ? width - f->spacing : 0;
+}
+
+// Empty when the frame shows exactly the text as the unit's font draws it: every glyph pixel
+// in one colour, and no other pixel of the glyphs' bounding box in that colour. Otherwise what
+// differs, for the failure message.
+inline std::string Mismatch(const QImage& frame, const tPlacedText& t, int failCode) {
+    const std::vector<bool> ink = TextInk(t.text.c_str(), t.font, t.x, t.y, t.flags, failCode);
+    QRect box;
+    int glyphPixels = 0;
+    for (int row = 0; row < kHostLcdHeight; ++row)
+        for (int column = 0; column < kHostLcdWidth; ++column)
+            if (ink[row * kHostLcdWidth + column]) {
+                box |= QRect(column, row, 1, 1);
+                ++glyphPixels;
+            }
+    if (box.isEmpty())
+        return "\"" + t.text + "\" draws no glyphs on the screen in font " + std::to_string(t.font);
+    QRgb colour = 0;
+    bool first = true;
+    int missing = 0, extra = 0;
+    for (int row = box.top(); row <= box.bottom(); ++row)
+        for (int column = box.left(); column <= box.right(); ++column) {
+            if (!ink[row * kHostLcdWidth + column]) continue;
+            if (first) colour = frame.pixel(column, row);
+            first = false;
+            missing += frame.pixel(column, row) != colour;
+        }
+    for (int row = box.top(); row <= box.bottom(); ++row)
+        for (int column = box.left(); column <= box.right(); ++column)
+            extra += !ink[row * kHostLcdWidth + column] && frame.pixel(column, row) == colour;
+    if (missing == 0 && extra == 0) return {};
+    return "\"" + t.text + "\" in font " + std::to_string(t.font) + " at (" + std::to_string(t.x) +
+           ", " + std::to_string(t.y) + "): " + std::to_string(missing) + " of " +
+           std::to_string(glyphPixels) + " glyph pixels missing, " + std::to_string(extra) +
+           " other pixels in the text's colour";
 }
 
 // TextShown in the rectangle one pixel around the text's own ink.

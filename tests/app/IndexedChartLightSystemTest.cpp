@@ -103,10 +103,12 @@ void _HideNavigationAids(int32_t) {
     ParkTask();
 }
 
-// The light's point on the LCD, through the view of the map image shown.
+// The light's point on the LCD, through the view of the map image shown, and the map area's
+// right edge.
 struct tLightView {
     bool page = false;
     int x = 0, y = 0;
+    int mapRight = 0;
 };
 
 tLightView _LightView() {
@@ -129,16 +131,21 @@ tLightView _LightView() {
             view.page = true;
             view.x = page->MapLeft() + p.mX - page->ScrollOffset().mX;
             view.y = page->MapTop() + p.mY - page->ScrollOffset().mY;
+            view.mapRight = page->MapRight();
         },
         kNoAnswer);
     return view;
 }
 
-// Pixels of the band right of the light's flare, where its characteristic is written.
+// Pixels of the band right of the light's flare, where its characteristic is written. The band
+// stops short of the frame round the map area, whose style-11 box covers the area's two
+// right-most columns.
 std::vector<QRgb> _Band(const QImage& frame, const tLightView& light) {
+    constexpr int kFrameColumns = 2;
     std::vector<QRgb> band;
     for (int y = light.y - 12; y <= light.y + 6; ++y)
-        for (int x = light.x + 10; x <= light.x + 64 && x < 180; ++x) band.push_back(frame.pixel(x, y));
+        for (int x = light.x + 10; x <= light.x + 64 && x <= light.mapRight - kFrameColumns; ++x)
+            band.push_back(frame.pixel(x, y));
     return band;
 }
 
@@ -197,9 +204,7 @@ void _Run() {
 
 }  // namespace
 
-// Disabled: the text shows, but the band is not plain once the aids are off (exit 54); to be
-// finished.
-TEST(IndexedChartLightSystem, DISABLED_TheLightsCharacteristicShowsWithTheNavigationAids) {
+TEST(IndexedChartLightSystem, TheLightsCharacteristicShowsWithTheNavigationAids) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
     const std::string folder = "/tmp/indexed_light_" + std::to_string(parent);

@@ -106,13 +106,13 @@ std::string _HoursText() {
 }
 
 // Two boxes share the 180-pixel strip: a pitch of 90, the first cell at 22, the strip's top at
-// 240 - 28. A cell's label is centred on its top edge in font 10, its value 13 pixels lower in
-// font 19, its glyphs' top row on the value strip's frame (the rectangle compared lies inside
-// the frame). The hour of operation stored, and the seconds the unit has run since, read "1.00"
-// or a little more.
+// 240 - 28. A cell's label is centred across at x + 22 with its glyph cell's top at y - 1, in
+// font 10; its value at x + 21 and y + 13 in font 19 (the rectangles compared lie inside the
+// label strip and inside the value strip's frame). The hour of operation stored, and the
+// seconds the unit has run since, read "1.00" or a little more.
 bool _HoursUsedBoxShown() {
     constexpr int kCellX = 22, kTop = 212;
-    const int32_t centred = kTextCentreX | kTextTopAtY;
+    const int32_t centred = kTextCentreX;
     const std::string before = _HoursText();
     const QImage frame = RepaintedFrame();
     if (_HoursText() != before || before.rfind("1.0", 0) != 0) return false;
@@ -141,8 +141,6 @@ void _Run() {
 
 }  // namespace
 
-// Disabled: between the blink frames, pixels off the position marker change from black to
-// white as well as the "?" (exit 53); what paints them is not found yet.
-TEST(MapBoxesSystem, DISABLED_NoFixBlinksTheQuestionMarkAndTheChosenBoxesShowTheHoursUsed) {
+TEST(MapBoxesSystem, NoFixBlinksTheQuestionMarkAndTheChosenBoxesShowTheHoursUsed) {
     ExpectScenarioPasses("map_boxes", _Run);
 }

@@ -15,7 +15,7 @@
 
 #include "CardImageRun.h"
 #include "FrameDriver.h"
-#include "TextOnFrame.h"
+#include "FrameText.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsSettings.h"
 #include "plotter/pages/MapPage.h"
@@ -25,9 +25,8 @@
 namespace {
 
 using namespace emulator_driver;
-using text_on_frame::Mismatch;
-using text_on_frame::tPlacedText;
-using text_on_frame::WidthOf;
+using frame_text::tPlacedText;
+using frame_text::WidthOf;
 
 enum : int {
     kNoMenuRow = 60,
@@ -44,7 +43,7 @@ constexpr int32_t kTextTop = kTextTopAtY;
 void ExpectTexts(const QImage& frame, const std::vector<tPlacedText>& texts, const char* where) {
     bool wrong = false;
     for (const tPlacedText& text : texts) {
-        const std::string mismatch = Mismatch(frame, text);
+        const std::string mismatch = frame_text::Mismatch(frame, text, kTextsWrong);
         if (mismatch.empty()) continue;
         std::fprintf(stderr, "%s: %s\n", where, mismatch.c_str());
         wrong = true;
@@ -141,7 +140,9 @@ void _SimulatorScenario() {
     ShowScreenWith(tMapPage::kWindow0Key);
     RunAsTask(_StartSimulator, "StartSimulator");
     if (!WaitFor([] {
-            return Mismatch(RepaintedFrame(), {9, "Simulating", 4, 8, kTextBlockCentreY}).empty();
+            return frame_text::Mismatch(RepaintedFrame(),
+                                        {9, "Simulating", 4, 8, kTextBlockCentreY}, kNoPage)
+                .empty();
         }))
         _exit(kNoPage);
     CloseAll();

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kTransparentValue = 255;
 constexpr char kLetterPairs[] = "  EFCHDU  ";
 int16_t _I16(int32_t v) { return static_cast<int16_t>(v); }
 
@@ -80,7 +79,7 @@ void tGraphControl::DrawData(const tGraphData& data) {
     mFaceContext.AttachSurface(mFace);
     mWorkContext.AttachSurface(mWork);
     mFaceContext.SetClipRect({0, 0, _I16(mWidth - 1), _I16(mHeight - 1)});
-    mFaceContext.SetColor(5, kTransparentValue);
+    mFaceContext.SetColor(5, kTransparentColorValue);
     mFaceContext.DrawBox(0, 0, mWidth - 1, mHeight - 1, 0, 0);
 
     mData = data;
@@ -137,7 +136,7 @@ void tGraphControl::DrawData(const tGraphData& data) {
         mFaceContext.DrawCircle(s.centre.x, s.centre.y, s.outer, 4);
         int32_t face = mColours.face;
         if (data.labelBackground > 0) {
-            face = kTransparentValue;
+            face = kTransparentColorValue;
             mColours.minor = 0;
             mColours.labelText = 0;
             mColours.labelBackground = 15;
@@ -364,7 +363,7 @@ void tGraphControl::DrawTrace(tScreenPoint target) {
     tScreenSize size{mWidth, mHeight};
     mContext.CopyFromSurface(size, mFace, {0, 0}, target, true);
     mWorkContext.SetClipRect({0, 0, _I16(mWidth - 1), _I16(mHeight - 1)});
-    mWorkContext.SetColor(5, kTransparentValue);
+    mWorkContext.SetColor(5, kTransparentColorValue);
     mWorkContext.DrawBox(0, 0, mWidth - 1, mHeight - 1, 0, 0);
     for (int32_t i = 0; i < mScaleCount; ++i) {
         const tScale& s = mScales[i];

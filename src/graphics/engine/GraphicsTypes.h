@@ -8,6 +8,9 @@
 // means transparent wherever an operation says so.
 using tGreyLevel = uint8_t;
 inline constexpr tGreyLevel kTransparentGrey = 1;
+// The colour value (SetColor) that the colour map turns into the transparent level; the colour
+// value 1 is black.
+inline constexpr int32_t kTransparentColorValue = 255;
 
 // Logical colours 0..99 are looked up in the palette of the display mode.
 using tLogicalColor = int32_t;

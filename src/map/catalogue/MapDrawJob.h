@@ -154,6 +154,12 @@ public:
     // ---- Picks and searches (src/map/search) -------------------------------------------------
     // Set by GetObjectInfoAt: whether the perspective pick point lies in the picture.
     uint8_t mPickVisible = 0;
+    // Object information on a flat view: the walk measures each cell's distance from the pick
+    // point (screen pixels, a lower bound for anything stored in the cell), and the renderers
+    // pass over entries that cannot reach the pick from there. 0 when not known.
+    uint8_t mPickGapsKnown = 0;
+    float mPickGap = 0.0f;
+    float PickGap(const int32_t box[4]) const;
     // Box searches: the definition names a point's definition must have (the second only when
     // not empty), the step's box and the box of the step before (whose cells were searched).
     tString mSearchName1;

@@ -157,6 +157,11 @@ void tMapDrawJob::DrawAreaFill(const tAreaStyle& style, const tFeatureDefinition
     const int64_t one = mTransform.mOne;
     const int64_t px = mPickPoint.mX;
     const int64_t py = mPickPoint.mY;
+    // Object information: an area in scale covers no point farther than its cell's gap from
+    // the pick, which the symbol offset moves.
+    if (mSearchMode && mPickGap > 0.0f && !steps.FixedSize() &&
+        mPickGap > std::abs(mSymbolOffset.mX) + std::abs(mSymbolOffset.mY))
+        return;
 
     tFeatureScan scan(stream, dataEnd);
     while (scan.More()) {

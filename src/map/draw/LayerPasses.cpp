@@ -158,6 +158,7 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
     const float s = EffectiveScale();
     tMapDatabase& database = MapDatabase();
     const int16_t definitions = library.DefinitionCount();
+    if (mPickGapsKnown) mPickGap = PickGap(node.box);
     tFeatureScan scan(stream, end);
     while (scan.More()) {
         if (mCancelled) return;

@@ -2,6 +2,7 @@
 // the band chosen for the scale and pass, with label marks along them; in a pick job the same
 // decoding measures the pick point against each segment.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -222,6 +223,12 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
     const bool fixed = (band->mRecord.mFlags & kFixedSizeFlag) != 0;
     const tFeatureSteps steps(mTransform, mView, fixed, style->mGeometry.mByte,
                               band->mRecord.mSizeFactor, k);
+    // Object information: lines of compact geometry carry no value for the quadrants, so only
+    // their segments within the best distance count; in scale, none lies nearer the pick than
+    // its cell's gap.
+    if (mSearchMode && mPickGap > 0.0f && compact && !steps.FixedSize() &&
+        mPickGap > std::sqrt(static_cast<double>(mBestDistance)) + (width >> 1) + 1)
+        return;
     const int32_t shift = mTransform.mShift;
     const int64_t one = mTransform.mOne;
     const int32_t spacing = mView.mScreenSize.mX / 2;

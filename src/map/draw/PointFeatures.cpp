@@ -4,6 +4,7 @@
 // leaves its result item.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "base/Char16.h"
@@ -133,6 +134,12 @@ void tMapDrawJob::DrawPointFeatures(tQV7Library& library, const tFeatureDefiniti
         offsetY = -(static_cast<int32_t>(std::trunc(dy * c)) +
                     static_cast<int32_t>(std::trunc(dx * s)));
     }
+    // Object information: a cell's points lie at least the cell's gap from the pick, before
+    // the band's offset moves them.
+    if (pick && mPickGap > 0.0f &&
+        mPickGap > std::sqrt(static_cast<double>(mBestPointDistance)) + std::abs(offsetX) +
+                       std::abs(offsetY))
+        return;
     const tPointBand* resultBand = (named || box) ? _NarrowestBand(*style) : band;
     const int16_t mapIndex = library.MapIndex();
 

@@ -35,20 +35,7 @@
 namespace {
 
 constexpr tLanguageTexts kEmptyText = NeutralText("");
-// The sample bearing with its degree sign.
-constexpr tLanguageTexts kBearingSample = {
-    "Brg: 234\260",
-    "Rlv: 234\260",
-    "Peil: 234\260",
-    "Dem: 234\260",
-    "Ril: 234\260",
-    "Pej: 234\260",
-    "B\344r: 234\260",
-    "|1|\317\345\353|0|: 234\260",
-    "Az: 234\260",
-    "Peil: 234\260",
-    "Snt: 234\260",
-};
+constexpr tLanguageTexts kBearingSample = TranslatedText("Brg: 234\260");
 constexpr tLanguageTexts kDistanceSample = TranslatedText("525.5 mi");
 constexpr tLanguageTexts kTimeSample = TranslatedText("ETE: 99:99:99");
 constexpr tLanguageTexts kListHelp =

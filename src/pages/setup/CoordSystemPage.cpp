@@ -51,17 +51,8 @@ constexpr int32_t kListFont = 11;
 // The list writes the two MGRS formats out longer than their names elsewhere.
 constexpr int32_t kMgrsStandard = 4;
 constexpr int32_t kMgrsPlus10 = 5;
-// clang-format off
-constexpr tUiText kMgrsStandardText = {
-    "MGRS (Standard)", "MGRS (Standard)", "MGRS (Standard)", "MGRS (Est\xE1ndar)",
-    "MGRS (Standard)", "MGRS (Standard)", "MGRS (Standard)",
-    "MGRS (|1|\xD1\xF2\xE0\xED\xE4\xE0\xF0\xF2|0|)", "MGRS (Standard)", "MGRS (Standaard)",
-    "MGRS (Vakio)"};
-constexpr tUiText kMgrsPlus10Text = {
-    "MGRS (Std.+10)", "MGRS (Std.+10)", "MGRS (Std.+10)", "MGRS (Est.+10)", "MGRS (Std.+10)",
-    "MGRS (Std.+10)", "MGRS (Std.+10)", "MGRS (|1|\xD1\xF2\xE0\xED\xE4.|0|+10)", "MGRS (Std.+10)",
-    "MGRS (Std.+10)", "MGRS (Std.+10)"};
-// clang-format on
+constexpr tUiText kMgrsStandardText = TranslatedText("MGRS (Standard)");
+constexpr tUiText kMgrsPlus10Text = TranslatedText("MGRS (Std.+10)");
 
 const tUiText& _ListName(int32_t format) {
     if (format == kMgrsStandard) return kMgrsStandardText;

@@ -43,24 +43,7 @@ constexpr tUiText kFormatQuestion =
 constexpr tUiText kIllegalLabel = TranslatedText(
     "The device name you entered is not legal.\nCertain punctuation marks are not allowed.");
 constexpr tUiText kWriteProtected = TranslatedText("Card is write protected. Format cannot continue.");
-constexpr tUiText kChartFiles = {
-    "Card holds chart files. Format cannot continue.",
-    "La carte contient des cartes marines. Formatage impossible.",
-    "Karte enth\xE4lt Seekarten. Formatieren nicht m\xF6glich.",
-    "La tarjeta contiene cartas n\xE1uticas. No se puede formatear.",
-    "La scheda contiene carte nautiche. Impossibile formattare.",
-    "Kortet indeholder s\xF8kort. Formatering kan ikke forts\xE6tte.",
-    "Kortet inneh\xE5ller sj\xF6kort. Formateringen kan inte forts\xE4tta.",
-    // Blanks in glyph set 0, where the wrapping finds them.
-    "|1|\xCA\xE0\xF0\xF2\xE0|0| |1|\xEF\xE0\xEC\xFF\xF2\xE8|0| "
-    "|1|\xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2|0| "
-    "|1|\xEC\xEE\xF0\xF1\xEA\xE8\xE5|0| |1|\xEA\xE0\xF0\xF2\xFB|0|. "
-    "|1|\xD4\xEE\xF0\xEC\xE0\xF2\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5|0| "
-    "|1|\xED\xE5\xE2\xEE\xE7\xEC\xEE\xE6\xED\xEE|0|.",
-    "Karta obsahuje n\xE1mo|2|r|0|n\xED mapy. Form\xE1tov\xE1n\xED nelze prov\xE9st.",
-    "Kaart bevat zeekaarten. Formatteren kan niet doorgaan.",
-    "Kortilla on merikarttoja. Alustus ei voi jatkua.",
-};
+constexpr tUiText kChartFiles = TranslatedText("Card holds chart files. Format cannot continue.");
 constexpr tUiText kFormatFailed = TranslatedText("Error formatting card");
 
 constexpr int32_t kLabelRefused = 3;

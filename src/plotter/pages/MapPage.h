@@ -138,6 +138,7 @@ public:
     bool ItemFound() const { return mItemFound; }
     bool IconFound() const { return mIconFound; }
     int32_t ItemKind() const { return mItemKind; }
+    const tCountedHandle& FoundItem() const { return mItem; }
     const tString& ItemLabel() const { return mItemLabel; }
     // 0, 1 the position lines, 2 status, 3 distance value, 4 distance unit, 5 bearing.
     const tString& ReadoutText(int32_t i) const { return mReadout[i]; }

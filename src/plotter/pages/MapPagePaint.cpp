@@ -32,21 +32,7 @@ constexpr tUiText kMapNotAvailable = TranslatedText("Map not available.");
 constexpr tUiText kGoTo = TranslatedText("Go to:");
 constexpr tUiText kTo = TranslatedText("To:");
 constexpr tUiText kOverZoomed = TranslatedText("Over Zoomed");
-// clang-format off
-constexpr tTextArray kActiveMap = {
-    "Active Map",
-    "Carte active",
-    "Aktive Karte",
-    "Mapa activo",
-    "Mappa attiva",
-    "Aktivt kort",
-    "Aktiv karta",
-    "|1|\xC0\xEA\xF2\xE8\xE2\xED\xE0\xFF \xEA\xE0\xF0\xF2\xE0|0|",
-    "Aktivn\xED mapa",
-    "Actieve kaart",
-    "Aktiivinen kartta",
-};
-// clang-format on
+constexpr tTextArray kActiveMap = TranslatedText("Active Map");
 constexpr int32_t kActiveMapFont = 9;
 constexpr int32_t kActiveMapRows = 30;
 constexpr int32_t kWhite = 15;  // a grey level, not a palette colour
@@ -228,7 +214,7 @@ void tMapPage::_PaintBeyondLimit() {
     text += UiText(kMapNotAvailable, mLanguage);
     mContext.SelectFont(9);
     mContext.SetPaletteColor(kTextRegister, 7);
-    mContext.SetColor(kTextBackgroundRegister, 1);
+    mContext.SetColor(kTextBackgroundRegister, kTransparentColorValue);
     mContext.DrawText((mMapLeft + mMapRight) / 2, (mMapTop + mMapBottom) / 2, text,
                       kTextCentreX | kTextBlockCentreY, 0);
 }
@@ -307,7 +293,7 @@ void tMapPage::_PaintRangeRings() {
     const int32_t r = mViewWidth / 4;
     mContext.SetPaletteColor(kPenRegister, kRingColour);
     mContext.SetPaletteColor(kTextRegister, kRingColour);
-    mContext.SetColor(kTextBackgroundRegister, 1);
+    mContext.SetColor(kTextBackgroundRegister, kTransparentColorValue);
     mContext.SelectFont(3);
     for (int32_t i = 1; i <= 4; ++i) {
         const int32_t radius = r * i;
@@ -333,7 +319,7 @@ void tMapPage::_PaintNorthArrow() {
     if (overY > 0) ly -= overY, ay -= overY;
     mContext.SelectFont(10);
     mContext.SetPaletteColor(kTextRegister, 7);
-    mContext.SetColor(kTextBackgroundRegister, 1);
+    mContext.SetColor(kTextBackgroundRegister, kTransparentColorValue);
     mContext.DrawText(lx, ly, tString("N"), 1537, 0);
     mContext.DrawSymbol(ax, ay, kNorthSymbol + mNorthSector, true, false);
 }
@@ -364,7 +350,7 @@ void tMapPage::_PaintHeadingLine() {
     };
     mContext.SelectFont(2);
     mContext.SetPaletteColor(kTextRegister, 7);
-    mContext.SetColor(kTextBackgroundRegister, 1);
+    mContext.SetColor(kTextBackgroundRegister, kTransparentColorValue);
     if (mWindowSettings.headingLineTicks) {
         for (int32_t i = 1; i <= 16; ++i) {
             int32_t x, y;
@@ -419,7 +405,7 @@ void tMapPage::_PaintMarker(uint8_t blink) {
         // White like the marker's outline, so that it reads on the black marker.
         mContext.SelectFont(10);
         mContext.SetColor(kTextRegister, kWhite);
-        mContext.SetColor(kTextBackgroundRegister, 1);
+        mContext.SetColor(kTextBackgroundRegister, kTransparentColorValue);
         mContext.DrawText(mMapLeft + point.mX, mMapTop + point.mY, tString("?"), 1537, 0);
     }
 }
@@ -431,7 +417,7 @@ void tMapPage::_PaintNavigationBox() {
     mContext.DrawBox(x, y, mRight, y + 37, 21, 0);
     mContext.SelectFont(10);
     mContext.SetPaletteColor(kTextRegister, 7);
-    mContext.SetColor(kTextBackgroundRegister, 1);
+    mContext.SetColor(kTextBackgroundRegister, kTransparentColorValue);
     mContext.DrawText(x + 3, y + 2, GoToLabel(mLanguage, mInterfaceVariant), kTextTopAtY, 0);
     const int32_t unit = tMapRangeRule::Unit(mUnits[0]);
     const double distance = mLive.distance * tMapRangeRule::Factor(unit);

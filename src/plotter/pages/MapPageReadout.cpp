@@ -378,7 +378,7 @@ void tMapPage::_PaintReadoutPanel() {
     const int32_t font = narrow || narrow2 ? 19 : 20;
     mContext.SelectFont(font);
     mContext.SetPaletteColor(kTextRegister, 7);
-    mContext.SetColor(kTextBackgroundRegister, 1);
+    mContext.SetColor(kTextBackgroundRegister, kTransparentColorValue);
     mContext.DrawText(mX + 4, mBottom - 31, mReadout[0], kTextTopAtY, 0);
     mContext.DrawText(mX + 4, mBottom - 15, mReadout[1], kTextTopAtY, 0);
     mContext.DrawText(mX + 121, mBottom - 31, mReadout[3], kTextTopAtY, 0);
@@ -509,7 +509,7 @@ void tMapPage::_PaintExitLabel() {
     mContext.SetPaletteColor(kFillRegister, 11);
     mContext.DrawBox(left, top, right, bottom, 21, 0);
     mContext.SelectFont(11);
-    mContext.SetColor(kTextBackgroundRegister, 1);
+    mContext.SetColor(kTextBackgroundRegister, kTransparentColorValue);
     mContext.DrawText(left + 2, top + 2, title, kTextTopAtY, 0);
     int32_t x = left + 2;
     const int32_t y = top + 2 + titleSize.h + 1;
@@ -593,7 +593,7 @@ void tMapPage::_PaintSpeedDisplay() {
     mContext.SelectFont(kOdometerFont);
     mContext.SetPaletteColor(kTextRegister, 1);
     mContext.SetPaletteColor(kFillRegister, 2);
-    mContext.SetColor(kTextBackgroundRegister, 1);
+    mContext.SetColor(kTextBackgroundRegister, kTransparentColorValue);
     for (int32_t i = 0; i < count && x + boxW - 1 <= right; ++i) {
         mContext.DrawBox(x, top, x + boxW - 1, bottom, 0, 0);
         tString character;

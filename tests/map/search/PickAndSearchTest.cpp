@@ -358,10 +358,11 @@ protected:
     };
 
     // Object information at a world point (northing, easting) with radii of 5 pixels.
-    tInfo InfoAt(tMapDrawJob& job, int32_t northing, int32_t easting, int16_t radius = 5) {
+    tInfo InfoAt(tMapDrawJob& job, int32_t northing, int32_t easting, int16_t radius = 5,
+                 tPoint16 symbolOffset = {0, 0}) {
         tInfo info;
         tMutexLock lock(*MapDatabase().ViewMutexes()[kView]);
-        job.GetObjectInfoAt(tMercatorPoint(northing, easting), tPoint16{0, 0}, radius, radius,
+        job.GetObjectInfoAt(tMercatorPoint(northing, easting), symbolOffset, radius, radius,
                             &info.found, &info.item, &info.name, &info.second, &info.valueText,
                             &info.kind, &info.value);
         return info;
@@ -530,6 +531,69 @@ TEST_F(PickAndSearchTest, ValueLinesAroundThePointGiveTheWeightedValueInTheAltit
     tMapDrawJob& job = Job(1);
     const tInfo on = InfoAt(job, 13000, 8100, 3);
     EXPECT_EQ(_Text(on.valueText), "100m");
+}
+
+// The walk passes over the cells too far from the pick for their entries to reach it; what
+// reaches it from a distant cell all the same is still found: a value line's quadrant, a line
+// as wide as the distance, a point moved onto the pick by its band's offset, an area under the
+// pick moved by the symbol offset, and a line overhanging into the pick's cell from the next.
+TEST_F(PickAndSearchTest, FeaturesOfDistantCellsThatReachThePickAreFound) {
+    // A 10 × 10 grid of cells of 18 × 24 pixels; the pick (13200 N, 9900 E) lies in the middle
+    // of cell (5, 5), and column 8 starts 45 pixels east of it.
+    constexpr int32_t kColumns = 10;
+    const auto grid = [](int32_t column, std::vector<tEntrySpec> entries) {
+        tMapIndexEntrySpec region = _Region({});
+        region.grid.cellSize = {1800, 2400};
+        region.grid.columns = kColumns;
+        region.grid.rows = kColumns;
+        region.grid.cells.assign(kColumns * kColumns, {});
+        region.grid.cells[5 * kColumns + column] = std::move(entries);
+        return region;
+    };
+    const tLineStyleSpec contour = _ValueLineStyle();
+    tLineStyleSpec wide = _LineStyle(12);
+    wide.bands[0].record.width = 101;
+    const tLineStyleSpec narrow = _LineStyle(12);
+    tPointStyleSpec moved = _PointStyle();
+    moved.bands[0].record.mTag |= 0x40;
+    moved.bands[0].record.pixelOffset[0] = -46;
+    const tPointStyleSpec still = _PointStyle();
+    const tAreaStyleSpec area = _AreaStyle(4);
+    const struct {
+        const char* what;
+        tDefinitionSpec definition;
+        int32_t column;
+        std::vector<uint8_t> data;
+        tPoint16 symbolOffset;
+        int32_t kind;      // 1000: nothing found
+        const char* text;  // the name, or the value text of an empty item
+    } cases[] = {
+        {"value line", _LineDefinition(contour), 8,
+         _ValueLine(contour, 100, {14500, 12000}, 0, 2400), {0, 0}, tMapItem::kEmpty, "100m"},
+        {"wide line", _LineDefinition(wide), 8,
+         _Line(wide, "Wide", {14500, 12000}, {{0, 2400}}), {0, 0}, tMapItem::kLine, "Wide"},
+        {"narrow line", _LineDefinition(narrow), 8,
+         _Line(narrow, "Narrow", {14500, 12000}, {{0, 2400}}), {0, 0}, 1000, ""},
+        {"point with offset", _PointDefinition(moved), 8, _Point(moved, "Moved", {14500, 13200}),
+         {0, 0}, tMapItem::kPoint, "Moved"},
+        {"point", _PointDefinition(still), 8, _Point(still, "Still", {14500, 13200}), {0, 0}, 1000,
+         ""},
+        {"area, symbol offset", _AreaDefinition(area, 100), 8,
+         _Square(area, "Moved", 14400, 12700, 1000), {50, 0}, tMapItem::kArea, "Moved"},
+        {"area", _AreaDefinition(area, 100), 8, _Square(area, "Still", 14400, 12700, 1000),
+         {0, 0}, 1000, ""},
+        {"overhanging line", _LineDefinition(narrow), 6,
+         _Line(narrow, "Over", {9950, 12000}, {{0, 2400}}), {0, 0}, tMapItem::kLine, "Over"},
+    };
+    for (const auto& c : cases) {
+        Load({_Map({c.definition}, {grid(c.column, {_E(0, c.data)})})});
+        tMapDrawJob& job = Job(1);
+        const tInfo info = InfoAt(job, 13200, 9900, 5, c.symbolOffset);
+        EXPECT_EQ(info.found, c.kind == 1000 ? 0 : 1) << c.what;
+        EXPECT_EQ(info.kind, c.kind) << c.what;
+        EXPECT_EQ(_Text(c.kind == tMapItem::kEmpty ? info.valueText : info.name), c.text)
+            << c.what;
+    }
 }
 
 TEST_F(PickAndSearchTest, NothingUnderThePointClearsTheHandle) {

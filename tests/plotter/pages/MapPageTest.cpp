@@ -438,6 +438,21 @@ TEST_F(MapPageTest, PaintShowsTheImageAndTheMarker) {
     EXPECT_NE(Pixel(90, 116), corner);
 }
 
+TEST_F(MapPageTest, WithoutAFixTheBlinkWritesAWhiteQuestionMarkOnTheMarkerAlone) {
+    mPorts.navigation.fixValid = false;
+    mPorts.navigation.blinkPhase = 1;
+    tMapPage& page = Open();
+    Complete();
+    Clear();
+    page.Paint();
+    const int background = Pixel(2, 2);
+    // The "?" centred on the marker at (90, 120): its stem is white on the black marker, and
+    // the ground beside the marker within the glyph's cell keeps the map's colour.
+    EXPECT_EQ(Pixel(89, 120), 15);
+    EXPECT_EQ(Pixel(87, 113), background);
+    EXPECT_EQ(Pixel(93, 115), background);
+}
+
 TEST_F(MapPageTest, RangeRingsAtAQuarterRange) {
     tMapWindowSettings settings = DefaultMapWindowSettings(0);
     settings.rangeRings = true;

@@ -58,11 +58,12 @@ public:
                 if (started != kChartSuccess) return started;
                 continue;
             }
+            _PlainSteps();
             if (_Full()) return kChartListFull;
             _Carry();
             if (mState.mPosition >= mState.mLineEnd) return _Broken();
-            ChartCursorSetPosition(mCursor, mState.mPosition);
-            const uint8_t b = ChartReadU8(mCursor);
+            const uint8_t b = _ByteAt(mState.mPosition);
+            ChartCursorSetPosition(mCursor, mState.mPosition + 1);
             if (b == kSegmentEnd || b == kLineEnd) {
                 _Round();
                 if (b == kLineEnd) {
@@ -153,21 +154,69 @@ private:
         mBuffer[0] += kMoveValues;
     }
 
+    // A zero step adds nothing. The values are written either way (the reserve leaves room
+    // for them), so that random steps cost no mispredicted branch.
     void _Step(int32_t dx, int32_t dy) {
-        if (dx == 0 && dy == 0) return;
         int32_t* v = mBuffer + 1 + mBuffer[0];
         v[0] = dx;
         v[1] = dy;
-        mBuffer[0] += 2;
+        mBuffer[0] += (dx | dy) != 0 ? 2 : 0;
+    }
+
+    // The passes of Run over a run of nibble steps, with the remainders, the value count and
+    // the position in locals, where the buffer's writes cannot touch them; stops before any
+    // other byte, the line's end or a full buffer, which Run's own pass then takes.
+    void _PlainSteps() {
+        const int32_t s = mG.mShift;
+        if (s >= kSplitResolutions) return;
+        const int32_t unit = s > 0 ? 1 << s : 0;
+        const int32_t factor = s < 0 ? 1 << -s : 1;
+        const int32_t end = mState.mLineEnd;
+        const int32_t limit = mCapacity - 1 - kReserve;
+        int32_t fracX = mState.mFracX;
+        int32_t fracY = mState.mFracY;
+        int32_t count = mBuffer[0];
+        int32_t position = mState.mPosition;
+        int32_t* values = mBuffer + 1;
+        while (count <= limit && position < end) {
+            const uint8_t b = _ByteAt(position);
+            if (b == kSegmentEnd || b == kLineEnd || b == kWideStep) break;
+            ++position;
+            if (s > 0) {
+                const int32_t cx = int32_t{fracX >= unit} - int32_t{fracX <= -unit};
+                const int32_t cy = int32_t{fracY >= unit} - int32_t{fracY <= -unit};
+                fracX -= cx * unit;
+                fracY -= cy * unit;
+                values[count] = cx;
+                values[count + 1] = cy;
+                count += (cx | cy) != 0 ? 2 : 0;
+                const tLineSplit& split = kSplits[s][b];
+                fracX += split.mRemainderX;
+                fracY += split.mRemainderY;
+                values[count] = split.mStepX;
+                values[count + 1] = split.mStepY;
+                count += (split.mStepX | split.mStepY) != 0 ? 2 : 0;
+            } else {
+                const int32_t dx = _SignedNibble(b >> 4) * factor;
+                const int32_t dy = _SignedNibble(b & 0xF) * factor;
+                values[count] = dx;
+                values[count + 1] = dy;
+                count += (dx | dy) != 0 ? 2 : 0;
+            }
+        }
+        mState.mFracX = fracX;
+        mState.mFracY = fracY;
+        mBuffer[0] = count;
+        if (position != mState.mPosition) ChartCursorSetPosition(mCursor, position);
+        mState.mPosition = position;
     }
 
     // A remainder that reached a whole unit becomes a step of its own before the next byte.
     void _Carry() {
         if (mG.mShift <= 0) return;
         const int32_t unit = 1 << mG.mShift;
-        int32_t cx = 0, cy = 0;
-        if (std::abs(mState.mFracX) >= unit) cx = mState.mFracX > 0 ? 1 : -1;
-        if (std::abs(mState.mFracY) >= unit) cy = mState.mFracY > 0 ? 1 : -1;
+        const int32_t cx = int32_t{mState.mFracX >= unit} - int32_t{mState.mFracX <= -unit};
+        const int32_t cy = int32_t{mState.mFracY >= unit} - int32_t{mState.mFracY <= -unit};
         mState.mFracX -= cx * unit;
         mState.mFracY -= cy * unit;
         _Step(cx, cy);
@@ -203,11 +252,28 @@ private:
         _Step(stepX, stepY);
     }
 
+    // The section's bytes a block at a time: the byte at position, read with the block that
+    // starts there when it lies outside the block held.
+    uint8_t _ByteAt(int32_t position) {
+        const int64_t at = int64_t{position} - mBlockStart;
+        if (at >= 0 && at < kBlockBytes) return mBlock[static_cast<size_t>(at)];
+        tChartCursor ahead = mCursor;
+        ChartCursorSetPosition(ahead, position);
+        mBlock.fill(0);
+        ChartReadBytes(ahead, kBlockBytes, mBlock.data());
+        mBlockStart = position;
+        return mBlock[0];
+    }
+
+    static constexpr int32_t kBlockBytes = 64;
+
     tChartCursor& mCursor;
     const tCellGeometry& mG;
     tChartLineState& mState;
     int32_t* mBuffer;
     int32_t mCapacity;
+    std::array<uint8_t, kBlockBytes> mBlock{};
+    int64_t mBlockStart = -kBlockBytes - 1;  // no block held
 };
 
 }  // namespace
