@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <thread>
 
 #include "FrameDriver.h"
 #include "plotter/pages/MapPage.h"
@@ -38,6 +37,7 @@ enum : int {
     kNoLeg = 56,
     kNoAnswer = 57,
     kNoticeStays = 58,
+    kTimersStay = 59,
 };
 
 std::atomic<int> gRouteMade{0};  // 1 made, 2 failed
@@ -120,6 +120,13 @@ tPlanState _Plan() {
     return gState;
 }
 
+// How many timers EventGenerator's table holds, once the unit is at rest.
+int16_t _Timers() {
+    static std::atomic<int16_t> count{0};
+    ReadOnUnit([] { count.store(EventGenerator().TimerCount()); }, kNoAnswer);
+    return count.load();
+}
+
 // ENTER, then the "Waypoint Added" notice is left to close itself (after 3 seconds).
 bool _NoticeShown() {
     const tWindowKey top = TopPopupKey();
@@ -156,10 +163,12 @@ void _Run() {
     _AddPoint();
     state = _Plan();
     if (state.points != 1 || state.insertPosition != 1) _exit(kFirstNotAdded);
-    Keys("R30 D10");
     // Every key press leaves one-shot timers in EventGenerator's table for up to 3 seconds;
-    // forty quick presses fill it, and the notice's time-out would find no room.
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    // forty quick presses fill it, and the notice's time-out would find no room. ENTER waits
+    // until the table holds no more than before them.
+    const int16_t timers = _Timers();
+    Keys("R30 D10");
+    if (!WaitFor([&] { return _Timers() <= timers; })) _exit(kTimersStay);
     _AddPoint();
     state = _Plan();
     if (state.points != 2 || state.insertPosition != 2) _exit(kSecondNotAdded);

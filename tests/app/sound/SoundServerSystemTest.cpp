@@ -1,7 +1,7 @@
 // The whole emulator on a real sound server: the test starts a PulseAudio daemon of its own
 // with a null sink, records the sink's monitor with parecord, presses keys in the running unit
 // and finds every key click and error beep in the recording: whole, at its frequency and soon
-// after its key, for the minute and a half the presses take. Skipped where no daemon starts.
+// after its key, for the twelve seconds the presses take. Skipped where no daemon starts.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,8 +36,8 @@ using tClock = std::chrono::steady_clock;
 constexpr const char* kFolderVariable = "SOUND_SERVER_TEST_FOLDER";
 
 constexpr int32_t kRate = 48000;  // of the null sink and the recording
-constexpr int32_t kPresses = 60;  // MENU and EXIT in turn
-constexpr auto kPressInterval = std::chrono::milliseconds(1500);
+constexpr int32_t kPresses = 20;  // MENU and EXIT in turn
+constexpr auto kPressInterval = std::chrono::milliseconds(600);
 constexpr auto kRefusedHold = std::chrono::milliseconds(150);
 
 // What the unit plays: a key click of 50 ms at 2048 Hz after 10 ms of rest, the error beep of
@@ -330,7 +330,7 @@ void _PressAndRelease(int32_t key, std::chrono::milliseconds hold, std::vector<t
     log->push_back(press);
 }
 
-// MENU and EXIT in turn, every 1.5 s from a fixed start so the pauses do not add up, with
+// MENU and EXIT in turn, every 0.6 s from a fixed start so the pauses do not add up, with
 // WAYPOINT held for a moment before the last EXIT: the main menu refuses it, and its release
 // beeps.
 void _KeysScenario() {

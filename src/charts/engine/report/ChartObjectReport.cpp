@@ -221,9 +221,14 @@ tChartStatus ReportAddValueItem(tReportItemList& items, tChartEngineContext& con
                 const tS57LevelFields f = S57UnpackLevelEntry(value.levels[i]);
                 char level[40] = {};
                 EngFormatReal(level, "%02.0f", static_cast<double>(levelMax - i));
-                std::snprintf(item->text, sizeof item->text, "[zlvl%s]: R:%d,S:%s,D:%s,X:%d,Y:%d",
-                              level, f.rotation, f.symbolSet == 1 ? "1" : "0",
-                              f.bit7 != 0 ? "1" : "0", f.x, f.y);
+                // The whole line first; the item keeps as much of it as its text holds.
+                char line[128] = {};
+                std::snprintf(line, sizeof line, "[zlvl%s]: R:%d,S:%s,D:%s,X:%d,Y:%d", level,
+                              f.rotation, f.symbolSet == 1 ? "1" : "0", f.bit7 != 0 ? "1" : "0",
+                              f.x, f.y);
+                const size_t kept = std::min(std::strlen(line), sizeof item->text - 1);
+                std::memcpy(item->text, line, kept);
+                item->text[kept] = '\0';
                 _RaiseWidth(items, context);
             }
             return kChartSuccess;
