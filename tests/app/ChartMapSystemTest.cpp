@@ -284,8 +284,15 @@ void _MapDataRun() {
     StartProbe();
     RunAsTask(_StandOnTheIsland, "StandOnTheIsland");
     if (!WaitFor([] { return gStanding.load(); })) _exit(kNoChart);
-    // The map page offers its rows in advanced mode only.
-    Keys("M");
+    // The map page offers its rows in advanced mode only. The simulator's alarm may come up
+    // now and take MENU: then it is closed and MENU pressed again.
+    for (int attempt = 0;; ++attempt) {
+        for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
+        Keys("M");
+        menu_probe::Read("Advanced Mode", kNoMenuRow);
+        if (menu_probe::gSteps >= 0) break;
+        if (attempt == 3) _exit(kNoMenuRow);
+    }
     SelectMenuRow("Advanced Mode", kNoMenuRow);
     Keys("N L N");
     _ToTheMapScreen();
