@@ -36,14 +36,13 @@ inline constexpr int kNoFirstFrame = 3;
 
 // Waits for the emulator's threads to reach a state, for at most half a minute unless told
 // otherwise (a sanitized build on a loaded machine runs the unit many times slower than a plain
-// one). The condition is polled every millisecond: a whole-system test waits thousands of times
-// for states the unit reaches within a millisecond or two.
+// one).
 inline bool WaitFor(const std::function<bool()>& condition,
                     std::chrono::seconds limit = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
 }

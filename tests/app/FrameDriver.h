@@ -80,7 +80,7 @@ inline void Settle() {
         IrqLeave();
         if (!WaitFor([] { return probe::gAnswer.load() != 0; })) return false;
         if (probe::gAnswer.load() == 2) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return false;
     }, std::chrono::seconds(90));
     if (!rested) _exit(kNeverSettled);
