@@ -156,11 +156,18 @@ private:
 
     // A zero step adds nothing. The values are written either way (the reserve leaves room
     // for them), so that random steps cost no mispredicted branch.
-    void _Step(int32_t dx, int32_t dy) {
-        int32_t* v = mBuffer + 1 + mBuffer[0];
-        v[0] = dx;
-        v[1] = dy;
-        mBuffer[0] += (dx | dy) != 0 ? 2 : 0;
+    void _Step(int32_t dx, int32_t dy) { mBuffer[0] = _Append(mBuffer + 1, mBuffer[0], dx, dy); }
+
+    // Writes a step at values[count]; the new count, which counts only a step that moves.
+    static int32_t _Append(int32_t* values, int32_t count, int32_t dx, int32_t dy) {
+        values[count] = dx;
+        values[count + 1] = dy;
+        return count + ((dx | dy) != 0 ? 2 : 0);
+    }
+
+    // -1, 0 or 1: the whole unit a remainder has reached.
+    static int32_t _WholeUnit(int32_t remainder, int32_t unit) {
+        return int32_t{remainder >= unit} - int32_t{remainder <= -unit};
     }
 
     // The passes of Run over a run of nibble steps, with the remainders, the value count and
@@ -183,25 +190,18 @@ private:
             if (b == kSegmentEnd || b == kLineEnd || b == kWideStep) break;
             ++position;
             if (s > 0) {
-                const int32_t cx = int32_t{fracX >= unit} - int32_t{fracX <= -unit};
-                const int32_t cy = int32_t{fracY >= unit} - int32_t{fracY <= -unit};
+                const int32_t cx = _WholeUnit(fracX, unit);
+                const int32_t cy = _WholeUnit(fracY, unit);
                 fracX -= cx * unit;
                 fracY -= cy * unit;
-                values[count] = cx;
-                values[count + 1] = cy;
-                count += (cx | cy) != 0 ? 2 : 0;
+                count = _Append(values, count, cx, cy);
                 const tLineSplit& split = kSplits[s][b];
                 fracX += split.mRemainderX;
                 fracY += split.mRemainderY;
-                values[count] = split.mStepX;
-                values[count + 1] = split.mStepY;
-                count += (split.mStepX | split.mStepY) != 0 ? 2 : 0;
+                count = _Append(values, count, split.mStepX, split.mStepY);
             } else {
-                const int32_t dx = _SignedNibble(b >> 4) * factor;
-                const int32_t dy = _SignedNibble(b & 0xF) * factor;
-                values[count] = dx;
-                values[count + 1] = dy;
-                count += (dx | dy) != 0 ? 2 : 0;
+                count = _Append(values, count, _SignedNibble(b >> 4) * factor,
+                                _SignedNibble(b & 0xF) * factor);
             }
         }
         mState.mFracX = fracX;
@@ -215,8 +215,8 @@ private:
     void _Carry() {
         if (mG.mShift <= 0) return;
         const int32_t unit = 1 << mG.mShift;
-        const int32_t cx = int32_t{mState.mFracX >= unit} - int32_t{mState.mFracX <= -unit};
-        const int32_t cy = int32_t{mState.mFracY >= unit} - int32_t{mState.mFracY <= -unit};
+        const int32_t cx = _WholeUnit(mState.mFracX, unit);
+        const int32_t cy = _WholeUnit(mState.mFracY, unit);
         mState.mFracX -= cx * unit;
         mState.mFracY -= cy * unit;
         _Step(cx, cy);
