@@ -14,7 +14,6 @@
 #include <map>
 #include <numbers>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "FrameDriver.h"
@@ -43,6 +42,7 @@ enum : int {
     kNoLandAndSea = 52,
     kViewNotShown = 53,
     kWrongGrey = 54,
+    kNoNotice = 55,
 };
 
 // The LCD's grey levels of the map's fills: the water and the land.
@@ -127,8 +127,7 @@ void _ShowTheStrait() {
     WaitForFirstFrame();
     StartProbe();
     RunAsTask(_StandInTheStrait, "StandInTheStrait");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
+    CloseSimulatorNotice(kNoNotice);
     constexpr int kMostGroups = 12;
     bool shown = false;
     for (int step = 0; step <= kMostGroups; ++step) {

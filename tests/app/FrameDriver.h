@@ -131,6 +131,13 @@ inline QRect TopPopup() {
     return probe::gTopPopup;
 }
 
+// The simulator's "Simulator Mode" notice comes up with its first simulated fix and would take
+// the keys meant for a page: waits for a popup to show and closes what is up.
+inline void CloseSimulatorNotice(int failCode) {
+    if (!WaitFor([] { return !TopPopup().isEmpty(); })) _exit(failCode);
+    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
+}
+
 // The key of the topmost popup once the unit is at rest; {-1, -1} without popups.
 inline tWindowKey TopPopupKey() {
     Settle();

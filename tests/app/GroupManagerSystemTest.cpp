@@ -1,4 +1,4 @@
-#include "EmulatorDriver.h"
+#include "FrameDriver.h"
 #include "base/KeyServer.h"
 
 namespace {
@@ -14,21 +14,25 @@ enum : int {
     kMenuNotShownAgain = 8,
 };
 
+// The frames are read once the unit is at rest: a frame read while the menu is still being
+// drawn would not match the menu drawn whole.
 void _MenuAndPowerScenario() {
     const QImage composed = WaitForFirstFrame();
     if (Uniform(composed)) _exit(kBlankScreen);
+    StartProbe();
+    const QImage screen = Frame();
     // MENU on the screen opens the main menu over it.
-    PressKey(kKeyMenu);
-    if (!WaitFor([&] { return LcdImage() != composed; })) _exit(kMenuNotShown);
-    const QImage menu = LcdImage();
+    Keys("M");
+    const QImage menu = Frame();
+    if (menu == screen) _exit(kMenuNotShown);
     // EXIT closes it: the screen is composed again without it...
-    PressKey(kKeyExit);
-    if (!WaitFor([&] { return LcdImage() != menu; })) _exit(kMenuNotClosed);
+    Keys("E");
+    if (Frame() == menu) _exit(kMenuNotClosed);
     // ...so that MENU opens it afresh, as it first showed.
-    PressKey(kKeyMenu);
-    if (!WaitFor([&] { return LcdImage() == menu; })) _exit(kMenuNotShownAgain);
-    PressKey(kKeyExit);
-    const QImage before = LcdImage();
+    Keys("M");
+    if (Frame() != menu) _exit(kMenuNotShownAgain);
+    Keys("E");
+    const QImage before = Frame();
     // POWER pressed briefly toggles the backlight: the same frame in other greys.
     PressKey(kKeyPower);
     if (!WaitFor([&] { return LcdImage() != before; })) _exit(kKeyChangedNothing);

@@ -6,13 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <string>
-#include <thread>
 
 #include "FrameDriver.h"
 #include "base/MercatorPoint.h"
@@ -35,6 +33,7 @@ enum : int {
     kNoEdge = 52,
     kEdgeDidNotMove = 53,
     kNoMarker = 54,
+    kNoNotice = 55,
 };
 
 // The fixture's one area: a square of 2250 units from the origin.
@@ -94,8 +93,7 @@ void _Run() {
     StartProbe();
     if (!PageRegistry().HasPage(tMapPage::kWindow0Key)) _exit(kNotRegistered);
     RunAsTask(_StartSimulator, "StartSimulator");
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
+    CloseSimulatorNotice(kNoNotice);
     constexpr int kMostGroups = 12;
     int found = 0;
     for (int step = 0; step <= kMostGroups && found != 1; ++step) {

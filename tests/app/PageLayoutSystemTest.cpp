@@ -160,13 +160,16 @@ void _SimulatorScenario() {
 
     // The navigation page's data boxes: each 44 x 28 cell shows its label in its upper strip
     // and its value in the lower one.
+    // The page shows "---" until its first navigation update brings the speed.
     ShowScreenWith(tNavigationPage::kKey);
+    const tPlacedText speed{19, "34.5", 90 + 21, 212 + 13, kTextCentreX};
+    WaitFor([&] { return frame_text::Mismatch(RepaintedFrame(), speed, kTextsWrong).empty(); });
     ExpectTexts(RepaintedFrame(),
                 {{10, "XTK", 0 + 22, 212 - 1, kTextCentreX},
                  {10, "DST", 45 + 22, 212 - 1, kTextCentreX},
                  {10, "GS", 90 + 22, 212 - 1, kTextCentreX},
                  {10, "ETE", 135 + 22, 212 - 1, kTextCentreX},
-                 {19, "34.5", 90 + 21, 212 + 13, kTextCentreX}},
+                 speed},
                 "navigation_page");
 
     SwitchOff();
