@@ -26,6 +26,7 @@
 #include "map/view/MapView.h"
 
 class tFileStream;
+struct tStreamWindow;
 class tQV7Library;
 class tPointStyle;
 class tLineStyle;
@@ -250,6 +251,8 @@ public:
     void RunLayerPass();
     void WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Library& library,
                        uint8_t level);
+    // Keeps the stream's window in the cell's window, within the view's budget.
+    void KeepCellWindow(const tFileStream& stream, tStreamWindow* window);
     void DrawMarkedItems();
     // The feature renderers; the stream stands at the entry's feature data.
     void DrawLineFeatures(tQV7Library& library, const tFeatureDefinition& definition,
