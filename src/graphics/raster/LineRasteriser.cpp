@@ -185,7 +185,7 @@ void _WideWalk(const tRasterTarget& target, tDrawingState& state, int64_t us, in
                 target.PixelInside(static_cast<int32_t>(u), static_cast<int32_t>(v), pen);
             });
         } else {
-            WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
+            WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) __attribute__((always_inline)) {
                 _PlotWide<kBesideChecked>(target, u, v, width, au, av, pen);
             });
         }

@@ -129,11 +129,11 @@ void tFileStream::Seek(int32_t offset, const tStreamWindow& kept) {
     }
     const int64_t k = int64_t{offset} - kept.start;
     if (mDevice && kept.bytes && kept.fileId == mFileId && k >= 0 && k < kept.size &&
-        kept.size <= kOwnBlockBytes && _HasOwnBlock()) {
-        std::memcpy(mSeekBlock.Get(), kept.bytes.Get(), kept.size);
+        kept.size <= kOwnBlockBytes) {
+        // The window reads the kept bytes in place: the keeper holds them while it reads.
+        mData = kept.bytes.Get();
+        mBorrowed = mData;
         mWindowStart = kept.start;
-        if (mBlock != mSeekBlock) mBlock = mSeekBlock;
-        mData = mSeekBlock.Get();
         mSize = kept.size;
         mReadPosition = static_cast<int32_t>(k);
         mWritePosition = 0;
@@ -143,10 +143,12 @@ void tFileStream::Seek(int32_t offset, const tStreamWindow& kept) {
 }
 
 bool tFileStream::KeepWindow(tStreamWindow* kept) const {
-    // Only the own block holds file bytes alone: the zero windows and shared blocks are not
-    // kept.
-    if (!mDevice || !mSeekBlock || mBlock != mSeekBlock || mSize <= 0 ||
-        mSize > kOwnBlockBytes || int64_t{mWindowStart} + mSize > mFileSize)
+    // Only the own block and kept bytes hold file bytes alone: the zero windows and shared
+    // blocks are not kept.
+    const bool own = mSeekBlock && mBlock == mSeekBlock && mData == mSeekBlock.Get();
+    const bool borrowed = mBorrowed && mData == mBorrowed;
+    if (!mDevice || !(own || borrowed) || mSize <= 0 || mSize > kOwnBlockBytes ||
+        int64_t{mWindowStart} + mSize > mFileSize)
         return false;
     if (kept->bytes && kept->fileId == mFileId && kept->start == mWindowStart &&
         kept->size == mSize)
@@ -155,7 +157,7 @@ bool tFileStream::KeepWindow(tStreamWindow* kept) const {
         kept->bytes.Reset(static_cast<uint8_t*>(MemAllocArray(kOwnBlockBytes, 1)));
         if (!kept->bytes) return false;
     }
-    std::memcpy(kept->bytes.Get(), mData, mSize);
+    std::memmove(kept->bytes.Get(), mData, mSize);
     kept->fileId = mFileId;
     kept->start = mWindowStart;
     kept->size = mSize;

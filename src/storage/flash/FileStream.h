@@ -30,8 +30,9 @@ public:
     // Opens the first catalogue file of the slot with exactly this name.
     bool OpenByName(int16_t slot, const tString& name, bool useCache);
     void Seek(int32_t offset);
-    // Seek, taking the kept window's bytes when the current window does not hold offset and
-    // the kept one (of this file) does.
+    // Seek, reading the kept window's bytes in place when the current window does not hold
+    // offset and the kept one (of this file) does; the caller keeps them unchanged while the
+    // stream may read them (until the stream's next seek outside them, refill or close).
     void Seek(int32_t offset, const tStreamWindow& kept);
     // Copies the current window into kept; false when there is none to keep (a closed stream,
     // zeros past the end, a shared block) or the heap is exhausted.
@@ -87,6 +88,8 @@ private:
     static constexpr int32_t kRefillCarryBytes = 64;
     static constexpr int32_t kOwnBlockBytes = kSeekBlockBytes + kRefillCarryBytes;
     tRefPtr<uint8_t> mSeekBlock;
+    // The kept bytes a Seek with a kept window made the window (while mData still points there).
+    const uint8_t* mBorrowed = nullptr;
     int32_t mWindowStart = 0;
     int32_t mFileSize = 0;
     int32_t mFileId = -1;
