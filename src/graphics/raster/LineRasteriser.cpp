@@ -369,6 +369,16 @@ void RasterLine(tDrawingSurface& surface, int64_t us, int64_t vs, int64_t ue, in
 
     const tRasterTarget target(surface, clip);
     tDrawingState& state = surface.State();
+    // The common case of map lines, a short plain line well inside the bounds, goes straight
+    // to its walk: it needs no clipping and no other style.
+    constexpr int32_t kBeside = 2;
+    if (style >= kLinePlain && style < kLinePatterned && target.InsideBy(us, vs, kBeside) &&
+        target.InsideBy(ue, ve, kBeside)) {
+        int64_t au, av;
+        _Across(ue - us, ve - vs, &au, &av);
+        _WideWalk<false>(target, state, us, vs, ue, ve, style, au, av);
+        return;
+    }
     if (style == kLineThick) {
         _ThickLine(surface, target, us, vs, ue, ve, param);
         return;

@@ -293,7 +293,7 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
         // The line item this record made in a pick, named once its walk is over.
         tRefPtr<tMapLineItem> picked;
         int64_t pickedIndex = 0;
-        const auto emit = [&](int32_t marks, int32_t angle) {
+        const auto emit = [&](int32_t marks, int32_t angle) __attribute__((always_inline)) {
             const int64_t fromX = walk.x;
             const int64_t fromY = walk.y;
             walk.x = tFeatureSteps::Add(walk.x, walk.pendingX);
