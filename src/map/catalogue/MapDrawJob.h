@@ -290,6 +290,9 @@ public:
     // Draws a segment (clipped) and tells the trace.
     void EmitLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t style, int32_t width,
                   int32_t colour);
+    // Draws segments in turn (clipped), as EmitLine draws each, and tells the trace.
+    void EmitLines(const tScreenSegment* segments, int32_t count, int32_t style, int32_t width,
+                   int32_t colour);
 
     // Block transform: false (nothing changed) for a resolution of 0 or an extent of 0 or
     // less, which the callers skip.
