@@ -185,9 +185,12 @@ void _WideWalk(const tRasterTarget& target, tDrawingState& state, int64_t us, in
                 target.PixelInside(static_cast<int32_t>(u), static_cast<int32_t>(v), pen);
             });
         } else {
-            WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) __attribute__((always_inline)) {
-                _PlotWide<kBesideChecked>(target, u, v, width, au, av, pen);
-            });
+            // Inlined into the walk: map lines are a few pixels long, and a call a pixel would
+            // cost more than the pixels.
+            WalkStoredLine(
+                us, vs, ue, ve, [&](int64_t u, int64_t v) __attribute__((always_inline)) {
+                    _PlotWide<kBesideChecked>(target, u, v, width, au, av, pen);
+                });
         }
         return;
     }

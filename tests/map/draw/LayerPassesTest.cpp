@@ -971,8 +971,7 @@ TEST_F(LayerPassesTest, CellsPastTheKeptWindowBudgetDrawTheSamePicture) {
     // The later layers start in the stream windows the earlier ones kept in the cells; with the
     // view's budget used up, every cell is read from the device again, to the same picture.
     Load({_GoldenMap()});
-    const std::vector<uint8_t> golden =
-        _ReadFile(std::string(MAP_GOLDEN_DIR) + "/map_24km.pgm");
+    const std::vector<uint8_t> golden = _ReadFile(std::string(MAP_GOLDEN_DIR) + "/map_24km.pgm");
     for (const bool budgetUsedUp : {false, true}) {
         Job(0, 24000).ResetView();
         EXPECT_TRUE(MapDatabase().TakeKeptWindow(mJob->mViewIndex));  // a new view counts afresh

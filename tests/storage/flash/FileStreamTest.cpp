@@ -296,7 +296,10 @@ TEST_F(FileStreamTest, AKeptWindowServesSeeksIntoItAndOnlyThose) {
         const struct {
             int32_t from;
             int32_t to;
-        } seeks[] = {{2500, 700}, {2500, 700 + kept.size - 1}, {2500, 699}, {10, 700 + kept.size},
+        } seeks[] = {{2500, 700},
+                     {2500, 700 + kept.size - 1},
+                     {2500, 699},
+                     {10, 700 + kept.size},
                      {2500, 750}};
         for (const auto& c : seeks) {
             stream.Seek(c.from);
