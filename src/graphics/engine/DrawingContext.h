@@ -91,6 +91,10 @@ public:
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t style, bool clip,
                   int32_t param);
     void DrawLine(tScreenPoint from, tScreenPoint to, int32_t style, bool clip, int32_t param);
+    // The segments in turn, each drawn as DrawLine draws it; one call for the many short lines
+    // of a map feature.
+    void DrawLines(const tScreenSegment* segments, int32_t count, int32_t style, bool clip,
+                   int32_t param);
     void DrawHLine(int32_t x1, int32_t y, int32_t x2);
     void DrawVLine(int32_t x, int32_t y1, int32_t y2);
     void DrawSplitHLine(int32_t x1, int32_t y, int32_t xs, int32_t x2);

@@ -20,6 +20,15 @@ struct tScreenPoint {
     int16_t y = 0;
 };
 
+// A line from (x1, y1) to (x2, y2) in screen coordinates, one of a batch drawn in one call.
+// Plain fields, so that a batch buffer is not cleared before it is filled.
+struct tScreenSegment {
+    int32_t x1;
+    int32_t y1;
+    int32_t x2;
+    int32_t y2;
+};
+
 struct tScreenSize {
     int16_t w = 0;
     int16_t h = 0;

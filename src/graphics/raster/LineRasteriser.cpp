@@ -185,9 +185,12 @@ void _WideWalk(const tRasterTarget& target, tDrawingState& state, int64_t us, in
                 target.PixelInside(static_cast<int32_t>(u), static_cast<int32_t>(v), pen);
             });
         } else {
-            WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
-                _PlotWide<kBesideChecked>(target, u, v, width, au, av, pen);
-            });
+            // Inlined into the walk: map lines are a few pixels long, and a call a pixel would
+            // cost more than the pixels.
+            WalkStoredLine(
+                us, vs, ue, ve, [&](int64_t u, int64_t v) __attribute__((always_inline)) {
+                    _PlotWide<kBesideChecked>(target, u, v, width, au, av, pen);
+                });
         }
         return;
     }
@@ -211,6 +214,20 @@ void _WideLine(const tRasterTarget& target, tDrawingState& state, int64_t us, in
         _WideWalk<false>(target, state, us, vs, ue, ve, style, au, av);
     else
         _WideWalk<true>(target, state, us, vs, ue, ve, style, au, av);
+}
+
+// The common case of map lines, a short plain line well inside the bounds, straight to its
+// walk: it needs no clipping and no other style. False when the line is not such a line.
+bool _PlainLineInside(const tRasterTarget& target, tDrawingState& state, int64_t us, int64_t vs,
+                      int64_t ue, int64_t ve, int32_t style) {
+    constexpr int32_t kBeside = 2;
+    if (style < kLinePlain || style >= kLinePatterned || !target.InsideBy(us, vs, kBeside) ||
+        !target.InsideBy(ue, ve, kBeside))
+        return false;
+    int64_t au, av;
+    _Across(ue - us, ve - vs, &au, &av);
+    _WideWalk<false>(target, state, us, vs, ue, ve, style, au, av);
+    return true;
 }
 
 // Styles 17 and 18: every pixel on one side of the line, toward high u (high) or low u. With
@@ -369,6 +386,7 @@ void RasterLine(tDrawingSurface& surface, int64_t us, int64_t vs, int64_t ue, in
 
     const tRasterTarget target(surface, clip);
     tDrawingState& state = surface.State();
+    if (_PlainLineInside(target, state, us, vs, ue, ve, style)) return;
     if (style == kLineThick) {
         _ThickLine(surface, target, us, vs, ue, ve, param);
         return;
@@ -415,6 +433,21 @@ void tDrawingContext::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, i
 void tDrawingContext::DrawLine(tScreenPoint from, tScreenPoint to, int32_t style, bool clip,
                                int32_t param) {
     DrawLine(from.x, from.y, to.x, to.y, style, clip, param);
+}
+
+void tDrawingContext::DrawLines(const tScreenSegment* segments, int32_t count, int32_t style,
+                                bool clip, int32_t param) {
+    if (!mSurface || !segments || mSurface->Image().Empty()) return;
+    tDrawingSurface& surface = *mSurface;
+    const int64_t h = surface.ToU(0);
+    // Plain lines share one target; drawing them changes neither the bounds nor the state.
+    const tRasterTarget target(surface, clip);
+    for (int32_t i = 0; i < count; ++i) {
+        const tScreenSegment& s = segments[i];
+        const int64_t us = h - s.y1, vs = s.x1, ue = h - s.y2, ve = s.x2;
+        if (!_PlainLineInside(target, surface.State(), us, vs, ue, ve, style))
+            RasterLine(surface, us, vs, ue, ve, style, clip, param);
+    }
 }
 
 void tDrawingContext::DrawHLine(int32_t x1, int32_t y, int32_t x2) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kernel/RefArray.h"
+#include "storage/flash/FileStream.h"
 
 struct tBlockNode {
     int16_t childCount = 0;
@@ -19,4 +20,8 @@ struct tBlockNode {
     int32_t startPosition = -1;
     // The cell box {northing 0, easting 0, northing 1, easting 1}, for pruning covered cells.
     int32_t box[4] = {};
+    // The windows of the entry and feature data streams where the last layer's walk of this
+    // cell stopped: the next layer's walk starts inside them. They go with the view's regions.
+    tStreamWindow entryWindow;
+    tStreamWindow dataWindow;
 };

@@ -228,6 +228,7 @@ void tMapDatabase::ReplaceMaps(int16_t count, const tRefArray<tRefPtr<tQV7Librar
     for (int16_t view = 0; view < kViews; ++view) {
         mRegionCounts[view] = 0;
         mRegions[view] = tRefArray<tMapRegion>();
+        mKeptWindows[view] = 0;
     }
 }
 

@@ -117,6 +117,11 @@ public:
     // The selected map regions of a view (count and a counted copy of the array).
     int16_t Regions(int16_t view, tRefArray<tMapRegion>* regions);
     void SetRegions(int16_t view, int16_t count, const tRefArray<tMapRegion>& regions);
+    // Counts one more stream window kept in the view's block cells; false once the view keeps
+    // kMaxKeptWindows (the walk then reads those cells from the device as before). New regions
+    // start the count again.
+    bool TakeKeptWindow(int16_t view);
+    static constexpr int32_t kMaxKeptWindows = 256;
     uint8_t ChartPrepared(int16_t view) const;
     // The region selection's flags of a view (the job holding the view's mutex sets them).
     void SetSelectionFlags(int16_t view, uint8_t overzoom, uint8_t alwaysShown) {
@@ -219,6 +224,7 @@ private:
                                                 &mViewMutexStore[4]};
     int16_t mRegionCounts[kViews] = {};
     tRefArray<tMapRegion> mRegions[kViews];
+    int32_t mKeptWindows[kViews] = {};  // stream windows kept in the nodes of mRegions
     tMapDataChoice mDataChoices[kViews];
     int32_t mHighestDatedSequence = 0;
     int16_t mMapCount = 0;

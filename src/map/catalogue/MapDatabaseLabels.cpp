@@ -67,7 +67,14 @@ int16_t tMapDatabase::Regions(int16_t view, tRefArray<tMapRegion>* regions) {
 void tMapDatabase::SetRegions(int16_t view, int16_t count, const tRefArray<tMapRegion>& regions) {
     if (!_ValidViewIndex(view)) return;
     mRegions[view] = regions;
+    mKeptWindows[view] = 0;
     mRegionCounts[view] = count < 0 ? 0 : (count > regions.Count() ? regions.Count() : count);
+}
+
+bool tMapDatabase::TakeKeptWindow(int16_t view) {
+    if (!_ValidViewIndex(view) || mKeptWindows[view] >= kMaxKeptWindows) return false;
+    ++mKeptWindows[view];
+    return true;
 }
 
 uint8_t tMapDatabase::ChartPrepared(int16_t view) const {

@@ -33,6 +33,7 @@ void tMapDatabase::Rescan() {
         for (int16_t view = 0; view < kViews; ++view) {
             mRegionCounts[view] = 0;
             mRegions[view] = tRefArray<tMapRegion>();
+            mKeptWindows[view] = 0;
             mViewReset[view] = 0;
         }
         ScanMaps();

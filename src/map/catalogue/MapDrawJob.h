@@ -26,6 +26,7 @@
 #include "map/view/MapView.h"
 
 class tFileStream;
+struct tStreamWindow;
 class tQV7Library;
 class tPointStyle;
 class tLineStyle;
@@ -250,6 +251,8 @@ public:
     void RunLayerPass();
     void WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Library& library,
                        uint8_t level);
+    // Keeps the stream's window in the cell's window, within the view's budget.
+    void KeepCellWindow(const tFileStream& stream, tStreamWindow* window);
     void DrawMarkedItems();
     // The feature renderers; the stream stands at the entry's feature data.
     void DrawLineFeatures(tQV7Library& library, const tFeatureDefinition& definition,
@@ -287,6 +290,9 @@ public:
     // Draws a segment (clipped) and tells the trace.
     void EmitLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t style, int32_t width,
                   int32_t colour);
+    // Draws segments in turn (clipped), as EmitLine draws each, and tells the trace.
+    void EmitLines(const tScreenSegment* segments, int32_t count, int32_t style, int32_t width,
+                   int32_t colour);
 
     // Block transform: false (nothing changed) for a resolution of 0 or an extent of 0 or
     // less, which the callers skip.

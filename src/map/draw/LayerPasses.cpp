@@ -150,7 +150,27 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
     if (node.startPosition >= end || mLayer < node.currentLevel ||
         (node.currentLevel != -1 && node.currentLevel != mLayer))
         return;
-    stream.Seek(node.startPosition);
+    // A drawing walk starts in the windows the last layer's walk of the cell stopped in and
+    // keeps the ones it stops in, so that the cells of a view are read from the device about
+    // once rather than once a layer. Searches and picks walk as before.
+    const bool keep = !mSearchMode && mFeatureStream;
+    bool dataRead = false;
+    struct tKeepGuard {
+        tMapDrawJob& job;
+        tBlockNode& node;
+        const tFileStream& stream;
+        const bool& keep;
+        const bool& dataRead;
+        ~tKeepGuard() {
+            if (!keep) return;
+            job.KeepCellWindow(stream, &node.entryWindow);
+            if (dataRead) job.KeepCellWindow(*job.mFeatureStream, &node.dataWindow);
+        }
+    } keepGuard{*this, node, stream, keep, dataRead};
+    if (keep)
+        stream.Seek(node.startPosition, node.entryWindow);
+    else
+        stream.Seek(node.startPosition);
     if (node.skipCount) {
         uint32_t count = 0;
         stream.ReadVarUInt32(&count);
@@ -197,7 +217,12 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
         const int32_t dataEnd =
             static_cast<int32_t>(std::min<int64_t>(data + length, stream.FileSize()));
         tFileStream& feature = mFeatureStream ? *mFeatureStream : stream;
-        feature.Seek(static_cast<int32_t>(data));
+        if (keep) {
+            feature.Seek(static_cast<int32_t>(data), node.dataWindow);
+            dataRead = true;
+        } else {
+            feature.Seek(static_cast<int32_t>(data));
+        }
         switch (definition->mType) {
             case tFeatureDefinition::kPoint:
                 if (!mBorderSweep) DrawPointFeatures(library, *definition, d, feature, dataEnd, level);
@@ -216,6 +241,11 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
         if (&feature == &stream) stream.Seek(next);
         if (mSearchMode && MapQueryCancelled().load()) return;
     }
+}
+
+void tMapDrawJob::KeepCellWindow(const tFileStream& stream, tStreamWindow* window) {
+    if (!window->bytes && !MapDatabase().TakeKeptWindow(mViewIndex)) return;
+    stream.KeepWindow(window);
 }
 
 void tMapDrawJob::DrawMarkedItems() {

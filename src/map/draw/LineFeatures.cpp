@@ -101,6 +101,10 @@ struct tLineWalk {
     bool drawn = false;
     int32_t markCount = 0;
     tMark marks[tMapDrawJob::kMaxMarks];
+    // The segments not yet drawn: a record's segments go to the surface in one call.
+    static constexpr int32_t kBatch = 64;
+    int32_t segmentCount = 0;
+    tScreenSegment segments[kBatch];
     // The screen point of the last segment's end and the pen it was made from: the next
     // segment starts there.
     bool screenKnown = false;
@@ -113,6 +117,7 @@ struct tLineWalk {
         drawn = false;
         markCount = 0;
         screenKnown = false;
+        segmentCount = 0;
     }
     tPoint32 ScreenStart(int64_t fromX, int64_t fromY, int32_t shift) const {
         if (screenKnown && screenOfX == fromX && screenOfY == fromY) return screen;
@@ -171,6 +176,16 @@ void tMapDrawJob::EmitLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32
                            int32_t width, int32_t colour) {
     mContext.DrawLine(x1, y1, x2, y2, style, true, 0);
     if (mTrace) mTrace->Line(x1, y1, x2, y2, style, width, colour);
+}
+
+void tMapDrawJob::EmitLines(const tScreenSegment* segments, int32_t count, int32_t style,
+                            int32_t width, int32_t colour) {
+    mContext.DrawLines(segments, count, style, true, 0);
+    if (!mTrace) return;
+    for (int32_t i = 0; i < count; ++i) {
+        const tScreenSegment& s = segments[i];
+        mTrace->Line(s.x1, s.y1, s.x2, s.y2, style, width, colour);
+    }
 }
 
 void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinition& definition,
@@ -293,7 +308,7 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
         // The line item this record made in a pick, named once its walk is over.
         tRefPtr<tMapLineItem> picked;
         int64_t pickedIndex = 0;
-        const auto emit = [&](int32_t marks, int32_t angle) {
+        const auto emit = [&](int32_t marks, int32_t angle) __attribute__((always_inline)) {
             const int64_t fromX = walk.x;
             const int64_t fromY = walk.y;
             walk.x = tFeatureSteps::Add(walk.x, walk.pendingX);
@@ -372,7 +387,11 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                                                     static_cast<int32_t>(my), angle};
                 }
             }
-            EmitLine(a.mX, a.mY, b.mX, b.mY, lineStyle, width, colour);
+            if (walk.segmentCount == tLineWalk::kBatch) {
+                EmitLines(walk.segments, walk.segmentCount, lineStyle, width, colour);
+                walk.segmentCount = 0;
+            }
+            walk.segments[walk.segmentCount++] = {a.mX, a.mY, b.mX, b.mY};
         };
 
         for (int64_t i = 1; i < points; ++i) {
@@ -433,6 +452,8 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                 (last && !walk.drawn))
                 emit(marks, angle);
         }
+        EmitLines(walk.segments, walk.segmentCount, lineStyle, width, colour);
+        walk.segmentCount = 0;
         if (mCancelled) return;
         if (mSearchMode && MapQueryCancelled().load()) return;
         if (picked) {

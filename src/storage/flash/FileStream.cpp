@@ -121,6 +121,49 @@ void tFileStream::Seek(int32_t offset) {
     _SetWindow(std::move(block), std::min(length, mFileSize - offset));
 }
 
+void tFileStream::Seek(int32_t offset, const tStreamWindow& kept) {
+    const int64_t d = int64_t{offset} - mWindowStart;
+    if (d >= 0 && d < mSize) {
+        mReadPosition = static_cast<int32_t>(d);
+        return;
+    }
+    const int64_t k = int64_t{offset} - kept.start;
+    if (mDevice && kept.bytes && kept.fileId == mFileId && k >= 0 && k < kept.size &&
+        kept.size <= kOwnBlockBytes) {
+        // The window reads the kept bytes in place: the keeper holds them while it reads.
+        mData = kept.bytes.Get();
+        mBorrowed = mData;
+        mWindowStart = kept.start;
+        mSize = kept.size;
+        mReadPosition = static_cast<int32_t>(k);
+        mWritePosition = 0;
+        return;
+    }
+    Seek(offset);
+}
+
+bool tFileStream::KeepWindow(tStreamWindow* kept) const {
+    // Only the own block and kept bytes hold file bytes alone: the zero windows and shared
+    // blocks are not kept.
+    const bool own = mSeekBlock && mBlock == mSeekBlock && mData == mSeekBlock.Get();
+    const bool borrowed = mBorrowed && mData == mBorrowed;
+    if (!mDevice || !(own || borrowed) || mSize <= 0 || mSize > kOwnBlockBytes ||
+        int64_t{mWindowStart} + mSize > mFileSize)
+        return false;
+    if (kept->bytes && kept->fileId == mFileId && kept->start == mWindowStart &&
+        kept->size == mSize)
+        return true;
+    if (!kept->bytes) {
+        kept->bytes.Reset(static_cast<uint8_t*>(MemAllocArray(kOwnBlockBytes, 1)));
+        if (!kept->bytes) return false;
+    }
+    std::memmove(kept->bytes.Get(), mData, mSize);
+    kept->fileId = mFileId;
+    kept->start = mWindowStart;
+    kept->size = mSize;
+    return true;
+}
+
 bool tFileStream::_SeekIntoOwnBlock(int32_t offset) {
     if (!_HasOwnBlock()) return false;
     int32_t length = 0;

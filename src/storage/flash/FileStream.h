@@ -10,6 +10,17 @@
 #include "kernel/RefPtr.h"
 #include "storage/devices/StorageDevice.h"
 
+// A copy of a file stream's window that a reader keeps for when it comes back to the same part
+// of the file (the map walk keeps one per block cell across the layers of a view), so that
+// coming back reads nothing from the device. The bytes are the stream's own: valid while the
+// file keeps its id.
+struct tStreamWindow {
+    tRefPtr<uint8_t> bytes;  // allocated at the first keep, then rewritten in place
+    int32_t fileId = -1;
+    int32_t start = 0;
+    int32_t size = 0;
+};
+
 class tFileStream final : public tStream {
 public:
     tFileStream();
@@ -19,6 +30,13 @@ public:
     // Opens the first catalogue file of the slot with exactly this name.
     bool OpenByName(int16_t slot, const tString& name, bool useCache);
     void Seek(int32_t offset);
+    // Seek, reading the kept window's bytes in place when the current window does not hold
+    // offset and the kept one (of this file) does; the caller keeps them unchanged while the
+    // stream may read them (until the stream's next seek outside them, refill or close).
+    void Seek(int32_t offset, const tStreamWindow& kept);
+    // Copies the current window into kept; false when there is none to keep (a closed stream,
+    // zeros past the end, a shared block) or the heap is exhausted.
+    bool KeepWindow(tStreamWindow* kept) const;
     void Close();
     bool IsClosed() const { return !mDevice; }
     // The device kind, -1 when closed.
@@ -70,6 +88,8 @@ private:
     static constexpr int32_t kRefillCarryBytes = 64;
     static constexpr int32_t kOwnBlockBytes = kSeekBlockBytes + kRefillCarryBytes;
     tRefPtr<uint8_t> mSeekBlock;
+    // The kept bytes a Seek with a kept window made the window (while mData still points there).
+    const uint8_t* mBorrowed = nullptr;
     int32_t mWindowStart = 0;
     int32_t mFileSize = 0;
     int32_t mFileId = -1;

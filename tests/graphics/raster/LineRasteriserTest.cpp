@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "RasterFixture.h"
 
 class LineRasteriserTest : public tRasterTest {};
@@ -410,6 +412,32 @@ TEST_F(LineRasteriserTest, RunsAndPixelsKeepToTheClip) {
 ...0.......
 ...0.....0.
 ...........)");
+}
+
+TEST_F(LineRasteriserTest, ABatchOfLinesDrawsWhatTheLinesDrawOneByOne) {
+    // Inside, at the clip edges, crossing them, outside, zero-length, and a polyline; in the
+    // plain widths, a patterned style that carries its phase from line to line, and thick.
+    const tScreenSegment segments[] = {{5, 5, 9, 6},    {9, 6, 9, 6},   {9, 6, 12, 3},
+                                       {12, 3, 3, 9},   {4, 4, 4, 10},  {-5, 2, 8, 2},
+                                       {1, 1, 22, 14},  {20, 3, 30, 3}, {-9, -9, -2, -2},
+                                       {6, 12, 11, 12}, {4, 10, 12, 4}, {12, 10, 12, 10}};
+    for (const int32_t style : {0, 1, 2, 3, 4, 8}) {
+        for (const bool clip : {true, false}) {
+            Clear();
+            mContext.SetClipRect({4, 4, 12, 10});
+            mContext.SetLineWidth(3);
+            mContext.SetLinePattern(0b1100, 4);
+            for (const tScreenSegment& s : segments)
+                mContext.DrawLine(s.x1, s.y1, s.x2, s.y2, style, clip, 0);
+            const std::string oneByOne = Grid();
+            Clear();
+            mContext.SetClipRect({4, 4, 12, 10});
+            mContext.SetLineWidth(3);
+            mContext.SetLinePattern(0b1100, 4);
+            mContext.DrawLines(segments, static_cast<int32_t>(std::size(segments)), style, clip, 0);
+            EXPECT_EQ(Grid(), oneByOne) << style << (clip ? " clipped" : "");
+        }
+    }
 }
 
 TEST_F(LineRasteriserTest, BresenhamWalkVisitsEveryPointOnce) {

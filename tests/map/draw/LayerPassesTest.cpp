@@ -967,6 +967,27 @@ TEST_F(LayerPassesTest, GoldenPicturesAtThreeScalesAndTwoRotations) {
     }
 }
 
+TEST_F(LayerPassesTest, CellsPastTheKeptWindowBudgetDrawTheSamePicture) {
+    // The later layers start in the stream windows the earlier ones kept in the cells; with the
+    // view's budget used up, every cell is read from the device again, to the same picture.
+    Load({_GoldenMap()});
+    const std::vector<uint8_t> golden = _ReadFile(std::string(MAP_GOLDEN_DIR) + "/map_24km.pgm");
+    for (const bool budgetUsedUp : {false, true}) {
+        Job(0, 24000).ResetView();
+        EXPECT_TRUE(MapDatabase().TakeKeptWindow(mJob->mViewIndex));  // a new view counts afresh
+        if (budgetUsedUp)
+            while (MapDatabase().TakeKeptWindow(mJob->mViewIndex)) {
+            }
+        for (const int16_t layer : {100, 110, 200, 210}) Layer(layer);
+        std::string picture = "P5\n180 240\n15\n";
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 180; ++x) picture += static_cast<char>(Pixel(x, y));
+        EXPECT_TRUE(golden == std::vector<uint8_t>(picture.begin(), picture.end()))
+            << (budgetUsedUp ? "budget used up" : "budget free");
+        mJob = nullptr;
+    }
+}
+
 // ---- The border sweep ---------------------------------------------------------------------------
 
 TEST_F(LayerPassesTest, TheSweepFromKeptBordersDrawsWhatAWalkOfTheBlocksDraws) {

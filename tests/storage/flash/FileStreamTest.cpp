@@ -277,6 +277,67 @@ TEST_F(FileStreamTest, SeeksBackAndForthWithinAndAcrossBlocksReadTheFile) {
     }
 }
 
+TEST_F(FileStreamTest, AKeptWindowServesSeeksIntoItAndOnlyThose) {
+    const std::string path = WriteFile(mMaps + "/kept.qv7", 3000, 9);
+    const std::string other = WriteFile(mMaps + "/other.qv7", 3000, 10);
+    const std::string bytes = Contents(path);
+    mManager->Start();
+    for (bool cached : {true, false}) {
+        tFileStream stream;
+        ASSERT_TRUE(stream.OpenById(IdOf(path), cached));
+        tStreamWindow kept;
+        EXPECT_FALSE(stream.KeepWindow(&kept));  // no window yet
+        stream.Seek(700);
+        ASSERT_TRUE(stream.KeepWindow(&kept));
+        EXPECT_EQ(kept.start, 700);
+        EXPECT_GT(kept.size, 0);
+        // Elsewhere and back: each seek reads the file's bytes, through the kept window while
+        // it holds the offset and from the device beyond it; reads run on past it.
+        const struct {
+            int32_t from;
+            int32_t to;
+        } seeks[] = {{2500, 700},
+                     {2500, 700 + kept.size - 1},
+                     {2500, 699},
+                     {10, 700 + kept.size},
+                     {2500, 750}};
+        for (const auto& c : seeks) {
+            stream.Seek(c.from);
+            stream.Seek(c.to, kept);
+            EXPECT_EQ(stream.Position(), c.to);
+            EXPECT_EQ(ReadInPieces(stream, 600), bytes.substr(c.to, 600))
+                << c.to << (cached ? " cached" : "");
+        }
+        // Keeping the window the stream reads in place changes nothing; another keep takes the
+        // stream's new window.
+        stream.Seek(2500);
+        stream.Seek(720, kept);
+        EXPECT_TRUE(stream.KeepWindow(&kept));
+        EXPECT_EQ(kept.start, 700);
+        stream.Seek(1500);
+        ASSERT_TRUE(stream.KeepWindow(&kept));
+        EXPECT_EQ(kept.start, 1500);
+        // A window of another file is not taken.
+        tFileStream second;
+        ASSERT_TRUE(second.OpenById(IdOf(other), cached));
+        second.Seek(1510, kept);
+        EXPECT_EQ(ReadInPieces(second, 40), Contents(other).substr(1510, 40));
+    }
+}
+
+TEST_F(FileStreamTest, TheZerosPastTheEndAreNotKept) {
+    const std::string path = WriteFile(mMaps + "/short.qv7", 100, 11);
+    mManager->Start();
+    tFileStream stream;
+    ASSERT_TRUE(stream.OpenById(IdOf(path), true));
+    stream.Seek(90);
+    uint8_t skipped[20];
+    stream.ReadBytes(skipped, 20);  // on into the zeros past the end
+    tStreamWindow kept;
+    EXPECT_FALSE(stream.KeepWindow(&kept));
+    EXPECT_FALSE(kept.bytes);
+}
+
 TEST_F(FileStreamTest, ARefillAfterTheCardWasExchangedKeepsTheCarriedBytesThenZeros) {
     const std::string path = WriteFile(mCardA + "/v.qv7", 3000, 8);
     const std::string bytes = Contents(path);
