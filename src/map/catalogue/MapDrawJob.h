@@ -293,6 +293,23 @@ public:
     // Draws segments in turn (clipped), as EmitLine draws each, and tells the trace.
     void EmitLines(const tScreenSegment* segments, int32_t count, int32_t style, int32_t width,
                    int32_t colour);
+    // Segments of one pen gathered so that they go to the surface in few calls, in their order.
+    struct tSegmentBatch {
+        static constexpr int32_t kSize = 64;
+        int32_t count = 0;
+        tScreenSegment segments[kSize];
+    };
+    // Adds a segment to the batch, drawing the batch first when it is full.
+    void BatchLine(tSegmentBatch& batch, const tScreenSegment& segment, int32_t style,
+                   int32_t width, int32_t colour) {
+        if (batch.count == tSegmentBatch::kSize) FlushLines(batch, style, width, colour);
+        batch.segments[batch.count++] = segment;
+    }
+    // Draws the segments the batch holds and empties it.
+    void FlushLines(tSegmentBatch& batch, int32_t style, int32_t width, int32_t colour) {
+        EmitLines(batch.segments, batch.count, style, width, colour);
+        batch.count = 0;
+    }
 
     // Block transform: false (nothing changed) for a resolution of 0 or an extent of 0 or
     // less, which the callers skip.

@@ -136,18 +136,11 @@ void tMapDrawJob::DrawKeptBorders() {
         if (!SetupLineDrawing(group.drawing, &lineStyle, &width)) continue;
         const uint8_t pen = group.drawing.mColor;
         const int32_t colour = pen < kAreaColours ? mAreaColourMap[pen] : pen;
-        // The group's segments go to the surface in batches, in their order.
-        constexpr int32_t kBatch = 64;
-        tScreenSegment batch[kBatch];
-        int32_t count = 0;
+        tSegmentBatch batch;
         for (int32_t i = group.firstSegment; i < end; ++i) {
             const tKeptSegment& s = mKeptSegments[i];
-            batch[count++] = {s.x1, s.y1, s.x2, s.y2};
-            if (count == kBatch) {
-                EmitLines(batch, count, lineStyle, width, colour);
-                count = 0;
-            }
+            BatchLine(batch, {s.x1, s.y1, s.x2, s.y2}, lineStyle, width, colour);
         }
-        EmitLines(batch, count, lineStyle, width, colour);
+        FlushLines(batch, lineStyle, width, colour);
     }
 }

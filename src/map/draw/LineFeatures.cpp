@@ -101,10 +101,8 @@ struct tLineWalk {
     bool drawn = false;
     int32_t markCount = 0;
     tMark marks[tMapDrawJob::kMaxMarks];
-    // The segments not yet drawn: a record's segments go to the surface in one call.
-    static constexpr int32_t kBatch = 64;
-    int32_t segmentCount = 0;
-    tScreenSegment segments[kBatch];
+    // The segments not yet drawn: a record's segments go to the surface together.
+    tMapDrawJob::tSegmentBatch batch;
     // The screen point of the last segment's end and the pen it was made from: the next
     // segment starts there.
     bool screenKnown = false;
@@ -117,7 +115,7 @@ struct tLineWalk {
         drawn = false;
         markCount = 0;
         screenKnown = false;
-        segmentCount = 0;
+        batch.count = 0;
     }
     tPoint32 ScreenStart(int64_t fromX, int64_t fromY, int32_t shift) const {
         if (screenKnown && screenOfX == fromX && screenOfY == fromY) return screen;
@@ -387,11 +385,7 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                                                     static_cast<int32_t>(my), angle};
                 }
             }
-            if (walk.segmentCount == tLineWalk::kBatch) {
-                EmitLines(walk.segments, walk.segmentCount, lineStyle, width, colour);
-                walk.segmentCount = 0;
-            }
-            walk.segments[walk.segmentCount++] = {a.mX, a.mY, b.mX, b.mY};
+            BatchLine(walk.batch, {a.mX, a.mY, b.mX, b.mY}, lineStyle, width, colour);
         };
 
         for (int64_t i = 1; i < points; ++i) {
@@ -452,8 +446,7 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                 (last && !walk.drawn))
                 emit(marks, angle);
         }
-        EmitLines(walk.segments, walk.segmentCount, lineStyle, width, colour);
-        walk.segmentCount = 0;
+        FlushLines(walk.batch, lineStyle, width, colour);
         if (mCancelled) return;
         if (mSearchMode && MapQueryCancelled().load()) return;
         if (picked) {
