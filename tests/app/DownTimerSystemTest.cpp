@@ -1,6 +1,8 @@
-// The Down Timer in the running unit: opened from the Utilities menu, switched on, given an
-// initial value of three seconds by keys and reset; with the simulator sending a fix a second
-// the LCD shows the count falling and then the "Down Timer Expired" alarm.
+// The Down Timer in the running unit: opened from the Utilities menu, given an initial value of
+// ten seconds by keys, switched on and reset; the count falls with the unit's clock seconds, and
+// the LCD shows it falling and then the "Down Timer Expired" alarm. The count runs in real time
+// from the moment the timer is on, so every check after that takes any count up to the value as
+// the one just reset: a loaded machine may take seconds over a key.
 #include <atomic>
 #include <cstdio>
 #include <vector>
@@ -32,13 +34,14 @@ const QRect kWholeScreen(QPoint(0, 0), QPoint(179, 239));
 // The running count's entry on the page.
 const QRect kCountEntry(3, 105, 170, 39);
 constexpr int32_t kDownTimerAlarm = 23;
+constexpr int32_t kTenSeconds = 10;
 
 std::atomic<int> gFixes{-1};
 std::atomic<int32_t> gStart{-1};
 std::atomic<int32_t> gRemaining{-1};
 std::atomic<bool> gAlarm{false};
 
-// Starts the simulator, then for fifteen seconds takes away every alarm but the timer's (the
+// Starts the simulator, then for forty seconds takes away every alarm but the timer's (the
 // simulator's own notice would cover the page) and notes when the timer's shows.
 void _StartSimulator(int32_t) {
     tGpsSimulatorSettings simulator;
@@ -46,7 +49,7 @@ void _StartSimulator(int32_t) {
     simulator.mLongitude = -1.8;
     simulator.mOn = true;
     tGpsClient().SetSimulatorSettings(simulator);
-    for (int32_t i = 0; i < 150; ++i) {
+    for (int32_t i = 0; i < 400; ++i) {
         SwitchSimulatorOnIfOff(simulator);
         {
             tMutexLock lock(NavigationMonitor().Mutex());
@@ -65,8 +68,9 @@ void _StartSimulator(int32_t) {
     KeepSimulatorOn(simulator);
 }
 
-// Reads the timer until it holds the three seconds set by keys, for at most half a minute: the
-// page hands the values to the navigation monitor, which a loaded machine may run late.
+// Reads the timer until it starts at the ten seconds set by keys and runs from them, for at most
+// half a minute: the page hands the values to the navigation monitor, which a loaded machine may
+// run late.
 void _ReadTimer(int32_t) {
     int32_t start = -1, remaining = -1;
     for (int32_t i = 0; i < 300; ++i) {
@@ -75,7 +79,7 @@ void _ReadTimer(int32_t) {
             start = NavigationMonitor().mTimers.mDownStart;
             remaining = NavigationMonitor().mTimers.mDownRemaining;
         }
-        if (start == 3 && remaining == 3) break;
+        if (start == kTenSeconds && remaining <= kTenSeconds) break;
         TaskDelay(100);
     }
     gRemaining.store(remaining);
@@ -153,24 +157,24 @@ void _FocusTo(int16_t slot) {
     }
 }
 
-// 0:00:03 as the entry's cells: two each for hours, minutes and seconds, between separators
+// 0:00:10 as the entry's cells: two each for hours, minutes and seconds, between separators
 // (-1). A cell that is not a digit counts as 0, as the page reads it.
-constexpr int kThreeSeconds[] = {0, 0, -1, 0, 0, -1, 0, 3};
+constexpr int kTenSecondCells[] = {0, 0, -1, 0, 0, -1, 1, 0};
 
 int _Digit(uint16_t cell) { return tChar16::IsDigit(cell) ? tChar16::Code(cell) - '0' : 0; }
 
-// The first cell of the entry that differs from 0:00:03, -1 when none does.
+// The first cell of the entry that differs from 0:00:10, -1 when none does.
 int _WrongCell(const tDownTimerView& v) {
-    if (v.typed.size() != std::size(kThreeSeconds)) return -2;
-    for (int cell = 0; cell < static_cast<int>(std::size(kThreeSeconds)); ++cell)
-        if (kThreeSeconds[cell] >= 0 && _Digit(v.typed[cell]) != kThreeSeconds[cell]) return cell;
+    if (v.typed.size() != std::size(kTenSecondCells)) return -2;
+    for (int cell = 0; cell < static_cast<int>(std::size(kTenSecondCells)); ++cell)
+        if (kTenSecondCells[cell] >= 0 && _Digit(v.typed[cell]) != kTenSecondCells[cell]) return cell;
     return -1;
 }
 
-// Types 0:00:03 into the entry being edited: LEFT and RIGHT move the cursor to the first wrong
+// Types 0:00:10 into the entry being edited: LEFT and RIGHT move the cursor to the first wrong
 // cell (LEFT only while a cell is left of it: on the first it clears the entry), UP and DOWN
 // step its digit.
-void _TypeThreeSeconds() {
+void _TypeTenSeconds() {
     constexpr int kMostKeys = 40;
     for (int step = 0;; ++step) {
         const tDownTimerView view = _View();
@@ -184,31 +188,33 @@ void _TypeThreeSeconds() {
                             [from](const tDownTimerView& v) { return v.cursor != from; });
         } else {
             const std::vector<uint16_t> before = view.typed;
-            shown = PageKey(_View, _Digit(before[cell]) < kThreeSeconds[cell] ? kKeyUp : kKeyDown,
+            shown = PageKey(_View, _Digit(before[cell]) < kTenSecondCells[cell] ? kKeyUp : kKeyDown,
                             [&before](const tDownTimerView& v) { return v.typed != before; });
         }
         if (!shown) _NotSet("typing");
     }
 }
 
-// "Down Timer" on; the initial value entered, typed as 0:00:03 and taken with ENTER; then
-// "Reset Down Timer" puts the count at it.
+// The initial value entered, typed as 0:00:10 and taken with ENTER; "Down Timer" on (the count
+// then falls from the minute it held); "Reset Down Timer" puts the count at the ten seconds. The
+// value comes first so that the minute cannot run out while it is typed.
 void _SetByKeys() {
     if (!PageUntil(_View, [](const tDownTimerView& v) { return v.active; })) _exit(kPageNotShown);
+    _FocusTo(tTimerPage::kValue);
+    if (!PageKey(_View, kKeyEnter, [](const tDownTimerView& v) { return v.editing; }))
+        _NotSet("entering");
+    _TypeTenSeconds();
+    if (!PageKey(_View, kKeyEnter,
+                 [](const tDownTimerView& v) { return !v.editing && v.value == kTenSeconds; }))
+        _NotSet("confirming");
     _FocusTo(tTimerPage::kRunning);
     if (!_View().running &&
         !PageKey(_View, kKeyEnter, [](const tDownTimerView& v) { return v.running; }))
         _NotSet("on");
-    _FocusTo(tTimerPage::kValue);
-    if (!PageKey(_View, kKeyEnter, [](const tDownTimerView& v) { return v.editing; }))
-        _NotSet("entering");
-    _TypeThreeSeconds();
-    if (!PageKey(_View, kKeyEnter,
-                 [](const tDownTimerView& v) { return !v.editing && v.value == 3; }))
-        _NotSet("confirming");
     _FocusTo(tTimerPage::kReset);
-    if (!PageKey(_View, kKeyEnter,
-                 [](const tDownTimerView& v) { return !v.resetHeld && v.remaining == 3; }))
+    if (!PageKey(_View, kKeyEnter, [](const tDownTimerView& v) {
+            return !v.resetHeld && v.remaining > 0 && v.remaining <= kTenSeconds;
+        }))
         _NotSet("reset");
 }
 
@@ -221,7 +227,8 @@ void _DownTimerScenario() {
     _SetByKeys();
     if (TopPopup() != kWholeScreen) _exit(kPageNotShown);
     RunAsTask(_ReadTimer, "ReadTimer");
-    if (!WaitFor([] { return gStart.load() >= 0; }) || gStart.load() != 3 || gRemaining.load() != 3)
+    if (!WaitFor([] { return gStart.load() >= 0; }) || gStart.load() != kTenSeconds ||
+        gRemaining.load() > kTenSeconds)
         _exit(kNotSetByKeys);
 
     const QImage reset = Frame();
