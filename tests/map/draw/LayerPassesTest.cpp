@@ -992,8 +992,9 @@ TEST_F(LayerPassesTest, CellsPastTheKeptWindowBudgetDrawTheSamePicture) {
 
 TEST_F(LayerPassesTest, TheSweepFromKeptBordersDrawsWhatAWalkOfTheBlocksDraws) {
     // Layer 100 in two passes: an outline drawn at once before any batch opens, filled areas
-    // with thin and wide borders (one area of two rings, one of which leaves the view), an
-    // area of another pass count, and a fill without a border. Layers 110, 200 and 210: the
+    // with thin and wide borders (one area of two rings, one of which leaves the view; one of
+    // a ring with sub-pixel steps and a ring broken by a zero delta), an area of another pass
+    // count, and a fill without a border. Layers 110, 200 and 210: the
     // golden map's lake, park and roads.
     const tAreaStyleSpec outline = _AreaStyle(255, 0xFFFFFFFF, 1);
     const tAreaStyleSpec thin = _AreaStyle(3, 0xFFFFFFFF, 1);
@@ -1018,6 +1019,11 @@ TEST_F(LayerPassesTest, TheSweepFromKeptBordersDrawsWhatAWalkOfTheBlocksDraws) {
                                                   _Square(16000, 20000, 5000)})),
                  _E(first + 2, _Area(wide, "W", {_Square(7000, 18000, 3000)})),
                  _E(first + 1, _Area(thin, "U", {_Square(12000, 14000, 2500)})),
+                 _E(first + 1, _Area(thin, "S",
+                                     {{{6000, 12000}, {1500, 0}, {3, 2}, {4, 1}, {0, 1500},
+                                       {-1507, 0}, {0, -1503}},
+                                      {{9000, 4000}, {1500, 0}, {0, 0}, {0, 1500}, {3, 2},
+                                       {-1503, 0}, {0, 0}, {0, -1502}}})),
                  _E(first + 3, _Area(plain, "P", {_Square(9000, 9000, 2000)}))});
     spec.regions[0].layerTables[0].rows = {{100, 2}, {110, 1}, {200, 1}, {210, 1}};
     Load({spec});
