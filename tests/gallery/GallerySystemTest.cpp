@@ -34,11 +34,12 @@ using namespace gallery;
 // clang-format off
 const std::vector<tKnownFinding> kKnownOpenFindings = {
     // Texts wider than the control the layout gives them, in the control's own font: the Browse
-    // Files size column (46 pixels, font 11), the Initialize GPS month drop-down (55 pixels
-    // beside its arrow) and time entry (75 pixels, entry font 20), and the Screen page's "+"
-    // labels (10 pixels high, font 11).
+    // Files size column (46 pixels, font 11: "bytes" after a size, other languages write a
+    // unit symbol), the Initialize GPS month drop-down (55 pixels beside its arrow: the long
+    // month names of every language) and time entry (75 pixels, entry font 20), and the Screen
+    // page's "+" labels (10 pixels high, font 11).
     {"tBrowseFilesPage",         "* bytes"},
-    {"tInitializeGpsPage",       "December"},
+    {"tInitializeGpsPage",       "*", "control 0 type 7"},
     {"tInitializeGpsPage",       "??:??:?? ?M"},
     {"tScreenPage",              "+"},
     // Datum names wider than the list, which scrolls sideways to show the rest.

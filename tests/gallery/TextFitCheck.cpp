@@ -178,7 +178,7 @@ bool IsKnown(const tTextFinding& finding, const std::vector<tKnownFinding>& know
         return fnmatch(pattern, text.c_str(), 0) == 0;
     };
     for (const tKnownFinding& k : known) {
-        if (!matches(k.page, finding.page)) continue;
+        if (!matches(k.page, finding.page) || !matches(k.part, finding.part)) continue;
         if (matches(k.text, finding.text) ||
             (finding.kind == tTextFinding::kOver && matches(k.text, finding.other)))
             return true;

@@ -26,11 +26,13 @@ struct tTextFinding {
     std::string Describe() const;
 };
 
-// A finding known to be open: the page's class and the text, each a shell pattern ("*" any
-// run of characters, "?" one), for texts that change from run to run such as clocks.
+// A finding known to be open: the page's class, the text and the part that drew it, each a
+// shell pattern ("*" any run of characters, "?" one), for texts that change from run to run
+// such as clocks, and for a control too small for a text in any language.
 struct tKnownFinding {
     const char* page;
     const char* text;
+    const char* part = "*";
 };
 
 class tTextFitCheck : public tTextObserver {
