@@ -186,8 +186,8 @@ public:
           mBytesPerRow(target.BytesPerRow()),
           mULow(int64_t{target.ULow()} + kBeside),
           mVLow(int64_t{target.VLow()} + kBeside),
-          mUSpan(int64_t{target.UHigh()} - kBeside - mULow),
-          mVSpan(int64_t{target.VHigh()} - kBeside - mVLow),
+          mUCount(_Count(mULow, int64_t{target.UHigh()} - kBeside)),
+          mVCount(_Count(mVLow, int64_t{target.VHigh()} - kBeside)),
           mGrey(grey) {}
 
     // False, drawing nothing, when the line comes closer than two pixels to the bounds.
@@ -229,19 +229,22 @@ public:
 private:
     static constexpr int32_t kBeside = 2;
 
-    // One unsigned comparison an axis (wrapping, so no coordinate can overflow); a negative
-    // span, no room at all, leaves nothing inside.
-    static bool _Within(int64_t a, int64_t low, int64_t span) {
-        return span >= 0 &&
-               static_cast<uint64_t>(a) - static_cast<uint64_t>(low) <= static_cast<uint64_t>(span);
+    // The coordinates from low to high, none when high lies below low.
+    static uint64_t _Count(int64_t low, int64_t high) {
+        return high < low ? 0 : static_cast<uint64_t>(high - low) + 1;
+    }
+    // One unsigned comparison an axis; it wraps, so that no coordinate can overflow.
+    static bool _Within(int64_t a, int64_t low, uint64_t count) {
+        return static_cast<uint64_t>(a) - static_cast<uint64_t>(low) < count;
     }
     bool _Inside(int64_t u, int64_t v) const {
-        return _Within(u, mULow, mUSpan) && _Within(v, mVLow, mVSpan);
+        return _Within(u, mULow, mUCount) && _Within(v, mVLow, mVCount);
     }
 
     uint8_t* mPixels;
     int32_t mBytesPerRow;
-    int64_t mULow, mVLow, mUSpan, mVSpan;  // two pixels inside the target's bounds
+    int64_t mULow, mVLow;  // two pixels inside the target's bounds
+    uint64_t mUCount, mVCount;
     tGreyLevel mGrey;
 };
 
