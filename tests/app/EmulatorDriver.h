@@ -27,7 +27,11 @@
 #include "host/EmulatorWindow.h"
 #include "host/LcdDisplay.h"
 #include "kernel/KernelEventFlags.h"
+#include "kernel/KernelLock.h"
 #include "kernel/Scheduler.h"
+#include "windows/base/Window.h"
+#include "windows/base/WindowHandle.h"
+#include "windows/groups/GroupManager.h"
 
 namespace emulator_driver {
 
@@ -125,16 +129,81 @@ inline QImage _ComposedFrame() {
     return LcdImage();
 }
 
+// Rest of the unit: a probe task below every task that works on keys and redraws runs only when
+// they all wait for work, and checks that GroupManager has no composition pending either.
+
+// Exit code of a scenario whose unit never came to rest.
+inline constexpr int kNeverSettled = 9;
+
+namespace probe {
+// Below every task of the unit except Idle, so that it runs only when they all wait.
+inline constexpr int32_t kPriority = 10;
+inline tKernelEventFlags* gAsk = nullptr;
+inline std::atomic<int> gAnswer{0};  // 0 none yet, 1 busy, 2 at rest
+inline QRect gTopPopup;              // written before the answer, read after it
+inline tWindowKey gTopKey{-1, -1};   // the same
+inline std::atomic<int32_t> gCompositions{0};
+
+[[noreturn]] inline void ProbeTask(int32_t) {
+    for (;;) {
+        gAsk->Wait();
+        bool pending = false;
+        {
+            tKernelLock lock;  // the emulator window asks for redraws from its own thread
+            pending = GroupManager().Composition().RedrawPending();
+            gCompositions.store(GroupManager().Composition().Compositions());
+        }
+        gTopPopup = QRect();
+        gTopKey = {-1, -1};
+        if (const tGroupEntry* top = GroupManager().Popups().Top()) {
+            gTopKey = top->mKey;
+            if (const tRefPtr<tWindow> window = WindowOfHandle(top->mWindow))
+                gTopPopup =
+                    QRect(QPoint(window->mX, window->mY), QPoint(window->mRight, window->mBottom));
+        }
+        gAnswer.store(pending ? 1 : 2);
+    }
+}
+}  // namespace probe
+
+// Starts the probe task; later calls find it running.
+inline void StartProbe() {
+    static tKernelEventFlags ask(1);
+    if (probe::gAsk) return;
+    probe::gAsk = &ask;
+    IrqEnter();
+    MakeTaskReady(CreateTask(probe::kPriority, probe::ProbeTask, nullptr, 8192, "Probe"));
+    IrqLeave();
+}
+
+// Waits until the unit is at rest: every task of the unit waits and no redraw is pending. A
+// page that blinks or follows the fix keeps a sanitized unit on a loaded machine busy for long
+// stretches, so rest may take a minute and a half to come.
+inline void Settle() {
+    const bool rested = WaitFor([] {
+        probe::gAnswer.store(0);
+        IrqEnter();
+        probe::gAsk->Set(1);
+        IrqLeave();
+        if (!WaitFor([] { return probe::gAnswer.load() != 0; })) return false;
+        if (probe::gAnswer.load() == 2) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return false;
+    }, std::chrono::seconds(90));
+    if (!rested) _exit(kNeverSettled);
+}
+
 // Waits for the first composed frame (asking for one as Screen Copy does, since it may come
-// before the window made the LCD) with the disclaimer cleared, and returns it; exits with
-// kNoFirstFrame when none shows.
+// before the window made the LCD), then for the disclaimer to be cleared and the unit to come to
+// rest behind it, and returns the frame; exits with kNoFirstFrame when none shows.
 inline QImage WaitForFirstFrame() {
     _ComposedFrame();
     IrqEnter();
     MakeTaskReady(CreateTask(60, ClearDisclaimerTask, nullptr, 8192, "ClearDisclaimer"));
     IrqLeave();
     if (!WaitFor([] { return gDisclaimerCleared.load(); })) _exit(kNoFirstFrame);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    StartProbe();
+    Settle();
     return _ComposedFrame();
 }
 
