@@ -61,10 +61,7 @@ public:
     uint8_t* Row(int32_t v) const { return mPixels + v * mBytesPerRow; }
     int32_t BytesPerRow() const { return mBytesPerRow; }
     static void PutInRow(uint8_t* row, int32_t u, tGreyLevel grey) {
-        constexpr uint8_t kNibble[2] = {0xF0, 0x0F};  // even u is the high nibble
-        const uint8_t nibble = kNibble[u & 1];
-        uint8_t& cell = row[u >> 1];
-        cell = static_cast<uint8_t>((cell & ~nibble) | ((grey & 0xF) * 0x11 & nibble));
+        _PutNibble(row[u >> 1], u, grey);
     }
     // A run along u in one stored row (a screen column); the ends may come in either order.
     void RunU(int64_t u0, int64_t u1, int64_t v, tGreyLevel grey) const;
@@ -74,7 +71,14 @@ public:
     void Block(int64_t u0, int64_t v0, int64_t u1, int64_t v1, tGreyLevel grey) const;
 
 private:
-    void _Put(int32_t u, int32_t v, tGreyLevel grey) const { PutInRow(Row(v), u, grey); }
+    void _Put(int32_t u, int32_t v, tGreyLevel grey) const {
+        _PutNibble(mPixels[v * mBytesPerRow + (u >> 1)], u, grey);
+    }
+    // Pixel u's nibble of its byte: the high one for even u.
+    static void _PutNibble(uint8_t& cell, int32_t u, tGreyLevel grey) {
+        const int32_t shift = (u & 1) ? 0 : 4;
+        cell = static_cast<uint8_t>((cell & ~(0xF << shift)) | ((grey & 0xF) << shift));
+    }
 
     tDrawingSurface& mSurface;
     uint8_t* mPixels = nullptr;
