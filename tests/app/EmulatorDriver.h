@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -180,16 +181,18 @@ inline void StartProbe() {
 // page that blinks or follows the fix keeps a sanitized unit on a loaded machine busy for long
 // stretches, so rest may take a minute and a half to come.
 inline void Settle() {
-    const bool rested = WaitFor([] {
-        probe::gAnswer.store(0);
-        IrqEnter();
-        probe::gAsk->Set(1);
-        IrqLeave();
-        if (!WaitFor([] { return probe::gAnswer.load() != 0; })) return false;
-        if (probe::gAnswer.load() == 2) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return false;
-    }, std::chrono::seconds(90));
+    const bool rested = WaitFor(
+        [] {
+            probe::gAnswer.store(0);
+            IrqEnter();
+            probe::gAsk->Set(1);
+            IrqLeave();
+            if (!WaitFor([] { return probe::gAnswer.load() != 0; })) return false;
+            if (probe::gAnswer.load() == 2) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return false;
+        },
+        std::chrono::seconds(90));
     if (!rested) _exit(kNeverSettled);
 }
 
@@ -225,26 +228,31 @@ inline void SwitchOff() {
 // Runs the drivers one after the other, each in a child process of its own, on the same files
 // in a folder of their own (so each run finds what the ones before left in the .dat), and
 // expects every run to end with exit code 0. The executable's name chooses the product model.
+// With rom, a copy of that ROM file lies beside the executable, as in an installed emulator.
 inline void ExpectRunsPass(const char* scenario, std::initializer_list<void (*)()> drivers,
-                           const char* model = "WayfellTrek60") {
+                           const char* model = "WayfellTrek60", const char* rom = nullptr) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
     const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);
+    const std::string romCopy =
+        rom ? folder + "/" + std::filesystem::path(rom).filename().string() : std::string();
     if (!testing::internal::InDeathTestChild()) {
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        if (rom) std::filesystem::copy_file(rom, romCopy);
     }
     const std::string exe = folder + "/" + model;
     for (void (*driver)() : drivers)
         EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
     for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
+    if (rom) std::remove(romCopy.c_str());
     rmdir(folder.c_str());
 }
 
-// Runs the scenario in a child process with its files in a folder of its own, and expects it
+// Runs the scenario in a child process with its files in a folder of their own, and expects it
 // to end with exit code 0.
 inline void ExpectScenarioPasses(const char* scenario, void (*driver)(),
-                                 const char* model = "WayfellTrek60") {
-    ExpectRunsPass(scenario, {driver}, model);
+                                 const char* model = "WayfellTrek60", const char* rom = nullptr) {
+    ExpectRunsPass(scenario, {driver}, model, rom);
 }
 
 }  // namespace emulator_driver
