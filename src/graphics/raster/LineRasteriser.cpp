@@ -22,7 +22,7 @@ int32_t gWavePosition = 0;
 int64_t _Abs(int64_t a) { return a < 0 ? -a : a; }
 
 // The pattern's colour for the next pixel: the pen, the gap colour, or -1 to leave the pixel.
-int32_t _PatternColor(tDrawingState& state) {
+[[gnu::always_inline]] inline int32_t _PatternColor(tDrawingState& state) {
     if (state.linePatternGap > 0 && --state.linePatternGap == 0) {
         state.linePattern = static_cast<uint32_t>((uint64_t{1} << state.linePatternDash) - 1);
         state.linePatternGap = state.linePatternPeriod - state.linePatternDash;
@@ -50,8 +50,8 @@ void _PatternStepBack(tDrawingState& state) {
 // (kBesideChecked false).
 template <bool kBesideChecked = true>
 [[gnu::always_inline]] inline void _PlotWide(const tRasterTarget& target, int64_t u, int64_t v,
-                                             int32_t width, int64_t au, int64_t av,
-                                             tGreyLevel grey, bool lowSide = false) {
+                                             int32_t width, int64_t au, int64_t av, tGreyLevel grey,
+                                             bool lowSide = false) {
     const auto beside = [&](int64_t k) {
         if constexpr (kBesideChecked)
             target.Pixel(u + k * au, v + k * av, grey);
@@ -172,34 +172,127 @@ void _Across(int64_t du, int64_t dv, int64_t* au, int64_t* av) {
     *av = steep ? 0 : 1;
 }
 
+// Plain lines kWidth pixels wide in one grey. Walk draws a line whose pixels beside it lie
+// inside the target; Draw first checks that the line keeps two pixels from the bounds, which is
+// the common case of map lines and needs no clipping. The walk steps a row address and u rather
+// than working out each pixel's address: along u the pixels beside are the same nibble in the
+// rows beside, along v they are the nibbles beside in the row. The bounds are copies, so that
+// the pixel writes cannot make the compiler load them again.
+template <int32_t kWidth>
+class tPlainLines {
+public:
+    tPlainLines(const tRasterTarget& target, tGreyLevel grey)
+        : mPixels(target.Row(0)),
+          mBytesPerRow(target.BytesPerRow()),
+          mULow(int64_t{target.ULow()} + kBeside),
+          mVLow(int64_t{target.VLow()} + kBeside),
+          mUCount(_Count(mULow, int64_t{target.UHigh()} - kBeside)),
+          mVCount(_Count(mVLow, int64_t{target.VHigh()} - kBeside)),
+          mGrey(grey) {}
+
+    // False, drawing nothing, when the line comes closer than two pixels to the bounds.
+    [[gnu::always_inline]] bool Draw(int64_t us, int64_t vs, int64_t ue, int64_t ve) const {
+        if (!_Inside(us, vs) || !_Inside(ue, ve)) return false;
+        Walk(static_cast<int32_t>(us), static_cast<int32_t>(vs), static_cast<int32_t>(ue),
+             static_cast<int32_t>(ve));
+        return true;
+    }
+
+    [[gnu::always_inline]] void Walk(int32_t us, int32_t vs, int32_t ue, int32_t ve) const {
+        // Locals, as the compiler must assume that a pixel write may change a member.
+        const int32_t bytesPerRow = mBytesPerRow;
+        const tGreyLevel grey = mGrey;
+        const int32_t du = std::abs(ue - us), dv = std::abs(ve - vs);
+        const int32_t su = ue >= us ? 1 : -1;
+        const int32_t rowStep = ve >= vs ? bytesPerRow : -bytesPerRow;
+        uint8_t* row = mPixels + vs * bytesPerRow;
+        int32_t u = us;
+        const auto stepU = [&] { u += su; };
+        const auto stepRow = [&] { row += rowStep; };
+        if (du < dv) {
+            WalkStoredSteps(dv, du, su < 0, stepRow, stepU, [&] {
+                tRasterTarget::PutInRow(row, u, grey);
+                if constexpr (kWidth >= 2) tRasterTarget::PutInRow(row, u + 1, grey);
+                if constexpr (kWidth >= 3) tRasterTarget::PutInRow(row, u - 1, grey);
+                if constexpr (kWidth >= 4) tRasterTarget::PutInRow(row, u + 2, grey);
+            });
+        } else {
+            WalkStoredSteps(du, dv, ve < vs, stepU, stepRow, [&] {
+                tRasterTarget::PutInRow(row, u, grey);
+                if constexpr (kWidth >= 2) tRasterTarget::PutInRow(row + bytesPerRow, u, grey);
+                if constexpr (kWidth >= 3) tRasterTarget::PutInRow(row - bytesPerRow, u, grey);
+                if constexpr (kWidth >= 4) tRasterTarget::PutInRow(row + 2 * bytesPerRow, u, grey);
+            });
+        }
+    }
+
+private:
+    static constexpr int32_t kBeside = 2;
+
+    // The coordinates from low to high, none when high lies below low.
+    static uint64_t _Count(int64_t low, int64_t high) {
+        return high < low ? 0 : static_cast<uint64_t>(high - low) + 1;
+    }
+    // One unsigned comparison an axis; it wraps, so that no coordinate can overflow.
+    static bool _Within(int64_t a, int64_t low, uint64_t count) {
+        return static_cast<uint64_t>(a) - static_cast<uint64_t>(low) < count;
+    }
+    bool _Inside(int64_t u, int64_t v) const {
+        return _Within(u, mULow, mUCount) && _Within(v, mVLow, mVCount);
+    }
+
+    uint8_t* mPixels;
+    int32_t mBytesPerRow;
+    int64_t mULow, mVLow;  // two pixels inside the target's bounds
+    uint64_t mUCount, mVCount;
+    tGreyLevel mGrey;
+};
+
+// Calls use with the tPlainLines of the width, 1 to 4.
+template <class tUse>
+void _WithPlainLines(const tRasterTarget& target, int32_t width, tGreyLevel grey, tUse&& use) {
+    switch (width) {
+        case 1:
+            use(tPlainLines<1>(target, grey));
+            break;
+        case 2:
+            use(tPlainLines<2>(target, grey));
+            break;
+        case 3:
+            use(tPlainLines<3>(target, grey));
+            break;
+        default:
+            use(tPlainLines<4>(target, grey));
+            break;
+    }
+}
+
 // Styles 0 to 7: plain or patterned, one to four pixels wide.
 template <bool kBesideChecked>
 void _WideWalk(const tRasterTarget& target, tDrawingState& state, int64_t us, int64_t vs,
                int64_t ue, int64_t ve, int32_t style, int64_t au, int64_t av) {
     const tGreyLevel pen = state.colors[kPenRegister];
     const int32_t width = (style & 3) + 1;
-    // Plain lines get walks of their own, small enough to inline.
     if (style < kLinePatterned) {
-        if (width == 1) {
+        if constexpr (kBesideChecked) {
             WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
-                target.PixelInside(static_cast<int32_t>(u), static_cast<int32_t>(v), pen);
+                _PlotWide(target, u, v, width, au, av, pen);
             });
         } else {
-            // Inlined into the walk: map lines are a few pixels long, and a call a pixel would
-            // cost more than the pixels.
-            WalkStoredLine(
-                us, vs, ue, ve, [&](int64_t u, int64_t v) __attribute__((always_inline)) {
-                    _PlotWide<kBesideChecked>(target, u, v, width, au, av, pen);
-                });
+            _WithPlainLines(target, width, pen, [&](const auto& lines) {
+                lines.Walk(static_cast<int32_t>(us), static_cast<int32_t>(vs),
+                           static_cast<int32_t>(ue), static_cast<int32_t>(ve));
+            });
         }
         return;
     }
-    WalkStoredLine(us, vs, ue, ve, [&](int64_t u, int64_t v) {
-        const int32_t color = _PatternColor(state);
-        if (color >= 0)
-            _PlotWide<kBesideChecked>(target, u, v, width, au, av,
-                                      static_cast<tGreyLevel>(color), true);
-    });
+    WalkStoredLine(
+        us, vs, ue, ve, [&](int64_t u, int64_t v) __attribute__((always_inline)) {
+            const int32_t color = _PatternColor(state);
+            if (color >= 0)
+                _PlotWide<kBesideChecked>(target, u, v, width, au, av,
+                                          static_cast<tGreyLevel>(color), true);
+        });
     _PatternStepBack(state);
 }
 
@@ -208,26 +301,24 @@ void _WideLine(const tRasterTarget& target, tDrawingState& state, int64_t us, in
     int64_t au, av;
     _Across(ue - us, ve - vs, &au, &av);
     // A line two pixels inside the bounds at both ends (they are convex) has every pixel beside
-    // it inside too.
+    // it inside too; a clipped plain line one pixel wide has no pixels beside it.
     constexpr int32_t kBeside = 2;
-    if (target.InsideBy(us, vs, kBeside) && target.InsideBy(ue, ve, kBeside))
+    if (style == kLinePlain ||
+        (target.InsideBy(us, vs, kBeside) && target.InsideBy(ue, ve, kBeside)))
         _WideWalk<false>(target, state, us, vs, ue, ve, style, au, av);
     else
         _WideWalk<true>(target, state, us, vs, ue, ve, style, au, av);
 }
 
-// The common case of map lines, a short plain line well inside the bounds, straight to its
-// walk: it needs no clipping and no other style. False when the line is not such a line.
-bool _PlainLineInside(const tRasterTarget& target, tDrawingState& state, int64_t us, int64_t vs,
-                      int64_t ue, int64_t ve, int32_t style) {
-    constexpr int32_t kBeside = 2;
-    if (style < kLinePlain || style >= kLinePatterned || !target.InsideBy(us, vs, kBeside) ||
-        !target.InsideBy(ue, ve, kBeside))
-        return false;
-    int64_t au, av;
-    _Across(ue - us, ve - vs, &au, &av);
-    _WideWalk<false>(target, state, us, vs, ue, ve, style, au, av);
-    return true;
+// A plain line that keeps two pixels from the bounds, straight to its walk. False when the line
+// is not such a line.
+bool _PlainLineInside(const tRasterTarget& target, const tDrawingState& state, int64_t us,
+                      int64_t vs, int64_t ue, int64_t ve, int32_t style) {
+    if (style < kLinePlain || style >= kLinePatterned) return false;
+    bool drawn = false;
+    _WithPlainLines(target, style + 1, state.colors[kPenRegister],
+                    [&](const auto& lines) { drawn = lines.Draw(us, vs, ue, ve); });
+    return drawn;
 }
 
 // Styles 17 and 18: every pixel on one side of the line, toward high u (high) or low u. With
@@ -440,14 +531,27 @@ void tDrawingContext::DrawLines(const tScreenSegment* segments, int32_t count, i
     if (!mSurface || !segments || mSurface->Image().Empty()) return;
     tDrawingSurface& surface = *mSurface;
     const int64_t h = surface.ToU(0);
-    // Plain lines share one target; drawing them changes neither the bounds nor the state.
-    const tRasterTarget target(surface, clip);
-    for (int32_t i = 0; i < count; ++i) {
-        const tScreenSegment& s = segments[i];
-        const int64_t us = h - s.y1, vs = s.x1, ue = h - s.y2, ve = s.x2;
-        if (!_PlainLineInside(target, surface.State(), us, vs, ue, ve, style))
-            RasterLine(surface, us, vs, ue, ve, style, clip, param);
+    // Each segment in stored coordinates to drawInside, and to RasterLine when that declines it.
+    const auto each = [&](auto&& drawInside) {
+        for (int32_t i = 0; i < count; ++i) {
+            const tScreenSegment& s = segments[i];
+            const int64_t us = h - s.y1, vs = s.x1, ue = h - s.y2, ve = s.x2;
+            if (!drawInside(us, vs, ue, ve))
+                RasterLine(surface, us, vs, ue, ve, style, clip, param);
+        }
+    };
+    if (style < kLinePlain || style >= kLinePatterned) {
+        each([](int64_t, int64_t, int64_t, int64_t) { return false; });
+        return;
     }
+    // Plain lines share one target, width and pen: drawing them changes neither the bounds
+    // nor the state.
+    const tRasterTarget target(surface, clip);
+    _WithPlainLines(target, style + 1, target.Color(kPenRegister), [&](const auto& lines) {
+        each([&](int64_t us, int64_t vs, int64_t ue, int64_t ve) {
+            return lines.Draw(us, vs, ue, ve);
+        });
+    });
 }
 
 void tDrawingContext::DrawHLine(int32_t x1, int32_t y, int32_t x2) {

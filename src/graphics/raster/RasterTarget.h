@@ -56,6 +56,13 @@ public:
     }
     // A pixel the caller knows to lie inside the bounds.
     void PixelInside(int32_t u, int32_t v, tGreyLevel grey) const { _Put(u, v, grey); }
+    // For walks that step from row to row themselves: the first byte of stored row v, the step
+    // to the next row, and pixel u of a row. The caller keeps to the bounds.
+    uint8_t* Row(int32_t v) const { return mPixels + v * mBytesPerRow; }
+    int32_t BytesPerRow() const { return mBytesPerRow; }
+    static void PutInRow(uint8_t* row, int32_t u, tGreyLevel grey) {
+        _PutNibble(row[u >> 1], u, grey);
+    }
     // A run along u in one stored row (a screen column); the ends may come in either order.
     void RunU(int64_t u0, int64_t u1, int64_t v, tGreyLevel grey) const;
     // A run along v in one stored column (a screen row); the ends may come in either order.
@@ -65,7 +72,10 @@ public:
 
 private:
     void _Put(int32_t u, int32_t v, tGreyLevel grey) const {
-        uint8_t& cell = mPixels[v * mBytesPerRow + (u >> 1)];
+        _PutNibble(mPixels[v * mBytesPerRow + (u >> 1)], u, grey);
+    }
+    // Pixel u's nibble of its byte: the high one for even u.
+    static void _PutNibble(uint8_t& cell, int32_t u, tGreyLevel grey) {
         const int32_t shift = (u & 1) ? 0 : 4;
         cell = static_cast<uint8_t>((cell & ~(0xF << shift)) | ((grey & 0xF) << shift));
     }

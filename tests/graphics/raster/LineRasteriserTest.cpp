@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "RasterFixture.h"
 
@@ -86,6 +89,62 @@ TEST_F(LineRasteriserTest, WideStylesAddPixelsAcrossTheLine) {
 ..0000..
 ..0000..
 ........)");
+}
+
+TEST_F(LineRasteriserTest, PlainLinesOfEveryWidthAreTheWalkWithItsPixelsAcross) {
+    // The walk in stored coordinates plus the pixels across it that fall inside the clip: +1,
+    // then -1, then +2 across, where across is +1 in u (the screen's up) for a line steep in
+    // stored terms and +1 in v (the screen's right) otherwise.
+    const tScreenRect clip = {4, 3, 19, 12};
+    const int h = mSize.h - 1;  // u of screen row 0
+    const auto expected = [&](int x0, int y0, int x1, int y1, int width) {
+        std::vector<std::string> rows(mSize.h, std::string(mSize.w, '.'));
+        std::vector<std::pair<int, int>> walk;  // (u, v)
+        BresenhamWalk(h - y0, x0, h - y1, x1, &walk, [](void* c, int32_t u, int32_t v) {
+            static_cast<std::vector<std::pair<int, int>>*>(c)->push_back({u, v});
+        });
+        const bool steep = std::abs(y1 - y0) < std::abs(x1 - x0);
+        constexpr int kAcross[4] = {0, 1, -1, 2};
+        for (const auto& [u, v] : walk) {
+            for (int k = 0; k < width; ++k) {
+                const int x = steep ? v : v + kAcross[k];
+                const int y = h - (steep ? u + kAcross[k] : u);
+                if (x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom)
+                    rows[y][x] = '0';
+            }
+        }
+        std::string text;
+        for (const std::string& row : rows) text += '\n' + row;
+        return text;
+    };
+    // Starts well inside, two pixels from the clip's edges (the nearest that needs no test
+    // beside the line) and one pixel from them (where the pixels beside are clipped); lines in
+    // every direction from each, as far as their ends stay inside the clip.
+    const tScreenPoint starts[] = {{11, 7}, {6, 5}, {17, 10}, {5, 4}, {18, 11}};
+    for (const int32_t style : {0, 1, 2, 3}) {
+        for (const tScreenPoint& start : starts) {
+            for (int dx = -5; dx <= 5; ++dx) {
+                for (int dy = -5; dy <= 5; ++dy) {
+                    const tScreenSegment line = {start.x, start.y, start.x + dx, start.y + dy};
+                    if (line.x2 < clip.left || line.x2 > clip.right || line.y2 < clip.top ||
+                        line.y2 > clip.bottom)
+                        continue;
+                    const std::string want =
+                        expected(line.x1, line.y1, line.x2, line.y2, style + 1);
+                    Clear();
+                    mContext.SetClipRect(clip);
+                    mContext.DrawLine(line.x1, line.y1, line.x2, line.y2, style, true, 0);
+                    ASSERT_EQ(Grid(), want) << "style " << style << " from " << line.x1 << ","
+                                            << line.y1 << " to " << line.x2 << "," << line.y2;
+                    Clear();
+                    mContext.DrawLines(&line, 1, style, true, 0);
+                    ASSERT_EQ(Grid(), want)
+                        << "batch, style " << style << " from " << line.x1 << "," << line.y1
+                        << " to " << line.x2 << "," << line.y2;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(LineRasteriserTest, PatternedLineContinuesAcrossSegments) {
