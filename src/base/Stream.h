@@ -120,15 +120,11 @@ public:
     // the map data's "no value".
     tStream& ReadVarUInt32(uint32_t* out) {
         if (mSize - mReadPosition >= 4) {
-            const uint8_t* bytes = mData + mReadPosition;
-            const uint32_t first = bytes[0] & 7;
-            const int32_t length = kVarLength[first];
-            const uint32_t word =
-                static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-            const uint32_t value = (word & (0xFFFFFFFFu >> (32 - 8 * length))) >> kVarShift[first];
+            const uint32_t word = LoadLittleEndian<uint32_t>(mData + mReadPosition);
+            const uint32_t first = word & 7;
+            const uint32_t value = (word >> kVarShift[first]) & kVarMask[first];
             *out = value == 0x1FFFFFFF ? 0xFFFFFFFF : value;
-            mReadPosition += length;
+            mReadPosition += kVarLength[first];
             return *this;
         }
         return _ReadVarUInt32Slow(out);
@@ -180,6 +176,9 @@ private:
     // byte; table-driven because the lengths of map data follow no pattern a branch could learn.
     static constexpr int32_t kVarLength[8] = {4, 1, 2, 1, 3, 1, 2, 1};
     static constexpr int32_t kVarShift[8] = {3, 1, 2, 1, 3, 1, 2, 1};
+    // The value bits left after the shift: the value's bytes less its length bits.
+    static constexpr uint32_t kVarMask[8] = {0x1FFFFFFF, 0x7F, 0x3FFF, 0x7F,
+                                             0x1FFFFF,   0x7F, 0x3FFF, 0x7F};
 
     // A compact int16 whose 3 bytes the window holds.
     void _CompactInt16At(int16_t* out) {
