@@ -2,15 +2,12 @@
 // has started, the map catalogue holds the ROM device's map, opened as the background map, and
 // the map page shows its land and sea; at places with known answers the LCD shows the water
 // grey at sea and the land grey on land, also on the pixels of a 10-degree bin edge.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <numbers>
 #include <string>
@@ -332,19 +329,7 @@ void _ProbeThePlaces() {
 }
 
 void _RunWithTheRom(const char* scenario, void (*driver)()) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
-    const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);
-    const std::string exe = folder + "/WayfellTrek60";
-    const std::string rom = folder + "/BackGroundMap16.sp0";
-    if (!testing::internal::InDeathTestChild()) {
-        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        std::filesystem::copy_file(BACKGROUND_ROM, rom);
-    }
-    EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
-    for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
-    std::remove(rom.c_str());
-    rmdir(folder.c_str());
+    ExpectScenarioPasses(scenario, driver, "WayfellTrek60", BACKGROUND_ROM);
 }
 
 TEST(BackgroundMapSystem, TheDemoRomBesideTheExecutableBringsTheBackgroundMap) {

@@ -167,7 +167,8 @@ int _Digit(uint16_t cell) { return tChar16::IsDigit(cell) ? tChar16::Code(cell) 
 int _WrongCell(const tDownTimerView& v) {
     if (v.typed.size() != std::size(kTenSecondCells)) return -2;
     for (int cell = 0; cell < static_cast<int>(std::size(kTenSecondCells)); ++cell)
-        if (kTenSecondCells[cell] >= 0 && _Digit(v.typed[cell]) != kTenSecondCells[cell]) return cell;
+        if (kTenSecondCells[cell] >= 0 && _Digit(v.typed[cell]) != kTenSecondCells[cell])
+            return cell;
     return -1;
 }
 

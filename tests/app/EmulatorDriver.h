@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -27,7 +28,11 @@
 #include "host/EmulatorWindow.h"
 #include "host/LcdDisplay.h"
 #include "kernel/KernelEventFlags.h"
+#include "kernel/KernelLock.h"
 #include "kernel/Scheduler.h"
+#include "windows/base/Window.h"
+#include "windows/base/WindowHandle.h"
+#include "windows/groups/GroupManager.h"
 
 namespace emulator_driver {
 
@@ -125,16 +130,83 @@ inline QImage _ComposedFrame() {
     return LcdImage();
 }
 
+// Rest of the unit: a probe task below every task that works on keys and redraws runs only when
+// they all wait for work, and checks that GroupManager has no composition pending either.
+
+// Exit code of a scenario whose unit never came to rest.
+inline constexpr int kNeverSettled = 9;
+
+namespace probe {
+// Below every task of the unit except Idle, so that it runs only when they all wait.
+inline constexpr int32_t kPriority = 10;
+inline tKernelEventFlags* gAsk = nullptr;
+inline std::atomic<int> gAnswer{0};  // 0 none yet, 1 busy, 2 at rest
+inline QRect gTopPopup;              // written before the answer, read after it
+inline tWindowKey gTopKey{-1, -1};   // the same
+inline std::atomic<int32_t> gCompositions{0};
+
+[[noreturn]] inline void ProbeTask(int32_t) {
+    for (;;) {
+        gAsk->Wait();
+        bool pending = false;
+        {
+            tKernelLock lock;  // the emulator window asks for redraws from its own thread
+            pending = GroupManager().Composition().RedrawPending();
+            gCompositions.store(GroupManager().Composition().Compositions());
+        }
+        gTopPopup = QRect();
+        gTopKey = {-1, -1};
+        if (const tGroupEntry* top = GroupManager().Popups().Top()) {
+            gTopKey = top->mKey;
+            if (const tRefPtr<tWindow> window = WindowOfHandle(top->mWindow))
+                gTopPopup =
+                    QRect(QPoint(window->mX, window->mY), QPoint(window->mRight, window->mBottom));
+        }
+        gAnswer.store(pending ? 1 : 2);
+    }
+}
+}  // namespace probe
+
+// Starts the probe task; later calls find it running.
+inline void StartProbe() {
+    static tKernelEventFlags ask(1);
+    if (probe::gAsk) return;
+    probe::gAsk = &ask;
+    IrqEnter();
+    MakeTaskReady(CreateTask(probe::kPriority, probe::ProbeTask, nullptr, 8192, "Probe"));
+    IrqLeave();
+}
+
+// Waits until the unit is at rest: every task of the unit waits and no redraw is pending. A
+// page that blinks or follows the fix keeps a sanitized unit on a loaded machine busy for long
+// stretches, so rest may take a minute and a half to come.
+inline void Settle() {
+    const bool rested = WaitFor(
+        [] {
+            probe::gAnswer.store(0);
+            IrqEnter();
+            probe::gAsk->Set(1);
+            IrqLeave();
+            if (!WaitFor([] { return probe::gAnswer.load() != 0; })) return false;
+            if (probe::gAnswer.load() == 2) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return false;
+        },
+        std::chrono::seconds(90));
+    if (!rested) _exit(kNeverSettled);
+}
+
 // Waits for the first composed frame (asking for one as Screen Copy does, since it may come
-// before the window made the LCD) with the disclaimer cleared, and returns it; exits with
-// kNoFirstFrame when none shows.
+// before the window made the LCD), then for the disclaimer to be cleared and the unit to come to
+// rest behind it, and returns the frame; exits with kNoFirstFrame when none shows.
 inline QImage WaitForFirstFrame() {
     _ComposedFrame();
     IrqEnter();
     MakeTaskReady(CreateTask(60, ClearDisclaimerTask, nullptr, 8192, "ClearDisclaimer"));
     IrqLeave();
     if (!WaitFor([] { return gDisclaimerCleared.load(); })) _exit(kNoFirstFrame);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    StartProbe();
+    Settle();
     return _ComposedFrame();
 }
 
@@ -156,26 +228,31 @@ inline void SwitchOff() {
 // Runs the drivers one after the other, each in a child process of its own, on the same files
 // in a folder of their own (so each run finds what the ones before left in the .dat), and
 // expects every run to end with exit code 0. The executable's name chooses the product model.
+// With rom, a copy of that ROM file lies beside the executable, as in an installed emulator.
 inline void ExpectRunsPass(const char* scenario, std::initializer_list<void (*)()> drivers,
-                           const char* model = "WayfellTrek60") {
+                           const char* model = "WayfellTrek60", const char* rom = nullptr) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
     const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);
+    const std::string romCopy =
+        rom ? folder + "/" + std::filesystem::path(rom).filename().string() : std::string();
     if (!testing::internal::InDeathTestChild()) {
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        if (rom) std::filesystem::copy_file(rom, romCopy);
     }
     const std::string exe = folder + "/" + model;
     for (void (*driver)() : drivers)
         EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
     for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
+    if (rom) std::remove(romCopy.c_str());
     rmdir(folder.c_str());
 }
 
-// Runs the scenario in a child process with its files in a folder of its own, and expects it
+// Runs the scenario in a child process with its files in a folder of their own, and expects it
 // to end with exit code 0.
 inline void ExpectScenarioPasses(const char* scenario, void (*driver)(),
-                                 const char* model = "WayfellTrek60") {
-    ExpectRunsPass(scenario, {driver}, model);
+                                 const char* model = "WayfellTrek60", const char* rom = nullptr) {
+    ExpectRunsPass(scenario, {driver}, model, rom);
 }
 
 }  // namespace emulator_driver

@@ -1,9 +1,8 @@
 // Whole-frame steps for the emulator driver: keys pressed one at a time, each followed by a wait
-// until the unit has finished with it, so that the LCD read afterwards is the frame that key
-// leads to. "Finished" is seen by a probe task below every task that works on keys and
-// redraws: when it runs, they all wait for work, and it checks that GroupManager has no
-// composition pending either. Menu rows are found by their titles, so that a script does not
-// depend on how many rows the product, the mode or the active page put before them.
+// until the unit has finished with it (its rest, seen by the probe of EmulatorDriver.h), so that
+// the LCD read afterwards is the frame that key leads to. Menu rows are found by their titles,
+// so that a script does not depend on how many rows the product, the mode or the active page
+// put before them.
 #pragma once
 
 #include <atomic>
@@ -26,65 +25,6 @@
 #include "windows/menus/MenuServer.h"
 
 namespace emulator_driver {
-
-// Exit code of a scenario whose unit never came to rest.
-inline constexpr int kNeverSettled = 9;
-
-namespace probe {
-// Below every task of the unit except Idle, so that it runs only when they all wait.
-inline constexpr int32_t kPriority = 10;
-inline tKernelEventFlags* gAsk = nullptr;
-inline std::atomic<int> gAnswer{0};  // 0 none yet, 1 busy, 2 at rest
-inline QRect gTopPopup;              // written before the answer, read after it
-inline tWindowKey gTopKey{-1, -1};   // the same
-inline std::atomic<int32_t> gCompositions{0};
-
-[[noreturn]] inline void ProbeTask(int32_t) {
-    for (;;) {
-        gAsk->Wait();
-        bool pending = false;
-        {
-            tKernelLock lock;  // the emulator window asks for redraws from its own thread
-            pending = GroupManager().Composition().RedrawPending();
-            gCompositions.store(GroupManager().Composition().Compositions());
-        }
-        gTopPopup = QRect();
-        gTopKey = {-1, -1};
-        if (const tGroupEntry* top = GroupManager().Popups().Top()) {
-            gTopKey = top->mKey;
-            if (const tRefPtr<tWindow> window = WindowOfHandle(top->mWindow))
-                gTopPopup =
-                    QRect(QPoint(window->mX, window->mY), QPoint(window->mRight, window->mBottom));
-        }
-        gAnswer.store(pending ? 1 : 2);
-    }
-}
-}  // namespace probe
-
-inline void StartProbe() {
-    static tKernelEventFlags ask(1);
-    probe::gAsk = &ask;
-    IrqEnter();
-    MakeTaskReady(CreateTask(probe::kPriority, probe::ProbeTask, nullptr, 8192, "Probe"));
-    IrqLeave();
-}
-
-// Waits until the unit is at rest: every task of the unit waits and no redraw is pending. A
-// page that blinks or follows the fix keeps a sanitized unit on a loaded machine busy for long
-// stretches, so rest may take a minute and a half to come.
-inline void Settle() {
-    const bool rested = WaitFor([] {
-        probe::gAnswer.store(0);
-        IrqEnter();
-        probe::gAsk->Set(1);
-        IrqLeave();
-        if (!WaitFor([] { return probe::gAnswer.load() != 0; })) return false;
-        if (probe::gAnswer.load() == 2) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return false;
-    }, std::chrono::seconds(90));
-    if (!rested) _exit(kNeverSettled);
-}
 
 // Presses and releases the keys of a script in turn, letting the unit come to rest after each.
 // A script is a list of key letters, each optionally followed by a count: M MENU, E EXIT,

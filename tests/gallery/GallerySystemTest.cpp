@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "GalleryWalk.h"
@@ -377,41 +378,37 @@ constexpr char kAlarms[] = "alarms";
 constexpr char kDeep[] = "deep";
 constexpr char kCard[] = "card";
 
+// Each section runs the unit with the demo ROM file beside it, as an installed emulator has it,
+// so that the map pages show the built-in background map.
+void _RunSection(const char* scenario, void (*section)()) {
+    ExpectScenarioPasses(scenario, section, "WayfellTrek60", BACKGROUND_ROM);
+}
+
 }  // namespace
 
-TEST(Gallery, Menus) { ExpectScenarioPasses("gallery_menus", _Section<_Menus, kMenus>); }
+TEST(Gallery, Menus) { _RunSection("gallery_menus", _Section<_Menus, kMenus>); }
 
-TEST(Gallery, EasyMenuRows) {
-    ExpectScenarioPasses("gallery_easy", _Section<_EasyRows, kEasyRows>);
-}
+TEST(Gallery, EasyMenuRows) { _RunSection("gallery_easy", _Section<_EasyRows, kEasyRows>); }
 
-TEST(Gallery, MainMenuAndFindRows) {
-    ExpectScenarioPasses("gallery_main", _Section<_MainRows, kMainRows>);
-}
+TEST(Gallery, MainMenuAndFindRows) { _RunSection("gallery_main", _Section<_MainRows, kMainRows>); }
 
 TEST(Gallery, FirstSubmenuRows) {
-    ExpectScenarioPasses("gallery_sub1", _Section<_SubmenuRows<0>, kSubmenu1>);
+    _RunSection("gallery_sub1", _Section<_SubmenuRows<0>, kSubmenu1>);
 }
 
 TEST(Gallery, SecondSubmenuRows) {
-    ExpectScenarioPasses("gallery_sub2", _Section<_SubmenuRows<1>, kSubmenu2>);
+    _RunSection("gallery_sub2", _Section<_SubmenuRows<1>, kSubmenu2>);
 }
 
 TEST(Gallery, ThirdSubmenuRows) {
-    ExpectScenarioPasses("gallery_sub3", _Section<_SubmenuRows<2>, kSubmenu3>);
+    _RunSection("gallery_sub3", _Section<_SubmenuRows<2>, kSubmenu3>);
 }
 
-TEST(Gallery, FactoryPages) {
-    ExpectScenarioPasses("gallery_factory", _Section<_FactoryPages, kFactory>);
-}
+TEST(Gallery, FactoryPages) { _RunSection("gallery_factory", _Section<_FactoryPages, kFactory>); }
 
-TEST(Gallery, AlarmPopups) {
-    ExpectScenarioPasses("gallery_alarms", _Section<_AlarmPopups, kAlarms>);
-}
+TEST(Gallery, AlarmPopups) { _RunSection("gallery_alarms", _Section<_AlarmPopups, kAlarms>); }
 
-TEST(Gallery, PagesBehindPages) {
-    ExpectScenarioPasses("gallery_deep", _Section<_DeepPages, kDeep>);
-}
+TEST(Gallery, PagesBehindPages) { _RunSection("gallery_deep", _Section<_DeepPages, kDeep>); }
 
 // The card image is made before the unit starts: a FAT volume with the sample map and a text
 // file.
@@ -428,6 +425,7 @@ TEST(Gallery, CardAndMapPages) {
     const std::string image = folder + "/card.img";
     if (!testing::internal::InDeathTestChild()) {
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        std::filesystem::copy_file(BACKGROUND_ROM, folder + "/BackGroundMap16.sp0");
         const std::vector<uint8_t> bytes = WriteMapFile(SampleMapSpec(6));
         std::ofstream(folder + "/map.qv7", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),

@@ -24,20 +24,36 @@ int64_t _CeilDiv(tWide n, tWide d) {
     return static_cast<int64_t>(n >= 0 ? (n + d - 1) / d : n / d);
 }
 
-// Inverts the plane bits of row v from u to the end of the row. Toggles beyond the plane are
-// clamped to it: left of it the whole row, right of it or off its rows nothing.
+// Marks the plane row as changing parity at u: the plane holds where the fill turns on or off,
+// and PolygonEnd runs the parity along each row. A mark left of the row goes to its start, one
+// right of it nowhere.
+void _Mark(uint32_t* row, int64_t u, int64_t width) {
+    if (u >= width) return;
+    if (u < 0) u = 0;
+    row[u >> 5] ^= uint32_t{1} << (u & 31);
+}
+
+void _NoteRows(tPolygonScan& scan, int64_t v1, int64_t v2) {
+    scan.lowestRow = std::min<int32_t>(scan.lowestRow, static_cast<int32_t>(std::min(v1, v2)));
+    scan.highestRow = std::max<int32_t>(scan.highestRow, static_cast<int32_t>(std::max(v1, v2)));
+}
+
+// Marks row v at u; rows off the plane are left.
 void _Toggle(tDrawingSurface& surface, int64_t u, int64_t v) {
     const tPackedImage& image = surface.Image();
-    if (v < 0 || v >= image.Height() || u >= image.Width()) return;
-    if (u < 0) u = 0;
-    const int64_t words = surface.PlaneWordsPerRow();
-    uint32_t* row = surface.Plane() + v * words;
-    const int64_t first = u >> 5;
-    row[first] ^= ~uint32_t{0} << (u & 31);
-    for (int64_t j = first + 1; j < words; ++j) row[j] = ~row[j];
-    tPolygonScan& scan = surface.Scan();
-    scan.lowestRow = std::min<int32_t>(scan.lowestRow, static_cast<int32_t>(v));
-    scan.highestRow = std::max<int32_t>(scan.highestRow, static_cast<int32_t>(v));
+    if (v < 0 || v >= image.Height()) return;
+    _Mark(surface.Plane() + v * surface.PlaneWordsPerRow(), u, image.Width());
+    _NoteRows(surface.Scan(), v, v);
+}
+
+// Each bit of the word becomes the parity of itself and the bits below it.
+uint32_t _PrefixParity(uint32_t w) {
+    w ^= w << 1;
+    w ^= w << 2;
+    w ^= w << 4;
+    w ^= w << 8;
+    w ^= w << 16;
+    return w;
 }
 
 // For eight plane bits, the mask (in the memory order of four pixel bytes) of the nibbles the
@@ -122,7 +138,15 @@ void _AddEdge(tDrawingSurface& surface, int64_t up, int64_t vp, int64_t uq, int6
     const int64_t rows = surface.Image().Height();
     const int64_t jFrom = std::max<int64_t>(1, d > 0 ? -vp : vp - (rows - 1));
     const int64_t jTo = std::min<int64_t>(dv, d > 0 ? rows - 1 - vp : vp);
-    for (int64_t j = jFrom; j <= jTo; ++j) _Toggle(surface, lowest(j), vp + d * j);
+    if (jFrom <= jTo) {
+        _NoteRows(scan, vp + d * jFrom, vp + d * jTo);
+        const int64_t words = surface.PlaneWordsPerRow();
+        const int64_t width = surface.Image().Width();
+        uint32_t* const plane = surface.Plane();
+        // A vertical edge marks every row at its u.
+        for (int64_t j = jFrom; j <= jTo; ++j)
+            _Mark(plane + (vp + d * j) * words, du == 0 ? up : lowest(j), width);
+    }
     scan.direction = d;
     if (scan.firstDirection == 0) {
         scan.firstDirection = d;
@@ -197,8 +221,15 @@ void PolygonEnd(tDrawingSurface& surface) {
     for (int64_t v = vFrom; v <= vTo; ++v) {
         const uint32_t* row = plane + v * wordsPerRow;
         uint8_t* pixels = image.Pixels() + v * bytesPerRow;
+        // The parity on entering word jFrom, from the marks left of the clip.
+        uint32_t carry = 0;
+        for (int64_t j = 0; j < jFrom; ++j) carry ^= static_cast<uint32_t>(std::popcount(row[j]));
+        carry = 0u - (carry & 1u);
         for (int64_t j = jFrom; j <= jTo; ++j) {
-            uint32_t word = row[j];
+            const uint32_t marks = row[j];
+            if (marks == 0 && carry == 0) continue;
+            uint32_t word = _PrefixParity(marks) ^ carry;
+            carry = 0u - (word >> 31);
             if (word == 0) continue;
             if (j == jFrom) word &= firstMask;
             if (j == jTo) word &= lastMask;

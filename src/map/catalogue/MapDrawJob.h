@@ -31,6 +31,7 @@ class tQV7Library;
 class tPointStyle;
 class tLineStyle;
 class tAreaStyle;
+class tGeometry;
 class tLabelStyle;
 class tAreaDrawing;
 class tString;
@@ -337,9 +338,9 @@ public:
     void DrawAreaBorders(const tAreaStyle& style, const tStyleBand<tAreaDrawing>& band,
                          tFileStream& stream, int32_t dataEnd, bool draw = true,
                          bool keep = false);
-    // The border segments of one area record's rings, clipped to the screen: drawn with the
+    // The border segments of one ring of an area record, clipped to the screen: drawn with the
     // pen that SetupLineDrawing loaded, kept for the sweep, or both.
-    void BorderSegments(const tAreaStyle& record, const tFeatureSteps& steps, int32_t factor,
+    void BorderSegments(const tGeometry& ring, const tFeatureSteps& steps, int32_t factor,
                         int32_t shift, bool draw, bool keep, int32_t lineStyle, int32_t width,
                         int32_t colour);
     // Starts the kept borders of an area entry; false (and the sweep walks) when none can be

@@ -39,55 +39,53 @@ void tMapDrawJob::DrawAreaBorders(const tAreaStyle& style, const tAreaBand& band
     while (scan.More()) {
         const tAreaStyle& record = ReadAreaRecord(style, stream);
         if (!scan.Advanced()) return;
-        BorderSegments(record, steps, factor, kk, draw, keep, lineStyle, width, colour);
+        for (int32_t r = 0; r < record.mRings.Count(); ++r)
+            BorderSegments(record.mRings[r], steps, factor, kk, draw, keep, lineStyle, width,
+                           colour);
         if (mCancelled) return;
     }
 }
 
-void tMapDrawJob::BorderSegments(const tAreaStyle& record, const tFeatureSteps& steps,
+void tMapDrawJob::BorderSegments(const tGeometry& ring, const tFeatureSteps& steps,
                                  int32_t factor, int32_t shift, bool draw, bool keep,
                                  int32_t lineStyle, int32_t width, int32_t colour) {
     const int32_t k = mTransform.mShift;
     const int64_t one = mTransform.mOne;
-    const int32_t rings = record.mRings.Count();
-    for (int32_t r = 0; r < rings; ++r) {
-        const tGeometry& ring = record.mRings[r];
-        const int32_t count = std::min(ring.mCount, ring.mPoints.Count());
-        if (count < 1) continue;
-        tMercatorPoint start;
-        tFeatureSteps::StartPoint(ring.mPoints[0].mY, ring.mPoints[0].mX, factor, shift,
-                                  &start.mY, &start.mX);
-        mView.ToViewOffset(&start);
-        tPoint32 first;
-        TransformOffset(start.mY, start.mX, &first);
-        int64_t x = first.mX;
-        int64_t y = first.mY;
-        int64_t stepX = 0;
-        int64_t stepY = 0;
-        bool skip = false;
-        for (int32_t i = 1; i < count; ++i) {
-            const bool gap = ring.mPoints[i].mX == 0 && ring.mPoints[i].mY == 0;
-            int64_t sx = 0;
-            int64_t sy = 0;
-            steps.Step(ring.mPoints[i].mX, ring.mPoints[i].mY, &sx, &sy);
-            stepX = tFeatureSteps::Add(stepX, sx);
-            stepY = tFeatureSteps::Add(stepY, sy);
-            if (!gap && std::llabs(stepX) < one && std::llabs(stepY) < one && i + 1 < count)
-                continue;
-            if (!skip && (stepX != 0 || stepY != 0)) {
-                tPoint32 p{tFeatureSteps::ToScreen(x, k), tFeatureSteps::ToScreen(y, k)};
-                tPoint32 q{tFeatureSteps::ToScreen(tFeatureSteps::Add(x, stepX), k),
-                           tFeatureSteps::ToScreen(tFeatureSteps::Add(y, stepY), k)};
-                if (mView.ClipScreenSegment(&p, &q)) {
-                    if (keep) KeepBorderSegment(p, q);
-                    if (draw) EmitLine(p.mX, p.mY, q.mX, q.mY, lineStyle, width, colour);
-                }
+    const int32_t count = std::min(ring.mCount, ring.mPoints.Count());
+    if (count < 1) return;
+    tMercatorPoint start;
+    tFeatureSteps::StartPoint(ring.mPoints[0].mY, ring.mPoints[0].mX, factor, shift, &start.mY,
+                              &start.mX);
+    mView.ToViewOffset(&start);
+    tPoint32 first;
+    TransformOffset(start.mY, start.mX, &first);
+    int64_t x = first.mX;
+    int64_t y = first.mY;
+    int64_t stepX = 0;
+    int64_t stepY = 0;
+    bool skip = false;
+    for (int32_t i = 1; i < count; ++i) {
+        const bool gap = ring.mPoints[i].mX == 0 && ring.mPoints[i].mY == 0;
+        int64_t sx = 0;
+        int64_t sy = 0;
+        steps.Step(ring.mPoints[i].mX, ring.mPoints[i].mY, &sx, &sy);
+        stepX = tFeatureSteps::Add(stepX, sx);
+        stepY = tFeatureSteps::Add(stepY, sy);
+        if (!gap && std::llabs(stepX) < one && std::llabs(stepY) < one && i + 1 < count)
+            continue;
+        if (!skip && (stepX != 0 || stepY != 0)) {
+            tPoint32 p{tFeatureSteps::ToScreen(x, k), tFeatureSteps::ToScreen(y, k)};
+            tPoint32 q{tFeatureSteps::ToScreen(tFeatureSteps::Add(x, stepX), k),
+                       tFeatureSteps::ToScreen(tFeatureSteps::Add(y, stepY), k)};
+            if (mView.ClipScreenSegment(&p, &q)) {
+                if (keep) KeepBorderSegment(p, q);
+                if (draw) EmitLine(p.mX, p.mY, q.mX, q.mY, lineStyle, width, colour);
             }
-            skip = gap;
-            x = tFeatureSteps::Add(x, stepX);
-            y = tFeatureSteps::Add(y, stepY);
-            stepX = stepY = 0;
         }
+        skip = gap;
+        x = tFeatureSteps::Add(x, stepX);
+        y = tFeatureSteps::Add(y, stepY);
+        stepX = stepY = 0;
     }
 }
 

@@ -49,6 +49,13 @@ bool _Crosses(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t px, int64_
     return (px - x1) * (y2 - y1) / (x2 - x1) + y1 < py;
 }
 
+// A delta of zero after the first point (a break in the border) among the ring's points.
+bool _HasZeroStep(const tGeometry& ring, int32_t count) {
+    for (int32_t i = 1; i < count; ++i)
+        if (ring.mPoints[i].mX == 0 && ring.mPoints[i].mY == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 tAreaStyle& tMapDrawJob::ReadAreaRecord(const tAreaStyle& style, tFileStream& stream) {
@@ -208,7 +215,12 @@ void tMapDrawJob::DrawAreaFill(const tAreaStyle& style, const tFeatureDefinition
                 }
                 continue;
             }
+            // A ring of scaled steps without zero deltas has its border on the fill's own
+            // vertices: the border walk emits where the fill does and from the same start.
+            const bool bordersHere =
+                keepBorders && !steps.FixedSize() && !_HasZeroStep(ring, count);
             StartClippedContour(start, patterned);
+            tPoint32 last = start;
             int64_t stepX = 0;
             int64_t stepY = 0;
             bool previousZero = false;
@@ -225,14 +237,22 @@ void tMapDrawJob::DrawAreaFill(const tAreaStyle& style, const tFeatureDefinition
                     x = tFeatureSteps::Add(x, stepX);
                     y = tFeatureSteps::Add(y, stepY);
                     stepX = stepY = 0;
-                    AddClippedVertex(
-                        tPoint32{tFeatureSteps::ToScreen(x, shift), tFeatureSteps::ToScreen(y, shift)});
+                    const tPoint32 next{tFeatureSteps::ToScreen(x, shift),
+                                        tFeatureSteps::ToScreen(y, shift)};
+                    AddClippedVertex(next);
+                    if (bordersHere && moved) {
+                        tPoint32 p = last;
+                        tPoint32 q = next;
+                        if (mView.ClipScreenSegment(&p, &q)) KeepBorderSegment(p, q);
+                    }
+                    last = next;
                 }
                 previousZero = zero;
             }
             CloseClippedContour(patterned);
+            if (keepBorders && !bordersHere)
+                BorderSegments(ring, steps, factor, k, false, true, 0, 0, 0);
         }
-        if (keepBorders) BorderSegments(record, steps, factor, k, false, true, 0, 0, 0);
         if (mSearchMode) {
             if (inside && definition.mLayer >= mBestAreaLayer) {
                 tRefPtr<tMapAreaItem> item = MakeRef<tMapAreaItem>();

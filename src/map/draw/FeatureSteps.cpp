@@ -1,6 +1,7 @@
 #include "map/draw/FeatureSteps.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "base/NumericHelpers.h"
@@ -35,6 +36,14 @@ tFeatureSteps::tFeatureSteps(const tBlockTransform& t, const tMapView& view, boo
         mB = mD = _Scaled(static_cast<double>(z) * view.mRotationCos, k);
         mA = mC = _Scaled(static_cast<double>(z) * view.mRotationSin, k);
     }
+}
+
+int64_t tFeatureSteps::CompactStepLimit() const {
+    constexpr int32_t kInt16Bits = 15;  // |an int16 delta| <= 2^15
+    if (mShift > kInt16Bits) return -1;
+    const int64_t delta = int64_t{1} << (kInt16Bits + mShift);  // at most kDeltaLimit
+    // The coefficients lie within 2^31, so this stays within 2^62.
+    return std::max(std::llabs(mB) + std::llabs(mC), std::llabs(mA) + std::llabs(mD)) * delta;
 }
 
 void tFeatureSteps::StartPoint(int32_t y, int32_t x, int32_t factor, int32_t shift,

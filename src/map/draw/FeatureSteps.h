@@ -20,11 +20,31 @@ public:
                   uint8_t sizeMode, int32_t z, int32_t deltaShift);
 
     bool FixedSize() const { return mFixed; }
+    // kBounded false only where the caller knows each shifted delta lies within kDeltaLimit
+    // (int16 deltas with a CompactStepLimit of 0 or more).
+    template <bool kBounded = true>
     void Step(int32_t dx, int32_t dy, int64_t* sx, int64_t* sy) const {
-        const int64_t x = Bound(int64_t{dx} * (int64_t{1} << mShift), kDeltaLimit);
-        const int64_t y = Bound(int64_t{dy} * (int64_t{1} << mShift), kDeltaLimit);
+        int64_t x = int64_t{dx} * (int64_t{1} << mShift);
+        int64_t y = int64_t{dy} * (int64_t{1} << mShift);
+        if constexpr (kBounded) {
+            x = Bound(x, kDeltaLimit);
+            y = Bound(y, kDeltaLimit);
+        }
         *sx = mB * x - mC * y;
         *sy = -(mD * y + mA * x);
+    }
+    // The largest |step| (either coordinate) an int16 delta pair makes, or -1 when such a
+    // delta may need the bound Step applies. Taken once per feature entry for WalkFits.
+    int64_t CompactStepLimit() const;
+    // Whether a walk of `deltas` steps of at most `step` from the pen (x, y) stays strictly
+    // within ±limit, limit being 2^(31 + screen shift) at most: then no sum of its steps
+    // saturates and every position's screen coordinate fits 32 bits, so the walk may use plain
+    // arithmetic. Checked once per feature record instead of at every point.
+    static bool WalkFits(int64_t x, int64_t y, int64_t deltas, int64_t step, int64_t limit) {
+        int64_t reach = 0;
+        if (step < 0 || deltas < 0 || __builtin_mul_overflow(deltas, step, &reach)) return false;
+        const int64_t start = std::max(x < 0 ? -x : x, y < 0 ? -y : y);
+        return start < limit && reach < limit - start;
     }
     // A feature's start point (its record's point, the resolution factor and shift) as a world
     // point.

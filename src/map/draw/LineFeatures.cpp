@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
@@ -84,6 +85,19 @@ private:
     };
 };
 
+// The pen arithmetic of a line's walk: saturating, or plain (kTame) for a walk whose positions
+// cannot leave ±2^(31 + shift) (tFeatureSteps::WalkFits); shift lies in 0..31.
+template <bool kTame>
+int64_t _PenAdd(int64_t a, int64_t b) {
+    if constexpr (kTame) return a + b;
+    return tFeatureSteps::Add(a, b);
+}
+template <bool kTame>
+int32_t _PenScreen(int64_t v, int32_t shift) {
+    if constexpr (kTame) return static_cast<int32_t>(v >> shift);
+    return tFeatureSteps::ToScreen(v, shift);
+}
+
 // Plain fields, so that a walk's marks are not cleared before each line.
 struct tMark {
     int32_t x;
@@ -117,12 +131,14 @@ struct tLineWalk {
         screenKnown = false;
         batch.count = 0;
     }
+    template <bool kTame>
     tPoint32 ScreenStart(int64_t fromX, int64_t fromY, int32_t shift) const {
         if (screenKnown && screenOfX == fromX && screenOfY == fromY) return screen;
-        return {tFeatureSteps::ToScreen(fromX, shift), tFeatureSteps::ToScreen(fromY, shift)};
+        return {_PenScreen<kTame>(fromX, shift), _PenScreen<kTame>(fromY, shift)};
     }
+    template <bool kTame>
     tPoint32 ScreenEnd(int32_t shift) {
-        screen = {tFeatureSteps::ToScreen(x, shift), tFeatureSteps::ToScreen(y, shift)};
+        screen = {_PenScreen<kTame>(x, shift), _PenScreen<kTame>(y, shift)};
         screenOfX = x;
         screenOfY = y;
         screenKnown = true;
@@ -243,6 +259,9 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
         mPickGap > std::sqrt(static_cast<double>(mBestDistance)) + (width >> 1) + 1)
         return;
     const int32_t shift = mTransform.mShift;
+    const int32_t screenShift = std::clamp(shift, 0, 31);
+    const int64_t walkLimit = int64_t{1} << (31 + screenShift);
+    const int64_t compactStep = compact ? steps.CompactStepLimit() : -1;
     const int64_t one = mTransform.mOne;
     const int32_t spacing = mView.mScreenSize.mX / 2;
     const int32_t screenW = mView.mScreenSize.mX;
@@ -272,7 +291,6 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
         record.mMapIndex = owner;
         uint32_t count = 0;
         tMercatorPoint start;
-        tPlainGeometry plain;
         int32_t countdown = 0;
         tSegmentRecord segment;
         if (compact) {
@@ -281,6 +299,8 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
             countdown = record.mGeometryStyle.mSegment.mCount;
             segment = record.mGeometryStyle.mSegment;
         } else {
+            // Only the header's bytes matter here; its values are not drawn.
+            tPlainGeometry plain;
             plain.mFormat = style->mGeometry.mFormat;
             ReadPlainGeometryHeader(stream, &plain);
             stream.ReadVarUInt32(&count);
@@ -306,146 +326,155 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
         // The line item this record made in a pick, named once its walk is over.
         tRefPtr<tMapLineItem> picked;
         int64_t pickedIndex = 0;
-        const auto emit = [&](int32_t marks, int32_t angle) __attribute__((always_inline)) {
-            const int64_t fromX = walk.x;
-            const int64_t fromY = walk.y;
-            walk.x = tFeatureSteps::Add(walk.x, walk.pendingX);
-            walk.y = tFeatureSteps::Add(walk.y, walk.pendingY);
-            walk.pendingX = walk.pendingY = 0;
-            if (afterZero) {
-                afterZero = false;
-                return;
-            }
-            tPoint32 a = walk.ScreenStart(fromX, fromY, shift);
-            tPoint32 b = walk.ScreenEnd(shift);
-            const tPoint32 fullA = a;
-            const tPoint32 fullB = b;
-            if (mSearchMode) {
-                if ((compact || mFound) && !mView.ClipCentredSegment(&a, &b)) return;
-                walk.drawn = true;
-                if (std::llabs(int64_t{b.mX} - a.mX) < 1 && std::llabs(int64_t{b.mY} - a.mY) < 1)
+        // The points of the record; a walk that cannot leave the range (checked once here)
+        // takes plain sums and shifts instead of saturating ones at every point.
+        const auto walkPoints = [&](auto tame) __attribute__((always_inline)) {
+            constexpr bool kTame = decltype(tame)::value;
+            const auto emit = [&](int32_t marks, int32_t angle) __attribute__((always_inline)) {
+                const int64_t fromX = walk.x;
+                const int64_t fromY = walk.y;
+                walk.x = _PenAdd<kTame>(walk.x, walk.pendingX);
+                walk.y = _PenAdd<kTame>(walk.y, walk.pendingY);
+                walk.pendingX = walk.pendingY = 0;
+                if (afterZero) {
+                    afterZero = false;
                     return;
-                a.mX += mSymbolOffset.mX;
-                a.mY += mSymbolOffset.mY;
-                b.mX += mSymbolOffset.mX;
-                b.mY += mSymbolOffset.mY;
-                // Without perspective the points stay as they are: a segment whose box lies
-                // beyond the best distance cannot be picked, and unless the line feeds the
-                // quadrant slots there is nothing more to measure.
-                if (!mView.mPerspective && !(!compact && record.mValue.HasValue()) &&
-                    SegmentDistanceBound(a, b, pick, width) > mBestDistance)
-                    return;
-                if (!mView.PerspectivePointChecked(&a) || !mView.PerspectivePointChecked(&b))
-                    return;
-                int32_t quadrant = 0;
-                const int32_t distance =
-                    SegmentDistance(b.mX - a.mX, b.mY - a.mY, a, b, pick, width, &quadrant);
-                if (distance <= mBestDistance) {
-                    if (tag & tLineStyle::kValue) {
-                        LoadDisplaySettings();
-                        record.GetLabel(&mValueText, mUnits[2]);
-                        mValueText += AltitudeUnitText(mUnits[2], mLanguage);
+                }
+                tPoint32 a = walk.ScreenStart<kTame>(fromX, fromY, screenShift);
+                tPoint32 b = walk.ScreenEnd<kTame>(screenShift);
+                const tPoint32 fullA = a;
+                const tPoint32 fullB = b;
+                if (mSearchMode) {
+                    if ((compact || mFound) && !mView.ClipCentredSegment(&a, &b)) return;
+                    walk.drawn = true;
+                    if (std::llabs(int64_t{b.mX} - a.mX) < 1 && std::llabs(int64_t{b.mY} - a.mY) < 1)
                         return;
+                    a.mX += mSymbolOffset.mX;
+                    a.mY += mSymbolOffset.mY;
+                    b.mX += mSymbolOffset.mX;
+                    b.mY += mSymbolOffset.mY;
+                    // Without perspective the points stay as they are: a segment whose box lies
+                    // beyond the best distance cannot be picked, and unless the line feeds the
+                    // quadrant slots there is nothing more to measure.
+                    if (!mView.mPerspective && !(!compact && record.mValue.HasValue()) &&
+                        SegmentDistanceBound(a, b, pick, width) > mBestDistance)
+                        return;
+                    if (!mView.PerspectivePointChecked(&a) || !mView.PerspectivePointChecked(&b))
+                        return;
+                    int32_t quadrant = 0;
+                    const int32_t distance =
+                        SegmentDistance(b.mX - a.mX, b.mY - a.mY, a, b, pick, width, &quadrant);
+                    if (distance <= mBestDistance) {
+                        if (tag & tLineStyle::kValue) {
+                            LoadDisplaySettings();
+                            record.GetLabel(&mValueText, mUnits[2]);
+                            mValueText += AltitudeUnitText(mUnits[2], mLanguage);
+                            return;
+                        }
+                        mBestDistance = distance;
+                        mFound = 1;
+                        tRefPtr<tMapLineItem> item = MakeRef<tMapLineItem>();
+                        if (!item) return;
+                        picked = item;
+                        pickedIndex = pointIndex;
+                        item->mResolution = mTransform.mResolution;
+                        item->mLabelValue = record.mValue;
+                        item->mDrawing = band->mRecord;
+                        item->mDefinitionName1 = definition.mName;
+                        item->mDefinitionName2 = definition.mSecondName;
+                        mResult = item;
+                    } else if (!compact && record.mValue.HasValue() && quadrant >= 0 && quadrant < 4 &&
+                               distance < mQuadrantDistance[quadrant]) {
+                        mQuadrantDistance[quadrant] = distance;
+                        mQuadrantValue[quadrant] = record.mValue.mInteger * 256 + record.mValue.mFraction;
                     }
-                    mBestDistance = distance;
-                    mFound = 1;
-                    tRefPtr<tMapLineItem> item = MakeRef<tMapLineItem>();
-                    if (!item) return;
-                    picked = item;
-                    pickedIndex = pointIndex;
-                    item->mResolution = mTransform.mResolution;
-                    item->mLabelValue = record.mValue;
-                    item->mDrawing = band->mRecord;
-                    item->mDefinitionName1 = definition.mName;
-                    item->mDefinitionName2 = definition.mSecondName;
-                    mResult = item;
-                } else if (!compact && record.mValue.HasValue() && quadrant >= 0 && quadrant < 4 &&
-                           distance < mQuadrantDistance[quadrant]) {
-                    mQuadrantDistance[quadrant] = distance;
-                    mQuadrantValue[quadrant] = record.mValue.mInteger * 256 + record.mValue.mFraction;
+                    return;
                 }
-                return;
-            }
-            if (!mView.ClipCentredSegment(&a, &b)) return;
-            walk.drawn = true;
-            if (marks == 1 && walk.markCount < kMaxMarks) {
-                walk.marks[walk.markCount++] = {static_cast<int32_t>((int64_t{a.mX} + b.mX) / 2),
-                                                static_cast<int32_t>((int64_t{a.mY} + b.mY) / 2),
-                                                angle};
-            } else if (marks > 1) {
-                const int64_t sx = int64_t{fullB.mX} - fullA.mX;
-                const int64_t sy = int64_t{fullB.mY} - fullA.mY;
-                for (int32_t m = 1; m <= marks && walk.markCount < kMaxMarks; ++m) {
-                    const int64_t mx = fullA.mX + sx * m / (marks + 1);
-                    const int64_t my = fullA.mY + sy * m / (marks + 1);
-                    if (mx <= -kMarkMargin || mx >= screenW + kMarkMargin ||
-                        my <= -kMarkMargin || my >= screenH + kMarkMargin)
-                        continue;
-                    walk.marks[walk.markCount++] = {static_cast<int32_t>(mx),
-                                                    static_cast<int32_t>(my), angle};
+                if (!mView.ClipCentredSegment(&a, &b)) return;
+                walk.drawn = true;
+                if (marks == 1 && walk.markCount < kMaxMarks) {
+                    walk.marks[walk.markCount++] = {static_cast<int32_t>((int64_t{a.mX} + b.mX) / 2),
+                                                    static_cast<int32_t>((int64_t{a.mY} + b.mY) / 2),
+                                                    angle};
+                } else if (marks > 1) {
+                    const int64_t sx = int64_t{fullB.mX} - fullA.mX;
+                    const int64_t sy = int64_t{fullB.mY} - fullA.mY;
+                    for (int32_t m = 1; m <= marks && walk.markCount < kMaxMarks; ++m) {
+                        const int64_t mx = fullA.mX + sx * m / (marks + 1);
+                        const int64_t my = fullA.mY + sy * m / (marks + 1);
+                        if (mx <= -kMarkMargin || mx >= screenW + kMarkMargin ||
+                            my <= -kMarkMargin || my >= screenH + kMarkMargin)
+                            continue;
+                        walk.marks[walk.markCount++] = {static_cast<int32_t>(mx),
+                                                        static_cast<int32_t>(my), angle};
+                    }
                 }
-            }
-            BatchLine(walk.batch, {a.mX, a.mY, b.mX, b.mY}, lineStyle, width, colour);
-        };
+                BatchLine(walk.batch, {a.mX, a.mY, b.mX, b.mY}, lineStyle, width, colour);
+            };
 
-        for (int64_t i = 1; i < points; ++i) {
-            pointIndex = i;
-            int32_t dx = 0;
-            int32_t dy = 0;
-            const int32_t before = stream.Position();
-            if (compact) {
-                int16_t cx = 0;
-                int16_t cy = 0;
-                ReadPairWithCountdown(stream, style->mGeometry.mFormat, &cx, &cy, &countdown,
-                                      &segment, i + 1 < points);
-                dx = cx;
-                dy = cy;
-            } else {
-                tPlainDelta delta;
-                if (!ReadPlainDelta(stream, &delta, false)) break;
-                dx = delta.mFirst;
-                dy = delta.mSecond;
-            }
-            if (stream.Position() <= before) break;
-            const bool last = i + 1 == points;
-            if (dx == 0 && dy == 0) {
-                if (compact) mMarkCounter = 0;
-                if (walk.pendingX != 0 || walk.pendingY != 0) emit(0, 0);
-                previousZero = true;
-                afterZero = true;
-                continue;
-            }
-            int64_t sx = 0;
-            int64_t sy = 0;
-            steps.Step(dx, dy, &sx, &sy);
-            if (steps.FixedSize() && i == 1) {
-                // The first delta of fixed-size geometry only places the start.
-                walk.x = tFeatureSteps::Add(walk.x, sx);
-                walk.y = tFeatureSteps::Add(walk.y, sy);
-                continue;
-            }
-            walk.pendingX = tFeatureSteps::Add(walk.pendingX, sx);
-            walk.pendingY = tFeatureSteps::Add(walk.pendingY, sy);
-            int32_t marks = 0;
-            int32_t angle = 0;
-            if (marksEnabled && !previousZero) {
-                const int64_t growth =
-                    (std::llabs(walk.pendingX) + std::llabs(walk.pendingY)) >> shift;
-                mMarkCounter = static_cast<int32_t>(
-                    std::min<int64_t>(int64_t{mMarkCounter} + growth, 0x3FFFFFFF));
-                marks = CountLineMarks(&mMarkCounter, spacing);
-                angle = LineMarkAngle(walk.pendingX, walk.pendingY);
-                if (marks > 0 && compact && angle != 0 && growth < kSteepGrowth) {
-                    marks = 0;
-                    mMarkCounter += spacing;
+            for (int64_t i = 1; i < points; ++i) {
+                pointIndex = i;
+                int32_t dx = 0;
+                int32_t dy = 0;
+                const int32_t before = stream.Position();
+                if (compact) {
+                    int16_t cx = 0;
+                    int16_t cy = 0;
+                    ReadPairWithCountdown(stream, style->mGeometry.mFormat, &cx, &cy, &countdown,
+                                          &segment, i + 1 < points);
+                    dx = cx;
+                    dy = cy;
+                } else {
+                    tPlainDelta delta;
+                    if (!ReadPlainDelta(stream, &delta, false)) break;
+                    dx = delta.mFirst;
+                    dy = delta.mSecond;
                 }
+                if (stream.Position() <= before) break;
+                const bool last = i + 1 == points;
+                if (dx == 0 && dy == 0) {
+                    if (compact) mMarkCounter = 0;
+                    if (walk.pendingX != 0 || walk.pendingY != 0) emit(0, 0);
+                    previousZero = true;
+                    afterZero = true;
+                    continue;
+                }
+                int64_t sx = 0;
+                int64_t sy = 0;
+                steps.Step<!kTame>(dx, dy, &sx, &sy);
+                if (steps.FixedSize() && i == 1) {
+                    // The first delta of fixed-size geometry only places the start.
+                    walk.x = _PenAdd<kTame>(walk.x, sx);
+                    walk.y = _PenAdd<kTame>(walk.y, sy);
+                    continue;
+                }
+                walk.pendingX = _PenAdd<kTame>(walk.pendingX, sx);
+                walk.pendingY = _PenAdd<kTame>(walk.pendingY, sy);
+                int32_t marks = 0;
+                int32_t angle = 0;
+                if (marksEnabled && !previousZero) {
+                    const int64_t growth =
+                        (std::llabs(walk.pendingX) + std::llabs(walk.pendingY)) >> shift;
+                    mMarkCounter = static_cast<int32_t>(
+                        std::min<int64_t>(int64_t{mMarkCounter} + growth, 0x3FFFFFFF));
+                    marks = CountLineMarks(&mMarkCounter, spacing);
+                    angle = LineMarkAngle(walk.pendingX, walk.pendingY);
+                    if (marks > 0 && compact && angle != 0 && growth < kSteepGrowth) {
+                        marks = 0;
+                        mMarkCounter += spacing;
+                    }
+                }
+                const bool wasZero = previousZero;
+                previousZero = false;
+                if (wasZero || std::llabs(walk.pendingX) >= one || std::llabs(walk.pendingY) >= one ||
+                    (last && !walk.drawn))
+                    emit(marks, angle);
             }
-            const bool wasZero = previousZero;
-            previousZero = false;
-            if (wasZero || std::llabs(walk.pendingX) >= one || std::llabs(walk.pendingY) >= one ||
-                (last && !walk.drawn))
-                emit(marks, angle);
-        }
+        };
+        if (tFeatureSteps::WalkFits(walk.x, walk.y, points - 1, compactStep, walkLimit))
+            walkPoints(std::true_type{});
+        else
+            walkPoints(std::false_type{});
         FlushLines(walk.batch, lineStyle, width, colour);
         if (mCancelled) return;
         if (mSearchMode && MapQueryCancelled().load()) return;

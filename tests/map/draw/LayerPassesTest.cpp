@@ -370,6 +370,54 @@ TEST_F(LayerPassesTest, SubPixelStepsMergeAndZeroDeltasBreakTheLine) {
     EXPECT_EQ(cd.y1, ab.y1 - 30);
 }
 
+// A record whose walk cannot leave the range takes plain sums; one whose point count could take
+// it out saturates at every point. Trailing zero deltas draw nothing, so the same segments
+// with 7000 of them behind must come out of the saturating walk as they came out of the
+// plain one, for a line inside the view and for one clipped at its edge.
+TEST_F(LayerPassesTest, LongAndShortWalksOfALineDrawTheSameSegments) {
+    using tDeltas = std::vector<std::pair<int16_t, int16_t>>;
+    const struct {
+        const char* name;
+        tSpecPoint start;
+        tDeltas deltas;
+    } cases[] = {
+        {"inside", {5, 8}, {{5, 3}, {4, -6}}},
+        {"across the east edge", {10, 5}, {{20, 4}, {-3, 9}}},
+    };
+    const tLineStyleSpec road = _LineStyle(12);
+    tDefinitionSpec d = _Definition(2, 200);
+    d.line = road;
+    for (const auto& c : cases) {
+        tDeltas longer = c.deltas;
+        longer.resize(c.deltas.size() + 7000, {0, 0});
+        tMapFileSpec spec = _Map({d});
+        spec.regions = {_Region(
+            {_E(0, _Line(road, c.start, c.deltas)), _E(0, _Line(road, c.start, longer))},
+            {{200, 1}})};
+        Load({spec});
+        // 0.1 m a pixel: an int16 delta could move the pen 3 km of pixels.
+        Job(0, 24).ResetView();
+        mRecorder = tRecorder();
+        Layer(200);
+        ASSERT_EQ(mRecorder.lines.size(), 2 * c.deltas.size()) << c.name;
+        for (size_t i = 0; i < c.deltas.size(); ++i) {
+            const tRecorder::tLine& shortWalk = mRecorder.lines[i];
+            const tRecorder::tLine& longWalk = mRecorder.lines[c.deltas.size() + i];
+            EXPECT_EQ(std::tie(shortWalk.x1, shortWalk.y1, shortWalk.x2, shortWalk.y2),
+                      std::tie(longWalk.x1, longWalk.y1, longWalk.x2, longWalk.y2))
+                << c.name << " segment " << i;
+        }
+        // The two walks took the two ways.
+        const tBlockTransform& t = mJob->mTransform;
+        ASSERT_GT(t.mResolution, 0) << c.name;
+        const tFeatureSteps steps(t, mJob->mView, false, 0, 0, 0);
+        const int64_t limit = int64_t{1} << (31 + t.mShift);
+        const int64_t step = steps.CompactStepLimit();
+        EXPECT_TRUE(tFeatureSteps::WalkFits(0, 0, std::ssize(c.deltas), step, limit)) << c.name;
+        EXPECT_FALSE(tFeatureSteps::WalkFits(0, 0, std::ssize(longer), step, limit)) << c.name;
+    }
+}
+
 // ---- Layers and passes --------------------------------------------------------------------------
 
 TEST_F(LayerPassesTest, LayerJobsResumeWhereTheLayerBeforeStopped) {
@@ -898,6 +946,44 @@ TEST(FeatureSteps, HostileFactorsAndShiftsStayInRange) {
     for (const auto& c : sums) EXPECT_EQ(tFeatureSteps::Add(c.a, c.b), c.sum) << c.a << " " << c.b;
 }
 
+// The guard of the plain walk: the whole reach must stay strictly inside the limit; an
+// overflowing product, a negative count or a step that needs bounding (-1) falls back.
+TEST(FeatureSteps, AWalkTakesPlainSumsOnlyWhileItCannotLeaveTheRange) {
+    constexpr int64_t kLimit = int64_t{1} << 35;
+    const struct {
+        int64_t x, y, deltas, step;
+        bool fits;
+    } cases[] = {
+        {0, 0, 0, 0, true},
+        {0, 0, 4, kLimit / 4 - 1, true},
+        {0, 0, 4, kLimit / 4, false},             // reaches the limit itself
+        {-100, 50, 4, (kLimit - 101) / 4, true},  // the farther coordinate counts
+        {50, -100, 4, (kLimit - 100) / 4, false},
+        {kLimit, 0, 0, 0, false},                 // starts on the limit
+        {0, -kLimit + 1, 1, 0, true},
+        {0, 0, INT64_MAX, 2, false},              // the product overflows
+        {0, 0, -1, 1, false},
+        {0, 0, 1, -1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tFeatureSteps::WalkFits(c.x, c.y, c.deltas, c.step, kLimit), c.fits)
+            << c.x << " " << c.y << " " << c.deltas << " " << c.step;
+
+    // The step limit: the larger sum of a coefficient row times the largest shifted int16.
+    tMapView view(tMercatorPoint(0, 0), tMercatorPoint(24000, 18000), tPoint16{180, 240}, 0,
+                  tMercatorPoint(12000, 9000), 1.0f, false, tPoint16{});
+    tBlockTransform transform;
+    transform.mA = -3;
+    transform.mB = 5;
+    transform.mC = 7;
+    transform.mD = -2;
+    EXPECT_EQ(tFeatureSteps(transform, view, false, 0, 0, 2).CompactStepLimit(), 12 << 17);
+    EXPECT_EQ(tFeatureSteps(transform, view, false, 0, 0, 15).CompactStepLimit(),
+              int64_t{12} << 30);
+    // A shift past 15 could take an int16 delta past the delta bound.
+    EXPECT_EQ(tFeatureSteps(transform, view, false, 0, 0, 16).CompactStepLimit(), -1);
+}
+
 // ---- Goldens ------------------------------------------------------------------------------------
 
 namespace {
@@ -992,8 +1078,9 @@ TEST_F(LayerPassesTest, CellsPastTheKeptWindowBudgetDrawTheSamePicture) {
 
 TEST_F(LayerPassesTest, TheSweepFromKeptBordersDrawsWhatAWalkOfTheBlocksDraws) {
     // Layer 100 in two passes: an outline drawn at once before any batch opens, filled areas
-    // with thin and wide borders (one area of two rings, one of which leaves the view), an
-    // area of another pass count, and a fill without a border. Layers 110, 200 and 210: the
+    // with thin and wide borders (one area of two rings, one of which leaves the view; one of
+    // a ring with sub-pixel steps and a ring broken by a zero delta), an area of another pass
+    // count, and a fill without a border. Layers 110, 200 and 210: the
     // golden map's lake, park and roads.
     const tAreaStyleSpec outline = _AreaStyle(255, 0xFFFFFFFF, 1);
     const tAreaStyleSpec thin = _AreaStyle(3, 0xFFFFFFFF, 1);
@@ -1018,6 +1105,11 @@ TEST_F(LayerPassesTest, TheSweepFromKeptBordersDrawsWhatAWalkOfTheBlocksDraws) {
                                                   _Square(16000, 20000, 5000)})),
                  _E(first + 2, _Area(wide, "W", {_Square(7000, 18000, 3000)})),
                  _E(first + 1, _Area(thin, "U", {_Square(12000, 14000, 2500)})),
+                 _E(first + 1, _Area(thin, "S",
+                                     {{{6000, 12000}, {1500, 0}, {3, 2}, {4, 1}, {0, 1500},
+                                       {-1507, 0}, {0, -1503}},
+                                      {{9000, 4000}, {1500, 0}, {0, 0}, {0, 1500}, {3, 2},
+                                       {-1503, 0}, {0, 0}, {0, -1502}}})),
                  _E(first + 3, _Area(plain, "P", {_Square(9000, 9000, 2000)}))});
     spec.regions[0].layerTables[0].rows = {{100, 2}, {110, 1}, {200, 1}, {210, 1}};
     Load({spec});
