@@ -7,19 +7,6 @@
 namespace {
 
 template <class T>
-T _LoadLe(const uint8_t* bytes) {
-    using U = std::make_unsigned_t<std::conditional_t<sizeof(T) == 8, int64_t, int32_t>>;
-    U value = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) value |= static_cast<U>(bytes[i]) << (8 * i);
-    if constexpr (std::is_floating_point_v<T>) {
-        using Bits = std::conditional_t<sizeof(T) == 8, uint64_t, uint32_t>;
-        return std::bit_cast<T>(static_cast<Bits>(value));
-    } else {
-        return static_cast<T>(value);
-    }
-}
-
-template <class T>
 void _StoreLe(T value, uint8_t* bytes) {
     using Bits = std::conditional_t<
         sizeof(T) == 8, uint64_t,
@@ -81,11 +68,11 @@ const uint8_t* tStream::_Peek(int32_t n, uint8_t* scratch, int32_t* available) {
     return scratch;
 }
 
-#define STREAM_READ(Name, Type)                                         \
-    tStream& tStream::Name(Type* out) {                                 \
-        uint8_t bytes[sizeof(Type)];                                    \
-        if (_ReadRaw(bytes, sizeof(Type))) *out = _LoadLe<Type>(bytes); \
-        return *this;                                                   \
+#define STREAM_READ(Name, Type)                                                  \
+    tStream& tStream::Name(Type* out) {                                          \
+        uint8_t bytes[sizeof(Type)];                                             \
+        if (_ReadRaw(bytes, sizeof(Type))) *out = LoadLittleEndian<Type>(bytes); \
+        return *this;                                                            \
     }
 
 STREAM_READ(_ReadSlow, int8_t)
@@ -251,7 +238,7 @@ tStream& tStream::ReadVarInt32(int32_t* out) {
 
 void ReadInt16AsInt32(tStream& stream, int32_t* out) {
     uint8_t bytes[2];
-    if (stream._ReadRaw(bytes, 2)) *out = _LoadLe<int16_t>(bytes);
+    if (stream._ReadRaw(bytes, 2)) *out = LoadLittleEndian<int16_t>(bytes);
 }
 
 void WriteInt16To(tStream& stream, int16_t value) { stream.WriteInt16(value); }

@@ -4,11 +4,34 @@
 // (Refill) or make room for more writes (Flush). All values are little-endian.
 #pragma once
 
+#include <bit>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "kernel/RefPtr.h"
+
+// The value of type T stored little-endian in the sizeof(T) bytes at bytes. On a
+// little-endian host it is one load, which the readers of map data depend on.
+template <class T>
+requires std::is_trivially_copyable_v<T> &&
+    (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8) T
+    LoadLittleEndian(const uint8_t* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        T value;
+        std::memcpy(&value, bytes, sizeof(T));
+        return value;
+    } else {
+        using Bits = std::conditional_t<
+            sizeof(T) == 8, uint64_t,
+            std::conditional_t<sizeof(T) == 4, uint32_t,
+                               std::conditional_t<sizeof(T) == 2, uint16_t, uint8_t>>>;
+        Bits bits = 0;
+        for (size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<Bits>(Bits{bytes[i]} << (8 * i));
+        return std::bit_cast<T>(bits);
+    }
+}
 
 // The root of the stream classes: only the virtual destructor.
 class tStreamRoot {
@@ -51,8 +74,8 @@ public:
     // Reads exactly n <= 8 bytes for a value of n bytes, or nothing (out unchanged, false) by
     // the same rule as the fixed-width reads.
     bool ReadValueBytes(uint8_t* out, int32_t n) {
-        if (n >= 0 && n <= 8 && mSize - mReadPosition >= n) {
-            for (int32_t i = 0; i < n; ++i) out[i] = mData[mReadPosition + i];
+        if (n > 0 && n <= 8 && mSize - mReadPosition >= n) {
+            std::memcpy(out, mData + mReadPosition, n);
             mReadPosition += n;
             return true;
         }
@@ -97,16 +120,11 @@ public:
     // the map data's "no value".
     tStream& ReadVarUInt32(uint32_t* out) {
         if (mSize - mReadPosition >= 4) {
-            const uint8_t* bytes = mData + mReadPosition;
-            const uint32_t first = bytes[0] & 7;
-            const int32_t length = kVarLength[first];
-            const uint32_t word = static_cast<uint32_t>(bytes[0]) |
-                                  static_cast<uint32_t>(bytes[1]) << 8 |
-                                  static_cast<uint32_t>(bytes[2]) << 16 |
-                                  static_cast<uint32_t>(bytes[3]) << 24;
-            const uint32_t value = (word & (0xFFFFFFFFu >> (32 - 8 * length))) >> kVarShift[first];
+            const uint32_t word = LoadLittleEndian<uint32_t>(mData + mReadPosition);
+            const uint32_t first = word & 7;
+            const uint32_t value = (word >> kVarShift[first]) & kVarMask[first];
             *out = value == 0x1FFFFFFF ? 0xFFFFFFFF : value;
-            mReadPosition += length;
+            mReadPosition += kVarLength[first];
             return *this;
         }
         return _ReadVarUInt32Slow(out);
@@ -158,6 +176,9 @@ private:
     // byte; table-driven because the lengths of map data follow no pattern a branch could learn.
     static constexpr int32_t kVarLength[8] = {4, 1, 2, 1, 3, 1, 2, 1};
     static constexpr int32_t kVarShift[8] = {3, 1, 2, 1, 3, 1, 2, 1};
+    // The value bits left after the shift: the value's bytes less its length bits.
+    static constexpr uint32_t kVarMask[8] = {0x1FFFFFFF, 0x7F, 0x3FFF, 0x7F,
+                                             0x1FFFFF,   0x7F, 0x3FFF, 0x7F};
 
     // A compact int16 whose 3 bytes the window holds.
     void _CompactInt16At(int16_t* out) {
@@ -176,10 +197,7 @@ private:
     tStream& _ReadInteger(T* out) {
         constexpr int32_t n = static_cast<int32_t>(sizeof(T));
         if (mSize - mReadPosition >= n) {
-            const uint8_t* bytes = mData + mReadPosition;
-            uint64_t value = 0;
-            for (int32_t i = 0; i < n; ++i) value |= uint64_t{bytes[i]} << (8 * i);
-            *out = static_cast<T>(value);
+            *out = LoadLittleEndian<T>(mData + mReadPosition);
             mReadPosition += n;
             return *this;
         }

@@ -7,12 +7,6 @@
 
 namespace {
 
-uint32_t _Le(const uint8_t* bytes, int32_t n) {
-    uint32_t value = 0;
-    for (int32_t i = 0; i < n; ++i) value |= static_cast<uint32_t>(bytes[i]) << (8 * i);
-    return value;
-}
-
 // The length of a string; true when its characters follow.
 bool _StringLength(tStream& stream, int32_t* length) {
     uint16_t n = 0;
@@ -25,29 +19,30 @@ bool _StringLength(tStream& stream, int32_t* length) {
 
 void ReadUInt24(tStream& stream, uint32_t* out) {
     uint8_t bytes[3];
-    if (stream.ReadValueBytes(bytes, 3)) *out = _Le(bytes, 3);
+    if (stream.ReadValueBytes(bytes, 3)) *out = bytes[0] | bytes[1] << 8 | uint32_t{bytes[2]} << 16;
 }
 
 void ReadUInt40(tStream& stream, double* out) {
     uint8_t bytes[5];
-    if (stream.ReadValueBytes(bytes, 5)) *out = bytes[4] * 4294967296.0 + _Le(bytes, 4);
+    if (stream.ReadValueBytes(bytes, 5))
+        *out = bytes[4] * 4294967296.0 + LoadLittleEndian<uint32_t>(bytes);
 }
 
 void ReadFixed24_8(tStream& stream, float* out) {
     uint8_t bytes[4];
     if (stream.ReadValueBytes(bytes, 4))
-        *out = static_cast<float>(static_cast<int32_t>(_Le(bytes, 4)) / 256.0);
+        *out = static_cast<float>(LoadLittleEndian<int32_t>(bytes) / 256.0);
 }
 
 void ReadFixed16_16(tStream& stream, double* out) {
     uint8_t bytes[4];
-    if (stream.ReadValueBytes(bytes, 4)) *out = static_cast<int32_t>(_Le(bytes, 4)) / 65536.0;
+    if (stream.ReadValueBytes(bytes, 4)) *out = LoadLittleEndian<int32_t>(bytes) / 65536.0;
 }
 
 void ReadFixed8_8(tStream& stream, float* out) {
     uint8_t bytes[2];
     if (stream.ReadValueBytes(bytes, 2))
-        *out = static_cast<float>(static_cast<int16_t>(_Le(bytes, 2)) / 256.0);
+        *out = static_cast<float>(LoadLittleEndian<int16_t>(bytes) / 256.0);
 }
 
 void ReadVar24_8(tStream& stream, float* out) {
@@ -61,14 +56,14 @@ void ReadByteAndWord(tStream& stream, tByteAndWord* out) {
     uint8_t bytes[3];
     if (!stream.ReadValueBytes(bytes, 3)) return;
     out->mFraction = bytes[0];
-    out->mInteger = static_cast<int16_t>(_Le(bytes + 1, 2));
+    out->mInteger = LoadLittleEndian<int16_t>(bytes + 1);
 }
 
 void ReadMapPoint(tStream& stream, tMercatorPoint* out) {
     uint8_t bytes[8];
     if (!stream.ReadValueBytes(bytes, 8)) return;
-    out->mX = static_cast<int32_t>(_Le(bytes, 4));
-    out->mY = static_cast<int32_t>(_Le(bytes + 4, 4));
+    out->mX = LoadLittleEndian<int32_t>(bytes);
+    out->mY = LoadLittleEndian<int32_t>(bytes + 4);
 }
 
 void ReadVarCount(tStream& stream, uint32_t* out) { stream.ReadVarUInt32(out); }
@@ -106,8 +101,8 @@ void ReadCountedString(tStream& stream, tString* out) {
         // The text as tString(bytes, length) makes it, written into the buffer out already
         // has when it is large enough: a reader of many records allocates nothing per name.
         uint16_t cells[sizeof(local)];
-        int32_t n = ConvertMarkupText(reinterpret_cast<const uint8_t*>(bytes), length, cells,
-                                      length);
+        int32_t n =
+            ConvertMarkupText(reinterpret_cast<const uint8_t*>(bytes), length, cells, length);
         while (n > 0 && tChar16::Code(cells[n - 1]) == 0) --n;
         if (n > 0 && n <= out->Capacity()) {
             out->Clear();
