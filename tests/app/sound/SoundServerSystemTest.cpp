@@ -425,9 +425,9 @@ TEST(SoundServerSystem, EveryKeyClickAndTheErrorBeepPlayWholeAndOnTime) {
         for (size_t k = 0; k < presses.size(); ++k)
             if (presses[k].mPressedAt <= at + kMonitorLeadMs * 1e6) key = int64_t(k);
         // Before the first key only the start-up's disclaimer alarm may sound, and only
-        // until the scenario has cleared it.
+        // until the scenario has cleared it (heard up to the output latency later).
         if (key < 0) {
-            if (at > static_cast<double>(cleared))
+            if (at > static_cast<double>(cleared) + kMaxLatencyMs * 1e6)
                 ADD_FAILURE() << "a sound after the disclaimer and before the first key: "
                               << Describe(sound, recording, presses[0].mPressedAt);
             continue;
