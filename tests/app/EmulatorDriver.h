@@ -248,7 +248,7 @@ inline void ExpectRunsPass(const char* scenario, std::initializer_list<void (*)(
     rmdir(folder.c_str());
 }
 
-// Runs the scenario in a child process with its files in a folder of their own, and expects it
+// Runs the scenario in a child process with its files in a folder of its own, and expects it
 // to end with exit code 0.
 inline void ExpectScenarioPasses(const char* scenario, void (*driver)(),
                                  const char* model = "WayfellTrek60", const char* rom = nullptr) {
