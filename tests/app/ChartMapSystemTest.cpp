@@ -261,8 +261,13 @@ void _ChooseInMapData(int32_t kind) {
                              [from](const tMapDataView& v) { return v.selection != from; });
         }
         // A chart without a title is listed by its file name, not by the path of the map
-        // folder on the host.
-        if (walked && kind != 0 && !_MapDataView().selectedIsFileName) _exit(kEntryNotNamed);
+        // folder on the host. The page is read again: an alarm that came up since the last key
+        // covers it, and then the walk starts again.
+        if (walked && kind != 0) {
+            const tMapDataView listed = _MapDataView();
+            walked = listed.page && listed.editing && listed.selection == entry;
+            if (walked && !listed.selectedIsFileName) _exit(kEntryNotNamed);
+        }
         walked = walked && PageKey(_MapDataView, kKeyEnter, [kind](const tMapDataView& v) {
                      return !v.editing && v.storedKind == kind;
                  });
@@ -285,15 +290,22 @@ void _MapDataRun() {
     RunAsTask(_StandOnTheIsland, "StandOnTheIsland");
     if (!WaitFor([] { return gStanding.load(); })) _exit(kNoChart);
     // The map page offers its rows in advanced mode only. The simulator's alarm may come up
-    // now and take MENU: then it is closed and MENU pressed again.
+    // now and take MENU or the keys that walk to the row: then it is closed and the walk starts
+    // again until the menu's selected row is "Advanced Mode".
     for (int attempt = 0;; ++attempt) {
         for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
         Keys("M");
         menu_probe::Read("Advanced Mode", kNoMenuRow);
-        if (menu_probe::gSteps >= 0) break;
+        for (int i = 0; i < menu_probe::gSteps; ++i) {
+            PressKey(kKeyDown);
+            Settle();
+        }
+        if (menu_probe::gSteps > 0) menu_probe::Read("Advanced Mode", kNoMenuRow);
+        if (menu_probe::gSteps == 0) break;
+        std::fprintf(stderr, "attempt %d: top menu %d, Advanced Mode %d rows down\n", attempt,
+                     menu_probe::gTopMenu, menu_probe::gSteps);
         if (attempt == 3) _exit(kNoMenuRow);
     }
-    SelectMenuRow("Advanced Mode", kNoMenuRow);
     Keys("N L N");
     _ToTheMapScreen();
     _ExpectIsland(false, kChartStayed);
