@@ -17,12 +17,14 @@
 #include "map/draw/BlockTransform.h"
 #include "map/draw/ContourClipper.h"
 #include "map/draw/DeferredPoint.h"
+#include "map/draw/FeatureSteps.h"
 #include "map/draw/RangeState.h"
 #include "map/search/MapItem.h"
 #include "map/search/SearchBox.h"
 #include "events/requests/CurrentEvent.h"
 #include "map/style/FeatureDefinition.h"
 #include "map/style/LineDrawing.h"
+#include "map/style/StyleBand.h"
 #include "map/view/MapView.h"
 
 class tFileStream;
@@ -213,10 +215,30 @@ public:
 
     // The definitions a walk has decoded, by index (direct-mapped), for the library walked.
     static constexpr int32_t kDefinitionCacheSize = 128;
+    // What the line renderer works out for the entries of a line definition without point
+    // definitions before it reads their records: it depends on the definition, the view, the
+    // pass, the scale and the block transform only.
+    struct tLineEntrySetup {
+        const tLineBand* band = nullptr;  // null: the definition's lines are not drawn
+        int32_t k = -1;                   // the delta shift; negative: not drawn
+        int16_t owner = 0;
+        tFeatureSteps steps;
+        int64_t compactStep = -1;
+    };
     struct tCachedDefinition {
         int16_t index = -1;
         tRefPtr<tFeatureDefinition> definition;
+        // The line set-up, valid while mEntrySetupStamp is lineStamp and the scale lineScale.
+        uint32_t lineStamp = 0;
+        float lineScale = 0.0f;
+        tLineEntrySetup line;
     };
+    // Changes whenever the pass or the block transform does, so that no set-up kept in the
+    // definition cache outlives what it was made from.
+    uint32_t mEntrySetupStamp = 1;
+    void ForgetEntrySetups() {
+        if (++mEntrySetupStamp == 0) mEntrySetupStamp = 1;
+    }
     tFileStream* mFeatureStream = nullptr;  // the pass's second stream on the map, for the
                                             // feature data while the walk reads the entries
     const tQV7Library* mCachedLibrary = nullptr;
@@ -237,7 +259,15 @@ public:
     tAreaStyle& ReadAreaRecord(const tAreaStyle& style, tFileStream& stream);
     // The cache holds the definition until the cache next changes: a caller that walks on
     // into nested grids holds its own reference.
-    tFeatureDefinition* WalkDefinition(tQV7Library& library, int16_t index);
+    tFeatureDefinition* WalkDefinition(tQV7Library& library, int16_t index) {
+        if (mCachedLibrary == &library) {
+            const tCachedDefinition& slot = mDefinitionCache[index % kDefinitionCacheSize];
+            if (slot.index == index) return slot.definition.Get();
+        }
+        return WalkDefinitionMissed(library, index);
+    }
+    // WalkDefinition when the slot holds another definition or another library's.
+    tFeatureDefinition* WalkDefinitionMissed(tQV7Library& library, int16_t index);
 
     // Layer 0: selects the view's regions, reads their block trees and fills their background
     // (nothing when the view is chart-prepared).
@@ -255,13 +285,14 @@ public:
     // Keeps the stream's window in the cell's window, within the view's budget.
     void KeepCellWindow(const tFileStream& stream, tStreamWindow* window);
     void DrawMarkedItems();
-    // The feature renderers; the stream stands at the entry's feature data.
+    // The feature renderers; the stream stands at the entry's feature data, and scale is the
+    // job's EffectiveScale.
     void DrawLineFeatures(tQV7Library& library, const tFeatureDefinition& definition,
                           int16_t definitionIndex, tFileStream& stream, int32_t dataEnd,
-                          uint8_t level);
+                          float scale);
     void DrawAreaFeatures(tQV7Library& library, const tFeatureDefinition& definition,
                           tFileStream& stream, int32_t dataEnd, int16_t definitionIndex,
-                          int16_t layer, uint8_t level);
+                          int16_t layer, float scale);
     // The batched fill (or in a pick job the crossing test); with keepBorders each record's
     // border is also kept for the sweep.
     void DrawAreaFill(const tAreaStyle& style, const tFeatureDefinition& definition,

@@ -97,7 +97,7 @@ void tMapDrawJob::EndFillBatch() {
 
 void tMapDrawJob::DrawAreaFeatures(tQV7Library& library, const tFeatureDefinition& definition,
                                    tFileStream& stream, int32_t dataEnd, int16_t definitionIndex,
-                                   int16_t /*layer*/, uint8_t /*level*/) {
+                                   int16_t /*layer*/, float scale) {
     if (mSearchMode && (!(definition.mFlags & kSearchable) || _AreaLoses(mResult))) return;
     const tAreaStyle* style = definition.AreaStyle();
     if (!style) return;
@@ -106,7 +106,7 @@ void tMapDrawJob::DrawAreaFeatures(tQV7Library& library, const tFeatureDefinitio
         ~tAreaDefinitionGuard() { current = nullptr; }
     } guard{mAreaDefinition};
     mAreaDefinition = &definition;
-    const tAreaBand* band = SelectStyleBand(style->mBands, EffectiveScale(), mPassCounter);
+    const tAreaBand* band = SelectStyleBand(style->mBands, scale, mPassCounter);
     if (!band) return;
     const bool border = (style->mFlags & kBorderCondition) != 0;
     bool keep = false;

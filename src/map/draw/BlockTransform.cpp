@@ -39,6 +39,7 @@ bool tMapDrawJob::SetBlockTransform(int32_t extent, uint16_t resolution) {
     if (resolution == 0 || extent <= 0) return false;
     tBlockTransform& t = mTransform;
     if (t.mResolution == resolution && t.mExtent == extent) return true;
+    ForgetEntrySetups();
     t.mResolution = resolution;
     t.mExtent = extent;
     const int32_t r = resolution;

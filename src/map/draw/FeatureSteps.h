@@ -14,6 +14,7 @@ struct tMapView;
 
 class tFeatureSteps {
 public:
+    tFeatureSteps() = default;
     // sizeMode 0 (or !fixedSize) uses the transform; 1 the size factor z (16.16) unturned;
     // any other mode z turned with the view.
     tFeatureSteps(const tBlockTransform& transform, const tMapView& view, bool fixedSize,

@@ -73,6 +73,7 @@ void tMapDrawJob::DrawLayer() {
 }
 
 void tMapDrawJob::RunLayerPass() {
+    ForgetEntrySetups();
     tMapDatabase& database = MapDatabase();
     tRefArray<tMapRegion> regions;
     int16_t count = database.Regions(mViewIndex, &regions);
@@ -119,7 +120,7 @@ void tMapDrawJob::RunLayerPass() {
     }
 }
 
-tFeatureDefinition* tMapDrawJob::WalkDefinition(tQV7Library& library, int16_t index) {
+tFeatureDefinition* tMapDrawJob::WalkDefinitionMissed(tQV7Library& library, int16_t index) {
     if (mCachedLibrary != &library) {
         for (tCachedDefinition& slot : mDefinitionCache) slot = tCachedDefinition();
         mCachedLibrary = &library;
@@ -128,6 +129,7 @@ tFeatureDefinition* tMapDrawJob::WalkDefinition(tQV7Library& library, int16_t in
     if (slot.index != index) {
         slot.definition = library.GetFeatureDefinition(index);
         slot.index = index;
+        slot.lineStamp = 0;
     }
     return slot.definition.Get();
 }
@@ -229,11 +231,11 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
                 break;
             case tFeatureDefinition::kLine:
                 if (!mBorderSweep)
-                    DrawLineFeatures(library, *definition, d, feature, dataEnd, level);
+                    DrawLineFeatures(library, *definition, d, feature, dataEnd, s);
                 break;
             case tFeatureDefinition::kArea:
                 DrawAreaFeatures(library, *definition, feature, dataEnd, d,
-                                 _Level16(definition->mLayer), level);
+                                 _Level16(definition->mLayer), s);
                 break;
             default:
                 break;

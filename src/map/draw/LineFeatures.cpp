@@ -204,14 +204,44 @@ void tMapDrawJob::EmitLines(const tScreenSegment* segments, int32_t count, int32
 
 void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinition& definition,
                                    int16_t definitionIndex, tFileStream& stream,
-                                   int32_t dataEnd, uint8_t /*level*/) {
+                                   int32_t dataEnd, float scale) {
     const tLineStyle* style = definition.LineStyle();
     if (!style) return;
     const uint32_t tag = style->StyleId();
     if (mSearchMode && !(tag & kPickableTag) &&
         !((definition.mFlags & kSearchable) && !_PointsWinOverLines(mResult)))
         return;
-    const tLineBand* band = SelectStyleBand(style->mBands, EffectiveScale(), mPassCounter);
+    const int32_t references =
+        std::min(style->mPointDefinitions.Count(), kMaxReferences);
+    // The set-up of a drawing walk's entries is kept in the definition's cache slot from one
+    // entry to the next.
+    tCachedDefinition* cached = nullptr;
+    if (!mSearchMode && references == 0 && mCachedLibrary == &library) {
+        tCachedDefinition& slot = mDefinitionCache[definitionIndex % kDefinitionCacheSize];
+        if (slot.index == definitionIndex && slot.definition.Get() == &definition) cached = &slot;
+    }
+    const bool known =
+        cached && cached->lineStamp == mEntrySetupStamp && cached->lineScale == scale;
+    tLineEntrySetup setup;
+    if (known) {
+        setup = cached->line;
+    } else {
+        setup.band = SelectStyleBand(style->mBands, scale, mPassCounter);
+        if (setup.band) {
+            setup.k = AreaResolutionShift(mTransform.mResolution, style->mGeometry.mValueWord);
+            setup.owner = library.OwnerMapIndex(definitionIndex);
+            const tLineDrawing& drawing = setup.band->mRecord;
+            setup.steps = tFeatureSteps(mTransform, mView, (drawing.mFlags & kFixedSizeFlag) != 0,
+                                        style->mGeometry.mByte, drawing.mSizeFactor, setup.k);
+            if (tag & tLineStyle::kGeometry) setup.compactStep = setup.steps.CompactStepLimit();
+        }
+        if (cached) {
+            cached->line = setup;
+            cached->lineStamp = mEntrySetupStamp;
+            cached->lineScale = scale;
+        }
+    }
+    const tLineBand* band = setup.band;
     if (!band) return;
     int32_t lineStyle = 0;
     int32_t width = 0;
@@ -219,20 +249,17 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
     const uint8_t pen = band->mRecord.mColor;
     const int32_t colour = pen < kAreaColours ? mAreaColourMap[pen] : pen;
     const int32_t factor = style->mGeometry.mValueWord;
-    const int32_t k = AreaResolutionShift(mTransform.mResolution, factor);
+    const int32_t k = setup.k;
     if (k < 0) return;
 
     // Label marks: the first referenced point definition that is shown at this scale and pass.
-    tMapDatabase& database = MapDatabase();
-    const int16_t owner = library.OwnerMapIndex(definitionIndex);
+    const int16_t owner = setup.owner;
     tRefPtr<tQV7Library> otherMap;
     tQV7Library* ownerMap = &library;
-    if (owner != library.MapIndex()) {
-        otherMap = database.MapAt(owner);
+    if (references > 0 && owner != library.MapIndex()) {
+        otherMap = MapDatabase().MapAt(owner);
         ownerMap = otherMap.Get();
     }
-    const int32_t references =
-        std::min(style->mPointDefinitions.Count(), kMaxReferences);
     tReferencedDefinitions referenced;
     bool marksEnabled = false;
     for (int32_t r = 0; r < references && ownerMap; ++r) {
@@ -243,15 +270,13 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
         if (marksEnabled || !point || point->mType != tFeatureDefinition::kPoint ||
             !point->PointStyle())
             continue;
-        if (!(database.CategoryOutput(owner, static_cast<int16_t>(index)) & kCategoryShown))
+        if (!(MapDatabase().CategoryOutput(owner, static_cast<int16_t>(index)) & kCategoryShown))
             continue;
         marksEnabled = SelectPointBand(*point->PointStyle(), 0) != nullptr;
     }
 
     const bool compact = (tag & tLineStyle::kGeometry) != 0;
-    const bool fixed = (band->mRecord.mFlags & kFixedSizeFlag) != 0;
-    const tFeatureSteps steps(mTransform, mView, fixed, style->mGeometry.mByte,
-                              band->mRecord.mSizeFactor, k);
+    const tFeatureSteps& steps = setup.steps;
     // Object information: lines of compact geometry carry no value for the quadrants, so only
     // their segments within the best distance count; in scale, none lies nearer the pick than
     // its cell's gap.
@@ -261,11 +286,12 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
     const int32_t shift = mTransform.mShift;
     const int32_t screenShift = std::clamp(shift, 0, 31);
     const int64_t walkLimit = int64_t{1} << (31 + screenShift);
-    const int64_t compactStep = compact ? steps.CompactStepLimit() : -1;
+    const int64_t compactStep = setup.compactStep;
     const int64_t one = mTransform.mOne;
     const int32_t spacing = mView.mScreenSize.mX / 2;
     const int32_t screenW = mView.mScreenSize.mX;
     const int32_t screenH = mView.mScreenSize.mY;
+    const tMapView::tCentredBounds bounds = mView.CentredBounds();
     const tPoint32 pick{mPickPoint.mX, mPickPoint.mY};
 
     // The record buffer: a copy of the style, set back before each feature record.
@@ -390,7 +416,8 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
                     }
                     return;
                 }
-                if (!mView.ClipCentredSegment(&a, &b)) return;
+                if (!(bounds.Inside(a) && bounds.Inside(b)) && !mView.ClipCentredSegment(&a, &b))
+                    return;
                 walk.drawn = true;
                 if (marks == 1 && walk.markCount < kMaxMarks) {
                     walk.marks[walk.markCount++] = {static_cast<int32_t>((int64_t{a.mX} + b.mX) / 2),

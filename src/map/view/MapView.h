@@ -105,6 +105,19 @@ struct tMapView {
     bool ClipCentredSegment(tPoint32* a, tPoint32* b) const {
         return (_CentredInside(*a) && _CentredInside(*b)) || _ClipCentredSegment(a, b);
     }
+    // The grown screen of ClipCentredSegment as bounds taken once, for a caller that clips many
+    // segments: Inside is the test of one end that lets a segment through unclipped.
+    struct tCentredBounds {
+        int64_t xLow, xHigh, yLow, yHigh;  // exclusive
+        bool Inside(const tPoint32& p) const {
+            return p.mX > xLow && p.mX < xHigh && p.mY > yLow && p.mY < yHigh;
+        }
+    };
+    tCentredBounds CentredBounds() const {
+        const int64_t shiftX = mScreenSize.mX >> 1;
+        const int64_t shiftY = mScreenSize.mY >> 1;
+        return {-shiftX, mScreenSize.mX + shiftX - 1, -shiftY, mScreenSize.mY + shiftY - 1};
+    }
 
     // ---- Perspective --------------------------------------------------------------------------
     // Flat picture point to perspective picture point; true (and unchanged) when the view has

@@ -459,6 +459,34 @@ TEST_F(LayerPassesTest, LayerJobsResumeWhereTheLayerBeforeStopped) {
     }
 }
 
+// The job keeps a line definition's set-up in its definition cache, whose slots definitions 128
+// apart share: entries of such definitions in turn each draw in their own style.
+TEST_F(LayerPassesTest, DefinitionsSharingACacheSlotDrawInTheirOwnStyles) {
+    const tLineStyleSpec thin = _LineStyle(11);
+    tLineStyleSpec wide = _LineStyle(13);
+    wide.bands[0].record.width = 3;
+    std::vector<tDefinitionSpec> definitions;
+    for (int i = 0; i < 130; ++i) {
+        tDefinitionSpec d = _Definition(2, 200);
+        d.line = i == 129 ? wide : thin;
+        definitions.push_back(d);
+    }
+    tMapFileSpec spec = _Map(definitions);
+    spec.regions = {_Region({_E(1, _Line(thin, {1000, 1000}, {{5000, 0}})),
+                             _E(129, _Line(wide, {1000, 2000}, {{5000, 0}})),
+                             _E(1, _Line(thin, {1000, 3000}, {{5000, 0}})),
+                             _E(129, _Line(wide, {1000, 4000}, {{5000, 0}}))},
+                            {{200, 1}})};
+    Load({spec});
+    Job().ResetView();
+    mRecorder = tRecorder();
+    Layer(200);
+    std::vector<std::pair<int32_t, int32_t>> drawn;  // colour, width
+    for (const auto& line : mRecorder.lines) drawn.push_back({line.colour, line.width});
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{11, 1}, {13, 3}, {11, 1}, {13, 3}};
+    EXPECT_EQ(drawn, expected);
+}
+
 // A block whose entries all belong to an earlier layer is walked from its start again by a later
 // layer's job: its areas are not filled again, over the later layer's lines.
 TEST_F(LayerPassesTest, EntriesOfAnEarlierLayerAreNotDrawnAgainByALaterOne) {
