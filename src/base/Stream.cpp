@@ -211,6 +211,7 @@ inline uint32_t _VarWord(const uint8_t* bytes, int32_t* length, const int32_t* l
 }  // namespace
 
 tStream& tStream::_ReadVarUInt32Slow(uint32_t* out) {
+    static_assert(_VarLengthsFollowTheLowBits());
     uint8_t scratch[4];
     int32_t available;
     const uint8_t* bytes = _Peek(4, scratch, &available);

@@ -124,7 +124,9 @@ public:
             const uint32_t first = word & 7;
             const uint32_t value = (word >> kVarShift[first]) & kVarMask[first];
             *out = value == 0x1FFFFFFF ? 0xFFFFFFFF : value;
-            mReadPosition += kVarLength[first];
+            // kVarLength[first], worked out rather than looked up: the next read's position
+            // waits for it.
+            mReadPosition += std::countr_zero(first | 8u) + 1;
             return *this;
         }
         return _ReadVarUInt32Slow(out);
@@ -176,6 +178,12 @@ private:
     // byte; table-driven because the lengths of map data follow no pattern a branch could learn.
     static constexpr int32_t kVarLength[8] = {4, 1, 2, 1, 3, 1, 2, 1};
     static constexpr int32_t kVarShift[8] = {3, 1, 2, 1, 3, 1, 2, 1};
+    // ReadVarUInt32 works the length out from the bits (checked in Stream.cpp).
+    static constexpr bool _VarLengthsFollowTheLowBits() {
+        for (uint32_t first = 0; first < 8; ++first)
+            if (std::countr_zero(first | 8u) + 1 != kVarLength[first]) return false;
+        return true;
+    }
     // The value bits left after the shift: the value's bytes less its length bits.
     static constexpr uint32_t kVarMask[8] = {0x1FFFFFFF, 0x7F, 0x3FFF, 0x7F,
                                              0x1FFFFF,   0x7F, 0x3FFF, 0x7F};

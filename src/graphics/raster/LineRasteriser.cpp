@@ -198,36 +198,88 @@ public:
         return true;
     }
 
-    [[gnu::always_inline]] void Walk(int32_t us, int32_t vs, int32_t ue, int32_t ve) const {
+    // Draws the segments in stored coordinates, (us, vs, ue, ve) each, in turn; a segment that
+    // does not keep two pixels from the bounds goes to declined(us, vs, ue, ve). A segment that
+    // starts where the one before it ended and steps along the same axis leaves out its first
+    // pixel: the one before drew it, with the same pixels beside it.
+    template <class tSegments, class tDeclined>
+    [[gnu::always_inline]] void DrawChain(int32_t count, tSegments&& segment,
+                                          tDeclined&& declined) const {
+        bool joined = false;  // the last segment was drawn here, ending at (lastU, lastV)
+        bool lastAlongV = false;
+        int64_t lastU = 0, lastV = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            int64_t us, vs, ue, ve;
+            segment(i, &us, &vs, &ue, &ve);
+            const bool continues = joined && us == lastU && vs == lastV;
+            if (!_Inside(ue, ve) || !(continues || _Inside(us, vs))) {
+                declined(us, vs, ue, ve);
+                joined = false;
+                continue;
+            }
+            const bool alongV = _AlongV(us, vs, ue, ve);
+            Walk(static_cast<int32_t>(us), static_cast<int32_t>(vs), static_cast<int32_t>(ue),
+                 static_cast<int32_t>(ve), !(continues && (kWidth == 1 || alongV == lastAlongV)));
+            joined = true;
+            lastAlongV = alongV;
+            lastU = ue;
+            lastV = ve;
+        }
+    }
+
+    [[gnu::always_inline]] void Walk(int32_t us, int32_t vs, int32_t ue, int32_t ve,
+                                     bool plotFirst = true) const {
         // Locals, as the compiler must assume that a pixel write may change a member.
         const int32_t bytesPerRow = mBytesPerRow;
         const tGreyLevel grey = mGrey;
         const int32_t du = std::abs(ue - us), dv = std::abs(ve - vs);
+        uint8_t* row = mPixels + vs * bytesPerRow;
+        // A pixel with those beside it along u (a walk along v) or in the rows beside.
+        const auto plotAlongV = [&](uint8_t* at, int32_t u) {
+            tRasterTarget::PutInRow(at, u, grey);
+            if constexpr (kWidth >= 2) tRasterTarget::PutInRow(at, u + 1, grey);
+            if constexpr (kWidth >= 3) tRasterTarget::PutInRow(at, u - 1, grey);
+            if constexpr (kWidth >= 4) tRasterTarget::PutInRow(at, u + 2, grey);
+        };
+        const auto plotAlongU = [&](uint8_t* at, int32_t u) {
+            tRasterTarget::PutInRow(at, u, grey);
+            if constexpr (kWidth >= 2) tRasterTarget::PutInRow(at + bytesPerRow, u, grey);
+            if constexpr (kWidth >= 3) tRasterTarget::PutInRow(at - bytesPerRow, u, grey);
+            if constexpr (kWidth >= 4) tRasterTarget::PutInRow(at + 2 * bytesPerRow, u, grey);
+        };
+        // At most one step each way: the ends are all the pixels.
+        if (du <= 1 && dv <= 1) {
+            uint8_t* end = row + (ve - vs) * bytesPerRow;
+            if (du < dv) {
+                if (plotFirst) plotAlongV(row, us);
+                plotAlongV(end, ue);
+            } else {
+                if (plotFirst) plotAlongU(row, us);
+                if (du != 0) plotAlongU(end, ue);
+            }
+            return;
+        }
         const int32_t su = ue >= us ? 1 : -1;
         const int32_t rowStep = ve >= vs ? bytesPerRow : -bytesPerRow;
-        uint8_t* row = mPixels + vs * bytesPerRow;
         int32_t u = us;
         const auto stepU = [&] { u += su; };
         const auto stepRow = [&] { row += rowStep; };
         if (du < dv) {
-            WalkStoredSteps(dv, du, su < 0, stepRow, stepU, [&] {
-                tRasterTarget::PutInRow(row, u, grey);
-                if constexpr (kWidth >= 2) tRasterTarget::PutInRow(row, u + 1, grey);
-                if constexpr (kWidth >= 3) tRasterTarget::PutInRow(row, u - 1, grey);
-                if constexpr (kWidth >= 4) tRasterTarget::PutInRow(row, u + 2, grey);
-            });
+            WalkStoredSteps(
+                dv, du, su < 0, stepRow, stepU, [&] { plotAlongV(row, u); }, plotFirst);
         } else {
-            WalkStoredSteps(du, dv, ve < vs, stepU, stepRow, [&] {
-                tRasterTarget::PutInRow(row, u, grey);
-                if constexpr (kWidth >= 2) tRasterTarget::PutInRow(row + bytesPerRow, u, grey);
-                if constexpr (kWidth >= 3) tRasterTarget::PutInRow(row - bytesPerRow, u, grey);
-                if constexpr (kWidth >= 4) tRasterTarget::PutInRow(row + 2 * bytesPerRow, u, grey);
-            });
+            WalkStoredSteps(
+                du, dv, ve < vs, stepU, stepRow, [&] { plotAlongU(row, u); }, plotFirst);
         }
     }
 
 private:
     static constexpr int32_t kBeside = 2;
+
+    // The walk's major axis is v (the pixels beside lie along u); as Walk decides it.
+    static bool _AlongV(int64_t us, int64_t vs, int64_t ue, int64_t ve) {
+        return std::abs(ue - us) < std::abs(ve - vs);
+    }
 
     // The coordinates from low to high, none when high lies below low.
     static uint64_t _Count(int64_t low, int64_t high) {
@@ -531,27 +583,29 @@ void tDrawingContext::DrawLines(const tScreenSegment* segments, int32_t count, i
     if (!mSurface || !segments || mSurface->Image().Empty()) return;
     tDrawingSurface& surface = *mSurface;
     const int64_t h = surface.ToU(0);
-    // Each segment in stored coordinates to drawInside, and to RasterLine when that declines it.
-    const auto each = [&](auto&& drawInside) {
-        for (int32_t i = 0; i < count; ++i) {
-            const tScreenSegment& s = segments[i];
-            const int64_t us = h - s.y1, vs = s.x1, ue = h - s.y2, ve = s.x2;
-            if (!drawInside(us, vs, ue, ve))
-                RasterLine(surface, us, vs, ue, ve, style, clip, param);
-        }
+    const auto stored = [&](int32_t i, int64_t* us, int64_t* vs, int64_t* ue, int64_t* ve) {
+        const tScreenSegment& s = segments[i];
+        *us = h - s.y1;
+        *vs = s.x1;
+        *ue = h - s.y2;
+        *ve = s.x2;
+    };
+    const auto raster = [&](int64_t us, int64_t vs, int64_t ue, int64_t ve) {
+        RasterLine(surface, us, vs, ue, ve, style, clip, param);
     };
     if (style < kLinePlain || style >= kLinePatterned) {
-        each([](int64_t, int64_t, int64_t, int64_t) { return false; });
+        for (int32_t i = 0; i < count; ++i) {
+            int64_t us, vs, ue, ve;
+            stored(i, &us, &vs, &ue, &ve);
+            raster(us, vs, ue, ve);
+        }
         return;
     }
     // Plain lines share one target, width and pen: drawing them changes neither the bounds
     // nor the state.
     const tRasterTarget target(surface, clip);
-    _WithPlainLines(target, style + 1, target.Color(kPenRegister), [&](const auto& lines) {
-        each([&](int64_t us, int64_t vs, int64_t ue, int64_t ve) {
-            return lines.Draw(us, vs, ue, ve);
-        });
-    });
+    _WithPlainLines(target, style + 1, target.Color(kPenRegister),
+                    [&](const auto& lines) { lines.DrawChain(count, stored, raster); });
 }
 
 void tDrawingContext::DrawHLine(int32_t x1, int32_t y, int32_t x2) {

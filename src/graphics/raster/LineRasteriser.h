@@ -57,12 +57,13 @@ void WalkStoredLine(int64_t us, int64_t vs, int64_t ue, int64_t ve, tPlot&& plot
 // The walk above as steps, for walks that keep their own position (a pixel address rather than
 // coordinates): plot() at every pixel, major() between pixels and minor() before a pixel where
 // the minor axis moves too; it visits the same pixels. dMajor >= dMinor >= 0; minorBack when the
-// minor axis steps down.
+// minor axis steps down. Without plotFirst the first pixel is left out.
 template <class tMajor, class tMinor, class tPlot>
 [[gnu::always_inline]] inline void WalkStoredSteps(int64_t dMajor, int64_t dMinor, bool minorBack,
-                                                   tMajor&& major, tMinor&& minor, tPlot&& plot) {
+                                                   tMajor&& major, tMinor&& minor, tPlot&& plot,
+                                                   bool plotFirst = true) {
     int64_t error = -dMajor - (minorBack ? 1 : 0);
-    plot();
+    if (plotFirst) plot();
     for (int64_t k = 0; k < dMajor; ++k) {
         major();
         error += 2 * dMinor;

@@ -8,10 +8,6 @@ bool tRasterTarget::Meets(int64_t u0, int64_t v0, int64_t u1, int64_t v1) const 
     return !Empty() && u1 >= mULow && u0 <= mUHigh && v1 >= mVLow && v0 <= mVHigh;
 }
 
-void tRasterTarget::RunU(int64_t u0, int64_t u1, int64_t v, tGreyLevel grey) const {
-    Block(u0, v, u1, v, grey);
-}
-
 void tRasterTarget::RunV(int64_t u, int64_t v0, int64_t v1, tGreyLevel grey) const {
     if (u < mULow || u > mUHigh) return;
     if (v1 < v0) std::swap(v0, v1);

@@ -64,20 +64,34 @@ public:
         _PutNibble(row[u >> 1], u, grey);
     }
     // A run along u in one stored row (a screen column); the ends may come in either order.
-    void RunU(int64_t u0, int64_t u1, int64_t v, tGreyLevel grey) const;
+    // A short run inside the bounds is drawn pixel by pixel here.
+    void RunU(int64_t u0, int64_t u1, int64_t v, tGreyLevel grey) const {
+        if (u1 < u0) std::swap(u0, u1);
+        if (u1 - u0 < kShortRun && Inside(u0, v) && Inside(u1, v)) {
+            uint8_t* row = Row(static_cast<int32_t>(v));
+            for (int32_t u = static_cast<int32_t>(u0); u <= u1; ++u) PutInRow(row, u, grey);
+            return;
+        }
+        Block(u0, v, u1, v, grey);
+    }
     // A run along v in one stored column (a screen row); the ends may come in either order.
     void RunV(int64_t u, int64_t v0, int64_t v1, tGreyLevel grey) const;
     // Every pixel of the rectangle between the corners.
     void Block(int64_t u0, int64_t v0, int64_t u1, int64_t v1, tGreyLevel grey) const;
 
 private:
+    static constexpr int64_t kShortRun = 8;
+
     void _Put(int32_t u, int32_t v, tGreyLevel grey) const {
         _PutNibble(mPixels[v * mBytesPerRow + (u >> 1)], u, grey);
     }
     // Pixel u's nibble of its byte: the high one for even u.
     static void _PutNibble(uint8_t& cell, int32_t u, tGreyLevel grey) {
-        const int32_t shift = (u & 1) ? 0 : 4;
-        cell = static_cast<uint8_t>((cell & ~(0xF << shift)) | ((grey & 0xF) << shift));
+        const uint32_t g = grey & 0xFu;
+        const uint32_t old = cell;
+        const uint32_t odd = (old & 0xF0u) | g;
+        const uint32_t even = (old & 0x0Fu) | (g << 4);
+        cell = static_cast<uint8_t>((u & 1) ? odd : even);
     }
 
     tDrawingSurface& mSurface;

@@ -285,10 +285,21 @@ public:
     // Keeps the stream's window in the cell's window, within the view's budget.
     void KeepCellWindow(const tFileStream& stream, tStreamWindow* window);
     void DrawMarkedItems();
-    // The feature renderers; the stream stands at the entry's feature data, and scale is the
-    // job's EffectiveScale.
-    void DrawLineFeatures(tQV7Library& library, const tFeatureDefinition& definition,
-                          int16_t definitionIndex, tFileStream& stream, int32_t dataEnd,
+    // Entries of one line definition that follow each other in a cell, drawn in one call: the
+    // start and end of each entry's feature data, and the cell's data window their reads start
+    // in (null: plain seeks).
+    struct tLineEntryRun {
+        static constexpr int32_t kMaxEntries = 16;
+        int16_t definitionIndex = -1;
+        const tFeatureDefinition* definition = nullptr;
+        int32_t count = 0;
+        int32_t data[kMaxEntries];
+        int32_t dataEnd[kMaxEntries];
+        const tStreamWindow* window = nullptr;
+    };
+    // The feature renderers; scale is the job's EffectiveScale. The line renderer reads the
+    // run's entries in turn; for the others the stream stands at the entry's feature data.
+    void DrawLineFeatures(tQV7Library& library, const tLineEntryRun& run, tFileStream& stream,
                           float scale);
     void DrawAreaFeatures(tQV7Library& library, const tFeatureDefinition& definition,
                           tFileStream& stream, int32_t dataEnd, int16_t definitionIndex,
@@ -332,14 +343,18 @@ public:
         tScreenSegment segments[kSize];
     };
     // Adds a segment to the batch, drawing the batch first when it is full.
-    void BatchLine(tSegmentBatch& batch, const tScreenSegment& segment, int32_t style,
-                   int32_t width, int32_t colour) {
+    void BatchLine(tSegmentBatch& batch, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                   int32_t style, int32_t width, int32_t colour) {
         if (batch.count == tSegmentBatch::kSize) FlushLines(batch, style, width, colour);
-        batch.segments[batch.count++] = segment;
+        tScreenSegment& segment = batch.segments[batch.count++];
+        segment.x1 = x1;
+        segment.y1 = y1;
+        segment.x2 = x2;
+        segment.y2 = y2;
     }
     // Draws the segments the batch holds and empties it.
     void FlushLines(tSegmentBatch& batch, int32_t style, int32_t width, int32_t colour) {
-        EmitLines(batch.segments, batch.count, style, width, colour);
+        if (batch.count > 0) EmitLines(batch.segments, batch.count, style, width, colour);
         batch.count = 0;
     }
 
@@ -349,7 +364,11 @@ public:
     bool SetBlockTransformForEntry(const tMapIndexEntry& entry);
     // A view offset (northing, easting) to screen pixels times mTransform.mOne.
     void TransformOffset(int32_t northing, int32_t easting, tPoint32* out) const;
-    void TransformWorldPoint(const tMercatorPoint& world, tPoint32* out) const;
+    void TransformWorldPoint(const tMercatorPoint& world, tPoint32* out) const {
+        tMercatorPoint offset = world;
+        mView.ToViewOffset(&offset);
+        TransformOffset(offset.mY, offset.mX, out);
+    }
 
     // The band of a point style chosen for the view's scale and the pass counter, or null.
     const tStyleBand<tLabelStyle>* SelectPointBand(const tPointStyle& style, uint8_t unused) const;

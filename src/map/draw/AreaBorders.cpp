@@ -89,8 +89,34 @@ void tMapDrawJob::BorderSegments(const tGeometry& ring, const tFeatureSteps& ste
     }
 }
 
+namespace {
+
+// Whether borders of this drawing may be drawn as one group with the borders of the group
+// before them: lines that carry no pattern or tick-mark phase, which each group starts afresh.
+bool _JoinsGroupBefore(const tLineDrawing& drawing, const tLineDrawing& before) {
+    constexpr uint8_t kFirstPhasedKind = 2;  // tick marks, then the stroked kinds
+    constexpr uint8_t kLastPhasedKind = 5;
+    if ((drawing.mFlags & tLineDrawing::kPatternBits) ||
+        (drawing.mLineKind >= kFirstPhasedKind && drawing.mLineKind <= kLastPhasedKind))
+        return false;
+    return drawing.mFlags == before.mFlags && drawing.mWidthMode == before.mWidthMode &&
+           drawing.mWidth == before.mWidth && drawing.mMinimumWidth == before.mMinimumWidth &&
+           drawing.mReduction == before.mReduction && drawing.mColor == before.mColor &&
+           drawing.mPatternBits == before.mPatternBits &&
+           drawing.mPatternPeriod == before.mPatternPeriod &&
+           drawing.mLineKind == before.mLineKind && drawing.mSecondColor == before.mSecondColor &&
+           drawing.mSizeFactor == before.mSizeFactor;
+}
+
+}  // namespace
+
 bool tMapDrawJob::KeepBorderGroup(const tLineDrawing& drawing) {
     if (mKeptBordersLost) return false;
+    // Drawn alike, the borders go on in the last group: the sweep then sets the pen up once and
+    // draws them in long batches.
+    if (mKeptBorderCount > 0 &&
+        _JoinsGroupBefore(drawing, mKeptBorders[mKeptBorderCount - 1].drawing))
+        return true;
     if (mKeptBorderCount >= kMaxKeptBorders) {
         mKeptBordersLost = 1;
         return false;
@@ -137,7 +163,7 @@ void tMapDrawJob::DrawKeptBorders() {
         tSegmentBatch batch;
         for (int32_t i = group.firstSegment; i < end; ++i) {
             const tKeptSegment& s = mKeptSegments[i];
-            BatchLine(batch, {s.x1, s.y1, s.x2, s.y2}, lineStyle, width, colour);
+            BatchLine(batch, s.x1, s.y1, s.x2, s.y2, lineStyle, width, colour);
         }
         FlushLines(batch, lineStyle, width, colour);
     }

@@ -4,6 +4,7 @@
 // inside an area, by counting crossings.
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
@@ -161,6 +162,9 @@ void tMapDrawJob::DrawAreaFill(const tAreaStyle& style, const tFeatureDefinition
     const tFeatureSteps steps(mTransform, mView, true, style.mGeometry.mByte,
                               band.mRecord.mSizeFactor, k);
     const int32_t shift = mTransform.mShift;
+    const int32_t screenShift = std::clamp(shift, 0, 31);
+    const int64_t walkLimit = int64_t{1} << (31 + screenShift);
+    const int64_t compactStep = steps.FixedSize() ? -1 : steps.CompactStepLimit();
     const int64_t one = mTransform.mOne;
     const int64_t px = mPickPoint.mX;
     const int64_t py = mPickPoint.mY;
@@ -220,35 +224,45 @@ void tMapDrawJob::DrawAreaFill(const tAreaStyle& style, const tFeatureDefinition
             const bool bordersHere =
                 keepBorders && !steps.FixedSize() && !_HasZeroStep(ring, count);
             StartClippedContour(start, patterned);
-            tPoint32 last = start;
-            int64_t stepX = 0;
-            int64_t stepY = 0;
-            bool previousZero = false;
-            for (; i < count; ++i) {
-                const bool zero = ring.mPoints[i].mX == 0 && ring.mPoints[i].mY == 0;
-                int64_t sx = 0;
-                int64_t sy = 0;
-                steps.Step(ring.mPoints[i].mX, ring.mPoints[i].mY, &sx, &sy);
-                stepX = tFeatureSteps::Add(stepX, sx);
-                stepY = tFeatureSteps::Add(stepY, sy);
-                const bool moved = stepX != 0 || stepY != 0;
-                if ((zero && moved) || previousZero || std::llabs(stepX) >= one ||
-                    std::llabs(stepY) >= one || i + 1 == count) {
-                    x = tFeatureSteps::Add(x, stepX);
-                    y = tFeatureSteps::Add(y, stepY);
-                    stepX = stepY = 0;
-                    const tPoint32 next{tFeatureSteps::ToScreen(x, shift),
-                                        tFeatureSteps::ToScreen(y, shift)};
-                    AddClippedVertex(next);
-                    if (bordersHere && moved) {
-                        tPoint32 p = last;
-                        tPoint32 q = next;
-                        if (mView.ClipScreenSegment(&p, &q)) KeepBorderSegment(p, q);
+            // The ring's deltas after its first point are compact pairs: a ring of scaled steps
+            // that cannot leave the range (checked once here) takes plain sums and shifts.
+            const auto walkRing = [&](auto tame) __attribute__((always_inline)) {
+                constexpr bool kTame = decltype(tame)::value;
+                tPoint32 last = start;
+                int64_t stepX = 0;
+                int64_t stepY = 0;
+                bool previousZero = false;
+                for (; i < count; ++i) {
+                    const bool zero = ring.mPoints[i].mX == 0 && ring.mPoints[i].mY == 0;
+                    int64_t sx = 0;
+                    int64_t sy = 0;
+                    steps.Step<!kTame>(ring.mPoints[i].mX, ring.mPoints[i].mY, &sx, &sy);
+                    stepX = tFeatureSteps::PenAdd<kTame>(stepX, sx);
+                    stepY = tFeatureSteps::PenAdd<kTame>(stepY, sy);
+                    const bool moved = stepX != 0 || stepY != 0;
+                    if ((zero && moved) || previousZero || std::llabs(stepX) >= one ||
+                        std::llabs(stepY) >= one || i + 1 == count) {
+                        x = tFeatureSteps::PenAdd<kTame>(x, stepX);
+                        y = tFeatureSteps::PenAdd<kTame>(y, stepY);
+                        stepX = stepY = 0;
+                        const tPoint32 next{tFeatureSteps::PenScreen<kTame>(x, screenShift),
+                                            tFeatureSteps::PenScreen<kTame>(y, screenShift)};
+                        AddClippedVertex(next);
+                        if (bordersHere && moved) {
+                            tPoint32 p = last;
+                            tPoint32 q = next;
+                            if (mView.ClipScreenSegment(&p, &q)) KeepBorderSegment(p, q);
+                        }
+                        last = next;
                     }
-                    last = next;
+                    previousZero = zero;
                 }
-                previousZero = zero;
-            }
+            };
+            if (!steps.FixedSize() &&
+                tFeatureSteps::WalkFits(x, y, count - i, compactStep, walkLimit))
+                walkRing(std::true_type{});
+            else
+                walkRing(std::false_type{});
             CloseClippedContour(patterned);
             if (keepBorders && !bordersHere)
                 BorderSegments(ring, steps, factor, k, false, true, 0, 0, 0);

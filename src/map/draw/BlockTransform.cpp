@@ -1,6 +1,7 @@
 #include "map/draw/BlockTransform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -90,8 +91,16 @@ void tMapDrawJob::TransformOffset(int32_t northing, int32_t easting, tPoint32* o
     int64_t x;
     int64_t y;
     if (std::llabs(e) < t.mLimitE && std::llabs(n) < t.mLimitN) {
-        x = t.mC0 + t.mB * e / r - t.mC * n / r;
-        y = t.mC1 - t.mD * n / r - t.mA * e / r;
+        if ((r & (r - 1)) == 0) {
+            // A power of two, as resolutions mostly are: the same truncating quotients by shifts.
+            const int32_t s = std::countr_zero(static_cast<uint64_t>(r));
+            const auto quotient = [&](int64_t v) { return (v + ((v >> 63) & (r - 1))) >> s; };
+            x = t.mC0 + quotient(t.mB * e) - quotient(t.mC * n);
+            y = t.mC1 - quotient(t.mD * n) - quotient(t.mA * e);
+        } else {
+            x = t.mC0 + t.mB * e / r - t.mC * n / r;
+            y = t.mC1 - t.mD * n / r - t.mA * e / r;
+        }
     } else {
         // Split products: the offset is divided by r first, so they stay in range.
         const int64_t e1 = _FloorDiv(e, r);
@@ -101,10 +110,4 @@ void tMapDrawJob::TransformOffset(int32_t northing, int32_t easting, tPoint32* o
     }
     out->mX = _Clamp32(x);
     out->mY = _Clamp32(y);
-}
-
-void tMapDrawJob::TransformWorldPoint(const tMercatorPoint& world, tPoint32* out) const {
-    tMercatorPoint offset = world;
-    mView.ToViewOffset(&offset);
-    TransformOffset(offset.mY, offset.mX, out);
 }

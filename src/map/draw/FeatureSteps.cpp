@@ -45,17 +45,3 @@ int64_t tFeatureSteps::CompactStepLimit() const {
     // The coefficients lie within 2^31, so this stays within 2^62.
     return std::max(std::llabs(mB) + std::llabs(mC), std::llabs(mA) + std::llabs(mD)) * delta;
 }
-
-void tFeatureSteps::StartPoint(int32_t y, int32_t x, int32_t factor, int32_t shift,
-                               int32_t* outY, int32_t* outX) {
-    const int32_t k = std::clamp(shift, 0, 31);
-    const auto world = [&](int32_t v) {
-        const int64_t scaled = _Bound(int64_t{v} * factor, kDeltaLimit << 1);
-        return static_cast<int32_t>(std::clamp<int64_t>(
-            _Bound(scaled * (int64_t{1} << std::min(k, 30)), kPositionLimit),
-            std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    };
-    *outY = world(y);
-    *outX = world(x);
-}
-

@@ -50,7 +50,17 @@ public:
     // A feature's start point (its record's point, the resolution factor and shift) as a world
     // point.
     static void StartPoint(int32_t y, int32_t x, int32_t factor, int32_t shift, int32_t* outY,
-                           int32_t* outX);
+                           int32_t* outX) {
+        const int32_t k = std::clamp(shift, 0, 31);
+        const auto world = [&](int32_t v) {
+            const int64_t scaled = Bound(int64_t{v} * factor, kDeltaLimit << 1);
+            return static_cast<int32_t>(std::clamp<int64_t>(
+                Bound(scaled * (int64_t{1} << std::min(k, 30)), kPositionLimit),
+                std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        };
+        *outY = world(y);
+        *outX = world(x);
+    }
     // a + b, kept within ±2^62 (positions and steps lie within it already).
     static int64_t Add(int64_t a, int64_t b) {
         int64_t sum = 0;
@@ -62,6 +72,18 @@ public:
         return static_cast<int32_t>(std::clamp<int64_t>(v >> std::clamp(shift, 0, 31),
                                                         std::numeric_limits<int32_t>::min(),
                                                         std::numeric_limits<int32_t>::max()));
+    }
+    // Add and ToScreen, or plain sums and shifts (kTame) for a walk that WalkFits; the shift
+    // then lies in 0..31.
+    template <bool kTame>
+    static int64_t PenAdd(int64_t a, int64_t b) {
+        if constexpr (kTame) return a + b;
+        return Add(a, b);
+    }
+    template <bool kTame>
+    static int32_t PenScreen(int64_t v, int32_t shift) {
+        if constexpr (kTame) return static_cast<int32_t>(v >> shift);
+        return ToScreen(v, shift);
     }
 
     static constexpr int64_t kDeltaLimit = int64_t{1} << 30;

@@ -181,6 +181,22 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
     tMapDatabase& database = MapDatabase();
     const int16_t definitions = library.DefinitionCount();
     if (mPickGapsKnown) mPickGap = PickGap(node.box);
+    // Entries of one definition mostly follow each other, and the checks of the category, the
+    // layer range, the pass, the scale and the sweep depend on the definition only: the last
+    // definition's verdict is kept.
+    const tFeatureDefinition* judged = nullptr;
+    int16_t judgedIndex = -1;
+    bool judgedDrawn = false;
+    // A drawing walk with a stream of its own for the feature data gathers the line entries of
+    // one definition that follow each other and draws them in one call, before any other entry.
+    tFileStream& feature = mFeatureStream ? *mFeatureStream : stream;
+    tLineEntryRun run;
+    run.window = keep ? &node.dataWindow : nullptr;
+    const auto drawRun = [&] {
+        if (run.count == 0) return;
+        DrawLineFeatures(library, run, feature, s);
+        run.count = 0;
+    };
     tFeatureScan scan(stream, end);
     while (scan.More()) {
         if (mCancelled) return;
@@ -189,36 +205,61 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
         uint32_t offset = 0;
         uint32_t length = 0;
         stream.ReadVarUInt32(&index).ReadVarUInt32(&offset).ReadVarUInt32(&length);
-        if (!scan.Advanced()) return;
+        if (!scan.Advanced()) {
+            drawRun();
+            return;
+        }
         const int32_t next = stream.Position();
         // An index outside the definitions would read definition 0 and past the category
         // bytes: it is passed over.
         const int16_t d = static_cast<int16_t>(index & 0xFFFF);
+        if (d != run.definitionIndex) drawRun();
         if (d < 0 || d >= definitions) continue;
         const tFeatureDefinition* definition = WalkDefinition(library, d);
         if (!definition || definition->mType == tFeatureDefinition::kNestedGrid) continue;
         if (mSearchMode) {
             mLayer = _Level16(definition->mLayer);
         } else if (definition->mLayer > static_cast<uint16_t>(mLayer)) {
+            drawRun();
             node.resumePosition = at;
             node.deferredLevel = _Level16(definition->mLayer);
             return;
         }
-        if (!(database.CategoryOutput(library.MapIndex(), d) & kCategoryShown)) continue;
-        // A node with no entry of a later layer is walked from its start again by the later
-        // layers' jobs: its entries of earlier layers are not drawn again.
-        if (!mSearchMode && !(definition->mLowestLayer <= static_cast<uint16_t>(mLayer) &&
-                              static_cast<uint16_t>(mLayer) <= definition->mLayer &&
-                              definition->mPassCount > mPassCounter))
-            continue;
-        if (!(definition->mLowerLimit < s && s <= definition->mUpperLimit)) continue;
-        // The border sweep draws only areas: the other entries' data is not visited.
-        if (mBorderSweep && definition->mType != tFeatureDefinition::kArea) continue;
+        if (d != judgedIndex || definition != judged) {
+            judged = definition;
+            judgedIndex = d;
+            // A node with no entry of a later layer is walked from its start again by the
+            // later layers' jobs: its entries of earlier layers are not drawn again. The
+            // border sweep draws only areas: the other entries' data is not visited.
+            judgedDrawn =
+                (database.CategoryOutput(library.MapIndex(), d) & kCategoryShown) &&
+                (mSearchMode || (definition->mLowestLayer <= static_cast<uint16_t>(mLayer) &&
+                                 static_cast<uint16_t>(mLayer) <= definition->mLayer &&
+                                 definition->mPassCount > mPassCounter)) &&
+                definition->mLowerLimit < s && s <= definition->mUpperLimit &&
+                !(mBorderSweep && definition->mType != tFeatureDefinition::kArea);
+        }
+        if (!judgedDrawn) continue;
         const int64_t data = int64_t{node.dataEnd} + offset;
         if (data >= stream.FileSize()) continue;
         const int32_t dataEnd =
             static_cast<int32_t>(std::min<int64_t>(data + length, stream.FileSize()));
-        tFileStream& feature = mFeatureStream ? *mFeatureStream : stream;
+        if (definition->mType == tFeatureDefinition::kLine) {
+            if (run.count == tLineEntryRun::kMaxEntries) drawRun();
+            run.definitionIndex = d;
+            run.definition = definition;
+            run.data[run.count] = static_cast<int32_t>(data);
+            run.dataEnd[run.count] = dataEnd;
+            ++run.count;
+            if (keep) {
+                dataRead = true;
+                continue;
+            }
+            drawRun();
+            if (&feature == &stream) stream.Seek(next);
+            if (mSearchMode && MapQueryCancelled().load()) return;
+            continue;
+        }
         if (keep) {
             feature.Seek(static_cast<int32_t>(data), node.dataWindow);
             dataRead = true;
@@ -227,11 +268,7 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
         }
         switch (definition->mType) {
             case tFeatureDefinition::kPoint:
-                if (!mBorderSweep) DrawPointFeatures(library, *definition, d, feature, dataEnd, level);
-                break;
-            case tFeatureDefinition::kLine:
-                if (!mBorderSweep)
-                    DrawLineFeatures(library, *definition, d, feature, dataEnd, s);
+                DrawPointFeatures(library, *definition, d, feature, dataEnd, level);
                 break;
             case tFeatureDefinition::kArea:
                 DrawAreaFeatures(library, *definition, feature, dataEnd, d,
@@ -243,6 +280,7 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
         if (&feature == &stream) stream.Seek(next);
         if (mSearchMode && MapQueryCancelled().load()) return;
     }
+    drawRun();
 }
 
 void tMapDrawJob::KeepCellWindow(const tFileStream& stream, tStreamWindow* window) {

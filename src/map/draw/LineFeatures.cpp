@@ -85,19 +85,6 @@ private:
     };
 };
 
-// The pen arithmetic of a line's walk: saturating, or plain (kTame) for a walk whose positions
-// cannot leave ±2^(31 + shift) (tFeatureSteps::WalkFits); shift lies in 0..31.
-template <bool kTame>
-int64_t _PenAdd(int64_t a, int64_t b) {
-    if constexpr (kTame) return a + b;
-    return tFeatureSteps::Add(a, b);
-}
-template <bool kTame>
-int32_t _PenScreen(int64_t v, int32_t shift) {
-    if constexpr (kTame) return static_cast<int32_t>(v >> shift);
-    return tFeatureSteps::ToScreen(v, shift);
-}
-
 // Plain fields, so that a walk's marks are not cleared before each line.
 struct tMark {
     int32_t x;
@@ -105,8 +92,8 @@ struct tMark {
     int32_t angle;
 };
 
-// One line feature's walk from delta to delta; one walk serves the records of an entry in turn,
-// Start setting it back (the marks past the count are never read).
+// One line feature's walk from delta to delta; one walk serves the records of a run of entries
+// in turn, Start setting it back (the marks past the count are never read).
 struct tLineWalk {
     int64_t x = 0;  // pen, fixed point
     int64_t y = 0;
@@ -115,13 +102,13 @@ struct tLineWalk {
     bool drawn = false;
     int32_t markCount = 0;
     tMark marks[tMapDrawJob::kMaxMarks];
-    // The segments not yet drawn: a record's segments go to the surface together.
+    // The segments not yet drawn, which go on from record to record: nothing else draws
+    // between them.
     tMapDrawJob::tSegmentBatch batch;
-    // The screen point of the last segment's end and the pen it was made from: the next
-    // segment starts there.
+    // The screen point of the last segment's end and whether it lies inside the grown screen:
+    // while the pen has not moved since (screenKnown), the next segment starts there.
     bool screenKnown = false;
-    int64_t screenOfX = 0;
-    int64_t screenOfY = 0;
+    bool screenInside = false;
     tPoint32 screen{};
 
     void Start() {
@@ -129,19 +116,28 @@ struct tLineWalk {
         drawn = false;
         markCount = 0;
         screenKnown = false;
-        batch.count = 0;
     }
+    // The segment's start at pen (fromX, fromY) and whether it lies inside bounds.
     template <bool kTame>
-    tPoint32 ScreenStart(int64_t fromX, int64_t fromY, int32_t shift) const {
-        if (screenKnown && screenOfX == fromX && screenOfY == fromY) return screen;
-        return {_PenScreen<kTame>(fromX, shift), _PenScreen<kTame>(fromY, shift)};
+    tPoint32 ScreenStart(int64_t fromX, int64_t fromY, int32_t shift,
+                         const tMapView::tCentredBounds& bounds, bool* inside) const {
+        if (screenKnown) {
+            *inside = screenInside;
+            return screen;
+        }
+        const tPoint32 p{tFeatureSteps::PenScreen<kTame>(fromX, shift),
+                         tFeatureSteps::PenScreen<kTame>(fromY, shift)};
+        *inside = bounds.Inside(p);
+        return p;
     }
+    // The segment's end at the pen and whether it lies inside bounds.
     template <bool kTame>
-    tPoint32 ScreenEnd(int32_t shift) {
-        screen = {_PenScreen<kTame>(x, shift), _PenScreen<kTame>(y, shift)};
-        screenOfX = x;
-        screenOfY = y;
+    tPoint32 ScreenEnd(int32_t shift, const tMapView::tCentredBounds& bounds, bool* inside) {
+        screen = {tFeatureSteps::PenScreen<kTame>(x, shift),
+                  tFeatureSteps::PenScreen<kTame>(y, shift)};
         screenKnown = true;
+        screenInside = bounds.Inside(screen);
+        *inside = screenInside;
         return screen;
     }
 };
@@ -202,9 +198,11 @@ void tMapDrawJob::EmitLines(const tScreenSegment* segments, int32_t count, int32
     }
 }
 
-void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinition& definition,
-                                   int16_t definitionIndex, tFileStream& stream,
-                                   int32_t dataEnd, float scale) {
+void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tLineEntryRun& run,
+                                   tFileStream& stream, float scale) {
+    if (run.count <= 0 || !run.definition) return;
+    const tFeatureDefinition& definition = *run.definition;
+    const int16_t definitionIndex = run.definitionIndex;
     const tLineStyle* style = definition.LineStyle();
     if (!style) return;
     const uint32_t tag = style->StyleId();
@@ -303,260 +301,276 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tFeatureDefinitio
     tLineStyle& record = mLineRecord;
     bool fresh = !reuse;
     tLineWalk walk;
-    tFeatureScan scan(stream, dataEnd);
-    while (scan.More()) {
-        const int32_t recordStart = stream.Position();
-        if (!fresh) {
-            if (style->IsLoaded())
-                record.ResetFeatureParts(*style);
-            else
-                record = *style;
-        }
-        fresh = false;
-        ReadStyleObject(stream, &record);
-        record.mMapIndex = owner;
-        uint32_t count = 0;
-        tMercatorPoint start;
-        int32_t countdown = 0;
-        tSegmentRecord segment;
-        if (compact) {
-            count = record.mPointCount;
-            start = record.mGeometryStyle.mPoint;
-            countdown = record.mGeometryStyle.mSegment.mCount;
-            segment = record.mGeometryStyle.mSegment;
-        } else {
-            // Only the header's bytes matter here; its values are not drawn.
-            tPlainGeometry plain;
-            plain.mFormat = style->mGeometry.mFormat;
-            ReadPlainGeometryHeader(stream, &plain);
-            stream.ReadVarUInt32(&count);
-            if (count > 0) ReadMapPoint(stream, &start);
-        }
-        if (!scan.Advanced()) return;
-        // Every later point takes at least one byte.
-        const int64_t points = std::min<int64_t>(count, stream.BytesLeft() + 1);
-
-        walk.Start();
-        if (points > 0) {
-            tMercatorPoint world;
-            tFeatureSteps::StartPoint(start.mY, start.mX, factor, k, &world.mY, &world.mX);
-            tPoint32 first;
-            TransformWorldPoint(world, &first);
-            walk.x = first.mX;
-            walk.y = first.mY;
-        }
-        mMarkCounter = marksEnabled ? std::max(mMarkCounter, mView.mScreenSize.mX / 6) : 0;
-        bool previousZero = false;
-        bool afterZero = false;  // the pending segment follows a zero delta
-        int64_t pointIndex = 0;
-        // The line item this record made in a pick, named once its walk is over.
-        tRefPtr<tMapLineItem> picked;
-        int64_t pickedIndex = 0;
-        // The points of the record; a walk that cannot leave the range (checked once here)
-        // takes plain sums and shifts instead of saturating ones at every point.
-        const auto walkPoints = [&](auto tame) __attribute__((always_inline)) {
-            constexpr bool kTame = decltype(tame)::value;
-            const auto emit = [&](int32_t marks, int32_t angle) __attribute__((always_inline)) {
-                const int64_t fromX = walk.x;
-                const int64_t fromY = walk.y;
-                walk.x = _PenAdd<kTame>(walk.x, walk.pendingX);
-                walk.y = _PenAdd<kTame>(walk.y, walk.pendingY);
-                walk.pendingX = walk.pendingY = 0;
-                if (afterZero) {
-                    afterZero = false;
-                    return;
-                }
-                tPoint32 a = walk.ScreenStart<kTame>(fromX, fromY, screenShift);
-                tPoint32 b = walk.ScreenEnd<kTame>(screenShift);
-                const tPoint32 fullA = a;
-                const tPoint32 fullB = b;
-                if (mSearchMode) {
-                    if ((compact || mFound) && !mView.ClipCentredSegment(&a, &b)) return;
-                    walk.drawn = true;
-                    if (std::llabs(int64_t{b.mX} - a.mX) < 1 && std::llabs(int64_t{b.mY} - a.mY) < 1)
-                        return;
-                    a.mX += mSymbolOffset.mX;
-                    a.mY += mSymbolOffset.mY;
-                    b.mX += mSymbolOffset.mX;
-                    b.mY += mSymbolOffset.mY;
-                    // Without perspective the points stay as they are: a segment whose box lies
-                    // beyond the best distance cannot be picked, and unless the line feeds the
-                    // quadrant slots there is nothing more to measure.
-                    if (!mView.mPerspective && !(!compact && record.mValue.HasValue()) &&
-                        SegmentDistanceBound(a, b, pick, width) > mBestDistance)
-                        return;
-                    if (!mView.PerspectivePointChecked(&a) || !mView.PerspectivePointChecked(&b))
-                        return;
-                    int32_t quadrant = 0;
-                    const int32_t distance =
-                        SegmentDistance(b.mX - a.mX, b.mY - a.mY, a, b, pick, width, &quadrant);
-                    if (distance <= mBestDistance) {
-                        if (tag & tLineStyle::kValue) {
-                            LoadDisplaySettings();
-                            record.GetLabel(&mValueText, mUnits[2]);
-                            mValueText += AltitudeUnitText(mUnits[2], mLanguage);
-                            return;
-                        }
-                        mBestDistance = distance;
-                        mFound = 1;
-                        tRefPtr<tMapLineItem> item = MakeRef<tMapLineItem>();
-                        if (!item) return;
-                        picked = item;
-                        pickedIndex = pointIndex;
-                        item->mResolution = mTransform.mResolution;
-                        item->mLabelValue = record.mValue;
-                        item->mDrawing = band->mRecord;
-                        item->mDefinitionName1 = definition.mName;
-                        item->mDefinitionName2 = definition.mSecondName;
-                        mResult = item;
-                    } else if (!compact && record.mValue.HasValue() && quadrant >= 0 && quadrant < 4 &&
-                               distance < mQuadrantDistance[quadrant]) {
-                        mQuadrantDistance[quadrant] = distance;
-                        mQuadrantValue[quadrant] = record.mValue.mInteger * 256 + record.mValue.mFraction;
-                    }
-                    return;
-                }
-                if (!(bounds.Inside(a) && bounds.Inside(b)) && !mView.ClipCentredSegment(&a, &b))
-                    return;
-                walk.drawn = true;
-                if (marks == 1 && walk.markCount < kMaxMarks) {
-                    walk.marks[walk.markCount++] = {static_cast<int32_t>((int64_t{a.mX} + b.mX) / 2),
-                                                    static_cast<int32_t>((int64_t{a.mY} + b.mY) / 2),
-                                                    angle};
-                } else if (marks > 1) {
-                    const int64_t sx = int64_t{fullB.mX} - fullA.mX;
-                    const int64_t sy = int64_t{fullB.mY} - fullA.mY;
-                    for (int32_t m = 1; m <= marks && walk.markCount < kMaxMarks; ++m) {
-                        const int64_t mx = fullA.mX + sx * m / (marks + 1);
-                        const int64_t my = fullA.mY + sy * m / (marks + 1);
-                        if (mx <= -kMarkMargin || mx >= screenW + kMarkMargin ||
-                            my <= -kMarkMargin || my >= screenH + kMarkMargin)
-                            continue;
-                        walk.marks[walk.markCount++] = {static_cast<int32_t>(mx),
-                                                        static_cast<int32_t>(my), angle};
-                    }
-                }
-                BatchLine(walk.batch, {a.mX, a.mY, b.mX, b.mY}, lineStyle, width, colour);
-            };
-
-            for (int64_t i = 1; i < points; ++i) {
-                pointIndex = i;
-                int32_t dx = 0;
-                int32_t dy = 0;
-                const int32_t before = stream.Position();
-                if (compact) {
-                    int16_t cx = 0;
-                    int16_t cy = 0;
-                    ReadPairWithCountdown(stream, style->mGeometry.mFormat, &cx, &cy, &countdown,
-                                          &segment, i + 1 < points);
-                    dx = cx;
-                    dy = cy;
-                } else {
-                    tPlainDelta delta;
-                    if (!ReadPlainDelta(stream, &delta, false)) break;
-                    dx = delta.mFirst;
-                    dy = delta.mSecond;
-                }
-                if (stream.Position() <= before) break;
-                const bool last = i + 1 == points;
-                if (dx == 0 && dy == 0) {
-                    if (compact) mMarkCounter = 0;
-                    if (walk.pendingX != 0 || walk.pendingY != 0) emit(0, 0);
-                    previousZero = true;
-                    afterZero = true;
-                    continue;
-                }
-                int64_t sx = 0;
-                int64_t sy = 0;
-                steps.Step<!kTame>(dx, dy, &sx, &sy);
-                if (steps.FixedSize() && i == 1) {
-                    // The first delta of fixed-size geometry only places the start.
-                    walk.x = _PenAdd<kTame>(walk.x, sx);
-                    walk.y = _PenAdd<kTame>(walk.y, sy);
-                    continue;
-                }
-                walk.pendingX = _PenAdd<kTame>(walk.pendingX, sx);
-                walk.pendingY = _PenAdd<kTame>(walk.pendingY, sy);
-                int32_t marks = 0;
-                int32_t angle = 0;
-                if (marksEnabled && !previousZero) {
-                    const int64_t growth =
-                        (std::llabs(walk.pendingX) + std::llabs(walk.pendingY)) >> shift;
-                    mMarkCounter = static_cast<int32_t>(
-                        std::min<int64_t>(int64_t{mMarkCounter} + growth, 0x3FFFFFFF));
-                    marks = CountLineMarks(&mMarkCounter, spacing);
-                    angle = LineMarkAngle(walk.pendingX, walk.pendingY);
-                    if (marks > 0 && compact && angle != 0 && growth < kSteepGrowth) {
-                        marks = 0;
-                        mMarkCounter += spacing;
-                    }
-                }
-                const bool wasZero = previousZero;
-                previousZero = false;
-                if (wasZero || std::llabs(walk.pendingX) >= one || std::llabs(walk.pendingY) >= one ||
-                    (last && !walk.drawn))
-                    emit(marks, angle);
-            }
-        };
-        if (tFeatureSteps::WalkFits(walk.x, walk.y, points - 1, compactStep, walkLimit))
-            walkPoints(std::true_type{});
+    for (int32_t e = 0; e < run.count; ++e) {
+        if (run.window)
+            stream.Seek(run.data[e], *run.window);
         else
-            walkPoints(std::false_type{});
-        FlushLines(walk.batch, lineStyle, width, colour);
-        if (mCancelled) return;
-        if (mSearchMode && MapQueryCancelled().load()) return;
-        if (picked) {
-            const int32_t resume = stream.Position();
-            const int64_t resolution =
-                std::clamp<int64_t>(int64_t{factor} << std::clamp(k, 0, 30), 0, INT32_MAX);
-            picked->mName = _LineItemName(*this, library, *style, record, tag, compact, stream,
-                                          recordStart, static_cast<int32_t>(pickedIndex),
-                                          static_cast<int32_t>(resolution));
-            stream.Seek(resume);
-        }
-
-        // The attached items, one per referenced point definition; the marks become deferred
-        // points with the label they make.
-        if (tag & tLineStyle::kPointDefinitions) {
-            for (int32_t r = 0; r < references; ++r) {
-                const tFeatureDefinition* point = referenced.Get(r);
-                const tPointStyle* pointStyle = point ? point->PointStyle() : nullptr;
-                if (!pointStyle) break;  // the item's parts cannot be known
-                const uint32_t itemTag = pointStyle->StyleId();
-                tLineStyle item = record;
-                item.mName = tString();
-                uint32_t symbol = 0xFFFFFFFF;
-                if (itemTag & kItemText) ReadCountedString(stream, &item.mName);
-                if (itemTag & kItemSymbol) stream.ReadVarUInt32(&symbol);
-                if (itemTag & kItemOneWord) {
-                    uint32_t word = 0;
-                    stream.ReadVarUInt32(&word);
-                    item.mWords = tRefArray<int32_t>::Make(1);
-                    if (item.mWords) item.mWords[0] = static_cast<int32_t>(word);
-                }
-                if (itemTag & kItemWords) ReadIntArray(stream, &item.mWords);
-                if (walk.markCount == 0 || mSearchMode) continue;
-                LoadDisplaySettings();
-                tString label;
-                item.GetLabel(&label, mUnits[2]);
-                for (int32_t m = 0; m < walk.markCount; ++m) {
-                    const tMark& at = walk.marks[m];
-                    if (!AddDeferredPoint(label, static_cast<int32_t>(symbol), owner,
-                                          static_cast<uint16_t>(style->mPointDefinitions[r]),
-                                          tPoint16{static_cast<int16_t>(at.x),
-                                                   static_cast<int16_t>(at.y)},
-                                          static_cast<int16_t>(walk.marks[m].angle)))
-                        break;
-                    if (mTrace)
-                        mTrace->Mark(at.x, at.y, at.angle, static_cast<int32_t>(symbol),
-                                     style->mPointDefinitions[r]);
-                }
-                mMarkCounter = 0;
+            stream.Seek(run.data[e]);
+        tFeatureScan scan(stream, run.dataEnd[e]);
+        while (scan.More()) {
+            const int32_t recordStart = stream.Position();
+            if (!fresh) {
+                if (style->IsLoaded())
+                    record.ResetFeatureParts(*style);
+                else
+                    record = *style;
             }
-        }
-        if (tag & tLineStyle::kDroppedWord) {
-            uint16_t dropped = 0;
-            stream.ReadUInt16(&dropped);
+            fresh = false;
+            ReadStyleObject(stream, &record);
+            record.mMapIndex = owner;
+            uint32_t count = 0;
+            tMercatorPoint start;
+            int32_t countdown = 0;
+            tSegmentRecord segment;
+            if (compact) {
+                count = record.mPointCount;
+                start = record.mGeometryStyle.mPoint;
+                countdown = record.mGeometryStyle.mSegment.mCount;
+                segment = record.mGeometryStyle.mSegment;
+            } else {
+                // Only the header's bytes matter here; its values are not drawn.
+                tPlainGeometry plain;
+                plain.mFormat = style->mGeometry.mFormat;
+                ReadPlainGeometryHeader(stream, &plain);
+                stream.ReadVarUInt32(&count);
+                if (count > 0) ReadMapPoint(stream, &start);
+            }
+            if (!scan.Advanced()) break;
+            // Every later point takes at least one byte.
+            const int64_t points = std::min<int64_t>(count, stream.BytesLeft() + 1);
+
+            walk.Start();
+            if (points > 0) {
+                tMercatorPoint world;
+                tFeatureSteps::StartPoint(start.mY, start.mX, factor, k, &world.mY, &world.mX);
+                tPoint32 first;
+                TransformWorldPoint(world, &first);
+                walk.x = first.mX;
+                walk.y = first.mY;
+            }
+            mMarkCounter = marksEnabled ? std::max(mMarkCounter, mView.mScreenSize.mX / 6) : 0;
+            bool previousZero = false;
+            bool afterZero = false;  // the pending segment follows a zero delta
+            int64_t pointIndex = 0;
+            // The line item this record made in a pick, named once its walk is over.
+            tRefPtr<tMapLineItem> picked;
+            int64_t pickedIndex = 0;
+            // The points of the record; a walk that cannot leave the range (checked once here)
+            // takes plain sums and shifts instead of saturating ones at every point.
+            const auto walkPoints = [&](auto tame) __attribute__((always_inline)) {
+                constexpr bool kTame = decltype(tame)::value;
+                const auto emit = [&](int32_t marks, int32_t angle) __attribute__((always_inline)) {
+                    const int64_t fromX = walk.x;
+                    const int64_t fromY = walk.y;
+                    walk.x = tFeatureSteps::PenAdd<kTame>(walk.x, walk.pendingX);
+                    walk.y = tFeatureSteps::PenAdd<kTame>(walk.y, walk.pendingY);
+                    walk.pendingX = walk.pendingY = 0;
+                    if (afterZero) {
+                        afterZero = false;
+                        walk.screenKnown = false;
+                        return;
+                    }
+                    bool aInside = false;
+                    bool bInside = false;
+                    tPoint32 a =
+                        walk.ScreenStart<kTame>(fromX, fromY, screenShift, bounds, &aInside);
+                    tPoint32 b = walk.ScreenEnd<kTame>(screenShift, bounds, &bInside);
+                    const tPoint32 fullA = a;
+                    const tPoint32 fullB = b;
+                    if (mSearchMode) {
+                        if ((compact || mFound) && !mView.ClipCentredSegment(&a, &b)) return;
+                        walk.drawn = true;
+                        if (std::llabs(int64_t{b.mX} - a.mX) < 1 &&
+                            std::llabs(int64_t{b.mY} - a.mY) < 1)
+                            return;
+                        a.mX += mSymbolOffset.mX;
+                        a.mY += mSymbolOffset.mY;
+                        b.mX += mSymbolOffset.mX;
+                        b.mY += mSymbolOffset.mY;
+                        // Without perspective the points stay as they are: a segment whose box lies
+                        // beyond the best distance cannot be picked, and unless the line feeds the
+                        // quadrant slots there is nothing more to measure.
+                        if (!mView.mPerspective && !(!compact && record.mValue.HasValue()) &&
+                            SegmentDistanceBound(a, b, pick, width) > mBestDistance)
+                            return;
+                        if (!mView.PerspectivePointChecked(&a) ||
+                            !mView.PerspectivePointChecked(&b))
+                            return;
+                        int32_t quadrant = 0;
+                        const int32_t distance =
+                            SegmentDistance(b.mX - a.mX, b.mY - a.mY, a, b, pick, width, &quadrant);
+                        if (distance <= mBestDistance) {
+                            if (tag & tLineStyle::kValue) {
+                                LoadDisplaySettings();
+                                record.GetLabel(&mValueText, mUnits[2]);
+                                mValueText += AltitudeUnitText(mUnits[2], mLanguage);
+                                return;
+                            }
+                            mBestDistance = distance;
+                            mFound = 1;
+                            tRefPtr<tMapLineItem> item = MakeRef<tMapLineItem>();
+                            if (!item) return;
+                            picked = item;
+                            pickedIndex = pointIndex;
+                            item->mResolution = mTransform.mResolution;
+                            item->mLabelValue = record.mValue;
+                            item->mDrawing = band->mRecord;
+                            item->mDefinitionName1 = definition.mName;
+                            item->mDefinitionName2 = definition.mSecondName;
+                            mResult = item;
+                        } else if (!compact && record.mValue.HasValue() && quadrant >= 0 &&
+                                   quadrant < 4 && distance < mQuadrantDistance[quadrant]) {
+                            mQuadrantDistance[quadrant] = distance;
+                            mQuadrantValue[quadrant] =
+                                record.mValue.mInteger * 256 + record.mValue.mFraction;
+                        }
+                        return;
+                    }
+                    if (!(aInside && bInside) && !mView.ClipCentredSegment(&a, &b)) return;
+                    walk.drawn = true;
+                    if (marks == 1 && walk.markCount < kMaxMarks) {
+                        walk.marks[walk.markCount++] = {
+                            static_cast<int32_t>((int64_t{a.mX} + b.mX) / 2),
+                            static_cast<int32_t>((int64_t{a.mY} + b.mY) / 2), angle};
+                    } else if (marks > 1) {
+                        const int64_t sx = int64_t{fullB.mX} - fullA.mX;
+                        const int64_t sy = int64_t{fullB.mY} - fullA.mY;
+                        for (int32_t m = 1; m <= marks && walk.markCount < kMaxMarks; ++m) {
+                            const int64_t mx = fullA.mX + sx * m / (marks + 1);
+                            const int64_t my = fullA.mY + sy * m / (marks + 1);
+                            if (mx <= -kMarkMargin || mx >= screenW + kMarkMargin ||
+                                my <= -kMarkMargin || my >= screenH + kMarkMargin)
+                                continue;
+                            walk.marks[walk.markCount++] = {static_cast<int32_t>(mx),
+                                                            static_cast<int32_t>(my), angle};
+                        }
+                    }
+                    BatchLine(walk.batch, a.mX, a.mY, b.mX, b.mY, lineStyle, width, colour);
+                };
+
+                for (int64_t i = 1; i < points; ++i) {
+                    pointIndex = i;
+                    int32_t dx = 0;
+                    int32_t dy = 0;
+                    const int32_t before = stream.Position();
+                    if (compact) {
+                        int16_t cx = 0;
+                        int16_t cy = 0;
+                        ReadPairWithCountdown(stream, style->mGeometry.mFormat, &cx, &cy,
+                                              &countdown, &segment, i + 1 < points);
+                        dx = cx;
+                        dy = cy;
+                    } else {
+                        tPlainDelta delta;
+                        if (!ReadPlainDelta(stream, &delta, false)) break;
+                        dx = delta.mFirst;
+                        dy = delta.mSecond;
+                    }
+                    if (stream.Position() <= before) break;
+                    const bool last = i + 1 == points;
+                    if (dx == 0 && dy == 0) {
+                        if (compact) mMarkCounter = 0;
+                        if (walk.pendingX != 0 || walk.pendingY != 0) emit(0, 0);
+                        previousZero = true;
+                        afterZero = true;
+                        continue;
+                    }
+                    int64_t sx = 0;
+                    int64_t sy = 0;
+                    steps.Step<!kTame>(dx, dy, &sx, &sy);
+                    if (steps.FixedSize() && i == 1) {
+                        // The first delta of fixed-size geometry only places the start.
+                        walk.x = tFeatureSteps::PenAdd<kTame>(walk.x, sx);
+                        walk.y = tFeatureSteps::PenAdd<kTame>(walk.y, sy);
+                        walk.screenKnown = false;
+                        continue;
+                    }
+                    walk.pendingX = tFeatureSteps::PenAdd<kTame>(walk.pendingX, sx);
+                    walk.pendingY = tFeatureSteps::PenAdd<kTame>(walk.pendingY, sy);
+                    int32_t marks = 0;
+                    int32_t angle = 0;
+                    if (marksEnabled && !previousZero) {
+                        const int64_t growth =
+                            (std::llabs(walk.pendingX) + std::llabs(walk.pendingY)) >> shift;
+                        mMarkCounter = static_cast<int32_t>(
+                            std::min<int64_t>(int64_t{mMarkCounter} + growth, 0x3FFFFFFF));
+                        marks = CountLineMarks(&mMarkCounter, spacing);
+                        angle = LineMarkAngle(walk.pendingX, walk.pendingY);
+                        if (marks > 0 && compact && angle != 0 && growth < kSteepGrowth) {
+                            marks = 0;
+                            mMarkCounter += spacing;
+                        }
+                    }
+                    const bool wasZero = previousZero;
+                    previousZero = false;
+                    if (wasZero || std::llabs(walk.pendingX) >= one ||
+                        std::llabs(walk.pendingY) >= one || (last && !walk.drawn))
+                        emit(marks, angle);
+                }
+            };
+            if (tFeatureSteps::WalkFits(walk.x, walk.y, points - 1, compactStep, walkLimit))
+                walkPoints(std::true_type{});
+            else
+                walkPoints(std::false_type{});
+            // The segments are drawn before the record's marks are handed on.
+            if (mCancelled || (tag & tLineStyle::kPointDefinitions))
+                FlushLines(walk.batch, lineStyle, width, colour);
+            if (mCancelled) return;
+            if (mSearchMode && MapQueryCancelled().load()) return;
+            if (picked) {
+                const int32_t resume = stream.Position();
+                const int64_t resolution =
+                    std::clamp<int64_t>(int64_t{factor} << std::clamp(k, 0, 30), 0, INT32_MAX);
+                picked->mName = _LineItemName(*this, library, *style, record, tag, compact, stream,
+                                              recordStart, static_cast<int32_t>(pickedIndex),
+                                              static_cast<int32_t>(resolution));
+                stream.Seek(resume);
+            }
+
+            // The attached items, one per referenced point definition; the marks become deferred
+            // points with the label they make.
+            if (tag & tLineStyle::kPointDefinitions) {
+                for (int32_t r = 0; r < references; ++r) {
+                    const tFeatureDefinition* point = referenced.Get(r);
+                    const tPointStyle* pointStyle = point ? point->PointStyle() : nullptr;
+                    if (!pointStyle) break;  // the item's parts cannot be known
+                    const uint32_t itemTag = pointStyle->StyleId();
+                    tLineStyle item = record;
+                    item.mName = tString();
+                    uint32_t symbol = 0xFFFFFFFF;
+                    if (itemTag & kItemText) ReadCountedString(stream, &item.mName);
+                    if (itemTag & kItemSymbol) stream.ReadVarUInt32(&symbol);
+                    if (itemTag & kItemOneWord) {
+                        uint32_t word = 0;
+                        stream.ReadVarUInt32(&word);
+                        item.mWords = tRefArray<int32_t>::Make(1);
+                        if (item.mWords) item.mWords[0] = static_cast<int32_t>(word);
+                    }
+                    if (itemTag & kItemWords) ReadIntArray(stream, &item.mWords);
+                    if (walk.markCount == 0 || mSearchMode) continue;
+                    LoadDisplaySettings();
+                    tString label;
+                    item.GetLabel(&label, mUnits[2]);
+                    for (int32_t m = 0; m < walk.markCount; ++m) {
+                        const tMark& at = walk.marks[m];
+                        if (!AddDeferredPoint(
+                                label, static_cast<int32_t>(symbol), owner,
+                                static_cast<uint16_t>(style->mPointDefinitions[r]),
+                                tPoint16{static_cast<int16_t>(at.x), static_cast<int16_t>(at.y)},
+                                static_cast<int16_t>(walk.marks[m].angle)))
+                            break;
+                        if (mTrace)
+                            mTrace->Mark(at.x, at.y, at.angle, static_cast<int32_t>(symbol),
+                                         style->mPointDefinitions[r]);
+                    }
+                    mMarkCounter = 0;
+                }
+            }
+            if (tag & tLineStyle::kDroppedWord) {
+                uint16_t dropped = 0;
+                stream.ReadUInt16(&dropped);
+            }
         }
     }
+    FlushLines(walk.batch, lineStyle, width, colour);
 }

@@ -43,18 +43,17 @@ bool ReadGeometry(tStream& stream, uint16_t format, bool counted, tGeometry* out
     }
     const int32_t n = static_cast<int32_t>(count);
     const bool keep = !(format & tGeometry::kNoArrays);
-    tGeometry g;
-    g.mByte = out->mByte;
-    g.mValueWord = out->mValueWord;
+    // Read in place: the byte and value word stay, the arrays are refilled or replaced.
+    tGeometry& g = *out;
     g.mFormat = format;
     g.mCount = n;
-    g.mPoints = _ArrayIf(keep && (format & tGeometry::kPoints), n, refill ? &out->mPoints : nullptr);
-    g.mValues = _ArrayIf(keep && (format & tGeometry::kValues), n, refill ? &out->mValues : nullptr);
-    g.mSignedBytes = _ArrayIf(keep && (format & tGeometry::kSignedBytes), n,
-                              refill ? &out->mSignedBytes : nullptr);
-    g.mBytes = _ArrayIf(keep && (format & tGeometry::kBytes), n, refill ? &out->mBytes : nullptr);
+    g.mPoints = _ArrayIf(keep && (format & tGeometry::kPoints), n, refill ? &g.mPoints : nullptr);
+    g.mValues = _ArrayIf(keep && (format & tGeometry::kValues), n, refill ? &g.mValues : nullptr);
+    g.mSignedBytes =
+        _ArrayIf(keep && (format & tGeometry::kSignedBytes), n, refill ? &g.mSignedBytes : nullptr);
+    g.mBytes = _ArrayIf(keep && (format & tGeometry::kBytes), n, refill ? &g.mBytes : nullptr);
     g.mSegments = _ArrayIf(keep && (format & tGeometry::kSegments) && (format & 0xFF) < 0x80, n,
-                           refill ? &out->mSegments : nullptr);
+                           refill ? &g.mSegments : nullptr);
 
     tSegmentRecord segment;
     int32_t countdown = 0;
@@ -96,6 +95,5 @@ bool ReadGeometry(tStream& stream, uint16_t format, bool counted, tGeometry* out
         }
     }
     if (format & tGeometry::kTrailingByte) stream.ReadUInt8(&g.mByte);
-    *out = std::move(g);
     return true;
 }

@@ -90,11 +90,6 @@ tMapView::tMapView(const tMercatorPoint& origin, const tMercatorPoint& farCorner
 
 // ---- Offsets and rotation ---------------------------------------------------------------
 
-void tMapView::ToViewOffset(tMercatorPoint* point) const {
-    point->mY = _Clamp32(int64_t{point->mY} - mOrigin.mY);
-    point->mX = _WrapDelta(int64_t{point->mX} - mOrigin.mX);
-}
-
 void tMapView::FromViewOffset(tMercatorPoint* offset) const {
     offset->mY = _Clamp32(int64_t{offset->mY} + mOrigin.mY);
     offset->mX = _WrapDelta(int64_t{offset->mX} + mOrigin.mX);

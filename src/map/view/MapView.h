@@ -10,6 +10,8 @@
 // points saturate at the int16 range, so a point far off the screen stays off it.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "base/MercatorPoint.h"
@@ -56,7 +58,12 @@ struct tMapView {
              bool perspective, tPoint16 perspectiveSize);
 
     // ---- Offsets and rotation ---------------------------------------------------------
-    void ToViewOffset(tMercatorPoint* point) const;
+    void ToViewOffset(tMercatorPoint* point) const {
+        point->mY = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{point->mY} - mOrigin.mY, INT32_MIN, INT32_MAX));
+        point->mX = static_cast<int32_t>(std::clamp<int64_t>(
+            tMercatorPoint::WrapDeltaX(int64_t{point->mX} - mOrigin.mX), INT32_MIN, INT32_MAX));
+    }
     void FromViewOffset(tMercatorPoint* offset) const;
     // Subtracts mOrigin with no wrapping.
     void SubtractOrigin(tMercatorPoint* point) const;

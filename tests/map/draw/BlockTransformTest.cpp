@@ -79,6 +79,33 @@ TEST(BlockTransform, MatchesADoublePrecisionReferenceWithinAndBeyondTheOverflowL
     EXPECT_GT(beyond, 0);  // the split products were exercised
 }
 
+// Within the overflow limits each product is divided by the resolution with truncation, whether
+// the resolution is a power of two (taken by shifts) or not; negative products round towards
+// zero too.
+TEST(BlockTransform, QuotientsByTheResolutionTruncateTowardsZero) {
+    for (const uint16_t resolution : {1, 2, 3, 64, 1000, 1024, 32768}) {
+        tMapDrawJob job;
+        job.mView = _View(240000, 180000, 180, 240, 33);
+        ASSERT_TRUE(job.SetBlockTransform(2400000, resolution));
+        const tBlockTransform& t = job.mTransform;
+        for (const int32_t dn : {-7777, -1, 0, 1, 5, 9999}) {
+            for (const int32_t de : {-4321, -3, 0, 2, 7, 8191}) {
+                const int32_t n = job.mView.mRotationCentre.mY + dn;
+                const int32_t e = job.mView.mRotationCentre.mX + de;
+                ASSERT_LT(std::llabs(de), t.mLimitE);
+                ASSERT_LT(std::llabs(dn), t.mLimitN);
+                tPoint32 p;
+                job.TransformOffset(n, e, &p);
+                const int64_t r = resolution;
+                EXPECT_EQ(p.mX, t.mC0 + t.mB * de / r - t.mC * dn / r)
+                    << resolution << " " << dn << " " << de;
+                EXPECT_EQ(p.mY, t.mC1 - t.mD * dn / r - t.mA * de / r)
+                    << resolution << " " << dn << " " << de;
+            }
+        }
+    }
+}
+
 TEST(BlockTransform, ACoarseViewUsesTheSmallestShift) {
     tMapDrawJob job;
     // One pixel per world unit: 0x7FFFFFFF / 65535 / 1 / 4096 is below 16.

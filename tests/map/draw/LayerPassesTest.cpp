@@ -487,6 +487,50 @@ TEST_F(LayerPassesTest, DefinitionsSharingACacheSlotDrawInTheirOwnStyles) {
     EXPECT_EQ(drawn, expected);
 }
 
+// Line entries of one definition that follow each other are drawn together, at most sixteen at a
+// time: a long run, broken by an area entry and by a line entry of another definition, still
+// draws every line once and everything in the entries' order.
+TEST_F(LayerPassesTest, RunsOfLineEntriesDrawInTheEntriesOrder) {
+    const tLineStyleSpec thin = _LineStyle(11);
+    const tLineStyleSpec other = _LineStyle(13);
+    const tAreaStyleSpec pond = _AreaStyle(5, 0xFFFFFFFF, 0);
+    tDefinitionSpec a = _Definition(2, 200);
+    a.line = thin;
+    tDefinitionSpec b = _Definition(2, 200);
+    b.line = other;
+    tDefinitionSpec c = _Definition(3, 200);
+    c.area = pond;
+    std::vector<tEntrySpec> entries;
+    std::vector<std::string> expected;
+    const auto line = [&](uint32_t definition, int32_t northing) {
+        const bool first = definition == 0;
+        entries.push_back(
+            _E(definition, _Line(first ? thin : other, {1000, northing}, {{5000, 0}})));
+        expected.push_back(first ? "line 11" : "line 13");
+    };
+    for (int i = 0; i < 20; ++i) line(0, 1000 + 200 * i);
+    entries.push_back(_E(2, _Area(pond, "P", {_Square(9000, 9000, 2000)})));
+    expected.push_back("batch 5 -1");
+    expected.push_back("contour");
+    for (int i = 0; i < 3; ++i) line(0, 6000 + 200 * i);
+    line(1, 7000);
+    line(0, 8000);
+    tMapFileSpec spec = _Map({a, b, c});
+    spec.regions = {_Region(entries, {{200, 1}})};
+    Load({spec});
+    Job().ResetView();
+    mRecorder = tRecorder();
+    Layer(200);
+    std::vector<std::string> drawn;
+    for (const std::string& event : mRecorder.events)
+        if (event != "end") drawn.push_back(event);
+    EXPECT_EQ(drawn, expected);
+    // Each line once, from south to north as the entries go.
+    ASSERT_EQ(mRecorder.lines.size(), 25u);
+    for (size_t i = 1; i < mRecorder.lines.size(); ++i)
+        EXPECT_LT(mRecorder.lines[i].y1, mRecorder.lines[i - 1].y1) << i;
+}
+
 // A block whose entries all belong to an earlier layer is walked from its start again by a later
 // layer's job: its areas are not filled again, over the later layer's lines.
 TEST_F(LayerPassesTest, EntriesOfAnEarlierLayerAreNotDrawnAgainByALaterOne) {
