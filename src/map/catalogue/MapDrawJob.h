@@ -343,14 +343,10 @@ public:
         tScreenSegment segments[kSize];
     };
     // Adds a segment to the batch, drawing the batch first when it is full.
-    void BatchLine(tSegmentBatch& batch, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                   int32_t style, int32_t width, int32_t colour) {
+    void BatchLine(tSegmentBatch& batch, const tScreenSegment& segment, int32_t style,
+                   int32_t width, int32_t colour) {
         if (batch.count == tSegmentBatch::kSize) FlushLines(batch, style, width, colour);
-        tScreenSegment& segment = batch.segments[batch.count++];
-        segment.x1 = x1;
-        segment.y1 = y1;
-        segment.x2 = x2;
-        segment.y2 = y2;
+        batch.segments[batch.count++] = segment;
     }
     // Draws the segments the batch holds and empties it.
     void FlushLines(tSegmentBatch& batch, int32_t style, int32_t width, int32_t colour) {

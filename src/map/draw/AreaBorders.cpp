@@ -163,7 +163,7 @@ void tMapDrawJob::DrawKeptBorders() {
         tSegmentBatch batch;
         for (int32_t i = group.firstSegment; i < end; ++i) {
             const tKeptSegment& s = mKeptSegments[i];
-            BatchLine(batch, s.x1, s.y1, s.x2, s.y2, lineStyle, width, colour);
+            BatchLine(batch, {s.x1, s.y1, s.x2, s.y2}, lineStyle, width, colour);
         }
         FlushLines(batch, lineStyle, width, colour);
     }

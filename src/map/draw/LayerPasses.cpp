@@ -256,26 +256,18 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
                 continue;
             }
             drawRun();
-            if (&feature == &stream) stream.Seek(next);
-            if (mSearchMode && MapQueryCancelled().load()) return;
-            continue;
-        }
-        if (keep) {
-            feature.Seek(static_cast<int32_t>(data), node.dataWindow);
-            dataRead = true;
         } else {
-            feature.Seek(static_cast<int32_t>(data));
-        }
-        switch (definition->mType) {
-            case tFeatureDefinition::kPoint:
+            if (keep) {
+                feature.Seek(static_cast<int32_t>(data), node.dataWindow);
+                dataRead = true;
+            } else {
+                feature.Seek(static_cast<int32_t>(data));
+            }
+            if (definition->mType == tFeatureDefinition::kPoint)
                 DrawPointFeatures(library, *definition, d, feature, dataEnd, level);
-                break;
-            case tFeatureDefinition::kArea:
+            else if (definition->mType == tFeatureDefinition::kArea)
                 DrawAreaFeatures(library, *definition, feature, dataEnd, d,
                                  _Level16(definition->mLayer), s);
-                break;
-            default:
-                break;
         }
         if (&feature == &stream) stream.Seek(next);
         if (mSearchMode && MapQueryCancelled().load()) return;

@@ -445,7 +445,7 @@ void tMapDrawJob::DrawLineFeatures(tQV7Library& library, const tLineEntryRun& ru
                                                             static_cast<int32_t>(my), angle};
                         }
                     }
-                    BatchLine(walk.batch, a.mX, a.mY, b.mX, b.mY, lineStyle, width, colour);
+                    BatchLine(walk.batch, {a.mX, a.mY, b.mX, b.mY}, lineStyle, width, colour);
                 };
 
                 for (int64_t i = 1; i < points; ++i) {
