@@ -4,6 +4,13 @@
 
 #include <cstdint>
 
+// The value saturated to the int32 range.
+constexpr int32_t SaturateToInt32(int64_t value) {
+    return value < INT32_MIN   ? INT32_MIN
+           : value > INT32_MAX ? INT32_MAX
+                               : static_cast<int32_t>(value);
+}
+
 // Rounds half away from zero; values beyond the int32 range saturate, NaN gives 0.
 int32_t RoundDoubleToInt(double value);
 int32_t RoundFloatToInt(float value);

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
+#include "base/NumericHelpers.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/file/MapIndexEntry.h"
 
@@ -15,11 +15,6 @@ int32_t _Trunc(double value) {
     if (!(value == value)) return 0;
     value = std::clamp(value, -2147483648.0, 2147483647.0);
     return static_cast<int32_t>(value);
-}
-
-int32_t _Clamp32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
 }
 
 int32_t _Limit(int32_t p, int32_t q) {
@@ -108,6 +103,6 @@ void tMapDrawJob::TransformOffset(int32_t northing, int32_t easting, tPoint32* o
         x = t.mC0 + t.mB * e1 - t.mC * n1;
         y = t.mC1 - t.mD * n1 - t.mA * e1;
     }
-    out->mX = _Clamp32(x);
-    out->mY = _Clamp32(y);
+    out->mX = SaturateToInt32(x);
+    out->mY = SaturateToInt32(y);
 }

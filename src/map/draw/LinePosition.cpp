@@ -11,14 +11,6 @@
 #include "map/style/LineStyle.h"
 #include "storage/flash/FileStream.h"
 
-namespace {
-
-int32_t _Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
-
 tString LinePositionText(const tMercatorPoint& start, const tLineDelta* deltas, int32_t deltaCount,
                          const tSegmentRecord* records, int32_t recordCount, int32_t resolution,
                          int32_t startIndex, const tMercatorPoint& search) {
@@ -57,8 +49,9 @@ tString LinePositionText(const tMercatorPoint& start, const tLineDelta* deltas, 
                 double t = length > 0.0 ? (px * dx + py * dy) / (length * length) : 0.0;
                 t = std::clamp(t, 0.0, 1.0);
                 d = RoundDoubleToInt(t * length);
-                int32_t turn = IntAtan2(_Clamp32(static_cast<int64_t>(py)), _Clamp32(static_cast<int64_t>(px))) -
-                               IntAtan2(_Clamp32(dy), _Clamp32(dx));
+                int32_t turn = IntAtan2(SaturateToInt32(static_cast<int64_t>(py)),
+                                        SaturateToInt32(static_cast<int64_t>(px))) -
+                               IntAtan2(SaturateToInt32(dy), SaturateToInt32(dx));
                 while (turn > 1440) turn -= 2880;
                 while (turn < -1439) turn += 2880;
                 if (turn <= 0) {
@@ -127,8 +120,8 @@ void tMapDrawJob::GetLinePosition(tString* out, int32_t dataPosition, tFileStrea
         }
     }
     const tMercatorPoint start(
-        _Clamp32(int64_t{record.mGeometryStyle.mPoint.mY} * resolution),
-        _Clamp32(int64_t{record.mGeometryStyle.mPoint.mX} * resolution));
+        SaturateToInt32(int64_t{record.mGeometryStyle.mPoint.mY} * resolution),
+        SaturateToInt32(int64_t{record.mGeometryStyle.mPoint.mX} * resolution));
     *out = LinePositionText(start, deltas.data(), static_cast<int32_t>(deltas.size()),
                             records.data(), static_cast<int32_t>(records.size()), resolution,
                             startIndex, search);

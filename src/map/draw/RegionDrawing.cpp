@@ -2,6 +2,7 @@
 // regions (layer 0) and the reset of the block-walk state.
 #include <algorithm>
 
+#include "base/NumericHelpers.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/RegionOutline.h"
@@ -14,10 +15,6 @@ constexpr int32_t kLandColour = 48;
 constexpr int32_t kLandGreyColour = 49;
 constexpr int32_t kLandRegister = 5;
 constexpr int64_t kHalfWorld = 39940650;
-
-int32_t _Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 const tMapIndexEntry* _Entry(const tRefPtr<tQV7Library>& library, int32_t index) {
     if (!library || index < 0 || index >= library->MapIndexCount() ||
@@ -83,9 +80,10 @@ void tMapDrawJob::DrawRegionBackground() {
         for (int64_t move : {int64_t{0}, shift}) {
             const tMapBox& wide = mView.mWideBounds;
             const int32_t minY = std::max<int32_t>(low.mY, wide.mMinY);
-            const int32_t maxY = _Clamp32(std::min<int64_t>(low.mY + height, wide.mMaxY));
-            const int32_t minX = _Clamp32(std::max<int64_t>(low.mX + move, wide.mMinX));
-            const int32_t maxX = _Clamp32(std::min<int64_t>(low.mX + move + width, wide.mMaxX));
+            const int32_t maxY = SaturateToInt32(std::min<int64_t>(low.mY + height, wide.mMaxY));
+            const int32_t minX = SaturateToInt32(std::max<int64_t>(low.mX + move, wide.mMinX));
+            const int32_t maxX =
+                SaturateToInt32(std::min<int64_t>(low.mX + move + width, wide.mMaxX));
             if (minY > maxY || minX > maxX) continue;
             const tMercatorPoint corners[4] = {
                 {minY, minX}, {maxY, minX}, {maxY, maxX}, {minY, maxX}};

@@ -2,8 +2,8 @@
 // block trees of their cells in view, the removal of cells that an earlier map covers, and the
 // background fill.
 #include <algorithm>
-#include <limits>
 
+#include "base/NumericHelpers.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/file/MapStream.h"
@@ -27,11 +27,6 @@ struct tCell {
 tMapBox _EntryBox(const tMapIndexEntry& entry) {
     return tMapBox{entry.mFirstCorner.mY, entry.mFirstCorner.mX, entry.mSecondCorner.mY,
                    entry.mSecondCorner.mX};
-}
-
-int32_t _Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
 }
 
 // The map takes part in the view's selection: shown at this detail and meeting the view.
@@ -234,11 +229,12 @@ void tMapDrawJob::ReadBlockGrid(tQV7Library& library, int16_t* count,
         if (column == 0 && n - mView.mOrigin.mY > mView.mBounds.mMaxY) northOfView = true;
         if (northOfView || kept >= limit) continue;
         const int64_t e0 = int64_t{origin.mX};
-        const tMapBox rowBox{_Clamp32(n), _Clamp32(e0), _Clamp32(n + cell.mY),
-                             _Clamp32(e0 + int64_t{perRow} * cell.mX)};
+        const tMapBox rowBox{SaturateToInt32(n), SaturateToInt32(e0), SaturateToInt32(n + cell.mY),
+                             SaturateToInt32(e0 + int64_t{perRow} * cell.mX)};
         if (!mView.BoxInBounds(rowBox)) continue;
         const int64_t e = e0 + column * cell.mX;
-        const tMapBox box{_Clamp32(n), _Clamp32(e), _Clamp32(n + cell.mY), _Clamp32(e + cell.mX)};
+        const tMapBox box{SaturateToInt32(n), SaturateToInt32(e), SaturateToInt32(n + cell.mY),
+                          SaturateToInt32(e + cell.mX)};
         if (!mView.SegmentInBounds(box)) continue;
         tCell& c = cells[kept++];
         c.box[0] = box.mMinY;

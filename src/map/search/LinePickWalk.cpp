@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/NumericHelpers.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/FeatureScan.h"
@@ -26,10 +27,6 @@ bool _MeetsSquare(const tMapBox& square, int64_t minY, int64_t minX, int64_t max
            maxX >= square.mMinX;
 }
 
-int32_t _Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 void tMapDrawJob::PickAt(const tMercatorPoint& world, int32_t radius, uint8_t* found,
@@ -42,9 +39,9 @@ void tMapDrawJob::PickAt(const tMercatorPoint& world, int32_t radius, uint8_t* f
     mSearchPoint = world;
     mPickRadius = radius;
     mBestDistance = radius;
-    mPickSquare =
-        tMapBox{_Clamp32(int64_t{world.mY} - radius), _Clamp32(int64_t{world.mX} - radius),
-                _Clamp32(int64_t{world.mY} + radius), _Clamp32(int64_t{world.mX} + radius)};
+    mPickSquare = tMapBox{
+        SaturateToInt32(int64_t{world.mY} - radius), SaturateToInt32(int64_t{world.mX} - radius),
+        SaturateToInt32(int64_t{world.mY} + radius), SaturateToInt32(int64_t{world.mX} + radius)};
     mPickedIndex = -1;
     mPickedCount = 0;
     mPickedValues = tRefArray<int32_t>();

@@ -1,18 +1,13 @@
 #include "map/search/SearchBox.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "base/MercatorPoint.h"
+#include "base/NumericHelpers.h"
 
 namespace {
 
 constexpr int64_t kTurn = tMercatorPoint::kTurn;
-
-int32_t _Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 // x - from taken eastward round the world: 0 .. kTurn - 1.
 int64_t _EastOf(int64_t x, int64_t from) {
@@ -25,8 +20,8 @@ int64_t _EastOf(int64_t x, int64_t from) {
 tSearchBox tSearchBox::Make(int64_t minY, int64_t minX, int64_t maxY, int64_t spanX) {
     tSearchBox box;
     box.mEmpty = false;
-    box.mMinY = _Clamp32(minY);
-    box.mMaxY = _Clamp32(std::max(minY, maxY));
+    box.mMinY = SaturateToInt32(minY);
+    box.mMaxY = SaturateToInt32(std::max(minY, maxY));
     int64_t west = minX % kTurn;
     if (west > tMercatorPoint::kMaxX) west -= kTurn;
     if (west < -tMercatorPoint::kMaxX) west += kTurn;

@@ -14,10 +14,6 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr int64_t kTurn = tMercatorPoint::kTurn;
 
 // Integer conversions saturate: a far point must stay far, never wrap back into the view.
-int32_t _Clamp32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 int16_t _Clamp16(int32_t value) {
     return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
 }
@@ -30,7 +26,7 @@ int32_t _Truncate(double value) {
     return static_cast<int32_t>(value);
 }
 
-int32_t _WrapDelta(int64_t delta) { return _Clamp32(tMercatorPoint::WrapDeltaX(delta)); }
+int32_t _WrapDelta(int64_t delta) { return SaturateToInt32(tMercatorPoint::WrapDeltaX(delta)); }
 
 // The overlap of [min, max] with [low, high], bounds inclusive.
 bool _Overlaps(int64_t min, int64_t max, int32_t low, int32_t high) {
@@ -58,7 +54,7 @@ tMapView::tMapView(const tMercatorPoint& origin, const tMercatorPoint& farCorner
       mRotation(rotation),
       mPerspective(perspective),
       mPerspectiveSize(perspectiveSize) {
-    mExtent.mY = _Clamp32(int64_t{farCorner.mY} - origin.mY);
+    mExtent.mY = SaturateToInt32(int64_t{farCorner.mY} - origin.mY);
     mExtent.mX = _WrapDelta(int64_t{farCorner.mX} - origin.mX);
 
     const int32_t width = screenSize.mX;
@@ -73,7 +69,7 @@ tMapView::tMapView(const tMercatorPoint& origin, const tMercatorPoint& farCorner
     mRotationCentre = rotationCentre;
     ToViewOffset(&mRotationCentre);
 
-    tMercatorPoint centre(_Clamp32(int64_t{origin.mY} + (mExtent.mY >> 1)),
+    tMercatorPoint centre(SaturateToInt32(int64_t{origin.mY} + (mExtent.mY >> 1)),
                           _WrapDelta(int64_t{origin.mX} + (mExtent.mX >> 1)));
     const tPosition centrePosition(centre);
     mGroundPerPixel =
@@ -83,21 +79,21 @@ tMapView::tMapView(const tMercatorPoint& origin, const tMercatorPoint& farCorner
     const int32_t halfX = mExtent.mX >> 1;
     mBounds = {0, 0, mExtent.mY, mExtent.mX};
     RotateBox(&mBounds, true);
-    mWideBounds = {-halfY, -halfX, _Clamp32(int64_t{mExtent.mY} + halfY),
-                   _Clamp32(int64_t{mExtent.mX} + halfX)};
+    mWideBounds = {-halfY, -halfX, SaturateToInt32(int64_t{mExtent.mY} + halfY),
+                   SaturateToInt32(int64_t{mExtent.mX} + halfX)};
     RotateBox(&mWideBounds, true);
 }
 
 // ---- Offsets and rotation ---------------------------------------------------------------
 
 void tMapView::FromViewOffset(tMercatorPoint* offset) const {
-    offset->mY = _Clamp32(int64_t{offset->mY} + mOrigin.mY);
+    offset->mY = SaturateToInt32(int64_t{offset->mY} + mOrigin.mY);
     offset->mX = _WrapDelta(int64_t{offset->mX} + mOrigin.mX);
 }
 
 void tMapView::SubtractOrigin(tMercatorPoint* point) const {
-    point->mY = _Clamp32(int64_t{point->mY} - mOrigin.mY);
-    point->mX = _Clamp32(int64_t{point->mX} - mOrigin.mX);
+    point->mY = SaturateToInt32(int64_t{point->mY} - mOrigin.mY);
+    point->mX = SaturateToInt32(int64_t{point->mX} - mOrigin.mX);
 }
 
 void tMapView::Rotate(tMercatorPoint* offset) const {
@@ -161,7 +157,8 @@ bool tMapView::WorldToScreenIfVisible(const tMercatorPoint& point, tPoint16* scr
 tMercatorPoint tMapView::ScreenToWorld(int16_t x, int16_t y) const {
     tMercatorPoint offset;
     offset.mX = RoundFloatToInt(static_cast<float>(x) / mScaleX);
-    offset.mY = _Clamp32(int64_t{mExtent.mY} - RoundFloatToInt(static_cast<float>(y) / mScaleY));
+    offset.mY =
+        SaturateToInt32(int64_t{mExtent.mY} - RoundFloatToInt(static_cast<float>(y) / mScaleY));
     Unrotate(&offset);
     FromViewOffset(&offset);
     return offset;
@@ -242,7 +239,8 @@ bool tMapView::SegmentToScreen(const tMercatorPoint& a, const tMercatorPoint& b,
         tMercatorPoint* farther =
             std::llabs(oa.mX - middle) > std::llabs(ob.mX - middle) ? &oa : &ob;
         const tMercatorPoint& other = farther == &oa ? ob : oa;
-        farther->mX = _Clamp32(farther->mX > other.mX ? farther->mX - kTurn : farther->mX + kTurn);
+        farther->mX =
+            SaturateToInt32(farther->mX > other.mX ? farther->mX - kTurn : farther->mX + kTurn);
     }
     Rotate(&oa);
     Rotate(&ob);
@@ -269,8 +267,8 @@ void tMapView::SegmentToScreenWrapped(const tMercatorPoint& a, const tMercatorPo
         *visible2 = false;
         return;
     }
-    oa.mX = _Clamp32(oa.mX + shift);
-    ob.mX = _Clamp32(ob.mX + shift);
+    oa.mX = SaturateToInt32(oa.mX + shift);
+    ob.mX = SaturateToInt32(ob.mX + shift);
     Rotate(&oa);
     Rotate(&ob);
     *visible2 = ClipViewSegment(oa, ob, a2, b2);
@@ -284,14 +282,14 @@ bool tMapView::_ClipCentredSegment(tPoint32* a, tPoint32* b) const {
     const int32_t shiftX = mScreenSize.mX >> 1;
     const int32_t shiftY = mScreenSize.mY >> 1;
     for (tPoint32* p : {a, b}) {
-        p->mX = _Clamp32(int64_t{p->mX} + shiftX);
-        p->mY = _Clamp32(int64_t{p->mY} + shiftY);
+        p->mX = SaturateToInt32(int64_t{p->mX} + shiftX);
+        p->mY = SaturateToInt32(int64_t{p->mY} + shiftY);
     }
     const tPoint32 max{mScreenSize.mX + 2 * shiftX - 1, mScreenSize.mY + 2 * shiftY - 1};
     const bool visible = ClipSegment(a, b, max);
     for (tPoint32* p : {a, b}) {
-        p->mX = _Clamp32(int64_t{p->mX} - shiftX);
-        p->mY = _Clamp32(int64_t{p->mY} - shiftY);
+        p->mX = SaturateToInt32(int64_t{p->mX} - shiftX);
+        p->mY = SaturateToInt32(int64_t{p->mY} - shiftY);
     }
     return visible;
 }

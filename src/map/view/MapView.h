@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "base/MercatorPoint.h"
+#include "base/NumericHelpers.h"
 #include "map/view/ClipSegment.h"
 
 class tDrawingContext;
@@ -59,10 +60,8 @@ struct tMapView {
 
     // ---- Offsets and rotation ---------------------------------------------------------
     void ToViewOffset(tMercatorPoint* point) const {
-        point->mY = static_cast<int32_t>(
-            std::clamp<int64_t>(int64_t{point->mY} - mOrigin.mY, INT32_MIN, INT32_MAX));
-        point->mX = static_cast<int32_t>(std::clamp<int64_t>(
-            tMercatorPoint::WrapDeltaX(int64_t{point->mX} - mOrigin.mX), INT32_MIN, INT32_MAX));
+        point->mY = SaturateToInt32(int64_t{point->mY} - mOrigin.mY);
+        point->mX = SaturateToInt32(tMercatorPoint::WrapDeltaX(int64_t{point->mX} - mOrigin.mX));
     }
     void FromViewOffset(tMercatorPoint* offset) const;
     // Subtracts mOrigin with no wrapping.

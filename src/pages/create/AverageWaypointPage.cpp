@@ -58,10 +58,6 @@ constexpr int64_t kMaxExtent = 1 << 24;
 
 constexpr tUiText kNoPoints = TranslatedText("No points have been taken.");
 
-int32_t _Clamp32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 tAverageWaypointPage::tAverageWaypointPage(const tRefPtr<tWindow>& parent,
@@ -142,9 +138,10 @@ void tAverageWaypointPage::OnEvent(int32_t event) {
 
 tMercatorPoint tAverageWaypointPage::_InView(const tMercatorPoint& point,
                                              const tMercatorPoint& average) const {
-    return tMercatorPoint(_Clamp32(int64_t{point.mY} - average.mY + mView.mExtent.mY / 2),
-                          _Clamp32(tMercatorPoint::WrapDeltaX(int64_t{point.mX} - average.mX) +
-                                   mView.mExtent.mX / 2));
+    return tMercatorPoint(
+        SaturateToInt32(int64_t{point.mY} - average.mY + mView.mExtent.mY / 2),
+        SaturateToInt32(tMercatorPoint::WrapDeltaX(int64_t{point.mX} - average.mX) +
+                        mView.mExtent.mX / 2));
 }
 
 void tAverageWaypointPage::_Scroll(int32_t dx, int32_t dy) {
@@ -173,8 +170,10 @@ void tAverageWaypointPage::AddSample(const tMercatorPoint& position, double alti
         const int64_t extent = std::clamp<int64_t>(
             RoundDoubleToInt(kPlotGroundMetres / std::cos(latitude)), kMinExtent, kMaxExtent);
         const int64_t half = extent / 2;
-        tMercatorPoint origin(_Clamp32(position.mY + half - extent), _Clamp32(position.mX - half));
-        tMercatorPoint far(_Clamp32(position.mY + half), _Clamp32(position.mX - half + extent));
+        tMercatorPoint origin(SaturateToInt32(position.mY + half - extent),
+                              SaturateToInt32(position.mX - half));
+        tMercatorPoint far(SaturateToInt32(position.mY + half),
+                           SaturateToInt32(position.mX - half + extent));
         origin.WrapX();
         far.WrapX();
         mView = tMapView(origin, far, tPoint16{kPlotSize, kPlotSize}, 0, position, 1.0f, false,
