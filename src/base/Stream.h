@@ -120,16 +120,32 @@ public:
     // the map data's "no value".
     tStream& ReadVarUInt32(uint32_t* out) {
         if (mSize - mReadPosition >= 4) {
-            const uint32_t word = LoadLittleEndian<uint32_t>(mData + mReadPosition);
-            const uint32_t first = word & 7;
-            const uint32_t value = (word >> kVarShift[first]) & kVarMask[first];
-            *out = value == 0x1FFFFFFF ? 0xFFFFFFFF : value;
-            // kVarLength[first], worked out rather than looked up: the next read's position
-            // waits for it.
-            mReadPosition += std::countr_zero(first | 8u) + 1;
+            int32_t length;
+            *out = _VarUInt32At(mData + mReadPosition, &length);
+            mReadPosition += length;
             return *this;
         }
         return _ReadVarUInt32Slow(out);
+    }
+    // Three variable-length values in a row, as ReadVarUInt32 reads them one by one. With 12
+    // bytes in the window the position is kept in a register and written once: a value
+    // written through out may alias the stream's own fields.
+    tStream& ReadVarUInt32s(uint32_t* first, uint32_t* second, uint32_t* third) {
+        int32_t at = mReadPosition;
+        if (mSize - at < 12) return ReadVarUInt32(first).ReadVarUInt32(second).ReadVarUInt32(third);
+        const uint8_t* data = mData;
+        int32_t length;
+        const uint32_t a = _VarUInt32At(data + at, &length);
+        at += length;
+        const uint32_t b = _VarUInt32At(data + at, &length);
+        at += length;
+        const uint32_t c = _VarUInt32At(data + at, &length);
+        at += length;
+        mReadPosition = at;
+        *first = a;
+        *second = b;
+        *third = c;
+        return *this;
     }
     tStream& ReadVarInt32(int32_t* out);
 
@@ -188,6 +204,16 @@ private:
     static constexpr uint32_t kVarMask[8] = {0x1FFFFFFF, 0x7F, 0x3FFF, 0x7F,
                                              0x1FFFFF,   0x7F, 0x3FFF, 0x7F};
 
+    // The variable-length value at bytes, of which the window holds 4, and its length.
+    static uint32_t _VarUInt32At(const uint8_t* bytes, int32_t* length) {
+        const uint32_t word = LoadLittleEndian<uint32_t>(bytes);
+        const uint32_t first = word & 7;
+        const uint32_t value = (word >> kVarShift[first]) & kVarMask[first];
+        // kVarLength[first], worked out rather than looked up: the next read's position waits
+        // for it.
+        *length = std::countr_zero(first | 8u) + 1;
+        return value == 0x1FFFFFFF ? 0xFFFFFFFF : value;
+    }
     // A compact int16 whose 3 bytes the window holds.
     void _CompactInt16At(int16_t* out) {
         const uint8_t* bytes = mData + mReadPosition;

@@ -222,6 +222,36 @@ TEST(Stream, CompactAndVariableLengthValues) {
         });
 }
 
+TEST(Stream, ThreeVariableLengthValuesReadAsOneByOne) {
+    // Values of each length, and the "no value" marker, in every position of the three; each
+    // run is read with room behind it (12 bytes or more in the window) and at the end of the
+    // data, where the last reads find fewer than the 4 bytes a read needs and read nothing.
+    const std::vector<std::vector<uint8_t>> values = {{0x03},
+                                                      {0x02, 0x01},
+                                                      {0xFC, 0xFF, 0xFF},
+                                                      {0xF0, 0xFF, 0xFF, 0xFF},
+                                                      {0xF8, 0xFF, 0xFF, 0xFF}};
+    for (const auto& a : values)
+        for (const auto& b : values)
+            for (const auto& c : values)
+                for (const bool room : {true, false}) {
+                    std::vector<uint8_t> bytes = a;
+                    bytes.insert(bytes.end(), b.begin(), b.end());
+                    bytes.insert(bytes.end(), c.begin(), c.end());
+                    const int32_t used = static_cast<int32_t>(bytes.size());
+                    if (room) bytes.resize(bytes.size() + 12, 0xAA);
+                    tReader one(bytes), three(bytes);
+                    std::vector<uint32_t> expected(3, 7), got(3, 7);
+                    for (uint32_t& e : expected) one.mStream.ReadVarUInt32(&e);
+                    three.mStream.ReadVarUInt32s(&got[0], &got[1], &got[2]);
+                    EXPECT_EQ(got, expected);
+                    EXPECT_EQ(three.mStream.ReadPosition(), one.mStream.ReadPosition());
+                    if (room) {
+                        EXPECT_EQ(three.mStream.ReadPosition(), used);
+                    }
+                }
+}
+
 TEST(Stream, CompactReadsNeedTheirFullWidthOnACheckedStream) {
     tReader r({0x05, 0x06});
     int16_t a = 11, b = 22;

@@ -204,7 +204,7 @@ void tMapDrawJob::WalkBlockNode(tBlockNode& node, tFileStream& stream, tQV7Libra
         uint32_t index = 0;
         uint32_t offset = 0;
         uint32_t length = 0;
-        stream.ReadVarUInt32(&index).ReadVarUInt32(&offset).ReadVarUInt32(&length);
+        stream.ReadVarUInt32s(&index, &offset, &length);
         if (!scan.Advanced()) {
             drawRun();
             return;

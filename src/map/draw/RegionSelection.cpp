@@ -272,7 +272,7 @@ void tMapDrawJob::ReadBlockGrid(tQV7Library& library, int16_t* count,
         stream.ReadVarUInt32(&entries);
         if (entries == 0) continue;
         const int32_t at = stream.Position();
-        stream.ReadVarUInt32(&index).ReadVarUInt32(&offset).ReadVarUInt32(&length);
+        stream.ReadVarUInt32s(&index, &offset, &length);
         if (stream.Position() <= at || stream.PastEnd()) continue;
         const int16_t definition = static_cast<int16_t>(index & 0xFFFF);
         if (definition < 0 || definition >= library.DefinitionCount()) continue;

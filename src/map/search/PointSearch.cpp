@@ -182,7 +182,7 @@ void tMapDrawJob::SearchInBlock(tQV7Library& library, tFileStream& stream, tFile
             uint32_t index = 0;
             uint32_t offset = 0;
             uint32_t length = 0;
-            stream.ReadVarUInt32(&index).ReadVarUInt32(&offset).ReadVarUInt32(&length);
+            stream.ReadVarUInt32s(&index, &offset, &length);
             if (!scan.Advanced()) break;
             const int32_t next = stream.Position();
             const int16_t d = static_cast<int16_t>(index & 0xFFFF);
