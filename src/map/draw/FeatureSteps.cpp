@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 
 #include "base/NumericHelpers.h"
 #include "map/draw/BlockTransform.h"

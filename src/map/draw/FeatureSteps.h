@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
+
+#include "base/NumericHelpers.h"
 
 struct tBlockTransform;
 struct tMapView;
@@ -54,9 +55,7 @@ public:
         const int32_t k = std::clamp(shift, 0, 31);
         const auto world = [&](int32_t v) {
             const int64_t scaled = Bound(int64_t{v} * factor, kDeltaLimit << 1);
-            return static_cast<int32_t>(std::clamp<int64_t>(
-                Bound(scaled * (int64_t{1} << std::min(k, 30)), kPositionLimit),
-                std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+            return SaturateToInt32(Bound(scaled * (int64_t{1} << std::min(k, 30)), kPositionLimit));
         };
         *outY = world(y);
         *outX = world(x);
@@ -69,9 +68,7 @@ public:
     }
     // A fixed-point position as a screen coordinate.
     static int32_t ToScreen(int64_t v, int32_t shift) {
-        return static_cast<int32_t>(std::clamp<int64_t>(v >> std::clamp(shift, 0, 31),
-                                                        std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max()));
+        return SaturateToInt32(v >> std::clamp(shift, 0, 31));
     }
     // Add and ToScreen, or plain sums and shifts (kTame) for a walk that WalkFits; the shift
     // then lies in 0..31.

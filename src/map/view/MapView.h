@@ -10,8 +10,6 @@
 // points saturate at the int16 range, so a point far off the screen stays off it.
 #pragma once
 
-#include <algorithm>
-#include <climits>
 #include <cstdint>
 
 #include "base/MercatorPoint.h"
