@@ -92,6 +92,11 @@ public:
     // Appends exactly width cells: the decimal text padded on the left with fill (after a
     // leading "-"), or its first width cells when longer.
     void AppendIntPadded(int32_t value, int32_t width, char fill);
+    // Sets the text to the first length raw cells (at most kMaxLength), written into the buffer
+    // the text has when it is large enough.
+    void AssignCells(const uint16_t* cells, int32_t length) {
+        _Assign(cells, length < kMaxLength ? length : kMaxLength);
+    }
     // Takes a counted cell buffer made by NewCellBuffer holding length cells.
     void SetBuffer(tRefPtr<uint16_t> cells, int32_t length);
 

@@ -247,6 +247,9 @@ public:
     // entry to entry of the same definition (which it holds).
     tRefPtr<tFeatureDefinition> mLineRecordOwner;
     tLineStyle mLineRecord;
+    // The same for the point renderer.
+    tRefPtr<tFeatureDefinition> mPointRecordOwner;
+    tPointStyle mPointRecord;
     // The same for the area renderers: a copy of the area style of the definition held; the
     // definition of the area entry being drawn tells whether the style handed to a renderer is
     // the one copied. Rings that the buffer read itself (no one else holds them) are refilled

@@ -143,11 +143,29 @@ void tMapDrawJob::DrawPointFeatures(tQV7Library& library, const tFeatureDefiniti
     const tPointBand* resultBand = (named || box) ? _NarrowestBand(*style) : band;
     const int16_t mapIndex = library.MapIndex();
 
+    // The record buffer: a copy of the style kept from entry to entry of the same definition,
+    // set back before each feature record. Nothing below keeps a copy of its geometry, so each
+    // record refills the one before in place.
+    const bool reuse = style->IsLoaded() && mPointRecordOwner.Get() == &definition;
+    if (!reuse) {
+        mPointRecordOwner.Reset(const_cast<tFeatureDefinition*>(&definition));
+        mPointRecord = *style;
+    }
+    tPointStyle& record = mPointRecord;
+    record.mMapIndex = mapIndex;
+    bool fresh = !reuse;
     tFeatureScan scan(stream, dataEnd);
     while (scan.More()) {
         const int32_t recordPosition = stream.Position();
-        tPointStyle record = *style;
-        record.mMapIndex = mapIndex;
+        if (!fresh) {
+            if (style->IsLoaded()) {
+                record.ResetFeatureParts(*style, true);
+            } else {
+                record = *style;
+                record.mMapIndex = mapIndex;
+            }
+        }
+        fresh = false;
         ReadStyleObject(stream, &record);
         if (!scan.Advanced()) return;
         const uint32_t flags = record.StyleId() & ~uint32_t{tSerialRecord::kLoaded};

@@ -105,8 +105,7 @@ void ReadCountedString(tStream& stream, tString* out) {
             ConvertMarkupText(reinterpret_cast<const uint8_t*>(bytes), length, cells, length);
         while (n > 0 && tChar16::Code(cells[n - 1]) == 0) --n;
         if (n > 0 && n <= out->Capacity()) {
-            out->Clear();
-            for (int32_t i = 0; i < n; ++i) *out += cells[i];
+            out->AssignCells(cells, n);
             return;
         }
     }

@@ -1,9 +1,12 @@
 #include "map/style/PointStyle.h"
 
+#include <utility>
+
 #include "map/style/WordList.h"
 
 void tPointStyle::Read(tStream& stream, uint32_t tag) {
     const bool feature = (tag & kLoaded) != 0;
+    const bool refill = std::exchange(mRefillGeometry, false);
     if (tag & kLabel) ReadCountedString(stream, &mLabel);
     if (tag & kSymbol) {
         uint32_t symbol = static_cast<uint32_t>(mSymbol);
@@ -18,7 +21,7 @@ void tPointStyle::Read(tStream& stream, uint32_t tag) {
     }
     if (tag & kGeometry) {
         if (mGeometry.mFormat & kLoaded) {
-            ReadGeometry(stream, mGeometry.mFormat, false, &mGeometry);
+            ReadGeometry(stream, mGeometry.mFormat, false, &mGeometry, refill);
         } else {
             ReadStyleObject(stream, &mGeometryStyle);
             mGeometry.mValueWord = mGeometryStyle.mValueWord;
@@ -45,6 +48,35 @@ void tPointStyle::Read(tStream& stream, uint32_t tag) {
     if (tag & kTideStation) stream.ReadVarUInt32(&mTideStation);
     if (tag & kCurrentStation) stream.ReadVarUInt32(&mCurrentStation);
     if (tag & kSecondWords) ReadIntArray(stream, &mSecondWords);
+}
+
+void tPointStyle::ResetFeatureParts(const tPointStyle& style, bool refillGeometry) {
+    const uint32_t tag = style.StyleId();
+    // A read label, band list, word list and label entry list are replaced whole; without its
+    // tag the label cache may hold a built label.
+    if (!(tag & kLabel) && !(mLabel == style.mLabel)) mLabel = style.mLabel;
+    // Numbers read in place keep what they held when the data ends first.
+    mSymbol = style.mSymbol;
+    mWord20 = style.mWord20;
+    mWord40 = style.mWord40;
+    mValueGroup = style.mValueGroup;
+    mLabelPart.mFirstWord = style.mLabelPart.mFirstWord;
+    mLabelPart.mSecondWord = style.mLabelPart.mSecondWord;
+    mTideStation = style.mTideStation;
+    mCurrentStation = style.mCurrentStation;
+    mGeometryStyle = style.mGeometryStyle;
+    // The geometry's arrays are replaced whole whenever a read reaches them, so they stay.
+    mGeometry.mCount = style.mGeometry.mCount;
+    mGeometry.mByte = style.mGeometry.mByte;
+    mGeometry.mValueWord = style.mGeometry.mValueWord;
+    mGeometry.mFormat = style.mGeometry.mFormat;
+    // An array still shared with the style is never filled in place.
+    const tGeometry& g = style.mGeometry;
+    auto shared = [](const auto& a, const auto& b) { return a && a.Get() == b.Get(); };
+    mRefillGeometry =
+        refillGeometry && !shared(mGeometry.mPoints, g.mPoints) &&
+        !shared(mGeometry.mValues, g.mValues) && !shared(mGeometry.mSignedBytes, g.mSignedBytes) &&
+        !shared(mGeometry.mBytes, g.mBytes) && !shared(mGeometry.mSegments, g.mSegments);
 }
 
 const tString& tPointStyle::Label() {

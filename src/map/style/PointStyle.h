@@ -45,6 +45,12 @@ public:
     };
 
     void Read(tStream& stream, uint32_t tag) override;
+    // Makes this copy of the loaded style ready for its next feature record: the parts that
+    // reading a record with the style's tag sets in part (and the label cache) are set back to
+    // the style's, so that reading gives what reading into a fresh copy of it gives. With
+    // refillGeometry the next read fills the geometry arrays of the record before in place when
+    // they are not the style's: the caller keeps no other copy of them.
+    void ResetFeatureParts(const tPointStyle& style, bool refillGeometry);
 
     // The label: the cached text, else the words of the word list (then cached).
     void GetLabel(tString* out) { *out = Label(); }
@@ -67,4 +73,5 @@ public:
     uint32_t mCurrentStation = 0;
     tRefArray<int32_t> mSecondWords;
     int16_t mMapIndex = -1;  // the map whose word table the labels read; set by the user
+    bool mRefillGeometry = false;  // set by ResetFeatureParts for the next read only
 };

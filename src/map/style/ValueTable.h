@@ -1,5 +1,6 @@
 // The per-point values of a geometry record as the renderers and searches read them: the
-// float value of a point (tag 0x02 of the format) and its signed byte (tag 0x04).
+// float value of a point (tag 0x02 of the format) and its signed byte (tag 0x04). The table
+// reads the geometry in place: it must outlive the table.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +20,5 @@ public:
     int8_t FlagAt(int32_t i) const;
 
 private:
-    tGeometry mGeometry;
+    const tGeometry& mGeometry;
 };

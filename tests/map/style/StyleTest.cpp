@@ -741,6 +741,119 @@ TEST_F(StyleRoundTrip, PointStylesAndTheirFeatureRecords) {
     }
 }
 
+// The point renderer reads every feature record of a definition into one copy of its style,
+// set back between records, and fills the geometry arrays of the record before in place: each
+// record, whole or cut short, after any other record and its label, must read as it reads into
+// a fresh copy.
+TEST_F(StyleRoundTrip, APointRecordReadAfterAnotherReadsAsIntoAFreshCopy) {
+    const auto record = [&](tPointStyleSpec r) {
+        r.label = mRandom() % 3 == 0 ? "" : Name();
+        r.symbol = mRandom() % 0x7000;
+        r.bands.resize(mRandom() % 2);
+        r.geometryStyle = GeometryStyle();
+        r.geometry.points = {{static_cast<int32_t>(mRandom()), static_cast<int32_t>(mRandom())}};
+        r.geometry.values = {mRandom() % 4000 / 4.0};
+        r.geometry.signedBytes = {static_cast<int8_t>(mRandom())};
+        r.geometry.bytes = {static_cast<uint8_t>(mRandom())};
+        r.geometry.segments = {
+            tSegmentSpec{static_cast<uint8_t>(mRandom() % 16), 1, {1, -2, 3, -4}}};
+        r.geometry.trailingByte = static_cast<uint8_t>(mRandom());
+        r.word20 = Word();
+        r.word40 = Word();
+        r.groupWord = Word();
+        r.groupFirst = Word();
+        r.labelFirstText = Name();
+        r.labelFirstWord = Word();
+        r.labelSecondWord = Word();
+        r.labelEntries.resize(mRandom() % 2);
+        r.oneWord = Word();
+        r.words = Words();
+        r.tideStation = Word();
+        r.currentStation = Word();
+        r.secondWords = Words();
+        return r;
+    };
+    const auto list = [](const auto& a, const auto& b) {
+        ASSERT_EQ(a.Count(), b.Count());
+        for (int32_t i = 0; i < a.Count(); ++i) EXPECT_EQ(a[i], b[i]) << i;
+    };
+    const auto same = [&](const tPointStyle& a, const tPointStyle& b) {
+        EXPECT_EQ(_Text(a.mLabel), _Text(b.mLabel));
+        EXPECT_EQ(a.mSymbol, b.mSymbol);
+        EXPECT_EQ(a.mBands.Count(), b.mBands.Count());
+        EXPECT_EQ(a.mWord20, b.mWord20);
+        EXPECT_EQ(a.mWord40, b.mWord40);
+        EXPECT_EQ(a.mValueGroup.mWord, b.mValueGroup.mWord);
+        EXPECT_EQ(a.mValueGroup.mValue, b.mValueGroup.mValue);
+        EXPECT_EQ(a.mValueGroup.mFirst, b.mValueGroup.mFirst);
+        EXPECT_EQ(a.mValueGroup.mSecond, b.mValueGroup.mSecond);
+        EXPECT_EQ(a.mValueGroup.mThird, b.mValueGroup.mThird);
+        EXPECT_EQ(_Text(a.mLabelPart.mFirstText), _Text(b.mLabelPart.mFirstText));
+        EXPECT_EQ(_Text(a.mLabelPart.mSecondText), _Text(b.mLabelPart.mSecondText));
+        EXPECT_EQ(a.mLabelPart.mFirstWord, b.mLabelPart.mFirstWord);
+        EXPECT_EQ(a.mLabelPart.mSecondWord, b.mLabelPart.mSecondWord);
+        EXPECT_EQ(a.mLabelPart.mEntries.Count(), b.mLabelPart.mEntries.Count());
+        list(a.mWords, b.mWords);
+        EXPECT_EQ(a.mTideStation, b.mTideStation);
+        EXPECT_EQ(a.mCurrentStation, b.mCurrentStation);
+        list(a.mSecondWords, b.mSecondWords);
+        const tGeometryStyle& g = a.mGeometryStyle;
+        const tGeometryStyle& h = b.mGeometryStyle;
+        EXPECT_EQ(g.mPoint, h.mPoint);
+        EXPECT_EQ(g.mValue, h.mValue);
+        EXPECT_EQ(g.mSignedByte, h.mSignedByte);
+        EXPECT_EQ(g.mByte, h.mByte);
+        EXPECT_EQ(g.mValueWord, h.mValueWord);
+        EXPECT_EQ(g.mSegment, h.mSegment);
+        EXPECT_EQ(g.mSizeMode, h.mSizeMode);
+        EXPECT_EQ(a.mGeometry.mCount, b.mGeometry.mCount);
+        EXPECT_EQ(a.mGeometry.mByte, b.mGeometry.mByte);
+        EXPECT_EQ(a.mGeometry.mValueWord, b.mGeometry.mValueWord);
+        EXPECT_EQ(a.mGeometry.mFormat, b.mGeometry.mFormat);
+        list(a.mGeometry.mPoints, b.mGeometry.mPoints);
+        list(a.mGeometry.mValues, b.mGeometry.mValues);
+        list(a.mGeometry.mSignedBytes, b.mGeometry.mSignedBytes);
+        list(a.mGeometry.mBytes, b.mGeometry.mBytes);
+        list(a.mGeometry.mSegments, b.mGeometry.mSegments);
+    };
+    for (int round = 0; round < 300; ++round) {
+        tPointStyleSpec spec;
+        spec.mFeatureTag = Bits(0x7FFF) & ~0x0800u;
+        spec.mTag = Bits(0x77FF);
+        spec.label = Name();
+        spec.symbol = mRandom() % 0x7000;
+        spec.geometryStyle = GeometryStyle();
+        spec.geometryStyle.mFeatureTag |= 0x01;
+        spec.geometry.points = {{static_cast<int32_t>(mRandom()), static_cast<int32_t>(mRandom())}};
+        spec.words = Words();
+        spec.tideStation = Word();
+        tMapBytes bytes;
+        WriteStyleObject(bytes, spec);
+        tRecord definition(bytes);
+        tPointStyle style;
+        ReadStyleObject(*definition, &style);
+        style.mMapIndex = 2;
+        spec.format = style.mGeometry.mFormat;
+
+        tPointStyle reused = style;
+        for (int n = 0; n < 4; ++n) {
+            tMapBytes out;
+            WriteFeatureRecord(out, record(spec), spec.mFeatureTag);
+            out.mBytes.resize(out.mBytes.size() - mRandom() % (out.mBytes.size() / 3 + 1));
+            tRecord first(out);
+            tRecord second(out);
+            tPointStyle fresh = style;
+            ReadStyleObject(*first, &fresh);
+            if (n > 0) reused.ResetFeatureParts(style, true);
+            ReadStyleObject(*second, &reused);
+            same(fresh, reused);
+            EXPECT_EQ(first->ReadPosition(), second->ReadPosition());
+            if (mRandom() % 2) reused.Label();
+        }
+        if (HasFailure()) break;
+    }
+}
+
 TEST_F(StyleRoundTrip, AreaStylesAndTheirFeatureRecords) {
     for (int round = 0; round < 300; ++round) {
         tAreaStyleSpec spec;
