@@ -32,6 +32,12 @@ struct tMercatorPoint {
         return dx;
     }
 
+    // An easting of any size (a running coordinate plus scaled steps) brought into one turn.
+    static constexpr int32_t WrapEasting(int64_t x) {
+        x %= kTurn;
+        return static_cast<int32_t>(WrapDeltaX(x));
+    }
+
     bool operator==(const tMercatorPoint& other) const = default;
 };
 static_assert(sizeof(tMercatorPoint) == 8);

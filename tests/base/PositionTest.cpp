@@ -72,6 +72,26 @@ TEST(MercatorPoint, DateLineRoundsPastTheTurnAndWrapsOnce) {
     EXPECT_EQ(far.WrapX(), 3 * 19970325 - 39940650);  // one correction only
 }
 
+// A scaled easting of any size lands in one turn; the edges stay where they are.
+TEST(MercatorPoint, AnEastingOfAnySizeWrapsIntoOneTurn) {
+    constexpr int64_t kTurn = 39940650;
+    const struct {
+        int64_t x;
+        int32_t wrapped;
+    } cases[] = {
+        {0, 0},
+        {19970325, 19970325},
+        {-19970325, -19970325},
+        {19970326, 19970326 - kTurn},
+        {-19970326, kTurn - 19970326},
+        {5 * kTurn + 12, 12},
+        {-7 * kTurn - 12, -12},
+        {int64_t{INT32_MAX} * 0xFFFF,
+         static_cast<int32_t>(int64_t{INT32_MAX} * 0xFFFF % kTurn - kTurn)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tMercatorPoint::WrapEasting(c.x), c.wrapped) << c.x;
+}
+
 TEST(MercatorPoint, PolesClampAndConvertBackJustInsideThePole) {
     EXPECT_EQ(tMercatorPoint(tPosition(kPi / 2, 0)).mY, 0x3FFFFFFF);
     EXPECT_EQ(tMercatorPoint(tPosition(2.0, 0)).mY, 0x3FFFFFFF);

@@ -1,8 +1,8 @@
 #include "charts/engine/ChartReader.h"
 
-#include <algorithm>
 #include <atomic>
-#include <limits>
+
+#include "base/NumericHelpers.h"
 
 namespace {
 
@@ -56,6 +56,5 @@ void ChartCursorInit(tChartCursor& cursor, int32_t handle, int32_t position) {
 
 void ChartCursorSkip(tChartCursor& cursor, int64_t n) {
     const int64_t position = int64_t{cursor.mPosition} + n;
-    cursor.mPosition = static_cast<int32_t>(std::clamp<int64_t>(
-        position, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    cursor.mPosition = SaturateToInt32(position);
 }

@@ -1,16 +1,8 @@
 #include "charts/engine/ChartRecord.h"
 
 #include <algorithm>
-#include <limits>
 
-namespace {
-
-int32_t _Saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
+#include "base/NumericHelpers.h"
 
 int32_t ChartReadRecordHead(tChartRecordCursor& record) {
     tChartCursor& cursor = record.mCursor;
@@ -35,7 +27,7 @@ int32_t ChartReadRecordHead(tChartRecordCursor& record) {
     const int64_t kept = std::min<int64_t>(length, room);
     record.mLength = static_cast<int32_t>(kept);
     record.mDataStart = cursor.mPosition;
-    record.mDataEnd = _Saturate(int64_t{cursor.mPosition} + kept);
+    record.mDataEnd = SaturateToInt32(int64_t{cursor.mPosition} + kept);
     return ChartRecordCode(record.mTag);
 }
 
@@ -58,7 +50,7 @@ int32_t ChartFindRecord(tChartRecordCursor& record, int32_t code) {
         const uint32_t next = ChartReadU32(record.mCursor);
         if (next == kChartChainEnd) return 0;
         if (!guard.NewContinuation(next)) return kChartWalkEnded;
-        record.mCursor.mPosition = _Saturate(next);
+        record.mCursor.mPosition = SaturateToInt32(next);
     }
 }
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "base/Char16.h"
+#include "base/NumericHelpers.h"
 #include "events/requests/TideEvent.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
@@ -43,20 +43,6 @@ constexpr int32_t kTideSymbol = 25;
 constexpr int32_t kCurrentSymbol = 26;
 constexpr int32_t kPatternSymbolSet = 7;
 constexpr int32_t kExitPrefixEnd = 4;  // "I-" and the route number come first
-
-// A running world coordinate plus one scaled step: the easting wrapped into one turn, the
-// northing held to what an int32 keeps (a hostile scale factor cannot overflow them).
-int32_t _WrapEasting(int64_t x) {
-    x %= tMercatorPoint::kTurn;
-    if (x > tMercatorPoint::kMaxX) x -= tMercatorPoint::kTurn;
-    if (x < -tMercatorPoint::kMaxX) x += tMercatorPoint::kTurn;
-    return static_cast<int32_t>(x);
-}
-
-int32_t _ClampNorthing(int64_t y) {
-    return static_cast<int32_t>(std::clamp<int64_t>(y, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 bool _HasLineBreak(const tString& text) {
     const uint16_t* cells = text.Cells();
@@ -179,8 +165,11 @@ void tMapDrawJob::DrawPointFeatures(tQV7Library& library, const tFeatureDefiniti
         const bool angles = geometry.mSignedBytes.Count() > 0;
         tMercatorPoint world;
         for (int32_t i = 0; i < count; ++i) {
-            world.mX = _WrapEasting(world.mX + int64_t{geometry.mPoints[i].mX} * factor);
-            world.mY = _ClampNorthing(world.mY + int64_t{geometry.mPoints[i].mY} * factor);
+            // The easting wrapped into one turn, the northing held to what an int32 keeps (a
+            // hostile scale factor cannot overflow them).
+            world.mX =
+                tMercatorPoint::WrapEasting(world.mX + int64_t{geometry.mPoints[i].mX} * factor);
+            world.mY = SaturateToInt32(world.mY + int64_t{geometry.mPoints[i].mY} * factor);
             if (!named && !box && i < geometry.mBytes.Count() &&
                 geometry.mBytes[i] < labelRecord.mMinimumImportance)
                 continue;

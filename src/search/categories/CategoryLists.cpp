@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 
 #include "base/Char16.h"
+#include "base/NumericHelpers.h"
 #include "kernel/HandlePool.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/file/MapIndexRecords.h"
@@ -82,13 +82,6 @@ bool _ReadArea(tFileStream& stream, const tFeatureDefinition& definition, tAreaS
     return true;
 }
 
-int32_t _WrapEasting(int64_t x) {
-    x %= tMercatorPoint::kTurn;
-    if (x > tMercatorPoint::kMaxX) x -= tMercatorPoint::kTurn;
-    if (x < -tMercatorPoint::kMaxX) x += tMercatorPoint::kTurn;
-    return static_cast<int32_t>(x);
-}
-
 // The first point of a point record's list times its multiplier, as the point renderer places
 // it; false when the record has no point.
 bool _FirstPoint(const tPointStyle& record, tMercatorPoint* out) {
@@ -96,10 +89,8 @@ bool _FirstPoint(const tPointStyle& record, tMercatorPoint* out) {
     if (std::min(geometry.mCount, geometry.mPoints.Count()) < 1) return false;
     const int64_t factor = geometry.mValueWord;
     const tMercatorPoint& p = geometry.mPoints[0];
-    out->mX = _WrapEasting(int64_t{p.mX} * factor);
-    out->mY = static_cast<int32_t>(std::clamp<int64_t>(int64_t{p.mY} * factor,
-                                                       std::numeric_limits<int32_t>::min(),
-                                                       std::numeric_limits<int32_t>::max()));
+    out->mX = tMercatorPoint::WrapEasting(int64_t{p.mX} * factor);
+    out->mY = SaturateToInt32(int64_t{p.mY} * factor);
     return true;
 }
 

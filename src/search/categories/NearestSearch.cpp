@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/CaseTables.h"
+#include "base/NumericHelpers.h"
 #include "base/SortedList.h"
 #include "host/HostClock.h"
 #include "kernel/HandlePool.h"
@@ -216,11 +217,7 @@ void _ComputeBox(tNearestSearchState& s, double distance) {
         if (!std::isnan(w))
             half = tMercatorPoint(tPosition(0.0, s.mCentre.mLongitude + w)).mX - centreX;
     }
-    auto widen = [](int32_t value, int32_t by) {
-        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + by,
-                                                        std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max()));
-    };
+    auto widen = [](int32_t value, int32_t by) { return SaturateToInt32(int64_t{value} + by); };
     half = std::abs(static_cast<int32_t>(tMercatorPoint::WrapDeltaX(half)));
     if (half == 0 && v > 0.0) half = std::numeric_limits<int32_t>::max();
     s.mBoxFirst = tMercatorPoint(widen(southY, -kBoxSlack), widen(-half, -kBoxSlack));

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 
+#include "base/NumericHelpers.h"
 #include "map/file/QV7Library.h"
 #include "map/style/FeatureDefinition.h"
 #include "map/style/ValueTable.h"
@@ -16,18 +16,6 @@ constexpr uint32_t kSecondWordsFlag = 0x1000;
 std::atomic<int64_t> gExitReads{0};
 
 bool _Inside(const tFileStream& stream) { return stream.Position() <= stream.FileSize(); }
-
-int32_t _WrapEasting(int64_t x) {
-    x %= tMercatorPoint::kTurn;
-    if (x > tMercatorPoint::kMaxX) x -= tMercatorPoint::kTurn;
-    if (x < -tMercatorPoint::kMaxX) x += tMercatorPoint::kTurn;
-    return static_cast<int32_t>(x);
-}
-
-int32_t _ClampNorthing(int64_t y) {
-    return static_cast<int32_t>(std::clamp<int64_t>(y, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace
 
@@ -97,8 +85,8 @@ bool ReadExitRecord(tIndexCursor& cursor, const tExitItem& item, tExitRecord* ou
     out->mHighwayNumber = record.mWord20;
     if (geometry.mCount > 0 && geometry.mPoints.Count() > 0) {
         const int64_t factor = geometry.mValueWord;
-        out->mPosition.mX = _WrapEasting(int64_t{geometry.mPoints[0].mX} * factor);
-        out->mPosition.mY = _ClampNorthing(int64_t{geometry.mPoints[0].mY} * factor);
+        out->mPosition.mX = tMercatorPoint::WrapEasting(int64_t{geometry.mPoints[0].mX} * factor);
+        out->mPosition.mY = SaturateToInt32(int64_t{geometry.mPoints[0].mY} * factor);
     }
     return true;
 }

@@ -1,8 +1,8 @@
 #include "charts/engine/objects/ChartObjectWalk.h"
 
 #include <algorithm>
-#include <limits>
 
+#include "base/NumericHelpers.h"
 #include "charts/engine/ChartReader.h"
 #include "charts/engine/ChartRecord.h"
 #include "charts/engine/ChartViewTransform.h"
@@ -27,11 +27,6 @@ constexpr int32_t kSoundings = 45;
 constexpr int32_t kNoGeometry = 54;
 
 constexpr int32_t kMaxShift = 30;
-
-int32_t _Saturate(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 uint32_t _ReadCount(tChartCursor& cursor, int32_t width) {
     if (width == 1) return ChartReadU8(cursor);
@@ -103,7 +98,7 @@ private:
 
     int32_t _Drawing(int64_t stored, int32_t origin) const {
         const int64_t v = stored - origin;
-        return _Saturate(mShift >= 0 ? v >> mShift : v * (int64_t{1} << -mShift));
+        return SaturateToInt32(mShift >= 0 ? v >> mShift : v * (int64_t{1} << -mShift));
     }
 
     static uint8_t _Outcode(int64_t x, int64_t y, int64_t width, int64_t height) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "base/NumericHelpers.h"
 #include "charts/engine/objects/ChartObjectWalk.h"
 
 namespace {
@@ -56,11 +57,6 @@ constexpr tByteTable BuildByteTable() {
 
 constexpr tNibbleTable kNibbleSplit = BuildNibbleTable();
 constexpr tByteTable kByteSplit = BuildByteTable();
-
-int32_t _Saturate(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 // x + step held to the int32 range.
 int32_t _SaturatedAdd(int32_t x, int32_t step) {
@@ -223,14 +219,14 @@ tChartStatus _DecodeStream(const tCellResolution& resolution, int32_t shift, tSt
         const int64_t ax = int64_t{bytes.NextU16()} - resolution.mOriginX;
         const int64_t ay = int64_t{bytes.NextU16()} - resolution.mOriginY;
         if constexpr (kKind == tSplitKind::kScaled) {
-            x = _Saturate(ax * (int64_t{1} << -shift));
-            y = _Saturate(ay * (int64_t{1} << -shift));
+            x = SaturateToInt32(ax * (int64_t{1} << -shift));
+            y = SaturateToInt32(ay * (int64_t{1} << -shift));
         } else {
             const int64_t mask = (int64_t{1} << shift) - 1;
             fracX = static_cast<int32_t>(ax & mask);
             fracY = static_cast<int32_t>(ay & mask);
-            x = _Saturate(ax >> shift);
-            y = _Saturate(ay >> shift);
+            x = SaturateToInt32(ax >> shift);
+            y = SaturateToInt32(ay >> shift);
         }
         return emit();
     };
@@ -270,8 +266,8 @@ tChartStatus _DecodeStream(const tCellResolution& resolution, int32_t shift, tSt
                 break;
         }
         if constexpr (kKind == tSplitKind::kScaled) {
-            x = _Saturate(int64_t{x} + int64_t{dx.q} * (int64_t{1} << -shift));
-            y = _Saturate(int64_t{y} + int64_t{dy.q} * (int64_t{1} << -shift));
+            x = SaturateToInt32(int64_t{x} + int64_t{dx.q} * (int64_t{1} << -shift));
+            y = SaturateToInt32(int64_t{y} + int64_t{dy.q} * (int64_t{1} << -shift));
             if (emit()) return stop(kCoordBufferFull);
         } else {
             // At shift 0 nothing remains: the split is the step.
