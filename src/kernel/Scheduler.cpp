@@ -3,7 +3,6 @@
 #include <pthread.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -54,8 +53,8 @@ void _RunUntilCurrent() {
         gRunner = next;
         gSwitchPending.store(false, std::memory_order_relaxed);
         int16_t nesting = ReleaseAll();
-        if (next) next->mRunToken.release();
-        tSelf->mRunToken.acquire();
+        if (next) next->mRunToken.Release();
+        tSelf->mRunToken.Acquire();
         RetakeAll(nesting);
     }
 }
@@ -91,7 +90,7 @@ void _EndCurrentTask() {
     _TakeNextReady();
     gRunner = gCurrent;
     gSwitchPending.store(false, std::memory_order_relaxed);
-    if (gCurrent) gCurrent->mRunToken.release();
+    if (gCurrent) gCurrent->mRunToken.Release();
     ReleaseAll();
 }
 
@@ -103,7 +102,7 @@ namespace kernel_internal {
 
 tTask* gDeferredToken = nullptr;
 
-void HandOn(tTask* next) { next->mRunToken.release(); }
+void HandOn(tTask* next) { next->mRunToken.Release(); }
 
 void CarryOutPendingSwitch() {
     if (!tSelf || tSelf != gRunner) return;
@@ -138,7 +137,7 @@ const char* tTask::Name() const { return TaskName(mNameIndex); }
 void tTask::_ThreadMain() {
     tSelf = this;
     NameHostThread(Name());
-    mRunToken.acquire();
+    mRunToken.Acquire();
     LockRaw();
     if (gCurrent != this) _RunUntilCurrent();
     UnlockRaw();
@@ -249,15 +248,15 @@ void TaskHostSleep(int32_t milliseconds) {
     // back; the task is then the runner again.
     bool woken = true;
     if (milliseconds == kUntilSwitchedBack)
-        self->mRunToken.acquire();
+        self->mRunToken.Acquire();
     else
-        woken = self->mRunToken.try_acquire_for(std::chrono::milliseconds(milliseconds));
+        woken = self->mRunToken.TryAcquireFor(milliseconds);
     LockRaw();
     if (!woken && !self->mHostSleeping) {
         // The time ran out after the processor was handed on: wait until it is handed back
         // (it may be already). A task still marked sleeping is still the runner.
         const int16_t nesting = ReleaseAll();
-        self->mRunToken.acquire();
+        self->mRunToken.Acquire();
         RetakeAll(nesting);
     }
     self->mHostSleeping = false;

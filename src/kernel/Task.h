@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <semaphore>
 #include <thread>
+
+#include "kernel/RunToken.h"
 
 using tTaskEntry = void (*)(int32_t argument);
 
@@ -50,7 +51,7 @@ public:
     int32_t mNameIndex;
 
     // Host side of the run-token hand-over (see Scheduler.cpp).
-    std::binary_semaphore mRunToken{0};
+    tRunToken mRunToken;
     // The runner parks in TaskHostSleep holding no token; a switch from a host thread clears it
     // as it hands the processor on. Under the kernel lock.
     bool mHostSleeping = false;
