@@ -22,10 +22,7 @@ tSearchBox tSearchBox::Make(int64_t minY, int64_t minX, int64_t maxY, int64_t sp
     box.mEmpty = false;
     box.mMinY = SaturateToInt32(minY);
     box.mMaxY = SaturateToInt32(std::max(minY, maxY));
-    int64_t west = minX % kTurn;
-    if (west > tMercatorPoint::kMaxX) west -= kTurn;
-    if (west < -tMercatorPoint::kMaxX) west += kTurn;
-    box.mMinX = static_cast<int32_t>(west);
+    box.mMinX = tMercatorPoint::WrapEasting(minX);
     box.mSpanX = std::clamp<int64_t>(spanX, 0, kTurn);
     return box;
 }

@@ -23,6 +23,35 @@ std::string _Text(const tString& text) {
     return s;
 }
 
+// Element by element, as the renderers read them.
+template <class tArray>
+void _ExpectSameArray(const tArray& a, const tArray& b) {
+    ASSERT_EQ(a.Count(), b.Count());
+    for (int32_t i = 0; i < a.Count(); ++i) EXPECT_TRUE(a[i] == b[i]) << i;
+}
+
+void _ExpectSameGeometryStyle(const tGeometryStyle& g, const tGeometryStyle& h) {
+    EXPECT_EQ(g.mPoint, h.mPoint);
+    EXPECT_EQ(g.mValue, h.mValue);
+    EXPECT_EQ(g.mSignedByte, h.mSignedByte);
+    EXPECT_EQ(g.mByte, h.mByte);
+    EXPECT_EQ(g.mValueWord, h.mValueWord);
+    EXPECT_EQ(g.mSegment, h.mSegment);
+    EXPECT_EQ(g.mSizeMode, h.mSizeMode);
+}
+
+void _ExpectSameGeometry(const tGeometry& g, const tGeometry& h) {
+    EXPECT_EQ(g.mCount, h.mCount);
+    EXPECT_EQ(g.mByte, h.mByte);
+    EXPECT_EQ(g.mValueWord, h.mValueWord);
+    EXPECT_EQ(g.mFormat, h.mFormat);
+    _ExpectSameArray(g.mPoints, h.mPoints);
+    _ExpectSameArray(g.mValues, h.mValues);
+    _ExpectSameArray(g.mSignedBytes, h.mSignedBytes);
+    _ExpectSameArray(g.mBytes, h.mBytes);
+    _ExpectSameArray(g.mSegments, h.mSegments);
+}
+
 // A record stream over written bytes.
 class tRecord {
 public:
@@ -545,15 +574,7 @@ TEST_F(StyleRoundTrip, ALineRecordReadAfterAnotherReadsAsIntoAFreshCopy) {
         EXPECT_EQ(a.mValue, b.mValue);
         EXPECT_EQ(a.mBands.Count(), b.mBands.Count());
         EXPECT_EQ(a.mPointCount, b.mPointCount);
-        const tGeometryStyle& g = a.mGeometryStyle;
-        const tGeometryStyle& h = b.mGeometryStyle;
-        EXPECT_EQ(g.mPoint, h.mPoint);
-        EXPECT_EQ(g.mValue, h.mValue);
-        EXPECT_EQ(g.mSignedByte, h.mSignedByte);
-        EXPECT_EQ(g.mByte, h.mByte);
-        EXPECT_EQ(g.mValueWord, h.mValueWord);
-        EXPECT_EQ(g.mSegment, h.mSegment);
-        EXPECT_EQ(g.mSizeMode, h.mSizeMode);
+        _ExpectSameGeometryStyle(a.mGeometryStyle, b.mGeometryStyle);
     };
     for (int round = 0; round < 300; ++round) {
         tLineStyleSpec spec;
@@ -773,11 +794,7 @@ TEST_F(StyleRoundTrip, APointRecordReadAfterAnotherReadsAsIntoAFreshCopy) {
         r.secondWords = Words();
         return r;
     };
-    const auto list = [](const auto& a, const auto& b) {
-        ASSERT_EQ(a.Count(), b.Count());
-        for (int32_t i = 0; i < a.Count(); ++i) EXPECT_EQ(a[i], b[i]) << i;
-    };
-    const auto same = [&](const tPointStyle& a, const tPointStyle& b) {
+    const auto same = [](const tPointStyle& a, const tPointStyle& b) {
         EXPECT_EQ(_Text(a.mLabel), _Text(b.mLabel));
         EXPECT_EQ(a.mSymbol, b.mSymbol);
         EXPECT_EQ(a.mBands.Count(), b.mBands.Count());
@@ -793,28 +810,12 @@ TEST_F(StyleRoundTrip, APointRecordReadAfterAnotherReadsAsIntoAFreshCopy) {
         EXPECT_EQ(a.mLabelPart.mFirstWord, b.mLabelPart.mFirstWord);
         EXPECT_EQ(a.mLabelPart.mSecondWord, b.mLabelPart.mSecondWord);
         EXPECT_EQ(a.mLabelPart.mEntries.Count(), b.mLabelPart.mEntries.Count());
-        list(a.mWords, b.mWords);
+        _ExpectSameArray(a.mWords, b.mWords);
         EXPECT_EQ(a.mTideStation, b.mTideStation);
         EXPECT_EQ(a.mCurrentStation, b.mCurrentStation);
-        list(a.mSecondWords, b.mSecondWords);
-        const tGeometryStyle& g = a.mGeometryStyle;
-        const tGeometryStyle& h = b.mGeometryStyle;
-        EXPECT_EQ(g.mPoint, h.mPoint);
-        EXPECT_EQ(g.mValue, h.mValue);
-        EXPECT_EQ(g.mSignedByte, h.mSignedByte);
-        EXPECT_EQ(g.mByte, h.mByte);
-        EXPECT_EQ(g.mValueWord, h.mValueWord);
-        EXPECT_EQ(g.mSegment, h.mSegment);
-        EXPECT_EQ(g.mSizeMode, h.mSizeMode);
-        EXPECT_EQ(a.mGeometry.mCount, b.mGeometry.mCount);
-        EXPECT_EQ(a.mGeometry.mByte, b.mGeometry.mByte);
-        EXPECT_EQ(a.mGeometry.mValueWord, b.mGeometry.mValueWord);
-        EXPECT_EQ(a.mGeometry.mFormat, b.mGeometry.mFormat);
-        list(a.mGeometry.mPoints, b.mGeometry.mPoints);
-        list(a.mGeometry.mValues, b.mGeometry.mValues);
-        list(a.mGeometry.mSignedBytes, b.mGeometry.mSignedBytes);
-        list(a.mGeometry.mBytes, b.mGeometry.mBytes);
-        list(a.mGeometry.mSegments, b.mGeometry.mSegments);
+        _ExpectSameArray(a.mSecondWords, b.mSecondWords);
+        _ExpectSameGeometryStyle(a.mGeometryStyle, b.mGeometryStyle);
+        _ExpectSameGeometry(a.mGeometry, b.mGeometry);
     };
     for (int round = 0; round < 300; ++round) {
         tPointStyleSpec spec;
@@ -944,29 +945,14 @@ TEST_F(StyleRoundTrip, AreaStylesAndTheirFeatureRecords) {
 // after any other record, must read as it reads into a fresh copy. A drawing read passes over
 // the label (short or longer than one buffer) and otherwise reads the same.
 TEST_F(StyleRoundTrip, AnAreaRecordReadAfterAnotherReadsAsIntoAFreshCopy) {
-    const auto sameArray = [](const auto& a, const auto& b) {
-        ASSERT_EQ(a.Count(), b.Count());
-        for (int32_t i = 0; i < a.Count(); ++i) EXPECT_TRUE(a[i] == b[i]) << i;
-    };
-    const auto same = [&](const tAreaStyle& a, const tAreaStyle& b) {
+    const auto same = [](const tAreaStyle& a, const tAreaStyle& b) {
         EXPECT_EQ(_Text(a.mLabel), _Text(b.mLabel));
-        sameArray(a.mStyleIndexes, b.mStyleIndexes);
+        _ExpectSameArray(a.mStyleIndexes, b.mStyleIndexes);
         EXPECT_EQ(a.mValue, b.mValue);
         EXPECT_EQ(a.mWord, b.mWord);
         ASSERT_EQ(a.mRings.Count(), b.mRings.Count());
-        for (int32_t r = 0; r < a.mRings.Count(); ++r) {
-            const tGeometry& g = a.mRings[r];
-            const tGeometry& h = b.mRings[r];
-            EXPECT_EQ(g.mCount, h.mCount);
-            EXPECT_EQ(g.mByte, h.mByte);
-            EXPECT_EQ(g.mValueWord, h.mValueWord);
-            EXPECT_EQ(g.mFormat, h.mFormat);
-            sameArray(g.mPoints, h.mPoints);
-            sameArray(g.mValues, h.mValues);
-            sameArray(g.mSignedBytes, h.mSignedBytes);
-            sameArray(g.mBytes, h.mBytes);
-            sameArray(g.mSegments, h.mSegments);
-        }
+        for (int32_t r = 0; r < a.mRings.Count(); ++r)
+            _ExpectSameGeometry(a.mRings[r], b.mRings[r]);
     };
     for (int round = 0; round < 300; ++round) {
         tAreaStyleSpec spec;
