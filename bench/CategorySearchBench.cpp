@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/RequestCounter.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "search/categories/CategoryLists.h"
 #include "search/categories/CategoryMaps.h"
 #include "search/categories/NameSearch.h"

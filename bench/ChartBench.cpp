@@ -9,7 +9,7 @@
 
 #include "charts/engine/ChartTextSets.h"
 #include "charts/host/ChartMapChoice.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "storage/flash/FileStream.h"
 #include "support/charts/ChartFileWriter.h"
 #include "support/charts/ChartRig.h"

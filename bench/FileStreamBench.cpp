@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/HostFileNames.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "storage/devices/HostDriveDevice.h"
 #include "storage/flash/FileStream.h"
 #include "storage/flash/StorageManager.h"

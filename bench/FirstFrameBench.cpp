@@ -33,7 +33,7 @@
 
 #include "app/EmulatorMain.h"
 #include "host/LcdDisplay.h"
-#include "kernel/HostTick.h"
+#include "kernel/tasks/HostTick.h"
 #include "storage/devices/SpiCardDevice.h"
 
 extern char** environ;

@@ -7,7 +7,7 @@
 
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/engine/Graphics.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

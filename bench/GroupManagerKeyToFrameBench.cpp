@@ -6,7 +6,7 @@
 
 #include "base/KeyServer.h"
 #include "graphics/engine/Graphics.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "windows/groups/GroupManager.h"
 #include "windows/groups/GroupManagerSystemServices.h"
 

@@ -5,7 +5,7 @@
 
 #include "graphics/engine/DrawingEngine.h"
 #include "graphics/pictures/BuiltinPictures.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "indexes/IndexMaps.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "search/exits/ExitRecords.h"
 #include "search/indexes/IndexCursor.h"
 #include "search/lists/ExitList.h"

@@ -11,10 +11,10 @@
 #include <semaphore>
 #include <thread>
 
-#include "kernel/Heap.h"
-#include "kernel/KernelEventFlags.h"
-#include "kernel/KernelLock.h"
-#include "kernel/Scheduler.h"
+#include "kernel/memory/Heap.h"
+#include "kernel/tasks/KernelEventFlags.h"
+#include "kernel/tasks/KernelLock.h"
+#include "kernel/tasks/Scheduler.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "graphics/engine/Graphics.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/catalogue/MapExclusiveSection.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "map/file/MapSymbolStore.h"
 #include "map/file/QV7Library.h"
 #include "support/MapFileWriter.h"

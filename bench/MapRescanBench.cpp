@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/HostFileNames.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapExclusiveSection.h"
 #include "map/file/MapSymbolStore.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/Position.h"
-#include "kernel/KernelLock.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelLock.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/catalogue/MapExclusiveSection.h"

@@ -9,7 +9,7 @@
 
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/Graphics.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "map/view/MapView.h"
 
 namespace {

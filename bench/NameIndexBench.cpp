@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "map/catalogue/MapDatabase.h"
 #include "search/indexes/IndexCursor.h"
 #include "search/indexes/IndexEntryReaders.h"

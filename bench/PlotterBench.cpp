@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "graphics/engine/Graphics.h"
-#include "kernel/KernelEventFlags.h"
-#include "kernel/KernelLock.h"
-#include "kernel/MailboxEndpoint.h"
-#include "kernel/Scheduler.h"
+#include "kernel/messages/MailboxEndpoint.h"
+#include "kernel/tasks/KernelEventFlags.h"
+#include "kernel/tasks/KernelLock.h"
+#include "kernel/tasks/Scheduler.h"
 #include "map/plot/DrawLayerMessage.h"
 #include "map/plot/LayerDoneMessage.h"
 #include "plotter/server/Plotter.h"

@@ -5,12 +5,12 @@
 
 #include <semaphore>
 
-#include "kernel/KernelLock.h"
-#include "kernel/Mailbox.h"
-#include "kernel/MailboxEndpoint.h"
-#include "kernel/Scheduler.h"
-#include "kernel/ServerProxy.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/messages/MailboxEndpoint.h"
+#include "kernel/servers/ServerProxy.h"
+#include "kernel/servers/ServerRegistry.h"
+#include "kernel/tasks/KernelLock.h"
+#include "kernel/tasks/Scheduler.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/Graphics.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

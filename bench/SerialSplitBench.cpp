@@ -20,7 +20,7 @@
 #include "gps/serial/LineAssembler.h"
 #include "host/ComPortTable.h"
 #include "host/HostFileNames.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "storage/store/DataStore.h"
 
 namespace {

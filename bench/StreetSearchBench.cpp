@@ -5,7 +5,7 @@
 // searches.
 #include <benchmark/benchmark.h>
 
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "map/catalogue/MapDatabase.h"
 #include "search/streets/AddressSearch.h"
 #include "search/streets/IntersectionSearch.h"

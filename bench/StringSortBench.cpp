@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/String.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

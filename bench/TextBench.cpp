@@ -6,7 +6,7 @@
 #include "base/String.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/Graphics.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

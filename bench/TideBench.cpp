@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "kernel/KernelLock.h"
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/tasks/KernelLock.h"
 #include "tides/prediction/ConstituentSpeeds.h"
 #include "tides/prediction/TideConstants.h"
 #include "tides/prediction/TidePredictor.h"

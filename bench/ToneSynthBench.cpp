@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "events/audio/ToneSynth.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

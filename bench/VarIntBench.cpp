@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/ByteStream.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "graphics/engine/DrawingEngine.h"
 #include "graphics/pictures/BuiltinPictures.h"
 #include "graphics/raster/BmpWriter.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

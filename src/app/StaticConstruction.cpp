@@ -6,7 +6,7 @@
 #include "gps/serial/SerialServer.h"
 #include "gps/server/GpsServer.h"
 #include "graphics/engine/Graphics.h"
-#include "kernel/Heap.h"
+#include "kernel/memory/Heap.h"
 #include "plotter/server/Plotter.h"
 #include "search/server/SearchGlobals.h"
 #include "windows/base/WindowCalculation.h"

@@ -10,7 +10,7 @@
 #include "gps/serial/SerialServer.h"
 #include "gps/server/GpsServer.h"
 #include "graphics/engine/Graphics.h"
-#include "kernel/ComponentServer.h"
+#include "kernel/servers/ComponentServer.h"
 #include "map/server/DatabaseDrawingTask.h"
 #include "map/server/DatabaseTask.h"
 #include "plotter/server/PlotterDrawing.h"

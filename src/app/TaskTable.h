@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "kernel/StacklessServerRecord.h"
-#include "kernel/Task.h"
+#include "kernel/servers/StacklessServerRecord.h"
+#include "kernel/tasks/Task.h"
 
 struct tTaskRow {
     uint8_t priority;

@@ -3,7 +3,7 @@
 #include "base/ByteStream.h"
 #include "base/SettingsStore.h"
 #include "host/ProductModel.h"
-#include "kernel/GpsServices.h"
+#include "kernel/servers/GpsServices.h"
 
 namespace {
 

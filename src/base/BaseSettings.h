@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/DstRule.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 inline constexpr int32_t kUnitsRecord = 4;
 inline constexpr int32_t kDateTimeFormatsRecord = 18;

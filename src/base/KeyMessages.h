@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "kernel/Message.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/ServerIds.h"
 
 class tKeyMessage : public tMessage {
 public:

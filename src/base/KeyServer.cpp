@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "base/KeyMessages.h"
-#include "kernel/KernelLock.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerRegistry.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

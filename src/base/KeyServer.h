@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "kernel/MailboxAddress.h"
-#include "kernel/StacklessServerRecord.h"
-#include "kernel/SubscriberList.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/SubscriberList.h"
+#include "kernel/servers/StacklessServerRecord.h"
 
 enum tKeyCode : int32_t {
     kKeyUp = 0,

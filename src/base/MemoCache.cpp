@@ -3,7 +3,7 @@
 #include <bit>
 #include <cmath>
 
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

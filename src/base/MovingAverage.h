@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 class tMovingAverage {
 public:

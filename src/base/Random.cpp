@@ -1,6 +1,6 @@
 #include "base/Random.h"
 
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 constinit tRandom gRandom;
 

@@ -1,6 +1,6 @@
 #include "base/SecondClock.h"
 
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 int32_t tSecondClock::Seconds() const {
     tKernelLock guard;

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 // The value of type T stored little-endian in the sizeof(T) bytes at bytes. On a
 // little-endian host it is one load, which the readers of map data depend on.

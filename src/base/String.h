@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/Char16.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 class tStream;
 

@@ -3,8 +3,8 @@
 #include "base/ByteStream.h"
 #include "base/SettingsStore.h"
 #include "base/TestsHost.h"
-#include "kernel/EventServices.h"
-#include "kernel/ServerIds.h"
+#include "kernel/servers/EventServices.h"
+#include "kernel/servers/ServerIds.h"
 
 namespace {
 

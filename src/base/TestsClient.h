@@ -5,8 +5,8 @@
 
 #include "base/String.h"
 #include "base/TestsServer.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/ServerProxy.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/servers/ServerProxy.h"
 
 class tTestsClient : public tServerProxy {
 public:

@@ -4,14 +4,14 @@
 
 #include "base/TestsHost.h"
 #include "base/TimerMessage.h"
-#include "kernel/EventServices.h"
-#include "kernel/Heap.h"
-#include "kernel/KernelLock.h"
-#include "kernel/Mailbox.h"
-#include "kernel/MailboxTable.h"
-#include "kernel/ServerIds.h"
-#include "kernel/ServerLocatedMessage.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/memory/Heap.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/messages/MailboxTable.h"
+#include "kernel/servers/EventServices.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/servers/ServerLocatedMessage.h"
+#include "kernel/servers/ServerRegistry.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

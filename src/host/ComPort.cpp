@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "host/CustomBaudRate.h"
-#include "kernel/HostTick.h"
-#include "kernel/KernelLock.h"
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/HostTick.h"
+#include "kernel/tasks/KernelLock.h"
+#include "kernel/tasks/Scheduler.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "host/HostFileNames.h"
 #include "host/IniFile.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "host/ProductModel.h"
 #include "host/SkinRegion.h"
 #include "host/WindowPlacement.h"
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "CardImageRun.h"
 #include "FrameDriver.h"
 #include "FrameText.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "pages/storage/BrowseFilesPage.h"
 #include "pages/storage/CardInfoPage.h"
 #include "pages/storage/IconNoticePopup.h"

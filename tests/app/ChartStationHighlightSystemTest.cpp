@@ -23,7 +23,7 @@
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorSettings.h"
 #include "gps/server/GpsSettings.h"
-#include "kernel/HandlePool.h"
+#include "kernel/memory/HandlePool.h"
 #include "map/client/MapDatabaseClient.h"
 #include "map/draw/ValueLabels.h"
 #include "map/search/MapItem.h"

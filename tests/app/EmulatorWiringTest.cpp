@@ -10,8 +10,8 @@
 #include "graphics/engine/Graphics.h"
 #include "host/EmulatorHooks.h"
 #include "host/LcdDisplay.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerRegistry.h"
 #include "support/KernelHarness.h"
 
 namespace {

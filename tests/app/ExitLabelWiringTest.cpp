@@ -9,7 +9,7 @@
 #include "app/DataSearchWiring.h"
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "map/file/MapSymbolStore.h"
 #include "plotter/pages/MapPagePorts.h"
 #include "search/messages/DataSearchReplies.h"

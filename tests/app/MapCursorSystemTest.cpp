@@ -12,7 +12,7 @@
 
 #include "FrameDriver.h"
 #include "events/generator/EventGenerator.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "plotter/pages/MapPage.h"
 #include "windows/registry/PageRegistry.h"
 

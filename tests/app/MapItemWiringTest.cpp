@@ -8,7 +8,7 @@
 #include "events/pclink/GpsSerialLinks.h"
 #include "events/requests/MapPlotterLinks.h"
 #include "events/startup/StartupSequenceNavigation.h"
-#include "kernel/HandlePool.h"
+#include "kernel/memory/HandlePool.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/search/MapDetailItem.h"
 #include "plotter/server/PlotterLinks.h"

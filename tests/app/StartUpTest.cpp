@@ -9,8 +9,8 @@
 #include "app/TaskTable.h"
 #include "events/alarms/Alarms.h"
 #include "events/generator/EventsServices.h"
-#include "kernel/Mailbox.h"
-#include "kernel/Scheduler.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/tasks/Scheduler.h"
 #include "support/KernelHarness.h"
 #include "windows/groups/GroupManager.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/BaseSettings.h"
-#include "kernel/GpsServices.h"
+#include "kernel/servers/GpsServices.h"
 #include "support/MemorySettings.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "base/KeyMessages.h"
 #include "base/KeyServer.h"
 #include "base/KeyServerClient.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerRegistry.h"
 #include "support/KernelHarness.h"
 
 namespace {

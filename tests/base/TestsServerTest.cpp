@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "support/MemorySettings.h"
 #include "base/TestsClient.h"
 #include "base/TestsHost.h"
 #include "base/TestsServer.h"
 #include "base/TimerMessage.h"
-#include "kernel/EventServices.h"
-#include "kernel/Heap.h"
-#include "kernel/ServerLocatedMessage.h"
+#include "kernel/memory/Heap.h"
+#include "kernel/servers/EventServices.h"
+#include "kernel/servers/ServerLocatedMessage.h"
+#include "support/MemorySettings.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "gps/serial/SerialServer.h"
 #include "gps/server/GpsMessages.h"
 #include "gps/server/GpsServer.h"
-#include "kernel/ServerLocatedMessage.h"
+#include "kernel/servers/ServerLocatedMessage.h"
 
 namespace {
 

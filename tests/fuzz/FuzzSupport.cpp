@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "host/HostClock.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/servers/ServerRegistry.h"
 
 inline uint32_t FuzzGpsNow() {
     static uint32_t now = 0;

@@ -11,7 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "MapFileChecks.h"
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 #include "map/file/MapSymbolStore.h"
 #include "map/file/QV7Header.h"
 #include "map/stations/CurrentConstantsRecord.h"

@@ -14,8 +14,8 @@
 #include "gps/receiver/ReceiverOutput.h"
 #include "gps/server/GpsMessages.h"
 #include "gps/server/GpsServer.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerRegistry.h"
 #include "support/KernelHarness.h"
 #include "support/MemorySettings.h"
 

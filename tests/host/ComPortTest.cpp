@@ -15,7 +15,7 @@
 
 #include "host/ComPortTable.h"
 #include "host/HostFileNames.h"
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 
 namespace {
 

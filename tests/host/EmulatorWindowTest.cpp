@@ -12,7 +12,7 @@
 #include "host/KeyTable.h"
 #include "host/SkinRegion.h"
 #include "host/WindowPlacement.h"
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 
 namespace {
 

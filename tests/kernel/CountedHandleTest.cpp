@@ -6,11 +6,11 @@
 #include <thread>
 #include <utility>
 
-#include "kernel/CountedHandle.h"
-#include "kernel/HandlePool.h"
-#include "kernel/KernelLock.h"
-#include "kernel/RefArray.h"
-#include "kernel/SubscriberList.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/HandlePool.h"
+#include "kernel/memory/RefArray.h"
+#include "kernel/messages/SubscriberList.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "kernel/Heap.h"
-#include "kernel/KernelLock.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/Heap.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/EventServices.h"
-#include "kernel/GpsServices.h"
-#include "kernel/HostTick.h"
-#include "kernel/KernelEventFlags.h"
-#include "kernel/Mailbox.h"
-#include "kernel/Scheduler.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/EventServices.h"
+#include "kernel/servers/GpsServices.h"
+#include "kernel/tasks/HostTick.h"
+#include "kernel/tasks/KernelEventFlags.h"
+#include "kernel/tasks/Scheduler.h"
 #include "support/KernelHarness.h"
 
 namespace {

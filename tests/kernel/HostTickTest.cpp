@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "kernel/EventServices.h"
-#include "kernel/GpsServices.h"
-#include "kernel/HostTick.h"
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/EventServices.h"
+#include "kernel/servers/GpsServices.h"
+#include "kernel/tasks/HostTick.h"
 #include "support/KernelHarness.h"
 
 namespace {

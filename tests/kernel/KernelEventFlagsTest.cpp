@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "kernel/KernelEventFlags.h"
-#include "kernel/KernelLock.h"
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/KernelEventFlags.h"
+#include "kernel/tasks/KernelLock.h"
+#include "kernel/tasks/Scheduler.h"
 #include "support/KernelHarness.h"
 
 TEST(KernelEventFlags, ACompletedPatternWithoutWaitersIsKeptForTheNextWait) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "kernel/KernelEventFlags.h"
-#include "kernel/KernelLock.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/KernelEventFlags.h"
+#include "kernel/tasks/KernelLock.h"
+#include "kernel/tasks/KernelMutex.h"
+#include "kernel/tasks/Scheduler.h"
 #include "support/KernelHarness.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <thread>
 
-#include "kernel/KernelEventFlags.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/RefPtr.h"
-#include "kernel/Scheduler.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/tasks/KernelEventFlags.h"
+#include "kernel/tasks/KernelMutex.h"
+#include "kernel/tasks/Scheduler.h"
 #include "support/KernelHarness.h"
 
 namespace {

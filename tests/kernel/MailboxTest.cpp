@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "kernel/HostTick.h"
-#include "kernel/Mailbox.h"
-#include "kernel/MailboxTable.h"
-#include "kernel/MailboxTimeoutMessage.h"
 #include "kernel/TestMessages.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/messages/MailboxTable.h"
+#include "kernel/messages/MailboxTimeoutMessage.h"
+#include "kernel/tasks/HostTick.h"
 #include "support/KernelHarness.h"
 
 namespace {

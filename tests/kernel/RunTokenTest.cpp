@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "kernel/RunToken.h"
+#include "kernel/tasks/RunToken.h"
 
 namespace {
 

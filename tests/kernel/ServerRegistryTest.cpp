@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "kernel/ComponentServer.h"
-#include "kernel/HostTick.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerLocatedMessage.h"
-#include "kernel/ServerProxy.h"
-#include "kernel/ServerRegistry.h"
 #include "kernel/TestMessages.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ComponentServer.h"
+#include "kernel/servers/ServerLocatedMessage.h"
+#include "kernel/servers/ServerProxy.h"
+#include "kernel/servers/ServerRegistry.h"
+#include "kernel/tasks/HostTick.h"
 #include "support/KernelHarness.h"
 
 namespace {

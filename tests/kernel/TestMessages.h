@@ -1,7 +1,7 @@
 // Small message types shared by the kernel suites.
 #pragma once
 
-#include "kernel/Message.h"
+#include "kernel/messages/Message.h"
 
 class tTestMessage : public tMessage {
 public:

@@ -4,11 +4,11 @@
 
 #include <sstream>
 
-#include "kernel/Heap.h"
-#include "kernel/Scheduler.h"
-#include "kernel/ServerIds.h"
-#include "kernel/ServerInfo.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/memory/Heap.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/servers/ServerInfo.h"
+#include "kernel/servers/ServerRegistry.h"
+#include "kernel/tasks/Scheduler.h"
 #include "search/server/DataSearchTask.h"
 
 namespace searchtest {

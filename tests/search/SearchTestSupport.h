@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/MailboxEndpoint.h"
+#include "kernel/messages/MailboxEndpoint.h"
 #include "search/server/DataSearchWork.h"
 #include "support/KernelHarness.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "kernel/CpuTime.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/CpuTime.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 
 class tKernelHarness {
 public:

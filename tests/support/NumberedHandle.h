@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "kernel/CountedHandle.h"
-#include "kernel/HandlePool.h"
-#include "kernel/Object.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/HandlePool.h"
+#include "kernel/memory/Object.h"
+#include "kernel/memory/RefPtr.h"
 
 class tNumberedObject : public tObject {
 public:

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 // Every suite runs with the kernel lock on, as the unit does from its first instruction.
 int main(int argc, char** argv) {

@@ -25,9 +25,9 @@
 #include "charts/stations/ChartStationDb.h"
 #include "events/requests/CurrentEvent.h"
 #include "events/requests/TideEvent.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "map/charts/ChartHostLinks.h"
 #include "map/search/MapItem.h"
 

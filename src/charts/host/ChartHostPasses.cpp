@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Position.h"
 #include "charts/engine/ChartEngineStart.h"
 #include "charts/engine/ChartStatus.h"
 #include "charts/engine/draw/IndexedDrawing.h"
@@ -16,11 +17,10 @@
 #include "charts/host/ChartHost.h"
 #include "charts/host/RasterHandOver.h"
 #include "charts/host/draw/ChartMercator.h"
-#include "base/Position.h"
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/engine/Graphics.h"
-#include "kernel/Heap.h"
-#include "kernel/KernelLock.h"
+#include "kernel/memory/Heap.h"
+#include "kernel/tasks/KernelLock.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"

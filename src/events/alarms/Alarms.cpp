@@ -8,9 +8,9 @@
 #include "events/alarms/EventsLinks.h"
 #include "events/audio/AudioClient.h"
 #include "events/audio/AudioSettings.h"
-#include "kernel/EventServices.h"
-#include "kernel/KernelLock.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/servers/EventServices.h"
+#include "kernel/servers/ServerRegistry.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

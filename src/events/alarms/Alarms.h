@@ -10,9 +10,9 @@
 
 #include "base/String.h"
 #include "events/alarms/ActiveAlarm.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/StacklessServerRecord.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/servers/StacklessServerRecord.h"
+#include "kernel/tasks/KernelMutex.h"
 
 class tAlarms {
 public:

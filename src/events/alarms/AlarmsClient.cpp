@@ -1,7 +1,7 @@
 #include "events/alarms/AlarmsClient.h"
 
 #include "events/alarms/Alarms.h"
-#include "kernel/ServerIds.h"
+#include "kernel/servers/ServerIds.h"
 
 tAlarmsClient::tAlarmsClient() : tServerProxy(kAlarmsId) {}
 

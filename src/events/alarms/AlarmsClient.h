@@ -6,7 +6,7 @@
 
 #include "base/String.h"
 #include "events/audio/ToneSequence.h"
-#include "kernel/ServerProxy.h"
+#include "kernel/servers/ServerProxy.h"
 
 class tAlarmsClient : public tServerProxy {
 public:

@@ -1,9 +1,9 @@
 #include "events/audio/Audio.h"
 
-#include "kernel/KernelLock.h"
-#include "kernel/Mailbox.h"
-#include "kernel/Scheduler.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerRegistry.h"
+#include "kernel/tasks/KernelLock.h"
+#include "kernel/tasks/Scheduler.h"
 
 tAudio::tAudio() = default;
 

@@ -14,8 +14,8 @@
 #include "events/audio/ToneSynth.h"
 #include "host/HostEvent.h"
 #include "host/WaveOutput.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/tasks/KernelMutex.h"
 
 class tAudio {
 public:

@@ -3,7 +3,7 @@
 #include "base/SettingsStore.h"
 #include "events/alarms/EventsLinks.h"
 #include "events/audio/Audio.h"
-#include "kernel/ServerIds.h"
+#include "kernel/servers/ServerIds.h"
 
 namespace {
 

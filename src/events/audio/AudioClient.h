@@ -6,7 +6,7 @@
 
 #include "events/audio/AudioSettings.h"
 #include "events/audio/ToneSequence.h"
-#include "kernel/ServerProxy.h"
+#include "kernel/servers/ServerProxy.h"
 
 class tAudioClient : public tServerProxy {
 public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "events/audio/ToneStep.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 class tStream;
 

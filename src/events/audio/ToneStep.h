@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 enum tToneStepKind : int32_t {
     kToneStepTone = 0,       // frequency (0 = rest), duration

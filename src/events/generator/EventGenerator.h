@@ -12,12 +12,12 @@
 #include "events/audio/AudioSettings.h"
 #include "events/generator/EventGeneratorEnvironment.h"
 #include "events/generator/EventGeneratorSettings.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/Mailbox.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
-#include "kernel/RefPtr.h"
-#include "kernel/SubscriberList.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/SubscriberList.h"
+#include "kernel/tasks/KernelMutex.h"
 
 class tWindow;
 

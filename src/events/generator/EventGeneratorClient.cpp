@@ -2,7 +2,7 @@
 
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorMessages.h"
-#include "kernel/ServerIds.h"
+#include "kernel/servers/ServerIds.h"
 
 tEventGeneratorClient::tEventGeneratorClient(const tMailboxAddress* /*replyAddress*/)
     : tServerProxy(kEventGeneratorId) {}

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "events/generator/EventGeneratorSettings.h"
-#include "kernel/ServerProxy.h"
+#include "kernel/servers/ServerProxy.h"
 
 class tEventGeneratorClient : public tServerProxy {
 public:

@@ -8,7 +8,7 @@
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "events/startup/StartupSequenceNavigation.h"
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 
 void tEventGeneratorClientRest::StartRouteNavigationAsync(uint16_t route, uint16_t startLeg,
                                                           uint8_t findNearest, uint8_t fromStart,

@@ -9,7 +9,7 @@
 #include "base/String.h"
 #include "events/audio/AudioSettings.h"
 #include "events/generator/EventGeneratorClient.h"
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 
 class tEventGeneratorClientRest : public tEventGeneratorClient {
 public:

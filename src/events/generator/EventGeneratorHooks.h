@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
 
 struct tGpsAlarmSettings;
 struct tUpTimerSettings;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "base/TimerMessage.h"
-#include "kernel/Message.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/ServerIds.h"
 
 enum tEventGeneratorMessageId : int16_t {
     kOneShotExpiredMessage = 0,

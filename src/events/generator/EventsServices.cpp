@@ -5,7 +5,7 @@
 #include "events/audio/AudioClient.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorMessages.h"
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 
 void tEventsServices::SetAlarmsEnabled(bool enabled) { Alarms().SetEnabled(enabled); }
 

@@ -3,7 +3,7 @@
 // before the factory test modes may disable alarms.
 #pragma once
 
-#include "kernel/EventServices.h"
+#include "kernel/servers/EventServices.h"
 
 class tEventsServices : public tEventServices {
 public:

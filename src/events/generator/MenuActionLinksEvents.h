@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/MercatorPoint.h"
-#include "kernel/Object.h"
+#include "kernel/memory/Object.h"
 #include "windows/actions/MenuActionLinks.h"
 
 // Reads the map points of DataSearch's route-from-trail point block; the block's layout is

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "kernel/KernelMutex.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/tasks/KernelMutex.h"
 
 // What the notices use of the storage manager and the alarms; the default reaches the real
 // Flash client, map-folder record and Alarms server.

@@ -12,7 +12,7 @@
 #include "base/Position.h"
 #include "base/String.h"
 #include "events/generator/EventGeneratorSettings.h"
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 
 // The values of a Navigation update (Navigation message 0), stored as received.
 struct tNavigationValues {

@@ -9,8 +9,8 @@
 #include "base/DateTime.h"
 #include "base/Position.h"
 #include "events/navigation/NavigationLinks.h"
-#include "kernel/Message.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/ServerIds.h"
 
 class tGpsTimeMessage : public tMessage {
 public:

@@ -17,7 +17,7 @@
 #include "events/navigation/TrailRecorder.h"
 #include "events/navigation/TripComputer.h"
 #include "events/navigation/UnitTimers.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 
 class tNavigationMonitor {
 public:

@@ -10,7 +10,7 @@
 #include "base/Position.h"
 #include "base/String.h"
 #include "events/navigation/NavigationState.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 
 class tNavigationTarget {
 public:

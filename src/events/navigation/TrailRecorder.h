@@ -10,7 +10,7 @@
 #include "base/MercatorPoint.h"
 #include "events/navigation/NavigationLinks.h"
 #include "graphics/engine/GraphicsTypes.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 
 class tSurfaceHandle;
 

@@ -9,7 +9,7 @@
 #include "base/Char16.h"
 #include "base/Checksum.h"
 #include "base/String.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "events/pclink/PcLinkPeers.h"
 #include "events/pclink/PcLinkPort.h"
 #include "events/requests/DataSearchLinks.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 class tPcLink {
 public:

@@ -1,6 +1,6 @@
 #include "events/requests/CurrentStation.h"
 
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 
 tCurrentStation& tCurrentStation::operator=(const tCurrentStation& other) {
     if (this != &other) {

@@ -14,13 +14,13 @@
 #include "events/requests/SearchName.h"
 #include "events/requests/StreetName.h"
 #include "events/requests/StreetQuery.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
-#include "kernel/Object.h"
-#include "kernel/RefArray.h"
-#include "kernel/RefPtr.h"
-#include "kernel/ServerIds.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/Object.h"
+#include "kernel/memory/RefArray.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/ServerIds.h"
 
 // A counted byte buffer with its length and the user-data sections it holds (1 waypoints,
 // 2 routes, 4 icons, 8 trails).

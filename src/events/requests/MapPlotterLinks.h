@@ -10,12 +10,12 @@
 
 #include "graphics/engine/GraphicsTypes.h"
 #include "graphics/engine/SurfaceHandle.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
-#include "kernel/Object.h"
-#include "kernel/RefPtr.h"
-#include "kernel/ServerIds.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/Object.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/ServerIds.h"
 
 enum tPlotterReplyId : int16_t {
     kPlotDoneMessage = 6,

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "events/requests/MapPlotterLinks.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 
 using tPostEventFn = void (*)(int32_t event);
 

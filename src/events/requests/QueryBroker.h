@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "events/requests/DataSearchLinks.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 
 using tPostEventFn = void (*)(int32_t event);
 

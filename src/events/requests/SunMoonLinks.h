@@ -7,8 +7,8 @@
 
 #include "base/DateTime.h"
 #include "base/MercatorPoint.h"
-#include "kernel/Message.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/ServerIds.h"
 
 // A calculation's arguments.
 struct tSunMoonQuery {

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "events/requests/SunMoonLinks.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/tasks/KernelMutex.h"
 
 using tPostEventFn = void (*)(int32_t event);
 

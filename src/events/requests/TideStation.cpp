@@ -1,6 +1,6 @@
 #include "events/requests/TideStation.h"
 
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 
 tTideStation& tTideStation::operator=(const tTideStation& other) {
     if (this != &other) {

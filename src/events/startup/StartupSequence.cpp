@@ -1,6 +1,6 @@
 #include "events/startup/StartupSequence.h"
 
-#include "kernel/ServerIds.h"
+#include "kernel/servers/ServerIds.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "events/startup/StartupSequenceSteps.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 
 class tStartupSequence {
 public:

@@ -5,8 +5,8 @@
 #include "base/BaseSettings.h"
 #include "base/Random.h"
 #include "gps/server/GpsSettings.h"
-#include "kernel/HostTick.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/HostTick.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/MercatorPoint.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 class tStream;
 

@@ -1,7 +1,7 @@
 #include "gps/navigation/NavigationClient.h"
 
 #include "gps/navigation/NavigationServer.h"
-#include "kernel/ServerIds.h"
+#include "kernel/servers/ServerIds.h"
 
 tNavigationClient::tNavigationClient(const tMailboxAddress* /*reply*/)
     : tServerProxy(kNavigationId) {}

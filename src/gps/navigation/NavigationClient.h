@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/Position.h"
-#include "kernel/ServerProxy.h"
+#include "kernel/servers/ServerProxy.h"
 
 class tNavigationClient : public tServerProxy {
 public:

@@ -4,10 +4,10 @@
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/server/GpsMessages.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
-#include "kernel/ServerLocatedMessage.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/servers/ServerLocatedMessage.h"
+#include "kernel/servers/ServerRegistry.h"
 
 namespace {
 

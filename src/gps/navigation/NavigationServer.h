@@ -15,12 +15,12 @@
 #include "gps/navigation/SimulatorSteering.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsFix.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
-#include "kernel/RefPtr.h"
-#include "kernel/StacklessServerRecord.h"
-#include "kernel/SubscriberList.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/SubscriberList.h"
+#include "kernel/servers/StacklessServerRecord.h"
+#include "kernel/tasks/KernelMutex.h"
 
 class tNavigationServer {
 public:

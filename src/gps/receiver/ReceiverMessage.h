@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 struct tReceiverMessage {
     uint16_t mId = 0;

@@ -1,7 +1,7 @@
 #include "gps/serial/SerialClient.h"
 
 #include "gps/serial/SerialServer.h"
-#include "kernel/ServerIds.h"
+#include "kernel/servers/ServerIds.h"
 
 tSerialClient::tSerialClient(const tMailboxAddress* /*reply*/) : tServerProxy(kSerialServerId) {}
 

@@ -9,7 +9,7 @@
 #include "gps/receiver/ReceiverMessage.h"
 #include "gps/serial/BeaconSettings.h"
 #include "gps/serial/SerialPortSettings.h"
-#include "kernel/ServerProxy.h"
+#include "kernel/servers/ServerProxy.h"
 
 class tSerialClient : public tServerProxy {
 public:

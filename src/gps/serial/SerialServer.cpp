@@ -15,12 +15,12 @@
 #include "host/ComPortTable.h"
 #include "host/HostClock.h"
 #include "host/ProductModel.h"
-#include "kernel/KernelLock.h"
-#include "kernel/Mailbox.h"
-#include "kernel/Scheduler.h"
-#include "kernel/ServerIds.h"
-#include "kernel/ServerLocatedMessage.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/servers/ServerLocatedMessage.h"
+#include "kernel/servers/ServerRegistry.h"
+#include "kernel/tasks/KernelLock.h"
+#include "kernel/tasks/Scheduler.h"
 #include "windows/groups/GroupManager.h"
 
 namespace {

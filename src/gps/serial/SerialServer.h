@@ -25,11 +25,11 @@
 #include "gps/serial/LineAssembler.h"
 #include "gps/serial/SerialPortSettings.h"
 #include "gps/server/GpsClient.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
-#include "kernel/RefPtr.h"
-#include "kernel/StacklessServerRecord.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/StacklessServerRecord.h"
+#include "kernel/tasks/KernelMutex.h"
 
 class tSerialServer : public tReceiverOutput, private tBinarySplitter::tSink {
 public:

@@ -3,8 +3,8 @@
 #include "events/generator/EventGeneratorClientRest.h"
 #include "gps/server/GpsMessages.h"
 #include "gps/server/GpsServer.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
 
 tGpsClient::tGpsClient(const tMailboxAddress* /*reply*/) : tServerProxy(kGpsId) {}
 

@@ -11,7 +11,7 @@
 #include "base/String.h"
 #include "gps/receiver/ReceiverMessage.h"
 #include "gps/server/GpsSettings.h"
-#include "kernel/ServerProxy.h"
+#include "kernel/servers/ServerProxy.h"
 
 struct tSerialPortSettings;
 

@@ -8,8 +8,8 @@
 #include "base/String.h"
 #include "gps/receiver/ReceiverMessage.h"
 #include "gps/server/GpsFix.h"
-#include "kernel/Message.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/ServerIds.h"
 
 // 0: one accepted frame of the binary receiver protocol.
 class tGpsBinaryMessage : public tMessage {

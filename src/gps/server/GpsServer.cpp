@@ -11,12 +11,12 @@
 #include "gps/serial/SerialPortSettings.h"
 #include "gps/server/GpsMessages.h"
 #include "host/HostClock.h"
-#include "kernel/GpsServices.h"
-#include "kernel/KernelLock.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
-#include "kernel/ServerLocatedMessage.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/GpsServices.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/servers/ServerLocatedMessage.h"
+#include "kernel/servers/ServerRegistry.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

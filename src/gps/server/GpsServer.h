@@ -26,11 +26,11 @@
 #include "gps/server/FixRates.h"
 #include "gps/server/GpsFix.h"
 #include "gps/server/GpsSettings.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
-#include "kernel/StacklessServerRecord.h"
-#include "kernel/SubscriberList.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/SubscriberList.h"
+#include "kernel/servers/StacklessServerRecord.h"
+#include "kernel/tasks/KernelMutex.h"
 
 struct tSerialPortSettings;
 

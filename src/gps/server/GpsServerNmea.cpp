@@ -10,7 +10,7 @@
 #include "gps/receiver/ReceiverOutput.h"
 #include "gps/serial/SerialPortSettings.h"
 #include "gps/server/GpsServer.h"
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/groups/GroupManager.h"
 

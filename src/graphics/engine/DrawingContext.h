@@ -9,7 +9,7 @@
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/engine/GraphicsTypes.h"
 #include "graphics/engine/SurfaceHandle.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 class tBitmap;
 class tString;

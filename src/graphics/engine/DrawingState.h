@@ -8,7 +8,7 @@
 
 #include "graphics/engine/GraphicsTypes.h"
 #include "graphics/raster/PackedImage.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 struct tFont;
 struct tSymbolSet;

@@ -12,8 +12,8 @@
 #include "graphics/engine/GraphicsTypes.h"
 #include "graphics/engine/GuardedBuffer.h"
 #include "graphics/raster/PackedImage.h"
-#include "kernel/Object.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/Object.h"
+#include "kernel/memory/RefPtr.h"
 
 class tGraphics;
 class tString;

@@ -14,7 +14,7 @@
 #include "graphics/engine/GuardedBuffer.h"
 #include "graphics/engine/SurfaceHandle.h"
 #include "graphics/pictures/SymbolSet.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 
 struct tDisplaySettings;
 

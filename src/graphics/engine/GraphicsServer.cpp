@@ -1,7 +1,7 @@
 // The Graphics server's registration: a stackless server whose mailbox only announces it.
 #include "graphics/engine/Graphics.h"
-#include "kernel/ServerIds.h"
-#include "kernel/StacklessServerRecord.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/servers/StacklessServerRecord.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 class tGuardedBuffer {
 public:

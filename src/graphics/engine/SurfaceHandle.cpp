@@ -1,6 +1,6 @@
 #include "graphics/engine/SurfaceHandle.h"
 
-#include "kernel/HandlePool.h"
+#include "kernel/memory/HandlePool.h"
 
 int32_t tSurfaceHandle::Create(tDrawingSurface* surface, tSurfaceHandle* out) {
     *out = tSurfaceHandle();

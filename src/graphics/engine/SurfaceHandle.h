@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "graphics/engine/DrawingSurface.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/RefPtr.h"
 
 class tSurfaceHandle {
 public:

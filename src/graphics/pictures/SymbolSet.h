@@ -8,7 +8,7 @@
 #include "graphics/engine/GraphicsTypes.h"
 #include "graphics/raster/Bitmap.h"
 #include "graphics/raster/PackedImage.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 inline constexpr int32_t kSymbolSetCount = 100;
 inline constexpr int32_t kFirstSymbolId = 10000;

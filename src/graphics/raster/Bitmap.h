@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "graphics/engine/GraphicsTypes.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 class tStream;
 

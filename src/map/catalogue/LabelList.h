@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 #include "map/catalogue/PlacedLabel.h"
 
 class tLabelList {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
-#include "kernel/HandlePool.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/memory/HandlePool.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
 #include "map/catalogue/MapChangeNotice.h"
 #include "map/catalogue/MapListReadGuard.h"
 #include "map/file/MapLibraryLookup.h"

@@ -3,9 +3,9 @@
 // 17/11, and the synchronous item drawing of the map page.
 #include <algorithm>
 
-#include "kernel/Mailbox.h"
-#include "kernel/Scheduler.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/tasks/Scheduler.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapListReadGuard.h"
 #include "map/charts/ChartHostLinks.h"

@@ -1,5 +1,5 @@
 // The label settings, the label list and the region selections of tMapDatabase.
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "map/catalogue/MapDatabase.h"
 
 namespace {

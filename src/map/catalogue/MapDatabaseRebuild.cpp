@@ -3,8 +3,8 @@
 // answers for the client.
 #include "events/generator/EventGeneratorClient.h"
 #include "graphics/pictures/BuiltinPictures.h"
-#include "kernel/ServerIds.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/servers/ServerRegistry.h"
 #include "map/catalogue/MapChangeNotice.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapExclusiveSection.h"

@@ -7,7 +7,7 @@
 #include "base/DateTime.h"
 #include "events/alarms/Alarms.h"
 #include "events/generator/EventGeneratorClient.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/TakeNumberField.h"
 #include "map/file/MapStream.h"

@@ -7,13 +7,14 @@
 
 #include <cstdint>
 
+#include "events/requests/CurrentEvent.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/SurfaceHandle.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/Object.h"
-#include "kernel/RefArray.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/Object.h"
+#include "kernel/memory/RefArray.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "map/draw/BlockTransform.h"
 #include "map/draw/ContourClipper.h"
 #include "map/draw/DeferredPoint.h"
@@ -21,7 +22,6 @@
 #include "map/draw/RangeState.h"
 #include "map/search/MapItem.h"
 #include "map/search/SearchBox.h"
-#include "events/requests/CurrentEvent.h"
 #include "map/style/FeatureDefinition.h"
 #include "map/style/LineDrawing.h"
 #include "map/style/StyleBand.h"

@@ -3,7 +3,7 @@
 // mutexes in ascending order. Only the Database task's rebuilds use it.
 #pragma once
 
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "map/catalogue/MapListLock.h"
 
 class tMapExclusiveSection {

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "kernel/KernelEventFlags.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelEventFlags.h"
+#include "kernel/tasks/KernelMutex.h"
 
 class tMapListLock {
 public:

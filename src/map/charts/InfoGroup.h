@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 struct tInfoGroup {
     tString mHeading;

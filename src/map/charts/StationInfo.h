@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 #include "map/charts/InfoGroup.h"
 
 struct tStationInfo {

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "base/MercatorPoint.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/Message.h"
-#include "kernel/ServerIds.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/ServerIds.h"
 #include "map/charts/StationInfo.h"
 
 enum tDatabaseMessageId : int16_t {

@@ -1,7 +1,7 @@
 #include "map/client/MapDatabaseClient.h"
 
-#include "kernel/Mailbox.h"
-#include "kernel/MailboxResult.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/messages/MailboxResult.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/client/DatabaseMessages.h"
 

@@ -8,9 +8,9 @@
 
 #include "base/MercatorPoint.h"
 #include "graphics/engine/SurfaceHandle.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/RefArray.h"
-#include "kernel/ServerProxy.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/RefArray.h"
+#include "kernel/servers/ServerProxy.h"
 #include "map/catalogue/MapObjectInfo.h"
 #include "map/charts/StationInfo.h"
 #include "map/view/MapView.h"

@@ -3,7 +3,7 @@
 // charts' labels, ports and stations and the map files' stations where they were picked).
 #include <algorithm>
 
-#include "kernel/HandlePool.h"
+#include "kernel/memory/HandlePool.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/LabelFields.h"
 #include "map/draw/MapDrawTrace.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/Stream.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 #include "map/style/Geometry.h"
 
 struct tPlainGeometry {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 template <class tBand>
 const tBand* SelectStyleBand(const tRefArray<tBand>& bands, float scale, int32_t pass) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/MercatorPoint.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 struct tLayerRow {
     uint16_t mLayer = 0;

@@ -7,7 +7,7 @@
 
 #include "base/Stream.h"
 #include "base/String.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 // A sub-record of a name-index record.
 struct tIndexHeader {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 class tQV7Library;
 

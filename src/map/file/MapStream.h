@@ -9,7 +9,7 @@
 #include "base/MercatorPoint.h"
 #include "base/Stream.h"
 #include "base/String.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 // The value 16.8 form: an integer part and a fraction in 256ths. An integer part of
 // kNoValue means "no value".

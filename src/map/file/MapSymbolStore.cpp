@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "graphics/pictures/SymbolSet.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "graphics/engine/GraphicsTypes.h"
 #include "graphics/raster/Bitmap.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 class tMapSymbolStore {
 public:

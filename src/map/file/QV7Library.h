@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/RefArray.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefArray.h"
+#include "kernel/memory/RefPtr.h"
 #include "map/file/MapCategoryEntry.h"
 #include "map/file/MapIndexEntry.h"
 #include "map/file/QV7Header.h"

@@ -3,7 +3,7 @@
 // numbers of their styles.
 #include <algorithm>
 
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "map/file/MapLibraryLookup.h"
 #include "map/file/MapRecordStream.h"
 #include "map/file/QV7Library.h"

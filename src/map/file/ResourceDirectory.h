@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/Stream.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 struct tResourceEntry {
     uint32_t mNameHash = 0;

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "graphics/engine/SurfaceHandle.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/ServerIds.h"
 #include "map/plot/PlotLayerKeys.h"
 #include "map/view/MapView.h"
 

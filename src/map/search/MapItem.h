@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/Object.h"
+#include "kernel/memory/Object.h"
 
 class tMapItem : public tObject {
 public:

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/Position.h"
-#include "kernel/HandlePool.h"
+#include "kernel/memory/HandlePool.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/FeatureScan.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kernel/Message.h"
+#include "kernel/messages/Message.h"
 
 class tMapDatabase;
 

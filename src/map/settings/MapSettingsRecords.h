@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "map/settings/MapDataChoice.h"
 
 inline constexpr int32_t kMapsLinkedRecord = 28;

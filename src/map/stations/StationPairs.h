@@ -2,7 +2,7 @@
 // that many pairs of fixed 16.16 values.
 #pragma once
 
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 #include "map/stations/StationPair.h"
 
 class tMapRecordStream;

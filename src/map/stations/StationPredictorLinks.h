@@ -14,9 +14,9 @@
 
 #include "base/DateTime.h"
 #include "base/String.h"
-#include "events/requests/TideEvent.h"
-#include "kernel/MailboxAddress.h"
 #include "events/requests/CurrentEvent.h"
+#include "events/requests/TideEvent.h"
+#include "kernel/messages/MailboxAddress.h"
 
 struct tTideHeaderRecord;
 struct tTideConstantsRecord;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 #include "map/stations/StationPair.h"
 
 class tStream;

@@ -8,7 +8,7 @@
 
 #include "base/Stream.h"
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "map/style/AreaStyle.h"
 #include "map/style/LineStyle.h"
 #include "map/style/PointStyle.h"

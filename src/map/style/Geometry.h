@@ -8,7 +8,7 @@
 
 #include "base/MercatorPoint.h"
 #include "base/Stream.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 #include "map/style/SegmentRecord.h"
 
 class tGeometryStyle;

@@ -8,7 +8,7 @@
 
 #include "base/Stream.h"
 #include "base/String.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 struct tPointLabelEntry {
     tRefArray<int32_t> mFirstList;

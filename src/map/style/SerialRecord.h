@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "base/Stream.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 #include "map/file/MapStream.h"
 
 class tSerialRecord {

@@ -5,6 +5,6 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 tString JoinMapWords(const tRefArray<int32_t>& words, int16_t mapIndex);

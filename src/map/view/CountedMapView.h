@@ -4,7 +4,7 @@
 #pragma once
 
 #include "events/navigation/TrailRecorder.h"
-#include "kernel/Object.h"
+#include "kernel/memory/Object.h"
 #include "map/view/MapView.h"
 
 // tObject comes first: a counted pointer to tObject addresses the block itself.

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "base/Position.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "search/records/ResultLists.h"
 #include "windows/base/Window.h"
 

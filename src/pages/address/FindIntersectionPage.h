@@ -12,7 +12,7 @@
 #include "events/requests/SearchName.h"
 #include "events/requests/StreetName.h"
 #include "events/requests/StreetQuery.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "search/records/ResultLists.h"
 #include "windows/base/Window.h"
 

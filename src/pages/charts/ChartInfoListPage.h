@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 #include "map/charts/StationInfo.h"
 #include "windows/base/Window.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 #include "map/charts/StationInfo.h"
 
 struct tChartInfoSource {

@@ -10,7 +10,7 @@
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/server/GpsClient.h"
 #include "graphics/engine/Graphics.h"
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 #include "pages/create/CreatePageFormat.h"
 #include "pages/waypoints/WaypointInfoPage.h"
 #include "windows/actions/MarkingTexts.h"

@@ -13,7 +13,7 @@
 #include "gps/coords/CoordinateFormat.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/SurfaceHandle.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "map/view/MapView.h"
 #include "pages/create/PositionAverage.h"
 #include "windows/base/Window.h"

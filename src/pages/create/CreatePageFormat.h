@@ -6,7 +6,7 @@
 
 #include "base/MercatorPoint.h"
 #include "gps/coords/CoordinateFormat.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "storage/userdata/Waypoint.h"
 
 // Settings records 17 and 4: the primary format with its grid row, the fourth units value and

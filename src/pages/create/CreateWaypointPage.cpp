@@ -5,7 +5,7 @@
 #include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "graphics/controls/RadioButtonControl.h"
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 #include "pages/create/AverageWaypointPage.h"
 #include "pages/create/CreatePageFormat.h"
 #include "pages/create/ProjectWaypointPage.h"

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "base/MercatorPoint.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/PointRequest.h"
 #include "windows/registry/WindowFactory.h"

@@ -7,7 +7,7 @@
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/NumberEntryControl.h"
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 #include "pages/create/CreatePageFormat.h"
 #include "pages/points/SelectPointPage.h"
 #include "pages/waypoints/WaypointInfoPage.h"

@@ -12,7 +12,7 @@
 #include "base/MercatorPoint.h"
 #include "base/String.h"
 #include "gps/coords/CoordinateFormat.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/PointRequest.h"
 

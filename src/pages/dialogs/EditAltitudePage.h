@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 
 using tAltitudeChosenFn = void (*)(const tRefPtr<tWindow>& parent, int32_t value);

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 
 using tNameChosenFn = void (*)(const tRefPtr<tWindow>& parent, tString text);

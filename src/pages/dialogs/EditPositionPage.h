@@ -9,7 +9,7 @@
 
 #include "base/MercatorPoint.h"
 #include "gps/coords/CoordinateFormat.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 
 using tPositionChosenFn = void (*)(const tRefPtr<tWindow>& parent, const tMercatorPoint* position);

@@ -11,7 +11,7 @@
 
 #include "base/MercatorPoint.h"
 #include "events/requests/StreetName.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "search/records/ResultLists.h"
 #include "windows/base/Window.h"
 #include "windows/registry/PointRequest.h"

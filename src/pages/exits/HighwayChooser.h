@@ -4,7 +4,7 @@
 #pragma once
 
 #include "events/requests/StreetName.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 class tWindow;
 

@@ -15,7 +15,7 @@
 #include "base/String.h"
 #include "events/requests/SearchName.h"
 #include "events/requests/StreetName.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "search/records/ResultLists.h"
 #include "windows/base/Window.h"
 #include "windows/registry/PointRequest.h"

@@ -13,7 +13,7 @@
 #include "base/MagneticModel.h"
 #include "base/Position.h"
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "search/records/RecentFindList.h"
 #include "search/records/ResultLists.h"
 #include "windows/base/Window.h"

@@ -10,7 +10,7 @@
 #include "base/String.h"
 #include "gps/serial/SerialPortSettings.h"
 #include "gps/server/GpsSettings.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 class tGpsPageServices {
 public:

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "gps/server/GpsSettings.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "pages/settings/SliderPage.h"
 
 class tPowerSavePage : public tSliderPage {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"
 

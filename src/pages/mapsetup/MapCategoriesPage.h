@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/PointRequest.h"
 #include "windows/registry/WindowFactory.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "plotter/view/MapWindowSettings.h"

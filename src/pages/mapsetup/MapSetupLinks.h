@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/registry/PointRequest.h"
 
 class tWindow;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <span>
 
-#include "kernel/CountedHandle.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 
 class tEditRouteWaypointsPage : public tWindow {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 enum tRouteDataDisplay : int32_t {
     kRouteDataNone = 0,

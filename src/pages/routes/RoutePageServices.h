@@ -9,7 +9,7 @@
 #include "base/MercatorPoint.h"
 #include "base/Position.h"
 #include "base/String.h"
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 
 class tRoutePageServices {
 public:

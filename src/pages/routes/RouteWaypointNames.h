@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 // Names every kind-1 waypoint of the route "(n)", n its position from 1 (counted from the end
 // on a reversed route), storing only names that change and telling the navigation monitor.

@@ -11,7 +11,7 @@
 
 #include "base/String.h"
 #include "events/navigation/NavigationState.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"
 

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "graphics/engine/DisplaySettings.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "pages/settings/SliderPage.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "events/audio/AudioSettings.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "pages/settings/SliderPage.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"

@@ -3,10 +3,10 @@
 #include "base/TestsServer.h"
 #include "base/TextCatalogue.h"
 #include "graphics/controls/NumberEntryControl.h"
-#include "kernel/CpuTime.h"
-#include "kernel/HandlePool.h"
-#include "kernel/Heap.h"
-#include "kernel/HeapExtent.h"
+#include "kernel/memory/HandlePool.h"
+#include "kernel/memory/Heap.h"
+#include "kernel/memory/HeapExtent.h"
+#include "kernel/tasks/CpuTime.h"
 #include "windows/registry/WindowManagerTexts.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "base/BaseSettings.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"
 

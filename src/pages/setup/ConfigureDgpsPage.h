@@ -8,7 +8,7 @@
 #include <span>
 
 #include "gps/serial/BeaconSettings.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 
 // The frequency rounded to the nearest half kilohertz and kept within the beacon band

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "gps/serial/BeaconSettings.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 
 class tConfigureNmeaPage : public tWindow {

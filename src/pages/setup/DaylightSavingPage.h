@@ -9,7 +9,7 @@
 
 #include "base/DstRule.h"
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 
 // "Begins ..." (begins) or "Ends ..." text of one transition of a rule at the hour; the month

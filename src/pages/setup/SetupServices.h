@@ -6,7 +6,7 @@
 #include "base/DateTime.h"
 #include "gps/serial/BeaconSettings.h"
 #include "gps/serial/SerialPortSettings.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 class tSetupServices {
 public:

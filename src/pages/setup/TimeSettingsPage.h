@@ -12,7 +12,7 @@
 #include "base/DateTime.h"
 #include "base/DstRule.h"
 #include "base/Position.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"
 

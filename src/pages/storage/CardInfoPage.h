@@ -8,7 +8,7 @@
 #include <span>
 
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 
 class tCardInfoPage : public tWindow {

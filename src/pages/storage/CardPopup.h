@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 
 class tCardPopup : public tWindow {

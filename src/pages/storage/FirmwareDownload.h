@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "storage/flash/StorageManager.h"
 
 class tWindow;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/actions/UserDataFunctions.h"
 #include "windows/base/Window.h"
 

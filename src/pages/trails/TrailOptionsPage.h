@@ -9,7 +9,7 @@
 
 #include "base/BaseSettings.h"
 #include "events/generator/EventGeneratorSettings.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "windows/base/Window.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "events/generator/EventGeneratorSettings.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 class tTrailPageLinks {
 public:

@@ -15,7 +15,7 @@
 #include "host/ComPortTable.h"
 #include "host/HostClock.h"
 #include "host/ProductModel.h"
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 #include "storage/devices/InternalFlashDevice.h"
 #include "storage/flash/FlashClient.h"
 #include "windows/base/MessageBox.h"

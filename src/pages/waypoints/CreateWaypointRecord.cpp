@@ -4,7 +4,7 @@
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "storage/store/DataStorageClient.h"
 
 namespace {

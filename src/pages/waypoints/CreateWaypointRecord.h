@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "storage/userdata/Waypoint.h"
 
 // Fills the record (position, next default name or "Error", the default symbol, the altitude,

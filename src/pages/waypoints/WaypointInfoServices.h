@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/MercatorPoint.h"
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 #include "map/catalogue/MapObjectInfo.h"
 #include "plotter/view/MapViewState.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "gps/coords/CoordinateFormat.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "plotter/fields/DataBoxSet.h"
 #include "plotter/fields/DataFieldItem.h"
 #include "windows/base/Window.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 inline constexpr int32_t kDataBoxSetRecord = 66;
 inline constexpr int16_t kMaxDataBoxes = 36;

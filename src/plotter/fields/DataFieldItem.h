@@ -8,7 +8,7 @@
 #include "base/BaseSettings.h"
 #include "base/String.h"
 #include "graphics/engine/DrawingContext.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "windows/registry/WindowManagerClient.h"
 
 // Unit choices of record 4 that the formatters read.

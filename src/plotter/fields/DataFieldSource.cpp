@@ -7,7 +7,7 @@
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "host/ProductModel.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "windows/registry/WindowManager.h"
 #include "windows/registry/WindowManagerProduct.h"
 

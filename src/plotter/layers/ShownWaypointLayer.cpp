@@ -1,6 +1,6 @@
 #include "plotter/layers/ShownWaypointLayer.h"
 
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "plotter/layers/WaypointMark.h"
 #include "plotter/server/Plotter.h"
 #include "storage/store/DataStorageClient.h"

@@ -13,7 +13,7 @@
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationState.h"
 #include "graphics/engine/DrawingState.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "plotter/fields/DataBoxSet.h"
 #include "plotter/fields/DataFieldFormatters.h"
 #include "plotter/fields/DataFieldSource.h"

@@ -8,7 +8,7 @@
 
 #include "base/BaseSettings.h"
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "plotter/fields/DataBoxOverlay.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"

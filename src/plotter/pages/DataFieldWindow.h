@@ -8,7 +8,7 @@
 
 #include "base/String.h"
 #include "graphics/engine/GraphicsTypes.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "plotter/fields/DataFieldItem.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"

@@ -7,7 +7,7 @@
 #include "base/TextCatalogue.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "graphics/controls/GraphControl.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "plotter/fields/DataBoxOverlay.h"
 #include "plotter/view/MapWindowLinks.h"
 #include "windows/actions/MarkingMapLink.h"

@@ -13,7 +13,7 @@
 #include "gps/server/GpsClient.h"
 #include "graphics/engine/Graphics.h"
 #include "host/ProductModel.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/client/MapDatabaseClient.h"
 #include "map/view/CountedMapView.h"

@@ -11,7 +11,7 @@
 #include "base/MercatorPoint.h"
 #include "base/String.h"
 #include "graphics/engine/SurfaceHandle.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "map/view/MapView.h"
 #include "plotter/fields/DataBoxOverlay.h"
 #include "plotter/fields/DataFieldSource.h"

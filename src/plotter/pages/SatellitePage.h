@@ -7,7 +7,7 @@
 
 #include "base/BaseSettings.h"
 #include "gps/coords/CoordinateFormat.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"
 

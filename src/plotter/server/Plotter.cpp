@@ -5,8 +5,8 @@
 #include "events/requests/MapPlotterLinks.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/Graphics.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
 #include "map/plot/CancelLayerMessage.h"
 #include "map/plot/PlotLayerKeys.h"
 

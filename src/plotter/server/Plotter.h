@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "graphics/engine/SurfaceHandle.h"
-#include "kernel/KernelEventFlags.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/RefArray.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefArray.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/tasks/KernelEventFlags.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "map/plot/DrawLayerMessage.h"
 #include "map/view/MapView.h"
 #include "plotter/server/PlotterJob.h"

@@ -1,7 +1,7 @@
 #include "plotter/server/PlotterDrawing.h"
 
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
 #include "map/plot/LayerDoneMessage.h"
 #include "map/plot/PlotLayerKeys.h"
 #include "plotter/layers/ContextCanvas.h"

@@ -8,7 +8,7 @@
 
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/SurfaceHandle.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "map/view/MapView.h"
 

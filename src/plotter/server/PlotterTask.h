@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 
 class tPlotter;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 inline constexpr int32_t kCompassSettingsRecord = 101;
 

@@ -9,7 +9,7 @@
 #include "base/Languages.h"
 #include "base/MercatorPoint.h"
 #include "host/ProductModel.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 inline constexpr int32_t kMapViewStateRecord = 29;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 inline constexpr int32_t kMapWindowSettingsRecord = 30;
 

@@ -5,7 +5,7 @@
 
 #include "base/Char16.h"
 #include "base/NumericHelpers.h"
-#include "kernel/HandlePool.h"
+#include "kernel/memory/HandlePool.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/file/MapIndexRecords.h"
 #include "map/style/FeatureDefinition.h"

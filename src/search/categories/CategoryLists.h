@@ -9,8 +9,8 @@
 
 #include "base/MercatorPoint.h"
 #include "base/String.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/RefPtr.h"
 #include "map/file/QV7Library.h"
 #include "map/search/MapDetailItem.h"
 #include "search/records/SearchResults.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/SortedList.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapListReadGuard.h"
 #include "map/catalogue/MapObjectInfo.h"

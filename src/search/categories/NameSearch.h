@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "search/records/ResultLists.h"
 
 // Posts reply 63: the page of pageSize rows round text (rowsAbove of them before it), the row

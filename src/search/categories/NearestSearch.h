@@ -12,8 +12,8 @@
 
 #include "base/Position.h"
 #include "base/String.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/MailboxAddress.h"
 
 class tNearestReply;
 

@@ -2,8 +2,8 @@
 
 #include "base/ByteStream.h"
 #include "base/SettingsStore.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
 #include "search/messages/DataSearchRequests.h"
 #include "search/server/DataSearchWork.h"
 #include "search/server/SearchCancelState.h"

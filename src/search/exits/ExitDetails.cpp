@@ -1,8 +1,8 @@
 #include "search/exits/ExitDetails.h"
 
-#include "kernel/HandlePool.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/memory/HandlePool.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
 #include "map/catalogue/MapListReadGuard.h"
 #include "map/draw/ValueLabels.h"
 #include "map/file/QV7Library.h"

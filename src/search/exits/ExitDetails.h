@@ -9,7 +9,7 @@
 
 #include "events/requests/ExitKey.h"
 #include "events/requests/StreetName.h"
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 #include "search/records/SearchResults.h"
 #include "search/server/DataSearchWork.h"
 

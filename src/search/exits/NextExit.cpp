@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/catalogue/MapListReadGuard.h"
 #include "search/exits/ExitRecords.h"

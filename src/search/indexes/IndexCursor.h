@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "map/file/QV7Library.h"
 #include "storage/flash/FileStream.h"
 

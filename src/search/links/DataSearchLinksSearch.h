@@ -10,8 +10,8 @@
 
 #include "base/MercatorPoint.h"
 #include "events/requests/DataSearchLinks.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/Object.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/Object.h"
 
 class tDataSearchLinksSearch : public tDataSearchLinks {
 public:

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "events/requests/DataSearchLinks.h"
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 
 // The reply ids of server 5; they travel to the requesters, never to DataSearch.
 enum tDataSearchReplyId : int16_t {

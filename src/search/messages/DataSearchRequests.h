@@ -14,10 +14,10 @@
 #include "events/requests/SearchName.h"
 #include "events/requests/StreetName.h"
 #include "events/requests/StreetQuery.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
-#include "kernel/ServerIds.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/ServerIds.h"
 
 // The request ids (message ids of server 5 sent to DataSearch).
 enum tDataSearchRequestId : int16_t {

@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "kernel/KernelMutex.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/catalogue/MapListReadGuard.h"

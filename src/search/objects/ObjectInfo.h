@@ -10,7 +10,7 @@
 
 #include "base/MercatorPoint.h"
 #include "base/String.h"
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 #include "search/server/DataSearchWork.h"
 
 class tMapDrawJob;

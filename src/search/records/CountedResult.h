@@ -3,8 +3,8 @@
 #pragma once
 
 #include "events/requests/DataSearchLinks.h"
-#include "kernel/Object.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/Object.h"
+#include "kernel/memory/RefPtr.h"
 
 template <class T>
 class tCountedResult : public tObject {

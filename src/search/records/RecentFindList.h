@@ -6,7 +6,7 @@
 
 #include "base/MercatorPoint.h"
 #include "base/String.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 class tByteStream;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/MercatorPoint.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 #include "search/records/IndexRows.h"
 #include "search/records/SearchResults.h"
 

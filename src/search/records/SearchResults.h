@@ -9,8 +9,8 @@
 #include "base/String.h"
 #include "events/requests/SearchName.h"
 #include "events/requests/StreetName.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/RefArray.h"
 
 // Reply 38.
 struct tStreetResult {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "kernel/ServerIds.h"
+#include "kernel/servers/ServerIds.h"
 #include "search/messages/DataSearchRequests.h"
 #include "search/server/DataSearchWork.h"
 

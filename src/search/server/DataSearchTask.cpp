@@ -1,9 +1,9 @@
 #include "search/server/DataSearchTask.h"
 
-#include "kernel/MailboxEndpoint.h"
-#include "kernel/ServerIds.h"
-#include "kernel/ServerInfo.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/MailboxEndpoint.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/servers/ServerInfo.h"
+#include "kernel/servers/ServerRegistry.h"
 #include "search/server/DataSearchDispatch.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 
 // Takes count messages (-1: for ever) from the mailbox one at a time, hands each to its
 // handler and releases it.

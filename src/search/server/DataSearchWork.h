@@ -15,8 +15,8 @@
 #include "events/requests/SearchName.h"
 #include "events/requests/StreetName.h"
 #include "events/requests/StreetQuery.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "search/records/IndexRows.h"
 #include "search/records/ResultLists.h"
 

@@ -10,8 +10,8 @@
 #include "base/NavLeg.h"
 #include "base/Position.h"
 #include "base/String.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "search/records/SearchResults.h"
 
 struct tNearestSearchState {

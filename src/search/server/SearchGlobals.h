@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "search/server/NearestSearchState.h"
 
 // One slot of the label cache: a map's label text by its label number (-1: empty slot, which

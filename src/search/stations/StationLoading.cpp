@@ -3,7 +3,7 @@
 #include "events/requests/CurrentStation.h"
 #include "events/requests/TideStation.h"
 #include "gps/server/GpsServer.h"
-#include "kernel/HandlePool.h"
+#include "kernel/memory/HandlePool.h"
 #include "map/catalogue/MapListReadGuard.h"
 #include "map/file/QV7Header.h"
 #include "map/file/QV7Library.h"

@@ -11,8 +11,8 @@
 
 #include "base/DateTime.h"
 #include "base/String.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "search/server/DataSearchWork.h"
 
 struct tTideHeaderRecord;

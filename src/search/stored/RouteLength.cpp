@@ -2,8 +2,8 @@
 
 #include "base/NavLeg.h"
 #include "base/Position.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
 #include "search/messages/DataSearchReplies.h"
 #include "storage/store/DataStorageClient.h"
 

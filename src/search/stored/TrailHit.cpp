@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
 #include "map/search/MapSearchHooks.h"
 #include "search/messages/DataSearchReplies.h"
 #include "search/server/SearchCancelState.h"

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "base/Position.h"
-#include "kernel/Mailbox.h"
-#include "kernel/Scheduler.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/tasks/Scheduler.h"
 #include "search/messages/DataSearchReplies.h"
 #include "search/records/CountedResult.h"
 #include "search/records/ResultLists.h"

@@ -1,7 +1,7 @@
 #include "search/stored/WaypointHits.h"
 
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
 #include "map/search/MapSearchHooks.h"
 #include "search/messages/DataSearchReplies.h"
 #include "search/server/SearchCancelState.h"

@@ -5,9 +5,9 @@
 
 #include "base/Position.h"
 #include "base/SortedList.h"
-#include "kernel/Mailbox.h"
-#include "kernel/Scheduler.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/tasks/Scheduler.h"
 #include "map/catalogue/MapListReadGuard.h"
 #include "map/style/FeatureDefinition.h"
 #include "map/style/FeatureName.h"

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "base/SortedList.h"
-#include "kernel/Mailbox.h"
-#include "kernel/Scheduler.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/tasks/Scheduler.h"
 #include "map/catalogue/MapListReadGuard.h"
 #include "search/indexes/IndexCursor.h"
 #include "search/indexes/IndexEntryReaders.h"

@@ -11,7 +11,7 @@
 
 #include "base/String.h"
 #include "events/requests/SearchName.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "map/file/QV7Library.h"
 #include "map/style/LineStyle.h"
 #include "map/style/SegmentRecord.h"

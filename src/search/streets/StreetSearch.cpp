@@ -1,8 +1,8 @@
 #include "search/streets/StreetSearch.h"
 
-#include "kernel/Mailbox.h"
-#include "kernel/Scheduler.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/tasks/Scheduler.h"
 #include "map/catalogue/MapListReadGuard.h"
 #include "search/indexes/IndexCursor.h"
 #include "search/indexes/IndexEntryReaders.h"

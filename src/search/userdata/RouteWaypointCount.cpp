@@ -1,6 +1,6 @@
 #include "search/userdata/RouteWaypointCount.h"
 
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 #include "storage/store/DataStorageClient.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 #include "search/userdata/UserDataFormat.h"
 #include "storage/userdata/TrailPoints.h"
 #include "storage/userdata/TrailStore.h"

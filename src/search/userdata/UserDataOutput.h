@@ -6,7 +6,7 @@
 
 #include "base/MercatorPoint.h"
 #include "base/String.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 #include "search/userdata/UserDataFormat.h"
 #include "storage/userdata/Icon.h"
 #include "storage/userdata/Waypoint.h"

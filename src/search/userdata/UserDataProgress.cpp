@@ -1,7 +1,7 @@
 #include "search/userdata/UserDataProgress.h"
 
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
 #include "search/messages/DataSearchReplies.h"
 #include "search/userdata/UserDataFormat.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 void PostSaveProgress(int16_t sectionCount, int16_t section, int16_t percent,
                       const tMailboxAddress& replyTo);

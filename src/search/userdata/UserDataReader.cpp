@@ -1,6 +1,6 @@
 #include "search/userdata/UserDataReader.h"
 
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 #include "search/userdata/UserDataDuplicates.h"
 #include "storage/userdata/TrailStore.h"
 #include "storage/userdata/WaypointStore.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
 #include "search/messages/DataSearchReplies.h"
 #include "search/userdata/UserDataBlockPeers.h"
 #include "search/userdata/UserDataFormat.h"

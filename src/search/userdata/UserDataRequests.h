@@ -8,7 +8,7 @@
 
 #include "base/String.h"
 #include "events/requests/DataSearchLinks.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 // 0 written; 1 the file was not created, or a write failed and the new file is deleted again.
 void SaveUserData(uint16_t sections, uint16_t device, const tString& fileName, int32_t fileTime,

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "events/requests/DataSearchLinks.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "search/userdata/UserDataStore.h"
 
 class tStream;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 #include "storage/userdata/TrailPoints.h"
 #include "storage/userdata/TrailStore.h"
 #include "storage/userdata/WaypointStore.h"

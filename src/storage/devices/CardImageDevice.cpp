@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "host/HostFileNames.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "base/Languages.h"
 #include "host/CardDrive.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "storage/devices/CardFileKind.h"
 #include "storage/fat/LittleEndian.h"
 

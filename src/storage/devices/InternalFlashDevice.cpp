@@ -7,7 +7,7 @@
 
 #include "base/Languages.h"
 #include "host/HostFileNames.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

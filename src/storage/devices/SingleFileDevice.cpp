@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "base/Languages.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "storage/devices/CardFileKind.h"
 
 tSingleFileDevice::tSingleFileDevice(int16_t instance, int16_t slot)

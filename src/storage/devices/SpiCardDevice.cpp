@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 #include "storage/devices/SpiCrc.h"
 
 namespace {

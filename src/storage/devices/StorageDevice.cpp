@@ -1,6 +1,6 @@
 #include "storage/devices/StorageDevice.h"
 
-#include "kernel/Heap.h"
+#include "kernel/memory/Heap.h"
 
 tStorageDevice::tStorageDevice(int16_t instance, int16_t slot) : mInstance(instance), mSlot(slot) {}
 

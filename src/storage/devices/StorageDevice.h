@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 // The card details a device may report (the rest of the storage manager's device record is
 // filled from the device's common fields).

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "kernel/Heap.h"
+#include "kernel/memory/Heap.h"
 #include "storage/devices/CardImageDevice.h"
 #include "storage/devices/DemoRomDevice.h"
 #include "storage/devices/HostDriveDevice.h"

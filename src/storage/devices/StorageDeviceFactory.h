@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "storage/devices/StorageDevice.h"
 
 // An empty reference for a slot outside the table, for a device type without a class in this

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kernel/Heap.h"
+#include "kernel/memory/Heap.h"
 #include "storage/devices/StorageDevice.h"
 #include "storage/devices/StorageLock.h"
 #include "storage/flash/StorageManager.h"

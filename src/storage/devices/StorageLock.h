@@ -3,7 +3,7 @@
 // lock in the lock order.
 #pragma once
 
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 
 tKernelMutex& StorageLockMutex();
 void LockStorage();

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 struct tCatalogueEntry {
     int32_t mFileId = -1;

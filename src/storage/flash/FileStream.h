@@ -7,7 +7,7 @@
 
 #include "base/Stream.h"
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "storage/devices/StorageDevice.h"
 
 // A copy of a file stream's window that a reader keeps for when it comes back to the same part

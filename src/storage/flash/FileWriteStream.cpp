@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kernel/Heap.h"
-#include "kernel/KernelLock.h"
+#include "kernel/memory/Heap.h"
+#include "kernel/tasks/KernelLock.h"
 #include "storage/flash/FileStream.h"
 #include "storage/flash/StorageManager.h"
 

@@ -8,7 +8,7 @@
 
 #include "base/Stream.h"
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "storage/devices/StorageDevice.h"
 
 // Deletes a catalogue file through the Flash server (registered by it); 0 when done.

@@ -1,8 +1,8 @@
 #include "storage/flash/FlashClient.h"
 
-#include "kernel/Mailbox.h"
-#include "kernel/MailboxResult.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/messages/MailboxResult.h"
+#include "kernel/servers/ServerIds.h"
 #include "storage/flash/FlashMessages.h"
 #include "storage/flash/FlashServer.h"
 

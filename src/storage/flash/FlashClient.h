@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/RefArray.h"
-#include "kernel/ServerProxy.h"
+#include "kernel/memory/RefArray.h"
+#include "kernel/servers/ServerProxy.h"
 #include "storage/flash/StorageManager.h"
 
 class tFlashClientBase : public tServerProxy {

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
-#include "kernel/RefArray.h"
-#include "kernel/RefPtr.h"
-#include "kernel/ServerIds.h"
+#include "kernel/memory/RefArray.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/ServerIds.h"
 
 class tFileStream;
 class tFileWriteStream;

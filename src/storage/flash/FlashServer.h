@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "kernel/KernelEventFlags.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/MessageQueue.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/MessageQueue.h"
+#include "kernel/tasks/KernelEventFlags.h"
 #include "storage/flash/FlashMessages.h"
 #include "storage/flash/StorageManager.h"
 

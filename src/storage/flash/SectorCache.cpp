@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "kernel/Heap.h"
-#include "kernel/KernelLock.h"
+#include "kernel/memory/Heap.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

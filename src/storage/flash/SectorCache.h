@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "kernel/RefArray.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefArray.h"
+#include "kernel/memory/RefPtr.h"
 
 class tStorageDevice;
 

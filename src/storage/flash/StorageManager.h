@@ -9,11 +9,11 @@
 #include <functional>
 
 #include "base/String.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
-#include "kernel/RefPtr.h"
-#include "kernel/SubscriberList.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/SubscriberList.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "storage/devices/StorageDevice.h"
 #include "storage/flash/CatalogueArray.h"
 #include "storage/flash/SectorCache.h"

@@ -1,7 +1,7 @@
 #include "storage/store/DataStorage.h"
 
-#include "kernel/Mailbox.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerRegistry.h"
 #include "storage/store/DataBlockMessage.h"
 #include "storage/store/DataStore.h"
 #include "storage/userdata/CategoryStore.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "kernel/ServerIds.h"
+#include "kernel/servers/ServerIds.h"
 #include "storage/store/DataBlockMessage.h"
 #include "storage/store/DataStore.h"
 #include "storage/userdata/CategoryStore.h"

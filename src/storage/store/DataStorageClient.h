@@ -7,8 +7,8 @@
 
 #include "base/ByteStream.h"
 #include "base/String.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/ServerProxy.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/servers/ServerProxy.h"
 #include "storage/userdata/GroupStore.h"
 #include "storage/userdata/Icon.h"
 #include "storage/userdata/TrailPoints.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Checksum.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

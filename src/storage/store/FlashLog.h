@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Stream.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "storage/store/LogFile.h"
 
 class tFlashLog : public tStream {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/Heap.h"
+#include "kernel/memory/Heap.h"
 
 struct tSettingsEntry {
     tSettingsEntry() = default;

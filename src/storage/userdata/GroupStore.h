@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "storage/store/DataStore.h"
 
 // The key of a window: its category and its id within the category.

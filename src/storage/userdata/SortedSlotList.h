@@ -6,7 +6,7 @@
 
 #include <type_traits>
 
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 // Inserts slot after every smaller or equal slot of the list of *count entries; returns the
 // place it took (the new entry's own position is the caller's to set).

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/Stream.h"
-#include "kernel/Heap.h"
-#include "kernel/KernelLock.h"
+#include "kernel/memory/Heap.h"
+#include "kernel/tasks/KernelLock.h"
 
 namespace {
 

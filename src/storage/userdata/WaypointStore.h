@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "storage/store/DataStore.h"
 #include "storage/userdata/Icon.h"
 #include "storage/userdata/Waypoint.h"

@@ -11,8 +11,8 @@
 #include "base/BaseSettings.h"
 #include "base/DateTime.h"
 #include "base/TextCatalogue.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 
 class tStationDayPage : public tWindow {

@@ -11,7 +11,7 @@
 #include "base/DateTime.h"
 #include "base/MercatorPoint.h"
 #include "gps/coords/CoordinateFormat.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"
 

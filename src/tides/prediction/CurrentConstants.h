@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 #include "map/stations/CurrentConstantsRecord.h"
 
 struct tCurrentPair {

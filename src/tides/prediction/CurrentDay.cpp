@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 #include "tides/prediction/CurrentDaySeries.h"
 #include "tides/prediction/CurrentEventSearch.h"
 #include "tides/prediction/CurrentModel.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "events/requests/CurrentEvent.h"
-#include "kernel/RefArray.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefArray.h"
+#include "kernel/memory/RefPtr.h"
 
 class tCurrentEventVector {
 public:

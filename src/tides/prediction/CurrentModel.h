@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "events/requests/CurrentEvent.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 class tConstituentSpeeds;
 struct tCurrentConstants;

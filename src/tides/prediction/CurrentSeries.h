@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "events/requests/CurrentEvent.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 struct tCurrentSeries {
     tRefArray<tCurrentEvent> mRecords;

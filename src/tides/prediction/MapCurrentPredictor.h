@@ -8,10 +8,10 @@
 #include "base/DateTime.h"
 #include "base/String.h"
 #include "events/requests/CurrentEvent.h"
-#include "kernel/MailboxAddress.h"
-#include "map/stations/YearFactorsRecord.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "map/stations/CurrentConstantsRecord.h"
 #include "map/stations/CurrentHeaderRecord.h"
+#include "map/stations/YearFactorsRecord.h"
 
 void PredictMapCurrentStation(const tCurrentHeaderRecord& header,
                               const tCurrentConstantsRecord& constants,

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 
 class tConstituentSpeeds;
 struct tTideConstants;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 #include "tides/prediction/TideCurve.h"
 #include "tides/prediction/TideExtremes.h"
 #include "tides/prediction/TideStationHeader.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "events/requests/TideEvent.h"
-#include "kernel/RefArray.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefArray.h"
+#include "kernel/memory/RefPtr.h"
 
 class tTideEventVector {
 public:

@@ -10,8 +10,8 @@
 #include "base/DateTime.h"
 #include "base/String.h"
 #include "events/requests/TideEvent.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "tides/prediction/TideEventVector.h"
 
 class tConstituentSpeeds;

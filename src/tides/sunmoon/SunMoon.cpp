@@ -3,9 +3,9 @@
 #include <numbers>
 
 #include "base/Position.h"
-#include "kernel/KernelLock.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/tasks/KernelLock.h"
 #include "tides/sunmoon/SunMoonAlgorithms.h"
 #include "tides/sunmoon/SunMoonClient.h"
 #include "tides/sunmoon/SunMoonRequestMessage.h"

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "events/requests/SunMoonLinks.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
-#include "kernel/RefPtr.h"
-#include "kernel/StacklessServerRecord.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/StacklessServerRecord.h"
 
 // The stackless entry: opens the mailbox, registers server 21 and the sun/moon link.
 void SunMoonEntry(tStacklessServerRecord* record);

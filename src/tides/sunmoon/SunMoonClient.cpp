@@ -1,6 +1,6 @@
 #include "tides/sunmoon/SunMoonClient.h"
 
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 #include "tides/sunmoon/SunMoon.h"
 #include "tides/sunmoon/SunMoonRequestMessage.h"
 

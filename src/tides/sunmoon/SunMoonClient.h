@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "events/requests/SunMoonLinks.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 class tSunMoonClient : public tSunMoonLinks {
 public:

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "events/requests/SunMoonLinks.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/ServerIds.h"
 
 class tSunMoonRequestMessage : public tMessage {
 public:

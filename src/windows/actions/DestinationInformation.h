@@ -8,7 +8,7 @@
 
 #include "base/MercatorPoint.h"
 #include "base/String.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 class tMenuItemWindow;
 class tWindow;

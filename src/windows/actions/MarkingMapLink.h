@@ -3,7 +3,7 @@
 // then the reset does nothing.
 #pragma once
 
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 class tMarkingMapLink {
 public:

@@ -9,9 +9,9 @@
 
 #include "base/MercatorPoint.h"
 #include "base/String.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/Object.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/Object.h"
+#include "kernel/memory/RefPtr.h"
 
 // What the query broker keeps for the map window's slot, copied under its mutex.
 struct tSelectedMapItem {

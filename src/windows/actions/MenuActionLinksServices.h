@@ -8,7 +8,7 @@
 
 #include "base/MercatorPoint.h"
 #include "base/String.h"
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 
 class tMenuActionLinksServices {
 public:

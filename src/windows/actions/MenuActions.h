@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/TextCatalogue.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "windows/registry/WindowManagerTexts.h"
 
 class tMenuItemWindow;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "windows/base/WindowMarkingLink.h"
 #include "windows/registry/WindowManagerTexts.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "kernel/MailboxAddress.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "storage/userdata/Waypoint.h"
 
 class tWindow;

@@ -2,12 +2,12 @@
 
 #include <atomic>
 
-#include "graphics/engine/DrawingStateGuard.h"
 #include "graphics/controls/ButtonControl.h"
 #include "graphics/controls/FieldControl.h"
 #include "graphics/controls/TextControl.h"
+#include "graphics/engine/DrawingStateGuard.h"
 #include "graphics/text/TextProbe.h"
-#include "kernel/KernelLock.h"
+#include "kernel/tasks/KernelLock.h"
 #include "windows/base/WindowAlarmLink.h"
 #include "windows/base/WindowEventLink.h"
 #include "windows/base/WindowMarkingLink.h"

@@ -2,7 +2,7 @@
 // nothing.
 #pragma once
 
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 class tWindowAlarmLink {
 public:

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "kernel/KernelEventFlags.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/tasks/KernelEventFlags.h"
+#include "kernel/tasks/KernelMutex.h"
 
 class tWindow;
 

@@ -1,6 +1,6 @@
 #include "windows/base/WindowHandle.h"
 
-#include "kernel/HandlePool.h"
+#include "kernel/memory/HandlePool.h"
 #include "windows/base/Window.h"
 
 tWindowHandleObject::tWindowHandleObject(tWindow* window) : mWindow(window) {}

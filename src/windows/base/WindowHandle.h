@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "kernel/CountedHandle.h"
-#include "kernel/Object.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/Object.h"
+#include "kernel/memory/RefPtr.h"
 
 class tWindow;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 class tWindowMenuLink {
 public:

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 
 class tWindow;
 

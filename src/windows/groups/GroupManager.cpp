@@ -2,7 +2,7 @@
 
 #include "base/KeyServer.h"
 #include "base/Languages.h"
-#include "kernel/ServerIds.h"
+#include "kernel/servers/ServerIds.h"
 #include "windows/base/Window.h"
 
 namespace {

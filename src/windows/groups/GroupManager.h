@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <deque>
 
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
-#include "kernel/RefPtr.h"
-#include "kernel/ServerInfo.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/ServerInfo.h"
 #include "windows/groups/Composer.h"
 #include "windows/groups/GroupManagerServices.h"
 #include "windows/groups/KeyRouter.h"

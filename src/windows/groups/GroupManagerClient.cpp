@@ -3,7 +3,7 @@
 #include "base/ByteStream.h"
 #include "base/SettingsStore.h"
 #include "graphics/controls/WindowLayoutRecord.h"
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/ServerProxy.h"
+#include "kernel/servers/ServerProxy.h"
 #include "windows/groups/GroupManagerMessages.h"
 
 inline constexpr int32_t kLanguageRecord = 64;

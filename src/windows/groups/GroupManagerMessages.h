@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "kernel/CountedHandle.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/Message.h"
-#include "kernel/ServerIds.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/messages/Message.h"
+#include "kernel/servers/ServerIds.h"
 #include "storage/userdata/GroupStore.h"
 
 enum tGroupManagerCommand : int16_t {

@@ -8,7 +8,7 @@
 
 #include "base/String.h"
 #include "graphics/engine/GraphicsTypes.h"
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 #include "windows/groups/ScreenGroupEntry.h"
 
 // One step of a sound: a tone of hz for ms (0 Hz is silence).

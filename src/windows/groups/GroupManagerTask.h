@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/Message.h"
+#include "kernel/messages/Message.h"
 
 class tGroupManager;
 class tGroupManagerServices;

@@ -1,9 +1,9 @@
 #include "windows/groups/ModeServer.h"
 
-#include "kernel/KernelLock.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/servers/ServerRegistry.h"
+#include "kernel/tasks/KernelLock.h"
 #include "windows/registry/WindowManagerProduct.h"
 
 namespace {

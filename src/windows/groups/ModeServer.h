@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/StacklessServerRecord.h"
+#include "kernel/servers/StacklessServerRecord.h"
 
 struct tModeGroupEntry {
     int32_t key = 0;  // the slot index

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "graphics/engine/GraphicsTypes.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "storage/userdata/GroupStore.h"
 #include "windows/groups/GroupManagerMessages.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 #include "windows/registry/WindowFactory.h"
 
 class tMenuListWindow : public tWindow {

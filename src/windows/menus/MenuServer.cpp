@@ -1,9 +1,9 @@
 #include "windows/menus/MenuServer.h"
 
-#include "kernel/KernelLock.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/servers/ServerRegistry.h"
+#include "kernel/tasks/KernelLock.h"
 #include "windows/base/WindowMenuLink.h"
 #include "windows/menus/MenuServerClient.h"
 

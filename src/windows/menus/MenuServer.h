@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "base/String.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/StacklessServerRecord.h"
+#include "kernel/servers/StacklessServerRecord.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "storage/userdata/GroupStore.h"
 
 struct tMenuRegistration {

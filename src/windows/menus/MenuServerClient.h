@@ -7,7 +7,7 @@
 #include <span>
 
 #include "base/String.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "storage/userdata/GroupStore.h"
 
 inline constexpr tWindowKey kMenuListKey = {1, 0};

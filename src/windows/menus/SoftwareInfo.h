@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/String.h"
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 
 class tWindow;
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "kernel/CountedHandle.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "windows/registry/PointRequest.h"
 #include "windows/registry/WindowFactory.h"
 

@@ -7,7 +7,7 @@
 
 #include "base/MercatorPoint.h"
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 
 class tWindow;
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "graphics/engine/DrawingContext.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/MailboxAddress.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/MailboxAddress.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "storage/userdata/GroupStore.h"
 #include "windows/base/Window.h"
 

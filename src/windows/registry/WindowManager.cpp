@@ -1,7 +1,7 @@
 #include "windows/registry/WindowManager.h"
 
 #include "graphics/pictures/BuiltinPictures.h"
-#include "kernel/ServerIds.h"
+#include "kernel/servers/ServerIds.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/base/WindowHandle.h"
 #include "windows/groups/DefaultGroups.h"

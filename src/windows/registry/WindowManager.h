@@ -8,8 +8,8 @@
 
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/SurfaceHandle.h"
-#include "kernel/CountedHandle.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/memory/CountedHandle.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "windows/base/Window.h"
 #include "windows/base/WindowRegistryLink.h"
 #include "windows/registry/WindowManagerClient.h"

@@ -8,7 +8,7 @@
 #include "charts/engine/ChartEngineMemory.h"
 #include "charts/engine/ChartTableTrig.h"
 #include "charts/host/ChartMapChoice.h"
-#include "kernel/Heap.h"
+#include "kernel/memory/Heap.h"
 #include "map/charts/ChartHostLinks.h"
 #include "support/charts/ChartFileWriter.h"
 #include "support/charts/ChartRig.h"

@@ -15,7 +15,7 @@
 #include "events/audio/FakeWaveOutput.h"
 #include "events/audio/SettingsRecords.h"
 #include "events/generator/EventsServices.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/servers/ServerRegistry.h"
 #include "support/KernelHarness.h"
 
 namespace {

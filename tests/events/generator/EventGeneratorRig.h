@@ -12,8 +12,8 @@
 
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorMessages.h"
-#include "kernel/MailboxEndpoint.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/MailboxEndpoint.h"
+#include "kernel/servers/ServerRegistry.h"
 
 namespace egtest {
 

@@ -8,7 +8,7 @@
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "events/requests/QueryBrokerNavigation.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "support/MemorySettings.h"
 
 using namespace navtest;

@@ -16,7 +16,7 @@
 #include "events/pclink/PcLink.h"
 #include "host/ComPortTable.h"
 #include "host/HostFileNames.h"
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 
 namespace {
 

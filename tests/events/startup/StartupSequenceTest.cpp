@@ -9,7 +9,7 @@
 #include "events/generator/EventGeneratorHooks.h"
 #include "events/generator/EventGeneratorRig.h"
 #include "events/startup/StartupSequence.h"
-#include "kernel/ServerIds.h"
+#include "kernel/servers/ServerIds.h"
 #include "support/KernelHarness.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/GpsRig.h"
 #include "gps/navigation/NavigationServer.h"
-#include "kernel/ServerInfo.h"
-#include "kernel/ServerLocatedMessage.h"
+#include "kernel/servers/ServerInfo.h"
+#include "kernel/servers/ServerLocatedMessage.h"
 
 using namespace gpstest;
 

@@ -19,7 +19,7 @@
 #include "gps/navigation/NavigationServer.h"
 #include "gps/nmea/NmeaSentence.h"
 #include "gps/serial/LineAssembler.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/servers/ServerRegistry.h"
 
 using namespace gpstest;
 

@@ -7,7 +7,7 @@
 #include "gps/GpsRig.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsSettings.h"
-#include "kernel/ServerLocatedMessage.h"
+#include "kernel/servers/ServerLocatedMessage.h"
 
 using namespace gpstest;
 

@@ -2,7 +2,7 @@
 
 #include "FakeDisplayHost.h"
 #include "graphics/engine/Graphics.h"
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 #include "support/KernelHarness.h"
 
 namespace {

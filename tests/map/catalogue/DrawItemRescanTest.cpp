@@ -10,8 +10,8 @@
 #include <string>
 
 #include "graphics/engine/Graphics.h"
-#include "kernel/HandlePool.h"
-#include "kernel/Scheduler.h"
+#include "kernel/memory/HandlePool.h"
+#include "kernel/tasks/Scheduler.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapExclusiveSection.h"
 #include "map/file/MapSymbolStore.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "kernel/HandlePool.h"
-#include "kernel/Mailbox.h"
+#include "kernel/memory/HandlePool.h"
+#include "kernel/messages/Mailbox.h"
 #include "map/catalogue/MapChangeNotice.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapExclusiveSection.h"

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <thread>
 
-#include "kernel/KernelEventFlags.h"
-#include "kernel/KernelLock.h"
-#include "kernel/KernelMutex.h"
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/KernelEventFlags.h"
+#include "kernel/tasks/KernelLock.h"
+#include "kernel/tasks/KernelMutex.h"
+#include "kernel/tasks/Scheduler.h"
 #include "map/catalogue/MapExclusiveSection.h"
 #include "map/catalogue/MapListLock.h"
 #include "map/catalogue/MapListReadGuard.h"

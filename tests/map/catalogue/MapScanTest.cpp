@@ -7,7 +7,7 @@
 
 #include "base/Char16.h"
 #include "base/DateTime.h"
-#include "kernel/CountedHandle.h"
+#include "kernel/memory/CountedHandle.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapExclusiveSection.h"
 #include "map/catalogue/TakeNumberField.h"

@@ -8,7 +8,7 @@
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/Graphics.h"
 #include "graphics/engine/GraphicsFixture.h"
-#include "kernel/HandlePool.h"
+#include "kernel/memory/HandlePool.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/LabelFields.h"

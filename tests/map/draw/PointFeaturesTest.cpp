@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/Char16.h"
-#include "graphics/engine/GraphicsFixture.h"
 #include "gps/server/GpsServer.h"
-#include "kernel/HandlePool.h"
+#include "graphics/engine/GraphicsFixture.h"
+#include "kernel/memory/HandlePool.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/catalogue/MapExclusiveSection.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kernel/Heap.h"
+#include "kernel/memory/Heap.h"
 #include "map/view/CountedMapView.h"
 
 namespace {

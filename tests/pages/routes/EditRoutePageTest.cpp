@@ -12,7 +12,7 @@
 #include "base/Position.h"
 #include "base/StringFormat.h"
 #include "graphics/controls/SelectorControl.h"
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 #include "pages/routes/EditRoutePage.h"
 #include "pages/routes/RoutesPage.h"
 #include "plotter/helpers/HeadingText.h"

@@ -1,7 +1,7 @@
 // The Internal System Info. page: its counters' labels, the bar heights of the sample graph,
 // the empty graph, and the accounting switched by either control.
 #include "SettingsPageFixture.h"
-#include "kernel/CpuTime.h"
+#include "kernel/tasks/CpuTime.h"
 #include "pages/settings/SystemInfoPage.h"
 
 namespace {

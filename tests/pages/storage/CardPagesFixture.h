@@ -17,7 +17,7 @@
 #include "base/Char16.h"
 #include "host/CardReaderPort.h"
 #include "host/HostFileNames.h"
-#include "kernel/Heap.h"
+#include "kernel/memory/Heap.h"
 #include "pages/storage/CardStorage.h"
 #include "storage/devices/HostDriveDevice.h"
 #include "storage/devices/ParallelPortCardReader.h"

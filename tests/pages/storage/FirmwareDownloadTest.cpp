@@ -15,7 +15,7 @@
 #include "graphics/controls/ColumnList.h"
 #include "host/ComPortTable.h"
 #include "host/ProductModel.h"
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 #include "pages/storage/BrowseFilesPage.h"
 #include "pages/storage/FirmwareDownload.h"
 

@@ -7,7 +7,7 @@
 #include "events/alarms/Alarms.h"
 #include "events/generator/EventGenerator.h"
 #include "graphics/raster/RasterFixture.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "plotter/fields/DataBoxSet.h"
 #include "plotter/fields/DataFieldItem.h"
 #include "plotter/pages/CompassPage.h"

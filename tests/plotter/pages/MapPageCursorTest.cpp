@@ -12,8 +12,8 @@
 #include "base/Position.h"
 #include "graphics/pictures/BuiltinPictures.h"
 #include "graphics/raster/RasterFixture.h"
-#include "kernel/HandlePool.h"
-#include "kernel/Object.h"
+#include "kernel/memory/HandlePool.h"
+#include "kernel/memory/Object.h"
 #include "plotter/pages/MapPage.h"
 #include "support/MemorySettings.h"
 

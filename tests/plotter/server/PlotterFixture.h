@@ -12,8 +12,8 @@
 
 #include "graphics/engine/Graphics.h"
 #include "graphics/engine/SurfaceHandle.h"
-#include "kernel/KernelEventFlags.h"
-#include "kernel/MailboxEndpoint.h"
+#include "kernel/messages/MailboxEndpoint.h"
+#include "kernel/tasks/KernelEventFlags.h"
 #include "plotter/server/Plotter.h"
 #include "support/KernelHarness.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/String.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "map/file/QV7Library.h"
 #include "support/MapFileWriter.h"
 #include "support/map/MapFileRig.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "kernel/HandlePool.h"
+#include "kernel/memory/HandlePool.h"
 #include "search/SearchTestSupport.h"
 #include "search/client/DataSearchClient.h"
 

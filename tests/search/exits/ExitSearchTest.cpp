@@ -6,7 +6,7 @@
 
 #include "../indexes/IndexMaps.h"
 #include "base/Char16.h"
-#include "kernel/HandlePool.h"
+#include "kernel/memory/HandlePool.h"
 #include "map/search/MapExitItem.h"
 #include "search/exits/ExitDetails.h"
 #include "search/exits/NextExit.h"

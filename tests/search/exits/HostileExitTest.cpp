@@ -6,8 +6,8 @@
 #include <random>
 
 #include "../indexes/IndexMaps.h"
-#include "kernel/HandlePool.h"
-#include "kernel/Mailbox.h"
+#include "kernel/memory/HandlePool.h"
+#include "kernel/messages/Mailbox.h"
 #include "map/search/TideStationItem.h"
 #include "search/exits/ExitDetails.h"
 #include "search/exits/NextExit.h"

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "IndexMaps.h"
-#include "kernel/KernelEventFlags.h"
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/KernelEventFlags.h"
+#include "kernel/tasks/Scheduler.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapExclusiveSection.h"
 #include "map/catalogue/MapListReadGuard.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "events/requests/QueryBroker.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerIds.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerIds.h"
 #include "search/SearchTestSupport.h"
 #include "search/links/DataSearchLinksSearch.h"
 #include "search/messages/DataSearchReplies.h"

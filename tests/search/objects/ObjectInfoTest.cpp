@@ -4,8 +4,8 @@
 
 #include "../indexes/IndexMaps.h"
 #include "../stored/StoredQueryFixture.h"
-#include "kernel/HandlePool.h"
-#include "kernel/Mailbox.h"
+#include "kernel/memory/HandlePool.h"
+#include "kernel/messages/Mailbox.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/search/MapItem.h"
 #include "map/search/MapSearchHooks.h"

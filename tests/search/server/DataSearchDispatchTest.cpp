@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "kernel/HandlePool.h"
-#include "kernel/Heap.h"
-#include "kernel/Scheduler.h"
-#include "kernel/ServerIds.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/memory/HandlePool.h"
+#include "kernel/memory/Heap.h"
+#include "kernel/servers/ServerIds.h"
+#include "kernel/servers/ServerRegistry.h"
+#include "kernel/tasks/Scheduler.h"
 #include "search/SearchTestSupport.h"
 #include "search/client/DataSearchClient.h"
 #include "search/messages/DataSearchReplies.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 #include "map/search/MapSearchHooks.h"
 #include "plotter/server/Plotter.h"
 #include "search/messages/DataSearchReplies.h"

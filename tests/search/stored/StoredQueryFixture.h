@@ -9,7 +9,7 @@
 #include "base/MercatorPoint.h"
 #include "events/navigation/NavigationState.h"
 #include "events/requests/DataSearchLinks.h"
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 #include "search/messages/DataSearchReplies.h"
 #include "search/stored/StoredQuerySettings.h"
 #include "storage/store/DataStorageClient.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 #include "search/messages/DataSearchReplies.h"
 #include "search/userdata/UserDataBlockPeers.h"
 #include "search/userdata/UserDataFixture.h"

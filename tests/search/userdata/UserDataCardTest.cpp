@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 #include "search/messages/DataSearchReplies.h"
 #include "search/userdata/UserDataFixture.h"
 #include "search/userdata/UserDataRequests.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Heap.h"
-#include "kernel/Mailbox.h"
+#include "kernel/memory/Heap.h"
+#include "kernel/messages/Mailbox.h"
 #include "search/messages/DataSearchReplies.h"
 #include "search/userdata/UserDataFixture.h"
 #include "search/userdata/UserDataRequests.h"

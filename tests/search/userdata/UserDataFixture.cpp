@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "kernel/MailboxAddress.h"
+#include "kernel/messages/MailboxAddress.h"
 #include "search/userdata/UserDataStore.h"
 #include "search/userdata/UserDataTransfer.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "base/Char16.h"
-#include "kernel/Heap.h"
+#include "kernel/memory/Heap.h"
 #include "storage/devices/SpiCardSupport.h"
 #include "storage/flash/FileStream.h"
 #include "storage/flash/StorageManager.h"

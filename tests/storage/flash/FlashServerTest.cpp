@@ -10,9 +10,9 @@
 
 #include "base/Char16.h"
 #include "host/HostFileNames.h"
-#include "kernel/Heap.h"
-#include "kernel/Scheduler.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/memory/Heap.h"
+#include "kernel/servers/ServerRegistry.h"
+#include "kernel/tasks/Scheduler.h"
 #include "storage/devices/HostDriveDevice.h"
 #include "storage/devices/SpiCardSupport.h"
 #include "storage/flash/FileWriteStream.h"

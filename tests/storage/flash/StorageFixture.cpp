@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "kernel/Message.h"
+#include "kernel/messages/Message.h"
 #include "storage/flash/StorageNotices.h"
 
 tStorageFixture::tStorageFixture() {

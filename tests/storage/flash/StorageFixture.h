@@ -12,8 +12,8 @@
 
 #include "host/CardDrive.h"
 #include "host/HostFileNames.h"
-#include "kernel/Mailbox.h"
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
+#include "kernel/messages/Mailbox.h"
 #include "storage/devices/HostDriveDevice.h"
 #include "storage/flash/StorageManager.h"
 

@@ -2,7 +2,7 @@
 // request without effect; and the client's capacities and cleared outputs.
 #include <gtest/gtest.h>
 
-#include "kernel/ServerRegistry.h"
+#include "kernel/servers/ServerRegistry.h"
 #include "storage/store/DataBlockMessage.h"
 #include "storage/store/DataStorage.h"
 #include "storage/store/DataStorageClient.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kernel/Heap.h"
+#include "kernel/memory/Heap.h"
 #include "storage/userdata/Icon.h"
 #include "storage/userdata/TrailPoints.h"
 

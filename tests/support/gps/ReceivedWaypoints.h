@@ -8,7 +8,7 @@
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/serial/SerialPortSettings.h"
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "storage/store/DataStorageClient.h"
 
 // Record 20 with "NMEA Input" as given, and the last time notice at 2026-03-10 12:00 UTC.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/RefPtr.h"
+#include "kernel/memory/RefPtr.h"
 #include "map/file/QV7Library.h"
 #include "storage/devices/StorageDevice.h"
 #include "storage/flash/StorageManager.h"

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "kernel/KernelMutex.h"
+#include "kernel/tasks/KernelMutex.h"
 #include "storage/store/DataStore.h"
 
 class tFullUserData {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "events/requests/CurrentStation.h"
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 #include "tides/prediction/CurrentDay.h"
 #include "tides/prediction/CurrentEventSearch.h"
 #include "tides/prediction/CurrentPredictor.h"

@@ -8,7 +8,7 @@
 
 #include "events/requests/CurrentStation.h"
 #include "events/requests/QueryBroker.h"
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 #include "support/NumberedHandle.h"
 #include "tides/prediction/CurrentPredictor.h"
 #include "tides/prediction/CurrentRig.h"

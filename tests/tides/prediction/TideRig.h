@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "events/requests/TideStation.h"
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 #include "map/stations/TideConstantsRecord.h"
 #include "map/stations/TideHeaderRecord.h"
 #include "map/stations/YearFactorsRecord.h"

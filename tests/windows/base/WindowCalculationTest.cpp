@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 #include "support/KernelHarness.h"
 #include "windows/base/Window.h"
 #include "windows/base/WindowCalculation.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "graphics/engine/GraphicsFixture.h"
-#include "kernel/Mailbox.h"
-#include "kernel/ServerRegistry.h"
+#include "kernel/messages/Mailbox.h"
+#include "kernel/servers/ServerRegistry.h"
 #include "windows/base/Window.h"
 #include "windows/base/WindowAlarmLink.h"
 #include "windows/base/WindowEventLink.h"

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/HandlePool.h"
-#include "kernel/Object.h"
-#include "kernel/ServerIds.h"
+#include "kernel/memory/HandlePool.h"
+#include "kernel/memory/Object.h"
+#include "kernel/servers/ServerIds.h"
 #include "windows/groups/GroupManager.h"
 
 class tFakeWindow : public tObject {

@@ -2,7 +2,7 @@
 
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/GraphicsFixture.h"
-#include "kernel/CpuTime.h"
+#include "kernel/tasks/CpuTime.h"
 #include "windows/groups/GroupManager.h"
 #include "windows/groups/GroupManagerSystemServices.h"
 

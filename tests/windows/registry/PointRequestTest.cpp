@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "kernel/Heap.h"
+#include "kernel/memory/Heap.h"
 #include "windows/base/WindowTestSupport.h"
 #include "windows/registry/PointRequest.h"
 

@@ -1,7 +1,7 @@
 // A window's event operation that opens a child window takes the window mutex, then the window
 // manager's; a key event for the same window, sent by another task at that moment, must take
 // them in the same order, or the two tasks wait for each other for ever.
-#include "kernel/Scheduler.h"
+#include "kernel/tasks/Scheduler.h"
 #include "support/KernelHarness.h"
 #include "windows/menus/WindowManagerMenuFixture.h"
 #include "windows/registry/WindowFactory.h"

@@ -8,7 +8,7 @@
 
 #include "base/MercatorPoint.h"
 #include "base/String.h"
-#include "kernel/RefArray.h"
+#include "kernel/memory/RefArray.h"
 #include "map/charts/StationInfo.h"
 #include "map/search/MapItem.h"
 #include "map/search/ScreenItem.h"

@@ -21,8 +21,8 @@
 #include "charts/stations/ChartStationDb.h"
 #include "charts/stations/StationInfoTree.h"
 #include "gps/server/GpsServer.h"
-#include "kernel/HandlePool.h"
-#include "kernel/KernelLock.h"
+#include "kernel/memory/HandlePool.h"
+#include "kernel/tasks/KernelLock.h"
 #include "map/catalogue/MapDrawJob.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 
 struct tChartStationRequest {
     int32_t mChartHandle = 0;

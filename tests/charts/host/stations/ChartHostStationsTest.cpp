@@ -8,7 +8,7 @@
 #include "charts/host/ChartHost.h"
 #include "events/requests/CurrentStation.h"
 #include "events/requests/TideStation.h"
-#include "kernel/Mailbox.h"
+#include "kernel/messages/Mailbox.h"
 #include "support/charts/ChartRig.h"
 
 namespace {

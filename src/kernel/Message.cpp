@@ -1,3 +1,0 @@
-#include "kernel/Message.h"
-
-void DeleteMessage(void* message) { MemDelete(static_cast<tMessage*>(message)); }

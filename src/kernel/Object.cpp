@@ -1,3 +1,0 @@
-#include "kernel/Object.h"
-
-void DeleteRefCountedObject(void* object) { DeleteRefCounted<tObject>(object); }

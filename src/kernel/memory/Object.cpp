@@ -1,0 +1,3 @@
+#include "kernel/memory/Object.h"
+
+void DeleteRefCountedObject(void* object) { DeleteRefCounted<tObject>(object); }

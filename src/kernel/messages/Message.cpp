@@ -1,0 +1,3 @@
+#include "kernel/messages/Message.h"
+
+void DeleteMessage(void* message) { MemDelete(static_cast<tMessage*>(message)); }
