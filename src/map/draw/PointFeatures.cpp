@@ -138,20 +138,18 @@ void tMapDrawJob::DrawPointFeatures(tQV7Library& library, const tFeatureDefiniti
         mPointRecord = *style;
     }
     tPointStyle& record = mPointRecord;
-    record.mMapIndex = mapIndex;
     bool fresh = !reuse;
     tFeatureScan scan(stream, dataEnd);
     while (scan.More()) {
         const int32_t recordPosition = stream.Position();
         if (!fresh) {
-            if (style->IsLoaded()) {
+            if (style->IsLoaded())
                 record.ResetFeatureParts(*style, true);
-            } else {
+            else
                 record = *style;
-                record.mMapIndex = mapIndex;
-            }
         }
         fresh = false;
+        record.mMapIndex = mapIndex;
         ReadStyleObject(stream, &record);
         if (!scan.Advanced()) return;
         const uint32_t flags = record.StyleId() & ~uint32_t{tSerialRecord::kLoaded};
