@@ -29,6 +29,7 @@ bool tWaveFeed::Queue(tWaveBuffer* buffer) {
         mNewRun = true;
     }
     mRanDry = false;
+    mTailSized = false;
     mQueue[(mFirst + mCount) % kMaxQueued] = buffer;
     ++mCount;
     return true;
@@ -64,10 +65,14 @@ bool tWaveFeed::Pump(tWaveSink& sink) {
             std::lock_guard lock(mMutex);
             // Nearly empty, the sink may have run dry and stopped.
             const bool nearlyEmpty = free + kMinTailBytes >= mTailBytes;
-            // The silence after a sound fills it, so that it starts again.
-            if (nearlyEmpty && mRanDry && mTailOwed > 0)
+            // The silence after a sound fills the sink: one that ran dry in the middle of the
+            // sound (its driver was held up) stopped, and starts again only with a full
+            // buffer, so the rest of the sound would wait in it for the next sound.
+            if (mRanDry && mTailOwed > 0 && !mTailSized) {
                 mTailOwed = std::max<int32_t>(
                     mTailOwed, std::min<int64_t>(free, mTailBytes) / kFrameBytes * kFrameBytes);
+                mTailSized = true;
+            }
             // A sound that starts it again begins with silence, which the server may skip.
             if (nearlyEmpty && mNewRun && mCount > 0)
                 mLeadOwed = std::max(0, mLeadBytes - _QuietBytes(*mQueue[mFirst]));

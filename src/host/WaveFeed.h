@@ -2,10 +2,10 @@
 // samples to the sink as the sink makes room, and hands each buffer back once the sink has
 // taken all of it, so a buffer is never read after that.
 // Silence follows every sound: at least 10 ms, which pushes the last frames through the sound
-// server's resampler, and as much as fills the sink's buffer after a sound shorter than that
-// buffer or when the sink is found nearly empty, since such a sink may be waiting for a full
-// buffer before it starts playing. The silence starts only on a visit after the one that found
-// the queue empty (which the driver makes soon), so it never comes between two buffers of one
+// server's resampler, and as much as fills the sink's buffer, since a sink that ran dry (after a
+// sound shorter than its buffer, or in the middle of one whose driver was held up) waits for a
+// full buffer before it starts playing again. The silence starts only on a visit after the one that
+// found the queue empty (which the driver makes soon), so it never comes between two buffers of one
 // sound written one after the other. A sound that finds the sink nearly empty is preceded by
 // silence too: a sound server that restarts a stream may skip the first few milliseconds it is
 // given. Queue and Drop are called from any thread; Pump only from the sink's driver.
@@ -66,9 +66,10 @@ private:
     // Passed since the feed last ran dry (at most mTailBytes): a sink that took mTailBytes
     // since then is playing.
     int32_t mRunBytes = 0;
-    int32_t mTailOwed = 0;  // silence still to pass after the last sound
-    bool mRanDry = false;   // the last Pump left the queue empty, and nothing came since
-    bool mNewRun = false;   // the queue was empty and all silence passed when the sound came
+    int32_t mTailOwed = 0;    // silence still to pass after the last sound
+    bool mRanDry = false;     // the last Pump left the queue empty, and nothing came since
+    bool mTailSized = false;  // the silence after the sound was sized to the sink's room
+    bool mNewRun = false;     // the queue was empty and all silence passed when the sound came
     int32_t mLeadBytes = 0;
     int32_t mLeadOwed = 0;  // silence still to pass before the sound
     tHostEvent* mDone = nullptr;

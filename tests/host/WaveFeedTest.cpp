@@ -36,8 +36,9 @@ public:
     using tFrame = std::pair<int16_t, int16_t>;
     using tListener = std::function<void(int64_t time, int16_t left, int16_t right)>;
 
-    tClockedSink(std::mt19937* random, tListener listener)
-        : mRandom(random), mListener(std::move(listener)) {}
+    // skippedFrames: the most it skips as it starts (0: it plays all it is given).
+    tClockedSink(std::mt19937* random, tListener listener, int32_t skippedFrames = kSkippedFrames)
+        : mRandom(random), mListener(std::move(listener)), mSkippedFrames(skippedFrames) {}
 
     int64_t BytesFree() override {
         const int32_t room = kCapacity - mCount * kFrameBytes;
@@ -58,7 +59,7 @@ public:
         if (!mPlaying && mCount * kFrameBytes >= kStartBytes) {
             mPlaying = true;
             const int32_t skipped =
-                std::uniform_int_distribution<int32_t>(0, kSkippedFrames)(*mRandom);
+                std::uniform_int_distribution<int32_t>(0, mSkippedFrames)(*mRandom);
             mFirst = (mFirst + skipped) % kSlots;
             mCount -= skipped;
         }
@@ -87,6 +88,7 @@ private:
 
     std::mt19937* mRandom;
     tListener mListener;
+    int32_t mSkippedFrames;
     std::array<tFrame, kSlots> mFrames{};
     int32_t mFirst = 0;
     int32_t mCount = 0;
@@ -487,6 +489,45 @@ TEST(WaveFeed, ASoundThatStartsTheSinkAgainComesAfterSilence) {
         ASSERT_GE(sink.mValues.size(), 2 * c.mLeadFrames + 2) << c.mQuietFrames;
         EXPECT_TRUE(AllAre(sink.mValues.begin(), sink.mValues.begin() + 2 * c.mLeadFrames, 0));
         EXPECT_NE(sink.mValues[2 * c.mLeadFrames], 0) << c.mQuietFrames << " " << c.mSinkFree;
+    }
+}
+
+// A driver held up near the end of a sound lets the sink run dry and stop, and the sink starts
+// again only with most of its buffer filled: the rest of the sound plays once the driver is
+// back, not when the next sound comes.
+TEST(WaveFeed, TheRestOfASoundCutByAHeldUpDriverPlaysOnceTheDriverIsBack) {
+    constexpr int64_t kStallEnd = 100 * kFramesPerMs;
+    constexpr int64_t kToneFrames = 50 * kFramesPerMs;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        std::mt19937 random(seed);
+        const std::vector<int16_t> rest(2 * 10 * kFramesPerMs, 1), tone(2 * kToneFrames, 2000);
+        tWaveBuffer first, second;
+        Point(&first, rest);
+        Point(&second, tone);
+        int64_t toneFrames = 0;
+        int64_t lastToneFrameAt = -1;
+        tClockedSink sink(
+            &random,
+            [&](int64_t time, int16_t left, int16_t) {
+                if (left != 2000) return;
+                ++toneFrames;
+                lastToneFrameAt = time;
+            },
+            0);
+        tWaveFeed feed;
+        feed.SetTailBytes(tClockedSink::kCapacity);
+        feed.SetLeadBytes(tClockedSink::kLeadBytes);
+        ASSERT_TRUE(feed.Queue(&first));
+        ASSERT_TRUE(feed.Queue(&second));
+        feed.Pump(sink);
+        // Held up for 100 ms, then visiting every 4 ms while the feed is busy.
+        int64_t now = kStallEnd;
+        sink.AdvanceTo(now);
+        ASSERT_LT(toneFrames, kToneFrames) << "the stall cuts the sound";
+        while (feed.Pump(sink)) sink.AdvanceTo(now += 4 * kFramesPerMs);
+        sink.AdvanceTo(600 * kFramesPerMs);
+        EXPECT_EQ(toneFrames, kToneFrames) << "seed " << seed;
+        EXPECT_LT(lastToneFrameAt, kStallEnd + 100 * kFramesPerMs) << "seed " << seed;
     }
 }
 

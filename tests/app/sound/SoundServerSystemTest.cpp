@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -65,9 +66,28 @@ bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-// Starts a program with its output to a file descriptor (or /dev/null for -1); 0 on failure.
+// A machine whose processors are all busy holds up a thread of normal priority for tens of
+// milliseconds when it wakes: the sound server's main thread, the recorder and every thread of
+// the emulator between a key and its sound. Where the test may (as root, or within a real-time
+// limit), they run round-robin at real-time priorities, the server's parts and the recorder
+// above the emulator, so that what is measured is the unit's own timing; elsewhere they run as
+// they are, and the test wants a quiet machine.
+constexpr int kServerPriority = 5;
+constexpr int kRecorderPriority = 4;
+constexpr int kEmulatorPriority = 1;
+
+// Moves a thread (0: the calling one, and the threads it makes later) to the real-time priority
+// where it may.
+void SetRealTimePriority(pid_t thread, int priority) {
+    sched_param param{};
+    param.sched_priority = priority;
+    sched_setscheduler(thread, SCHED_RR, &param);
+}
+
+// Starts a program with its output to a file descriptor (or /dev/null for -1), at the
+// real-time priority where it may (0: as the test runs); 0 on failure.
 pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            int output) {
+            int output, int priority = 0) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -82,8 +102,20 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::st
         posix_spawn_file_actions_adddup2(&actions, output, 1);
     else
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (priority > 0) {
+        sched_param param{};
+        param.sched_priority = priority;
+        posix_spawnattr_setschedpolicy(&attributes, SCHED_RR);
+        posix_spawnattr_setschedparam(&attributes, &param);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSCHEDULER);
+    }
     pid_t pid = 0;
-    const int result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    int result = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    if (result == EPERM && priority > 0)
+        result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return result == 0 ? pid : 0;
 }
@@ -117,7 +149,7 @@ public:
             << " channels=2 norewinds=1\nset-default-sink capture\n";
         // Running as root is allowed for a daemon of the user's kind (--system=false); it only
         // warns. No D-Bus, no exit when idle. It raises its priority where it may, as a
-        // desktop's daemon does, so that a busy machine holds it up no more than a real one.
+        // desktop's daemon does.
         mPid =
             Spawn({"pulseaudio", "-n", "-F", mFolder + "/server.pa", "--daemonize=no",
                    "--system=false", "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=yes",
@@ -132,8 +164,14 @@ public:
                 return _Fail("pulseaudio ended at once: " + _Log());
             }
             if (std::system(("pactl --server=" + Address() + " info > /dev/null 2>&1").c_str()) ==
-                0)
+                0) {
+                // The daemon gives only its sink's thread a real-time priority; its main thread,
+                // which passes the stream's requests on, gets one here.
+                for (const auto& thread :
+                     std::filesystem::directory_iterator("/proc/" + std::to_string(mPid) + "/task"))
+                    SetRealTimePriority(std::stoi(thread.path().filename()), kServerPriority);
                 return true;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return _Fail("pulseaudio does not answer: " + _Log());
@@ -192,7 +230,7 @@ public:
         mPid = Spawn({"parecord", "--server=" + server.Address(), "--device=capture.monitor",
                       "--raw", "--format=s16le", "--rate=" + std::to_string(kRate), "--channels=1",
                       "--latency-msec=5"},
-                     server.Environment(), pipe[1]);
+                     server.Environment(), pipe[1], kRecorderPriority);
         close(pipe[1]);
         if (mPid == 0) {
             close(pipe[0]);
@@ -360,9 +398,14 @@ void _KeysScenario() {
 // The emulator runs in a child process (it cannot start twice in one process); its standard
 // error must show no warning of Qt or of the sound server's client.
 void RunEmulatorOnTheServer() {
-    EXPECT_EXIT(RunEmulator(Folder() + "/WayfellTrek60", _KeysScenario), testing::ExitedWithCode(0),
-                testing::Not(testing::ContainsRegex("QBasicTimer|QObject|QThread|QEventLoop|"
-                                                    "QAudio|QIODevice|qt\\.|Stream error|pa_")));
+    EXPECT_EXIT(
+        {
+            SetRealTimePriority(0, kEmulatorPriority);
+            RunEmulator(Folder() + "/WayfellTrek60", _KeysScenario);
+        },
+        testing::ExitedWithCode(0),
+        testing::Not(testing::ContainsRegex("QBasicTimer|QObject|QThread|QEventLoop|"
+                                            "QAudio|QIODevice|qt\\.|Stream error|pa_")));
 }
 
 // From the key to the start of the sound, taking the recording's greatest lead.
