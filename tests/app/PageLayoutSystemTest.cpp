@@ -175,6 +175,82 @@ void _SimulatorScenario() {
     SwitchOff();
 }
 
+// ---- Lists and tree lists ---------------------------------------------------------------------
+
+// A row of the Data Viewer's tree (4, 20, 171 x 213, its empty caption row 17 pixels high): rows
+// 17 pixels apart from 2 pixels under the caption row, a group's name 2 pixels right of its
+// level's indent of 20, a field's name 22 pixels right of it, after its check box.
+tPlacedText TreeRow(int row, int level, bool group, const char* text) {
+    constexpr int kAreaLeft = 4 + 2, kFirstRowTop = 20 + 17 + 2;
+    return {kMenuFont, text, kAreaLeft + 20 * level + (group ? 2 : 22), kFirstRowTop + 17 * row + 2,
+            kTextTop};
+}
+
+// Whether the frame shows the text in the part of its row that the list's bottom edge leaves:
+// the row's text cut by the clip as the list draws it.
+bool CutRowShown(const QImage& frame, const QRect& visible, const tPlacedText& t) {
+    return frame_text::TextShown(frame, visible, t.text.c_str(), t.font, t.x, t.y, t.flags,
+                                 kTextsWrong);
+}
+
+void _ListsScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    CloseAll();
+    ToAdvancedMode(kNoMenuRow);
+    CloseAll();
+    // The map page's "Customize": the Data Viewer's tree shows each group of the fields once,
+    // closed, with nothing below the last.
+    ShowScreenWith(tMapPage::kWindow0Key);
+    Keys("M");
+    SelectMenuRow("Customize", kNoMenuRow);
+    Keys("N");
+    const std::vector<const char*> groups = {"GPS Data", "Navigation",      "Route Data",
+                                             "Time",     "Trip Calculator", "Miscellaneous Data"};
+    std::vector<tPlacedText> rows;
+    for (size_t k = 0; k < groups.size(); ++k)
+        rows.push_back(TreeRow(static_cast<int>(k), 1, true, groups[k]));
+    QImage frame = Frame();
+    ExpectTexts(frame, rows, "data_viewer");
+    const int belowTop = TreeRow(static_cast<int>(groups.size()), 1, true, "").y - 2;
+    for (int y = belowTop; y < belowTop + 17; ++y)
+        for (int x = 6; x <= 172; ++x)
+            if (frame.pixel(x, y) != frame.pixel(172, belowTop)) {
+                std::fprintf(stderr, "data viewer: a row below the groups at (%d, %d)\n", x, y);
+                frame.save("/tmp/page_texts_data_viewer.png");
+                _exit(kPixelsWrong);
+            }
+    // DOWN, RIGHT opens "Navigation": its eight fields follow it, and the twelfth row, "Time",
+    // is drawn cut by the tree's bottom edge at row 230.
+    Keys("D R");
+    frame = Frame();
+    ExpectTexts(frame,
+                {TreeRow(1, 1, true, "Navigation"), TreeRow(2, 2, false, "Bearing"),
+                 TreeRow(9, 2, false, "Steer Arrow"), TreeRow(10, 1, true, "Route Data")},
+                "data_viewer_open");
+    if (!CutRowShown(frame, QRect(QPoint(27, 226), QPoint(161, 230)),
+                     TreeRow(11, 1, true, "Time"))) {
+        std::fprintf(stderr, "data viewer: the cut row \"Time\" is not shown\n");
+        frame.save("/tmp/page_texts_data_viewer_open.png");
+        _exit(kTextsWrong);
+    }
+    CloseAll();
+
+    // The Language list (8, 16, 165 x 177 under its empty caption row) has room for nine whole
+    // rows; the tenth, "Suomi", is drawn cut by the list's bottom edge at row 190.
+    MainMenuPath({"System Setup", "Set Language"}, kNoMenuRow);
+    Keys("N");
+    frame = Frame();
+    const tPlacedText suomi{kMenuFont, "Suomi", 8 + 4, 16 + 17 + 3 + 17 * 9, kTextTop};
+    if (!CutRowShown(frame, QRect(QPoint(10, 188), QPoint(159, 190)), suomi)) {
+        std::fprintf(stderr, "language: the cut row \"Suomi\" is not shown\n");
+        frame.save("/tmp/page_texts_language.png");
+        _exit(kTextsWrong);
+    }
+    CloseAll();
+    SwitchOff();
+}
+
 // ---- Select Symbol ----------------------------------------------------------------------------
 
 void _OpenDeleteIcons(int32_t) {
@@ -299,6 +375,10 @@ TEST(PageLayoutSystem, MenuRowsAndDropDownValuesShowTheirWholeTextsInTheirFonts)
 
 TEST(PageLayoutSystem, MapFrameAndDataBoxesWhileSimulating) {
     ExpectScenarioPasses("page_texts_simulator", _SimulatorScenario);
+}
+
+TEST(PageLayoutSystem, ListsAndTreeListsShowTheirRowsDownToTheirBottomEdge) {
+    ExpectScenarioPasses("page_texts_lists", _ListsScenario);
 }
 
 TEST(PageLayoutSystem, SelectSymbolCoversThePageBehindIt) {
