@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "FrameText.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsSettings.h"
+#include "graphics/pictures/BuiltinPictures.h"
 #include "plotter/pages/MapPage.h"
 #include "plotter/pages/NavigationPage.h"
 #include "windows/groups/GroupManagerClient.h"
@@ -251,6 +253,60 @@ void _ListsScenario() {
     SwitchOff();
 }
 
+// ---- The map page's north arrow -----------------------------------------------------------------
+
+// The position arrow of sector 0 (symbol 155), 23 x 23, as the picture table holds it; empty
+// when the picture is not that size.
+std::vector<uint8_t> gArrow;
+
+void _ReadArrow() {
+    gArrow.clear();
+    for (int32_t i = 0; i < BuiltinPictureCount(); ++i) {
+        if (BuiltinPictureInfo(i).uiSymbol != 155) continue;
+        const tBitmap& arrow = BuiltinPicture(i);
+        if (arrow.Width() == 23 && arrow.Height() == 23)
+            gArrow.assign(arrow.Pixels(), arrow.Pixels() + 23 * 23);
+    }
+}
+
+void _NorthArrowScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    CloseAll();
+    ToAdvancedMode(kNoMenuRow);
+    CloseAll();
+    ShowScreenWith(tMapPage::kWindow0Key);
+    // "Map Orientation", "Track Up": without a fix the map is not turned, and the north arrow
+    // points up 15 pixels above its "N" at (179 - 21, 239 - 25).
+    Keys("M");
+    SelectMenuRow("Map Orientation", kNoMenuRow);
+    Keys("N D N");
+    CloseAll();
+    ReadOnUnit(_ReadArrow, kNoPage);
+    const QImage frame = RepaintedFrame();
+    // The arrow is the picture of 23 x 23 pixels centred there: its black pixels black, its
+    // grey ones in one grey.
+    constexpr int kLeft = 158 - 11, kTop = 199 - 11;
+    bool shown = gArrow.size() == 23 * 23;
+    std::optional<QRgb> grey;
+    for (int y = 0; shown && y < 23; ++y)
+        for (int x = 0; shown && x < 23; ++x) {
+            const uint8_t value = gArrow[y * 23 + x];
+            const QRgb pixel = frame.pixel(kLeft + x, kTop + y);
+            if (value == 0) shown = qGray(pixel) == 0;
+            if (value == 8) {
+                if (!grey) grey = pixel;
+                shown = pixel == *grey && qGray(pixel) != 0;
+            }
+        }
+    if (!shown) {
+        std::fprintf(stderr, "north arrow: not the 23 x 23 arrow at (158, 199)\n");
+        frame.save("/tmp/page_texts_north_arrow.png");
+        _exit(kPixelsWrong);
+    }
+    SwitchOff();
+}
+
 // ---- Select Symbol ----------------------------------------------------------------------------
 
 void _OpenDeleteIcons(int32_t) {
@@ -379,6 +435,10 @@ TEST(PageLayoutSystem, MapFrameAndDataBoxesWhileSimulating) {
 
 TEST(PageLayoutSystem, ListsAndTreeListsShowTheirRowsDownToTheirBottomEdge) {
     ExpectScenarioPasses("page_texts_lists", _ListsScenario);
+}
+
+TEST(PageLayoutSystem, TheMapsNorthArrowIsTheWholePositionArrow) {
+    ExpectScenarioPasses("page_texts_north_arrow", _NorthArrowScenario);
 }
 
 TEST(PageLayoutSystem, SelectSymbolCoversThePageBehindIt) {
