@@ -207,7 +207,7 @@ void _ArrowHead(tPictureCanvas& c) {
 constexpr int16_t kPositionArrowSize = 23;
 template <int kHeading>
 void _PositionArrow(tPictureCanvas& c) {
-    static constexpr tPicturePoint kMaster[] = {{0, -11}, {7.5, 8.3}, {0, 3.5}, {-7.5, 8.3}};
+    static constexpr tPicturePoint kMaster[] = {{0, -11}, {7.3, 8.7}, {0, 4.6}, {-7.3, 8.7}};
     constexpr double kCentre = kPositionArrowSize / 2.0;
     const double angle = kHeading * 22.5 * 3.14159265358979323846 / 180.0;
     const double cs = std::cos(angle), sn = std::sin(angle);
