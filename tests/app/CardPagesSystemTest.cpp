@@ -3,7 +3,8 @@
 // the "Unrecognized MMC card format" notice at start-up, and "MMC Card Info", "Yes" formats the
 // card so that fsck.fat finds it clean and mlabel reads "CARD 1". A format the card refuses
 // (chart files on it, or its write protection) says why and leaves every byte of the card as
-// it was; an unlabelled mkfs.fat card formats as "Card 1" and lists no files afterwards.
+// it was; an unlabelled mkfs.fat card formats as "Card 1" and lists no files afterwards. An
+// illegal label is refused before the format's question and stays in the entry for correction.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,7 @@ enum : int {
     kNoReason = 66,
     kFormatFailed = 67,
     kNoCard = 68,
+    kWrongLabel = 69,
 };
 
 const QRect kWholeScreen(QPoint(0, 0), QPoint(179, 239));
@@ -248,6 +250,56 @@ void _RefusedFormatScenario() {
     SwitchOff();
 }
 
+// The label entry of the information page (3, 20, 174 x 39): its field under the caption row.
+const QRect kLabelField(QPoint(3, 37), QPoint(176, 58));
+
+// Exits unless the frame shows the error box that refuses an illegal label.
+void _ExpectIllegalLabelBox(const char* where) {
+    const QImage box = Frame();
+    _KeepFrame(box, where);
+    if (_Top().second != 10002 || !_CheckOnUnit([&] {
+            return frame_text::ShowsMessageBox(
+                box, tString("Error"),
+                tString("The device name you entered is not legal.\nCertain punctuation "
+                        "marks are not allowed."));
+        })) {
+        std::fprintf(stderr, "%s: no box refusing the label\n", where);
+        _exit(kNoReason);
+    }
+}
+
+// Exits unless the information page is on top and its entry shows the label as typed.
+void _ExpectTypedLabel(const char* label, const char* where) {
+    const QImage frame = Frame();
+    _KeepFrame(frame, where);
+    if (_Top().second != 10009 || _TopLabel() != label || !_CheckOnUnit([&] {
+            return frame_text::FindLine(frame, 11, tString(label), kLabelField).has_value();
+        })) {
+        std::fprintf(stderr, "%s: the entry holds '%s'\n", where, _TopLabel().c_str());
+        _exit(kWrongLabel);
+    }
+}
+
+void _IllegalLabelScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    _OpenBrowseFilesListing("City.qv7");
+    _OpenCardInfo();
+    // ENT, UP 11 times to "K", RIGHT, DOWN 12 times to ".", ENT: the card refuses the label.
+    Keys("N U11 R D12 N");
+    _ExpectIllegalLabelBox("label_refused");
+    Keys("E");
+    _ExpectTypedLabel("K.", "label_kept");
+    // "Format" refuses the label before it asks whether to erase the card, and the entry keeps
+    // it for correction.
+    Keys("D N");
+    _ExpectIllegalLabelBox("format_label_refused");
+    Keys("E");
+    _ExpectTypedLabel("K.", "format_label_kept");
+    Keys("E E");
+    SwitchOff();
+}
+
 void _UnlabelledCardScenario() {
     WaitForFirstFrame();
     StartProbe();
@@ -356,6 +408,13 @@ TEST(CardPagesSystemTest, AFormatRefusedForWriteProtectionSaysSoAndLeavesTheCard
     gWriteProtected = true;
     RunOnCardImage(
         "card_format_protected", _RefusedFormatScenario,
+        [](const std::string& folder) { return _PrepareToolCard(folder, nullptr); },
+        _ExpectCardUnchanged);
+}
+
+TEST(CardPagesSystemTest, AnIllegalLabelIsRefusedBeforeTheFormatQuestionAndKept) {
+    RunOnCardImage(
+        "card_format_illegal_label", _IllegalLabelScenario,
         [](const std::string& folder) { return _PrepareToolCard(folder, nullptr); },
         _ExpectCardUnchanged);
 }

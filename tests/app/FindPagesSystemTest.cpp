@@ -1,10 +1,14 @@
 // The find pages in the running unit: with three stored waypoints, the find menu's "My
 // Waypoints" opens the Find By popup, "Nearest" lists the waypoints by distance as the real
 // DataSearch answers, and ENTER opens the nearest one's information page.
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "FrameDriver.h"
+#include "FrameText.h"
 #include "base/Char16.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -28,6 +32,8 @@ enum : int {
     kWrongRows = 55,
     kNoInformationPage = 56,
     kWrongWaypoint = 57,
+    kNoFindByName = 58,
+    kWrongEntry = 59,
 };
 
 std::atomic<int> gTaskDone{0};
@@ -68,19 +74,21 @@ int32_t _TopKey() {
     return gValue.load();
 }
 
-// Three waypoints north of the present position, stored out of distance order.
-void _StoreThreeWaypoints(int32_t) {
+struct tStoredWaypoint {
+    const char* name;
+    double north;
+};
+const std::vector<tStoredWaypoint>* gWaypoints = nullptr;
+
+// The waypoints of gWaypoints, each its distance north of the present position.
+void _StoreWaypoints(int32_t) {
     tPosition present;
     {
         tMutexLock lock(NavigationMonitor().Mutex());
         present = NavigationMonitor().mValues.mPosition;
     }
-    const struct {
-        const char* name;
-        double north;
-    } rows[] = {{"FAR", 0.0030}, {"NEAR", 0.0010}, {"MID", 0.0020}};
     tDataStorageClient store;
-    for (const auto& row : rows) {
+    for (const tStoredWaypoint& row : *gWaypoints) {
         tWaypoint waypoint;
         waypoint.mName = tString(row.name);
         waypoint.mPosition =
@@ -154,7 +162,11 @@ void _NearestWaypointsScenario() {
     StartProbe();
     // The unit starts in easy mode, whose find menu and searches know only the home waypoint.
     Keys("M D10 N L N");
-    _RunTask(_StoreThreeWaypoints);
+    // Three waypoints north of the present position, stored out of distance order.
+    const std::vector<tStoredWaypoint> waypoints = {
+        {"FAR", 0.0030}, {"NEAR", 0.0010}, {"MID", 0.0020}};
+    gWaypoints = &waypoints;
+    _RunTask(_StoreWaypoints);
     Keys("W");
     _RunTask(_ChooseMyWaypoints);
     if (gValue.load() != 0) _exit(kNoMenuRow);
@@ -185,8 +197,56 @@ void _NearestWaypointsScenario() {
     SwitchOff();
 }
 
+// Find By Name over the waypoints "001" and "002": once ENT moves the focus to the list, the
+// entry above it shows the selected row's whole name, its leading zeros included, from the
+// field's left edge, and DOWN puts the next row's name there.
+void _NumberedNamesScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    ToAdvancedMode(kNoMenuRow);
+    const std::vector<tStoredWaypoint> waypoints = {{"001", 0.0010}, {"002", 0.0020}};
+    gWaypoints = &waypoints;
+    _RunTask(_StoreWaypoints);
+    Keys("W");
+    SelectMenuRow("My Waypoints", kNoMenuRow);
+    Keys("N");
+    if (_TopKey() != 12037) _exit(kNoFindBy);
+    Keys("D N");
+    if (_TopKey() != 12039) _exit(kNoFindByName);
+    // The entry's field: 5, 5, 170 x 39 under its caption row; its text starts 3 pixels in.
+    const QRect field(QPoint(5, 22), QPoint(174, 43));
+    const auto expectName = [&](const char* name) {
+        const QImage frame = Frame();
+        std::optional<QPoint> at;
+        int inkLeft = 0;  // the first glyph column's distance from the pen
+        ReadOnUnit(
+            [&] {
+                const tString text(name);
+                at = frame_text::FindLine(frame, 11, text, field);
+                const frame_text::tInk ink = frame_text::InkOf(11, text);
+                inkLeft = ink.width;
+                for (const QPoint& p : ink.glyph) inkLeft = std::min(inkLeft, p.x());
+            },
+            kWrongEntry);
+        if (!at || at->x() != 8 + inkLeft) {
+            std::fprintf(stderr, "the entry does not show \"%s\" from its left edge\n", name);
+            frame.save((std::string("/tmp/find_by_name_") + name + ".png").c_str());
+            _exit(kWrongEntry);
+        }
+    };
+    Keys("N");
+    expectName("001");
+    Keys("D");
+    expectName("002");
+    SwitchOff();
+}
+
 TEST(FindPagesSystemTest, MyWaypointsNearestListsByDistanceAndOpensTheNearest) {
     ExpectScenarioPasses("find_nearest_waypoints", _NearestWaypointsScenario);
+}
+
+TEST(FindPagesSystemTest, FindByNameShowsTheSelectedRowsWholeNameInTheEntry) {
+    ExpectScenarioPasses("find_by_name_numbers", _NumberedNamesScenario);
 }
 
 }  // namespace

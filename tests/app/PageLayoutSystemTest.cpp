@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "FrameText.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsSettings.h"
+#include "graphics/pictures/BuiltinPictures.h"
 #include "plotter/pages/MapPage.h"
 #include "plotter/pages/NavigationPage.h"
 #include "windows/groups/GroupManagerClient.h"
@@ -175,6 +177,136 @@ void _SimulatorScenario() {
     SwitchOff();
 }
 
+// ---- Lists and tree lists ---------------------------------------------------------------------
+
+// A row of the Data Viewer's tree (4, 20, 171 x 213, its empty caption row 17 pixels high): rows
+// 17 pixels apart from 2 pixels under the caption row, a group's name 2 pixels right of its
+// level's indent of 20, a field's name 22 pixels right of it, after its check box.
+tPlacedText TreeRow(int row, int level, bool group, const char* text) {
+    constexpr int kAreaLeft = 4 + 2, kFirstRowTop = 20 + 17 + 2;
+    return {kMenuFont, text, kAreaLeft + 20 * level + (group ? 2 : 22), kFirstRowTop + 17 * row + 2,
+            kTextTop};
+}
+
+// Whether the frame shows the text in the part of its row that the list's bottom edge leaves:
+// the row's text cut by the clip as the list draws it.
+bool CutRowShown(const QImage& frame, const QRect& visible, const tPlacedText& t) {
+    return frame_text::TextShown(frame, visible, t.text.c_str(), t.font, t.x, t.y, t.flags,
+                                 kTextsWrong);
+}
+
+void _ListsScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    CloseAll();
+    ToAdvancedMode(kNoMenuRow);
+    CloseAll();
+    // The map page's "Customize": the Data Viewer's tree shows each group of the fields once,
+    // closed, with nothing below the last.
+    ShowScreenWith(tMapPage::kWindow0Key);
+    Keys("M");
+    SelectMenuRow("Customize", kNoMenuRow);
+    Keys("N");
+    const std::vector<const char*> groups = {"GPS Data", "Navigation",      "Route Data",
+                                             "Time",     "Trip Calculator", "Miscellaneous Data"};
+    std::vector<tPlacedText> rows;
+    for (size_t k = 0; k < groups.size(); ++k)
+        rows.push_back(TreeRow(static_cast<int>(k), 1, true, groups[k]));
+    QImage frame = Frame();
+    ExpectTexts(frame, rows, "data_viewer");
+    const int belowTop = TreeRow(static_cast<int>(groups.size()), 1, true, "").y - 2;
+    for (int y = belowTop; y < belowTop + 17; ++y)
+        for (int x = 6; x <= 172; ++x)
+            if (frame.pixel(x, y) != frame.pixel(172, belowTop)) {
+                std::fprintf(stderr, "data viewer: a row below the groups at (%d, %d)\n", x, y);
+                frame.save("/tmp/page_texts_data_viewer.png");
+                _exit(kPixelsWrong);
+            }
+    // DOWN, RIGHT opens "Navigation": its eight fields follow it, and the twelfth row, "Time",
+    // is drawn cut by the tree's bottom edge at row 230.
+    Keys("D R");
+    frame = Frame();
+    ExpectTexts(frame,
+                {TreeRow(1, 1, true, "Navigation"), TreeRow(2, 2, false, "Bearing"),
+                 TreeRow(9, 2, false, "Steer Arrow"), TreeRow(10, 1, true, "Route Data")},
+                "data_viewer_open");
+    if (!CutRowShown(frame, QRect(QPoint(27, 226), QPoint(161, 230)),
+                     TreeRow(11, 1, true, "Time"))) {
+        std::fprintf(stderr, "data viewer: the cut row \"Time\" is not shown\n");
+        frame.save("/tmp/page_texts_data_viewer_open.png");
+        _exit(kTextsWrong);
+    }
+    CloseAll();
+
+    // The Language list (8, 16, 165 x 177 under its empty caption row) has room for nine whole
+    // rows; the tenth, "Suomi", is drawn cut by the list's bottom edge at row 190.
+    MainMenuPath({"System Setup", "Set Language"}, kNoMenuRow);
+    Keys("N");
+    frame = Frame();
+    const tPlacedText suomi{kMenuFont, "Suomi", 8 + 4, 16 + 17 + 3 + 17 * 9, kTextTop};
+    if (!CutRowShown(frame, QRect(QPoint(10, 188), QPoint(159, 190)), suomi)) {
+        std::fprintf(stderr, "language: the cut row \"Suomi\" is not shown\n");
+        frame.save("/tmp/page_texts_language.png");
+        _exit(kTextsWrong);
+    }
+    CloseAll();
+    SwitchOff();
+}
+
+// ---- The map page's north arrow -----------------------------------------------------------------
+
+// The position arrow of sector 0 (symbol 155), 23 x 23, as the picture table holds it; empty
+// when the picture is not that size.
+std::vector<uint8_t> gArrow;
+
+void _ReadArrow() {
+    gArrow.clear();
+    for (int32_t i = 0; i < BuiltinPictureCount(); ++i) {
+        if (BuiltinPictureInfo(i).uiSymbol != 155) continue;
+        const tBitmap& arrow = BuiltinPicture(i);
+        if (arrow.Width() == 23 && arrow.Height() == 23)
+            gArrow.assign(arrow.Pixels(), arrow.Pixels() + 23 * 23);
+    }
+}
+
+void _NorthArrowScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    CloseAll();
+    ToAdvancedMode(kNoMenuRow);
+    CloseAll();
+    ShowScreenWith(tMapPage::kWindow0Key);
+    // "Map Orientation", "Track Up": without a fix the map is not turned, and the north arrow
+    // points up 15 pixels above its "N" at (179 - 21, 239 - 25).
+    Keys("M");
+    SelectMenuRow("Map Orientation", kNoMenuRow);
+    Keys("N D N");
+    CloseAll();
+    ReadOnUnit(_ReadArrow, kNoPage);
+    const QImage frame = RepaintedFrame();
+    // The arrow is the picture of 23 x 23 pixels centred there: its black pixels black, its
+    // grey ones in one grey.
+    constexpr int kLeft = 158 - 11, kTop = 199 - 11;
+    bool shown = gArrow.size() == 23 * 23;
+    std::optional<QRgb> grey;
+    for (int y = 0; shown && y < 23; ++y)
+        for (int x = 0; shown && x < 23; ++x) {
+            const uint8_t value = gArrow[y * 23 + x];
+            const QRgb pixel = frame.pixel(kLeft + x, kTop + y);
+            if (value == 0) shown = qGray(pixel) == 0;
+            if (value == 8) {
+                if (!grey) grey = pixel;
+                shown = pixel == *grey && qGray(pixel) != 0;
+            }
+        }
+    if (!shown) {
+        std::fprintf(stderr, "north arrow: not the 23 x 23 arrow at (158, 199)\n");
+        frame.save("/tmp/page_texts_north_arrow.png");
+        _exit(kPixelsWrong);
+    }
+    SwitchOff();
+}
+
 // ---- Select Symbol ----------------------------------------------------------------------------
 
 void _OpenDeleteIcons(int32_t) {
@@ -299,6 +431,14 @@ TEST(PageLayoutSystem, MenuRowsAndDropDownValuesShowTheirWholeTextsInTheirFonts)
 
 TEST(PageLayoutSystem, MapFrameAndDataBoxesWhileSimulating) {
     ExpectScenarioPasses("page_texts_simulator", _SimulatorScenario);
+}
+
+TEST(PageLayoutSystem, ListsAndTreeListsShowTheirRowsDownToTheirBottomEdge) {
+    ExpectScenarioPasses("page_texts_lists", _ListsScenario);
+}
+
+TEST(PageLayoutSystem, TheMapsNorthArrowIsTheWholePositionArrow) {
+    ExpectScenarioPasses("page_texts_north_arrow", _NorthArrowScenario);
 }
 
 TEST(PageLayoutSystem, SelectSymbolCoversThePageBehindIt) {

@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "base/Char16.h"
+#include "graphics/controls/WindowLayoutRecord.h"
 #include "windows/base/Window.h"
 
 namespace {
@@ -69,6 +70,36 @@ std::string _Part(const tTextScope& scope) {
     if (scope.part == tTextScope::kHelpPart) return "help";
     if (scope.part < 0) return "window";
     return "control " + std::to_string(scope.part) + " type " + std::to_string(scope.controlType);
+}
+
+// A list's last row, drawn down to the list's bottom edge and cut by it, as the lists draw
+// their rows: a row text of a list control (a list box, a drop-down's popup list, a column list
+// or a tree list) cut only at the bottom of its clip, below another row of the same column
+// whose clip is taller.
+template <class tTexts>
+bool _CutByListBottom(const tTexts& texts, size_t i) {
+    const tDrawnText& t = texts[i].drawn;
+    switch (t.scope.controlType) {
+        case kLayoutDropDown:
+        case kLayoutListBox:
+        case kLayoutColumnList:
+        case kLayoutTreeList:
+            break;
+        default:
+            return false;
+    }
+    for (const tScreenRect& line : t.lines)
+        if (line.left < t.clip.left || line.right > t.clip.right || line.top < t.clip.top)
+            return false;
+    const int height = t.clip.bottom - t.clip.top;
+    for (const auto& other : texts) {
+        const tDrawnText& above = other.drawn;
+        if (above.scope.part == t.scope.part && above.surface == t.surface &&
+            above.clip.left == t.clip.left && above.clip.right == t.clip.right &&
+            above.clip.bottom < t.clip.top && above.clip.bottom - above.clip.top > height)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -143,7 +174,7 @@ std::vector<tTextFinding> tTextFitCheck::Findings() const {
                 if (!_Empty(visible)) shown[i].push_back(visible);
                 cut = cut || !_Inside(line, d.clip);
             }
-            if (cut && !shown[i].empty())
+            if (cut && !shown[i].empty() && !_CutByListBottom(texts, i))
                 findings.push_back(finding(tTextFinding::kCut, texts[i], d.lines.front()));
         }
         for (size_t i = 0; i < texts.size(); ++i) {

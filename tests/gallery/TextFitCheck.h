@@ -2,8 +2,9 @@
 // is on the screen, each text that its control (or window, or title bar) cuts off and each two
 // texts of one window drawn over each other (popup help, in its own box over the window, is
 // not over what it covers). A text that lies wholly outside its clip is not seen and not
-// counted. Findings are named by the class of the window that drew the text, so
-// that a list of known ones reads the same in every language's walk.
+// counted; nor is a list's last row, which the lists draw cut by their bottom edge. Findings are
+// named by the class of the window that drew the text, so that a list of known ones reads the
+// same in every language's walk.
 #pragma once
 
 #include <map>

@@ -205,12 +205,10 @@ void tListBoxControl::Paint(bool active) {
     mContext.SetPaletteColor(14, 20);
     mContext.SetPaletteColor(15, 21);
     int32_t y = f + 3;
-    // Only whole rows are drawn: a row the area's bottom would cut is never selected (the list
-    // scrolls by whole rows) and would show as a strip of cut-off text.
-    for (int32_t row = mTopRow; row < mCount && y + mRowHeight - 2 <= areaBottom && mRowHeight > 0;
-         ++row) {
+    // Rows are drawn down to the area's bottom, the last one cut by it.
+    for (int32_t row = mTopRow; row < mCount && y <= areaBottom && mRowHeight > 0; ++row) {
         int32_t boxTop = std::max(y - 1, f + 2);
-        int32_t boxBottom = y + mRowHeight - 2;
+        int32_t boxBottom = std::min(y + mRowHeight - 2, areaBottom);
         mContext.SetClipRect({static_cast<int16_t>(areaLeft), static_cast<int16_t>(boxTop),
                               static_cast<int16_t>(areaRight), static_cast<int16_t>(boxBottom)});
         int32_t flags = kTextTopAtY;

@@ -419,9 +419,9 @@ void tTreeListControl::Paint(bool active) {
     int32_t indent = mFlat ? 0 : kTreeIndent;
     for (int32_t row = mTopRow; row < static_cast<int32_t>(nodes.size()) && mRowHeight > 0; ++row) {
         int32_t rowTop = top + 2 + (row - mTopRow) * mRowHeight;
-        // Only whole rows are drawn, as the list scrolls by whole rows.
-        int32_t rowBottom = rowTop + mRowHeight - 1;
-        if (rowBottom > area.bottom) break;
+        // Rows are drawn down to the area's bottom, the last one cut by it.
+        if (rowTop > area.bottom) break;
+        int32_t rowBottom = std::min<int32_t>(rowTop + mRowHeight - 1, area.bottom);
         mContext.SetClipRect({area.left, _I16(rowTop), area.right, _I16(rowBottom)});
         const tTreeNode* node = nodes[row];
         int32_t flags = kTextTopAtY;

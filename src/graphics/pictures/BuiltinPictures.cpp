@@ -203,11 +203,11 @@ void _ArrowHead(tPictureCanvas& c) {
 
 // The position arrow: one master pointing up, turned clockwise in steps of 22.5 degrees. It is
 // black with its right half grey inside a black edge, so that the heading reads at a glance.
-// At 15 pixels it fits a list row of font 11 (17 pixels), where it marks the active item.
-constexpr int16_t kPositionArrowSize = 15;
+// Its points lie within the picture's inscribed circle, so that no heading cuts it.
+constexpr int16_t kPositionArrowSize = 23;
 template <int kHeading>
 void _PositionArrow(tPictureCanvas& c) {
-    static constexpr tPicturePoint kMaster[] = {{0, -7.2}, {5.4, 6.5}, {0, 2.7}, {-5.4, 6.5}};
+    static constexpr tPicturePoint kMaster[] = {{0, -11}, {7.3, 8.7}, {0, 4.6}, {-7.3, 8.7}};
     constexpr double kCentre = kPositionArrowSize / 2.0;
     const double angle = kHeading * 22.5 * 3.14159265358979323846 / 180.0;
     const double cs = std::cos(angle), sn = std::sin(angle);
@@ -353,22 +353,22 @@ constexpr tPictureRow kPictures[] = {
     _Palette("tab filled",             7, 12,  64, _TabFilled),
     _Palette("tab outline",            7, 12,  63, _TabOutline),
     _Palette("small triangle",         3,  2,  65, _SmallDown),
-    _Grey   ("position arrow 0",      15, 15, 155, _PositionArrow<0>),
-    _Grey   ("position arrow 1",      15, 15, 156, _PositionArrow<1>),
-    _Grey   ("position arrow 2",      15, 15, 157, _PositionArrow<2>),
-    _Grey   ("position arrow 3",      15, 15, 158, _PositionArrow<3>),
-    _Grey   ("position arrow 4",      15, 15, 159, _PositionArrow<4>),
-    _Grey   ("position arrow 5",      15, 15, 160, _PositionArrow<5>),
-    _Grey   ("position arrow 6",      15, 15, 161, _PositionArrow<6>),
-    _Grey   ("position arrow 7",      15, 15, 162, _PositionArrow<7>),
-    _Grey   ("position arrow 8",      15, 15, 163, _PositionArrow<8>),
-    _Grey   ("position arrow 9",      15, 15, 164, _PositionArrow<9>),
-    _Grey   ("position arrow 10",     15, 15, 165, _PositionArrow<10>),
-    _Grey   ("position arrow 11",     15, 15, 166, _PositionArrow<11>),
-    _Grey   ("position arrow 12",     15, 15, 167, _PositionArrow<12>),
-    _Grey   ("position arrow 13",     15, 15, 168, _PositionArrow<13>),
-    _Grey   ("position arrow 14",     15, 15, 169, _PositionArrow<14>),
-    _Grey   ("position arrow 15",     15, 15, 170, _PositionArrow<15>),
+    _Grey   ("position arrow 0",      23, 23, 155, _PositionArrow<0>),
+    _Grey   ("position arrow 1",      23, 23, 156, _PositionArrow<1>),
+    _Grey   ("position arrow 2",      23, 23, 157, _PositionArrow<2>),
+    _Grey   ("position arrow 3",      23, 23, 158, _PositionArrow<3>),
+    _Grey   ("position arrow 4",      23, 23, 159, _PositionArrow<4>),
+    _Grey   ("position arrow 5",      23, 23, 160, _PositionArrow<5>),
+    _Grey   ("position arrow 6",      23, 23, 161, _PositionArrow<6>),
+    _Grey   ("position arrow 7",      23, 23, 162, _PositionArrow<7>),
+    _Grey   ("position arrow 8",      23, 23, 163, _PositionArrow<8>),
+    _Grey   ("position arrow 9",      23, 23, 164, _PositionArrow<9>),
+    _Grey   ("position arrow 10",     23, 23, 165, _PositionArrow<10>),
+    _Grey   ("position arrow 11",     23, 23, 166, _PositionArrow<11>),
+    _Grey   ("position arrow 12",     23, 23, 167, _PositionArrow<12>),
+    _Grey   ("position arrow 13",     23, 23, 168, _PositionArrow<13>),
+    _Grey   ("position arrow 14",     23, 23, 169, _PositionArrow<14>),
+    _Grey   ("position arrow 15",     23, 23, 170, _PositionArrow<15>),
     _Palette("dot",                    2,  2,   0, _Dot2),
     _Palette("big dot",                4,  4,   1, _Dot4),
     _Palette("page up",                7,  4,   8, _PageUp),

@@ -28,7 +28,7 @@ using P = tAddressesPage;
 // clang-format off
 constexpr tWindowLayoutRecord kLayout[P::kSlotCount] = {
     //type              slot      up  down left right param font pct x   y    w    h  caption      help
-    {kLayoutColumnList, P::kList, -1, -1,  -1,  -1,   0,    11,  0, 3, 15, 174, 222, &kEmptyText, nullptr},
+    {kLayoutColumnList, P::kList, -1, -1,  -1,  -1,   1,    11,  0, 3, 15, 174, 222, &kEmptyText, nullptr},
     {kLayoutTitle,      P::kTitle, -1, -1, -1,  -1,   0,    11,  0, 0,  0,   0,   0, &kTitleText, nullptr},
 };
 // clang-format on

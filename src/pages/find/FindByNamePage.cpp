@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ByteStream.h"
+#include "base/Char16.h"
 #include "base/Languages.h"
 #include "base/SortedList.h"
 #include "base/TextCatalogue.h"
@@ -55,6 +56,7 @@ constexpr int32_t kUserWaypointKind = 0;
 constexpr int32_t kRowFont = 11;
 constexpr int16_t kRowRight = 360;
 constexpr int16_t kEntryLength = 100;
+constexpr int32_t kZeroCell = tChar16::Make('0');
 constexpr int16_t kSymbolRight = 19;
 constexpr int16_t kSymbolRowHeight = 15;
 constexpr int32_t kMiddleRow = 100;
@@ -121,7 +123,8 @@ void tFindByNamePage::InitControls() {
     if (tTextEntryControl* entry = Entry()) {
         entry->mHighlightCaption = false;
         entry->mLanguage = mLanguage;
-        const tEntrySegment segment{0, kEntryLength, 0, kEntryLength, 0};
+        // Leading zeros of a name ("001") show as the zero digits they are.
+        const tEntrySegment segment{0, kEntryLength, 0, kEntryLength, kZeroCell};
         entry->SetSegments(&segment, 1);
     }
     if (tColumnList* list = List()) {

@@ -97,11 +97,17 @@ void tDataViewerPage::InitControls() {
     tree->SetRowFont(kTreeFont);
     tree->mConfirmOnEnter = true;
     tree->SetCheckLimit(static_cast<int16_t>(mLimit));
+    // Each group's node is added with its first offered field: a node added under its own
+    // name stands at the top level, so adding it again would give the group a second row.
+    bool groupAdded[kDataFieldGroupCount] = {};
     for (int32_t id = kFirstDataField; id <= kLastDataField; ++id) {
         if (!DataFieldAvailable(id, mGroup, 0, 0, 0, kPlace, mDateKnown)) continue;
         const tDataFieldDef& def = DataFieldDef(id);
         const tString group(DataFieldGroupRow(def.group).name[mLanguage]);
-        tree->AddChildNode(group, group, true, false);
+        if (!groupAdded[def.group]) {
+            tree->AddChildNode(group, group, true, false);
+            groupAdded[def.group] = true;
+        }
         tree->AddChildNode(tString(def.name[mLanguage]), group, false, _InSet(mSet, id));
     }
     // The tree takes the arrow keys and ENT at once.

@@ -129,6 +129,13 @@ void tCardInfoPage::OnControlChanged(int16_t slot) {
 
 void tCardInfoPage::OnButtonPressed(int16_t slot) {
     if (slot != kFormat) return;
+    // A label the format would refuse is refused before the question that all data will be
+    // erased; the entry keeps it for correction.
+    const tString label = EnteredLabel();
+    if (!_Blank(label) && !CardStorage().FormatLabelAllowed(label)) {
+        _ShowError(UiText(kIllegalLabel, mLanguage));
+        return;
+    }
     mAsking = true;
     mBoxText = UiText(kFormatQuestion, mLanguage);
     ShowMessageBox(tRefPtr<tWindow>(this), UiText(kWarning, mLanguage), mBoxText,

@@ -1,5 +1,6 @@
 #include "pages/storage/CardStorage.h"
 
+#include "storage/devices/FatVolumeDevice.h"
 #include "storage/flash/FileStream.h"
 #include "storage/flash/FlashClient.h"
 #include "storage/store/DataStorageClient.h"
@@ -56,6 +57,10 @@ int32_t tCardStorage::IsValidFileName(int16_t slot, const tString& name) {
 
 int32_t tCardStorage::FormatVolume(int16_t slot, const tString& label) {
     return tFlashClient().RequestFormatVolume(slot, label);
+}
+
+bool tCardStorage::FormatLabelAllowed(const tString& label) {
+    return tFatVolumeDevice::FormatLabelAllowed(label);
 }
 
 int32_t tCardStorage::SetVolumeName(int16_t slot, const tString& label) {

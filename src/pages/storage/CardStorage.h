@@ -25,6 +25,8 @@ public:
     // 0 when the device takes the name.
     virtual int32_t IsValidFileName(int16_t slot, const tString& name);
     virtual int32_t FormatVolume(int16_t slot, const tString& label);
+    // Whether a format takes the label (false for a label FormatVolume refuses as illegal).
+    virtual bool FormatLabelAllowed(const tString& label);
     virtual int32_t SetVolumeName(int16_t slot, const tString& label);
     // The catalogue id of the slot's file with exactly this name, -1 when there is none.
     virtual int32_t FindFile(int16_t slot, const tString& name);

@@ -329,6 +329,11 @@ tString& tFatVolumeDevice::GetVolumeName(tString& name) {
     return name;
 }
 
+bool tFatVolumeDevice::FormatLabelAllowed(const tString& label) {
+    std::string text;
+    return _ToLatin1(label, text) && FatLabelAllowed(text.c_str());
+}
+
 // Every reason to refuse is found before the first sector is written, so that a refused format
 // leaves the card as it was. Once writing has begun a failure cannot undo it: the card is
 // mounted again as it now is.
@@ -338,9 +343,10 @@ int32_t tFatVolumeDevice::FormatVolume(const tString& label) {
         if (IsFileListed(i) && GetFileKind(i) == kChartKind) return kFormatChartFiles;
     // Only kinds the FAT layer formats go on.
     if ((mKind != kKindSpiCard && mKind != 7) || Volume() >= kFatVolumes) return kFormatFailed;
-    std::string text;
-    if (!_ToLatin1(label, text) || !FatLabelAllowed(text.c_str())) return kFormatBadLabel;
+    if (!FormatLabelAllowed(label)) return kFormatBadLabel;
     if (IsWriteProtected()) return kFormatWriteProtected;
+    std::string text;
+    _ToLatin1(label, text);
     FatAttachDevice(Volume(), this);
     if (!FatCanFormat(Volume())) return kFormatFailed;
 

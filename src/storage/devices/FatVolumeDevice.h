@@ -33,6 +33,9 @@ public:
 
     tFatVolumeDevice(int16_t instance, int16_t slot);
     ~tFatVolumeDevice() override;
+    // Whether FormatVolume takes the label: Latin-1 letters, digits, blanks and the marks a FAT
+    // volume label allows, not only blanks. Pages ask before they ask the user to format.
+    static bool FormatLabelAllowed(const tString& label);
 
     int32_t Mount() override;
     bool UsesSectorCache() override { return true; }

@@ -43,7 +43,7 @@ constexpr tMenuItemRecord kFirstTable[kFirstMenuItems] = {
     /* 11 */ _Item(TranslatedText("Overlay Data"),
                    TranslatedText("Chooses the data shown over the map."), W),
     /* 12 */ _Item(TranslatedText("Resize Window"),
-                   TranslatedText("Changes the size of the active window."), W),
+                   TranslatedText("Allows you to adjust the widths of the two windows."), W),
     /* 13 */ kEmpty,
     /* 14 */ kEmpty,
     /* 15 */ kEmpty,

@@ -288,9 +288,9 @@ TEST_F(ControlsTest, ListSelectionScrollsByOneBelowAndTwoAbove) {
     EXPECT_EQ(list.mTopRow, 9);
 }
 
-// The area holds 5 rows of 17 and 11 pixels more: the sixth row, which the list never selects
-// without scrolling, is not drawn as a strip of cut-off text.
-TEST_F(ControlsTest, ListDrawsOnlyTheRowsItsAreaHoldsWhole) {
+// The area holds 5 rows of 17 and 11 pixels more: the rows are drawn down to the area's bottom
+// (row 97), the sixth cut by it, whichever row is on top.
+TEST_F(ControlsTest, ListDrawsItsRowsDownToTheAreasBottom) {
     tListBoxControl list({0, 0}, {100, 100}, mContext, false, 8);
     _Fill(list, 12);
     ASSERT_EQ(list.mRowHeight, 17);
@@ -299,13 +299,18 @@ TEST_F(ControlsTest, ListDrawsOnlyTheRowsItsAreaHoldsWhole) {
         list.ScrollTo(top);
         tDrawnTexts drawn;
         list.Paint(true);
-        ASSERT_EQ(drawn.texts.size(), 5u) << top;
+        ASSERT_EQ(drawn.texts.size(), 6u) << top;
         for (size_t i = 0; i < drawn.texts.size(); ++i) {
             tString expected("Entry ");
             expected.AppendInt(static_cast<int32_t>(top + i));
             EXPECT_EQ(drawn.texts[i].text, expected);
         }
+        const tDrawnText last = drawn.texts.back();
+        drawn.texts.pop_back();
         EXPECT_TRUE(drawn.AllWhole()) << top;
+        EXPECT_EQ(last.clip.top, 87) << top;
+        EXPECT_EQ(last.clip.bottom, 97) << top;
+        EXPECT_GT(last.lines.front().bottom, 97) << top;
     }
 }
 

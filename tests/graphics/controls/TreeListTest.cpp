@@ -61,14 +61,21 @@ TEST_F(TreeListTest, DownAndUpScrollKeepingTheSelectionVisible) {
     EXPECT_EQ(tree.OnRightKey(true), 1);
 }
 
-// Five rows and 11 pixels more: the sixth row is not drawn as a strip of cut-off text.
-TEST_F(TreeListTest, OnlyTheRowsTheAreaHoldsWholeAreDrawn) {
+// Five rows and 11 pixels more: the rows are drawn down to the content's bottom (row 107), the
+// sixth cut by it.
+TEST_F(TreeListTest, RowsAreDrawnDownToTheContentsBottom) {
     tTreeListControl& tree = Flat(12, 5);
     tDrawnTexts drawn;
     tree.Paint(true);
-    ASSERT_EQ(drawn.texts.size(), 5u);
+    ASSERT_EQ(drawn.texts.size(), 6u);
+    const tDrawnText last = drawn.texts.back();
+    drawn.texts.pop_back();
     EXPECT_EQ(drawn.texts.back().text, tString("Field 4"));
     EXPECT_TRUE(drawn.AllWhole());
+    EXPECT_EQ(last.text, tString("Field 5"));
+    EXPECT_EQ(last.clip.top, 97);
+    EXPECT_EQ(last.clip.bottom, 107);
+    EXPECT_GT(last.lines.front().bottom, 107);
 }
 
 TEST_F(TreeListTest, HeldDownSpeedsUpToFiveRows) {

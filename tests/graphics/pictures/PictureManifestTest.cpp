@@ -24,7 +24,7 @@ constexpr tExpectedIcon kUiIcons[] = {
     {65, 65, 3, 2, kPalettePicture},     {69, 72, 31, 31, kGreyPicture},
     {73, 75, 24, 32, kGreyPicture},      {76, 119, 21, 21, kGreyPicture},
     {120, 122, 18, 18, kGreyPicture},    {123, 123, 23, 23, kGreyPicture},
-    {155, 170, 15, 15, kGreyPicture},    {189, 189, 7, 8, kPalettePicture},
+    {155, 170, 23, 23, kGreyPicture},    {189, 189, 7, 8, kPalettePicture},
     {190, 190, 15, 15, kPalettePicture}, {191, 191, 27, 27, kGreyPicture},
     {192, 192, 11, 7, kPalettePicture},  {193, 196, 9, 9, kPalettePicture},
     {197, 198, 7, 11, kPalettePicture},  {199, 199, 17, 10, kPalettePicture},
@@ -36,7 +36,7 @@ constexpr tExpectedIcon kUiIcons[] = {
 
 // The construction order (without the two unused 15 × 8 pictures): {count, width, height}.
 constexpr int kConstructionOrder[][3] = {
-    {4, 11, 11}, {3, 15, 15},  {2, 11, 11}, {2, 7, 12},  {1, 3, 2},   {16, 15, 15}, {1, 2, 2},
+    {4, 11, 11}, {3, 15, 15},  {2, 11, 11}, {2, 7, 12},  {1, 3, 2},   {16, 23, 23}, {1, 2, 2},
     {1, 4, 4},   {2, 7, 4},    {4, 4, 7},   {1, 17, 10}, {1, 11, 7},  {1, 9, 9},    {1, 7, 11},
     {2, 9, 9},   {1, 7, 11},   {1, 9, 9},   {1, 7, 8},   {1, 7, 3},   {1, 15, 15},  {3, 24, 32},
     {1, 13, 13}, {44, 21, 21}, {3, 18, 18}, {5, 22, 22}, {1, 23, 23}, {1, 27, 27},  {1, 47, 47},
@@ -152,8 +152,8 @@ TEST(PictureManifest, PositionArrowsTurnClockwiseInSixteenSteps) {
         // heading is the direction from its centroid to the picture's centre.
         double cx = 0, cy = 0;
         int count = 0;
-        for (int y = 0; y < 15; ++y)
-            for (int x = 0; x < 15; ++x)
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 23; ++x)
                 if (_Pixel(arrow, x, y) != kBitmapTransparent) {
                     cx += x;
                     cy += y;
@@ -161,7 +161,7 @@ TEST(PictureManifest, PositionArrowsTurnClockwiseInSixteenSteps) {
                 }
         cx /= count;
         cy /= count;
-        const double angle = std::atan2(7.0 - cx, cy - 7.0) * 180 / M_PI;  // clockwise from up
+        const double angle = std::atan2(11.0 - cx, cy - 11.0) * 180 / M_PI;  // clockwise from up
         double error = std::fmod(angle - k * 22.5 + 540, 360) - 180;
         EXPECT_LT(std::abs(error), 12) << "heading " << k << " tip at " << angle;
     }

@@ -16,6 +16,7 @@
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "graphics/controls/TextEntryControl.h"
+#include "graphics/text/TextProbe.h"
 #include "pages/waypoints/WaypointInfoServices.h"
 #include "search/records/CountedResult.h"
 #include "storage/store/DataStorageClient.h"
@@ -196,5 +197,26 @@ protected:
     std::vector<tRefPtr<tWindow>> mPages;
     std::vector<tRefPtr<tMessage>> mHeld;
 };
+
+// The top of the clip in which a painted page draws its list's first row text, as the page draws
+// it; -1 when the list draws no row text.
+inline int FirstRowTop(tWindow& page, int16_t listSlot) {
+    class tFirstRow : public tTextObserver {
+    public:
+        explicit tFirstRow(int16_t slot) : mSlot(slot) {}
+        void PaintBegins(const tTextScope&) override {}
+        void TextDrawn(const tDrawnText& text) override {
+            if (top < 0 && text.scope.part == mSlot && !text.text.IsEmpty()) top = text.clip.top;
+        }
+        int top = -1;
+
+    private:
+        int16_t mSlot;
+    } first(listSlot);
+    SetTextObserver(&first);
+    page.HandleEvent(kEventPaintActive);
+    SetTextObserver(nullptr);
+    return first.top;
+}
 
 }  // namespace addresstest

@@ -126,6 +126,12 @@ TEST_F(AddressesPageTest, RowsHoldTheAddressAndThePlaceOnTwoLines) {
     EXPECT_EQ(Pushed<tMessageBox>(), nullptr);
 }
 
+// The list has no caption line: its first row starts 2 pixels under its top edge (15).
+TEST_F(AddressesPageTest, TheListStartsUnderItsTopEdge) {
+    OpenPage({Address(7, 0.2, Place("Bend", "", "", "USA"), "")});
+    EXPECT_EQ(FirstRowTop(*mPage, tAddressesPage::kList), 15 + 2);
+}
+
 TEST_F(AddressesPageTest, TheMaximumNoticeClosesAfterThreeSeconds) {
     OpenPage({Address(1, 0.1)}, 1);
     EXPECT_EQ(BoxText(),

@@ -140,6 +140,21 @@ TEST_F(StreetResultPagesTest, ChoosingAStreetShowsItAndClosesBothPages) {
     ExpectShownAt(tMercatorPoint(30, 40), "close 1/2046");
 }
 
+// Both lists have no caption line: their first row starts 2 pixels under the list's top edge
+// (15).
+TEST_F(StreetResultPagesTest, ResultListsStartUnderTheirTopEdge) {
+    auto streets = MakeRef<tStreetsFoundPage>(
+        tRefPtr<tWindow>(mParent.Get()),
+        ListOf<tStreetResult>({StreetAt(Place("Bend", "", "OR", ""), "1")}));
+    streets->HandleEvent(kEventOpen);
+    EXPECT_EQ(FirstRowTop(*streets, tStreetsFoundPage::kList), 15 + 2);
+    auto crossings = MakeRef<tIntersectionsPage>(
+        tRefPtr<tWindow>(mParent.Get()),
+        ListOf<tIntersectionResult>({Crossing(Place("Bend", "", "OR", ""), "1")}));
+    crossings->HandleEvent(kEventOpen);
+    EXPECT_EQ(FirstRowTop(*crossings, tIntersectionsPage::kList), 15 + 2);
+}
+
 TEST_F(StreetResultPagesTest, IntersectionRowsAreWrappedToTheListWidth) {
     tIntersectionResult crossing =
         Crossing(Place("Rancho Santa Margarita", "", "CA", "USA"), "92688");

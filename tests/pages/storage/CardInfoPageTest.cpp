@@ -166,6 +166,39 @@ TEST_F(CardInfoPageTest, FormatAsksAndReportsItsResult) {
     }
 }
 
+// A label the format would refuse is refused before the question, without a format, and the
+// entry keeps it; a label of letters, digits and the allowed marks is asked about.
+TEST_F(CardInfoPageTest, FormatRefusesAnIllegalLabelBeforeItsQuestion) {
+    const struct {
+        const char* label;
+        bool refused;
+    } cases[] = {
+        {"K.", true},
+        {"A/B", true},
+        {"K-2 (old)", false},
+        {"Harbour 1", false},
+    };
+    MakeCard(8192, {});
+    StartStorage(true, false);
+    OpenInfo();
+    auto* entry = dynamic_cast<tTextEntryControl*>(mPage->mControls[tCardInfoPage::kLabel].get());
+    ASSERT_NE(entry, nullptr);
+    for (const auto& c : cases) {
+        entry->SetText(tString(c.label));
+        mPage->OnButtonPressed(tCardInfoPage::kFormat);
+        EXPECT_EQ(Text(Info().BoxText()),
+                  c.refused ? "The device name you entered is not legal.\nCertain punctuation "
+                              "marks are not allowed."
+                            : "This will erase all data on the MMC card. Are you sure you wish to "
+                              "continue?")
+            << c.label;
+        EXPECT_EQ(mGroupManager->Take().rfind("push 1/2", 0), 0u) << c.label;
+        mPage->OnMessageBoxAnswer(2);
+        EXPECT_EQ(Calls(), "") << c.label;
+        EXPECT_EQ(Text(Info().EnteredLabel()), c.label);
+    }
+}
+
 // A blank label field formats the card with the next numbered label, as the question for a
 // blank card does; the number is used up only when the format is done.
 TEST_F(CardInfoPageTest, ABlankLabelFormatsWithTheNextNumberedLabel) {
