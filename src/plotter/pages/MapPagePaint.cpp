@@ -23,10 +23,8 @@
 
 namespace {
 
-constexpr tUiText kDistanceUnits[3] = {TranslatedText("mi"), TranslatedText("nm"),
-                                       TranslatedText("km")};
-constexpr tUiText kSmallUnits[3] = {TranslatedText("ft"), TranslatedText("ft"),
-                                    TranslatedText("m")};
+constexpr tUiText kDistanceUnits[3] = {TranslatedText("mi"), TranslatedText("nm"), TranslatedText("km")};
+constexpr tUiText kSmallUnits[3] = {TranslatedText("ft"), TranslatedText("ft"), TranslatedText("m")};
 constexpr double kSmallPerNm[3] = {6076.11549, 6076.11549, 1852.0};
 constexpr tUiText kTooFarNorth = TranslatedText("Too far north.\n");
 constexpr tUiText kTooFarSouth = TranslatedText("Too far south.\n");
@@ -389,8 +387,8 @@ void tMapPage::_PaintHeadingLine() {
             if (i % 8 == 0) {
                 tString label(static_cast<double>(i * length / 16.0), int16_t{1});
                 label += UiText(kDistanceUnits[tMapRangeRule::Unit(mUnits[0])], mLanguage);
-                mContext.DrawText(x + static_cast<int32_t>(tx), y + static_cast<int32_t>(ty), label,
-                                  1026, 0);
+                mContext.DrawText(x + static_cast<int32_t>(tx), y + static_cast<int32_t>(ty),
+                                  label, 1026, 0);
             }
         }
     }
@@ -414,8 +412,8 @@ void tMapPage::_PaintHeadingLine() {
         if (i == 2 && 1.5 * m > l) break;
         int32_t x, y;
         if (!at(marks[i].distance / l, &x, &y)) continue;
-        mContext.DrawLine(x, y, x - static_cast<int32_t>(tx), y - static_cast<int32_t>(ty), 1, true,
-                          0);
+        mContext.DrawLine(x, y, x - static_cast<int32_t>(tx), y - static_cast<int32_t>(ty), 1,
+                          true, 0);
         mContext.DrawText(x - static_cast<int32_t>(tx), y - static_cast<int32_t>(ty),
                           FormatHeadingTime(marks[i].seconds), 1090, 0);
     }
