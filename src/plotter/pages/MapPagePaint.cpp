@@ -489,7 +489,8 @@ tPoint16 tMapPage::_ManOverboardPlace() const {
         x = mX + mW - 9;
         y = mY + 43;
     } else if (!mTitleHasText) {
-        // Left of the north arrow, with 3 pixels between.
+        // Moved left by the room the north arrow takes: from its leftmost part to the map's
+        // right edge, and 3 more.
         int32_t room = mInset;
         if (mNorthArrowShown)
             room += mMapRight - std::min(mNorthArrow.label.mX, mNorthArrow.arrow.mX) + 3;

@@ -988,11 +988,12 @@ TEST_F(MapPageSymbolsTest, TheManOverboardSymbolKeepsClearOfTheTitleAndTheNorthA
     } cases[] = {
         {"in the title bar", {0, 0, 180, 240}, true, true, false, 170, 9},
         {"top right corner", {0, 0, 180, 240}, false, true, false, 171, 7},
-        // Left of the north arrow's leftmost part (its arrow at 143) with 3 pixels between.
+        // Moved left by the north arrow's room: from its arrow at 143 to the map's right edge
+        // at 179, and 3 more.
         {"left of the north arrow", {0, 0, 180, 240}, false, false, false, 132, 7},
         {"rotating at all ranges", {0, 0, 180, 240}, false, false, true, 171, 43},
         {"inside the frame", {0, 40, 180, 200}, false, true, false, 168, 51},
-        // The map area ends at 176 inside the frame; the arrow at 140.
+        // The inset of 3 and the arrow's room: from 140 to the map's right edge at 176, and 3.
         {"inside the frame, left of the arrow", {0, 40, 180, 200}, false, false, false, 129, 51},
     };
     for (const auto& c : cases) {
