@@ -53,7 +53,9 @@ void tPowerStatusPopup::Paint() {
         mTitle.AppendInt(power.UpdatePeriod() / 1000);
         mTitle += tString(kSecondUpdates[mLanguage]);
     }
-    DrawFrame(0);
+    // The raised frame fills the body, so that nothing the screen showed before stays under
+    // the gauge.
+    DrawFrame(1, 0, -1, 0);
 
     int32_t level = 0;
     bool external = false;

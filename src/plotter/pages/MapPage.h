@@ -198,6 +198,16 @@ public:
     void ComputeLayout(bool opening);
     // The north-arrow sector for a rotation, kept within 12 degrees of the present one.
     static int16_t NorthArrowSector(int16_t rotation, int16_t sector);
+    // The north arrow's "N" label and its arrow symbol (placed at the symbol's hot spot).
+    struct tNorthArrowPlaces {
+        tPoint16 label;
+        tPoint16 arrow;
+    };
+    // Where the label and the arrow of a sector go in a map area with these right and bottom
+    // edges: the label raised above the read-out panel, or at x = 114 beside the navigation
+    // box; both kept 7 pixels inside the area's right and bottom edges.
+    static tNorthArrowPlaces NorthArrowPlaces(int16_t sector, int16_t mapRight, int16_t mapBottom,
+                                              bool readoutPanel, bool besideNavigationBox);
     // The time labels of a heading line: time t (s) at distance m (nm) for a line of length
     // (nm) at speed (knots); false when the speed is 0.
     static bool HeadingLineTimes(double length, double speedKnots, int32_t* t, double* m);
@@ -232,6 +242,11 @@ private:
     void _PaintImage(uint8_t blink);
     void _PaintRangeRings();
     void _PaintNorthArrow();
+    // The read-out panel takes the bottom of a window of at least 180 x 180 while the cursor
+    // is up.
+    bool _ReadoutPanelShown() const { return mCursorUp && mW >= 180 && mH >= 180; }
+    // The man-overboard symbol's hot spot, after the north arrow of this paint was placed.
+    tPoint16 _ManOverboardPlace() const;
     void _PaintHeadingLine();
     void _PaintMarker(uint8_t blink);
     void _PaintNavigationBox();
@@ -340,6 +355,9 @@ private:
     int16_t mInset = 0;
     int16_t mMapLeft = 0, mMapTop = 0, mMapRight = 0, mMapBottom = 0;
     int16_t mNorthSector = 0;
+    // Where this paint put the north arrow; the man-overboard symbol keeps clear of it.
+    bool mNorthArrowShown = false;
+    tNorthArrowPlaces mNorthArrow;
     tString mModeTitle;
     bool mSimulating = false;
 

@@ -40,6 +40,14 @@ constexpr int32_t kWhite = 15;  // a grey level, not a palette colour
 constexpr int32_t kBackground = tMapPage::kBackgroundColour;
 constexpr int32_t kRingColour = 46;
 constexpr int32_t kNorthSymbol = 155;
+// The north arrow's "N" sits this far inside the map area's bottom right corner, the arrow this
+// far from it towards north.
+constexpr int32_t kNorthLabelInsetX = 21;
+constexpr int32_t kNorthLabelInsetY = 25;
+constexpr int32_t kNorthLabelRaise = 36;  // above the read-out panel
+constexpr int32_t kNorthLabelBesideBoxX = 114;
+constexpr double kNorthArrowReach = 15.0;
+constexpr int32_t kNorthArrowMargin = 7;  // from the map area's right and bottom edges
 constexpr int32_t kManOverboardSymbol = 216;
 constexpr int32_t kBacklightSymbol = 190;
 constexpr int32_t kLegColour = 44;
@@ -141,6 +149,7 @@ void tMapPage::Paint() {
     // The window frame fills the window: it goes first, the map area over it.
     if (mTitleShown) DrawFrame(1, 0, mOverlay ? int16_t{-1} : int16_t(mInset + mMapBottom), 0);
     mContext.SetClipRect({mMapLeft, mMapTop, mMapRight, mMapBottom});
+    mNorthArrowShown = false;
     if (mBeyondLimit) {
         _PaintBeyondLimit();
     } else {
@@ -175,8 +184,7 @@ void tMapPage::Paint() {
         mContext.DrawHLine(mX + 2, mY + mTitleBand - 1, mRight - 2);
         mContext.DrawBox(mX + 3, mY + mTitleBand, mRight - 3, mMapBottom + 2, 11, 0);
     }
-    const bool panel = mCursorUp && mW >= 180 && mH >= 180;
-    if (panel) {
+    if (_ReadoutPanelShown()) {
         mContext.SetClipRect({mX, mY, mRight, mBottom});
         _PaintReadoutPanel();
     }
@@ -306,22 +314,39 @@ void tMapPage::_PaintRangeRings() {
     }
 }
 
-void tMapPage::_PaintNorthArrow() {
-    mNorthSector = NorthArrowSector(mRotation, mNorthSector);
-    int32_t lx = mMapRight - 21, ly = mMapBottom - 25;
-    if (!mCursorUp && mLive.destinationActive) lx = 114;
-    const double angle = mNorthSector * 22.5 * kDegree;
-    int32_t ax = lx + static_cast<int32_t>(std::lround(15 * std::sin(angle)));
-    int32_t ay = ly - static_cast<int32_t>(std::lround(15 * std::cos(angle)));
-    const int32_t overX = std::max(lx, ax) + 7 - mMapRight;
-    const int32_t overY = std::max(ly, ay) + 7 - mMapBottom;
+tMapPage::tNorthArrowPlaces tMapPage::NorthArrowPlaces(int16_t sector, int16_t mapRight,
+                                                       int16_t mapBottom, bool readoutPanel,
+                                                       bool besideNavigationBox) {
+    int32_t lx = mapRight - kNorthLabelInsetX, ly = mapBottom - kNorthLabelInsetY;
+    if (readoutPanel)
+        ly -= kNorthLabelRaise;
+    else if (besideNavigationBox)
+        lx = kNorthLabelBesideBoxX;
+    const double angle = sector * 22.5 * kDegree;
+    int32_t ax = lx + static_cast<int32_t>(std::lround(kNorthArrowReach * std::sin(angle)));
+    int32_t ay = ly - static_cast<int32_t>(std::lround(kNorthArrowReach * std::cos(angle)));
+    const int32_t overX = std::max(lx, ax) + kNorthArrowMargin - mapRight;
+    const int32_t overY = std::max(ly, ay) + kNorthArrowMargin - mapBottom;
     if (overX > 0) lx -= overX, ax -= overX;
     if (overY > 0) ly -= overY, ay -= overY;
+    const auto point = [](int32_t x, int32_t y) {
+        return tPoint16{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    };
+    return {point(lx, ly), point(ax, ay)};
+}
+
+void tMapPage::_PaintNorthArrow() {
+    mNorthSector = NorthArrowSector(mRotation, mNorthSector);
+    mNorthArrow = NorthArrowPlaces(mNorthSector, mMapRight, mMapBottom, _ReadoutPanelShown(),
+                                   mShowNavigationBox && mLive.destinationActive);
+    mNorthArrowShown = true;
     mContext.SelectFont(10);
     mContext.SetPaletteColor(kTextRegister, 7);
     mContext.SetColor(kTextBackgroundRegister, kTransparentColorValue);
-    mContext.DrawText(lx, ly, tString("N"), 1537, 0);
-    mContext.DrawSymbol(ax, ay, kNorthSymbol + mNorthSector, true, false);
+    mContext.DrawText(mNorthArrow.label.mX, mNorthArrow.label.mY, tString("N"), 1537, 0);
+    mContext.SelectSymbolSet(0);
+    mContext.DrawSymbol(mNorthArrow.arrow.mX, mNorthArrow.arrow.mY, kNorthSymbol + mNorthSector,
+                        true, false);
 }
 
 void tMapPage::_PaintHeadingLine() {
@@ -445,7 +470,7 @@ void tMapPage::_PaintRangeLabel() {
     mContext.SetPaletteColor(kTextRegister, 7);
     mContext.SetPaletteColor(kTextBackgroundRegister, 8);
     int32_t y = mMapBottom - 4;
-    if (mCursorUp && mW >= 180 && mH >= 180) y = mMapBottom - (mTitleShown ? 35 : 38);
+    if (_ReadoutPanelShown()) y = mMapBottom - (mTitleShown ? 35 : 38);
     mContext.DrawText(mX + 2 * mInset + 1, y, text, 1280, 0);
 }
 
@@ -454,11 +479,25 @@ void tMapPage::_PaintStatusSymbols() {
     if (MapPagePorts().BacklightOn())
         mContext.DrawSymbol(mX + mInset, mY + mInset, kBacklightSymbol, false, false);
     if (!mLive.manOverboard || !mLive.fixValid) return;
-    if (mTitleHasText)
-        mContext.DrawSymbol(mX + mW - 10, mY + 9, kManOverboardSymbol, true, false);
-    else
-        mContext.DrawSymbol(mX + mW - mInset - 9, mY + 7 + (mTitleShown ? 4 : 0),
-                            kManOverboardSymbol, true, false);
+    const tPoint16 at = _ManOverboardPlace();
+    mContext.DrawSymbol(at.mX, at.mY, kManOverboardSymbol, true, false);
+}
+
+tPoint16 tMapPage::_ManOverboardPlace() const {
+    int32_t x = mX + mW - 10, y = mY + 9;
+    if (!mTitleHasText && mWindowSettings.rotateAtAllRanges) {
+        x = mX + mW - 9;
+        y = mY + 43;
+    } else if (!mTitleHasText) {
+        // Moved left by the room the north arrow takes: from its leftmost part to the map's
+        // right edge, and 3 more.
+        int32_t room = mInset;
+        if (mNorthArrowShown)
+            room += mMapRight - std::min(mNorthArrow.label.mX, mNorthArrow.arrow.mX) + 3;
+        x = mX + mW - room - 9;
+        y = mY + 7 + (mTitleShown ? 4 : 0);
+    }
+    return tPoint16{static_cast<int16_t>(x), static_cast<int16_t>(y)};
 }
 
 void tMapPage::_PaintNewLeg() {

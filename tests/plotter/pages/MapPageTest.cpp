@@ -851,3 +851,168 @@ TEST_F(MapPageTest, WithoutAFixAQuestionMarkBlinksOnTheMarker) {
     page.Paint();
     EXPECT_EQ(Grid(80, 108, 100, 130), phases[0]);
 }
+
+// The north arrow and the man-overboard symbol, read off the page's whole frame: a text or a
+// symbol shows at a place when drawing it there again, with the unit's own drawing engine,
+// changes no pixel of the frame. The arrow's picture is whatever symbol set 0 holds.
+class MapPageSymbolsTest : public MapPageBoxesTest {
+protected:
+    static constexpr int32_t kEastArrow = 155 + 12;  // north points left on an east-up map
+
+    void SetUp() override {
+        MapPageBoxesTest::SetUp();
+        ASSERT_EQ(StoreUiSymbols(), 0);
+        Settings(kTrackUp, false);
+        mPorts.navigation.course = 90 * kDegree;
+    }
+    // Track Up or North Up, without auto zoom, whose ranges would stop the turning.
+    void Settings(int32_t orientation, bool rotateAtAllRanges) {
+        tMapWindowSettings settings = DefaultMapWindowSettings(0);
+        settings.orientation = orientation;
+        settings.rotateAtAllRanges = rotateAtAllRanges;
+        settings.autoZoom = false;
+        SaveMapWindowSettings(nullptr, 0, settings);
+    }
+    // Opens the page with the cursor down at 5 nm, where the map turns with the track, lets its
+    // first image finish and paints it.
+    tMapPage& Painted(tWindowRect rect = {0, 0, 180, 240}) {
+        mPage.reset();
+        tMapViewState state;
+        state.range = tMapRangeRule::LevelMetres(18, 1);
+        SaveMapViewState(nullptr, 0, state, false);
+        tMapPage& page = Open(tMapPage::kWindow0Key, rect);
+        Complete();
+        page.mActive = 1;
+        Clear();
+        page.Paint();
+        return page;
+    }
+    tSurfaceHandle CopyOfFrame() {
+        tSurfaceHandle copy = Make(mSize, true);
+        tDrawingContext context;
+        context.AttachSurface(copy);
+        context.CopyFromSurface(mSize, mHandle, tScreenPoint{0, 0}, tScreenPoint{0, 0}, false);
+        return copy;
+    }
+    int Differ(const tSurfaceHandle& other) {
+        int differ = 0;
+        for (int y = 0; y < mSize.h; ++y)
+            for (int x = 0; x < mSize.w; ++x) differ += Pixel(x, y) != Get(other.Get(), x, y);
+        return differ;
+    }
+    static void DrawSymbolAt(tDrawingContext& context, int x, int y, int32_t symbol) {
+        context.SelectSymbolSet(0);
+        context.DrawSymbol(x, y, symbol, true, false);
+    }
+    // The north arrow's "N" as the page writes it.
+    static void DrawLabelAt(tDrawingContext& context, int x, int y) {
+        context.SelectFont(10);
+        context.SetPaletteColor(kTextRegister, 7);
+        context.SetColor(kTextBackgroundRegister, kTransparentColorValue);
+        context.DrawText(x, y, tString("N"), 1537, 0);
+    }
+    // Whether the frame shows the label at (x, y) and the arrow at its hot spot (ax, ay): both
+    // drawn again there change nothing, and the label's box holds no other pixel of its grey.
+    bool ShowsNorthArrow(int x, int y, int ax, int ay) {
+        tSurfaceHandle over = CopyOfFrame();
+        tDrawingContext context;
+        context.AttachSurface(over);
+        DrawLabelAt(context, x, y);
+        DrawSymbolAt(context, ax, ay, kEastArrow);
+        if (Differ(over) != 0) return false;
+        tSurfaceHandle blank = Make(mSize, true);
+        context.AttachSurface(blank);
+        context.SetPaletteColor(kFillRegister, 5);
+        context.DrawBox(0, 0, mSize.w - 1, mSize.h - 1, 0, 0);
+        const int paper = Get(blank.Get(), 0, 0);
+        DrawLabelAt(context, x, y);
+        int left = mSize.w, right = -1, top = mSize.h, bottom = -1, grey = -1;
+        for (int py = 0; py < mSize.h; ++py)
+            for (int px = 0; px < mSize.w; ++px)
+                if (Get(blank.Get(), px, py) != paper) {
+                    left = std::min(left, px), right = std::max(right, px);
+                    top = std::min(top, py), bottom = std::max(bottom, py);
+                    grey = Get(blank.Get(), px, py);
+                }
+        if (right < 0) return false;
+        for (int py = top; py <= bottom; ++py)
+            for (int px = left; px <= right; ++px)
+                if (Get(blank.Get(), px, py) == paper && Pixel(px, py) == grey) return false;
+        return true;
+    }
+};
+
+TEST_F(MapPageSymbolsTest, TheNorthLabelRisesOverTheReadoutAndMovesBesideTheGoToBoxOnly) {
+    // The label 21 pixels left of the map's right edge and 25 above its bottom, the arrow 15
+    // pixels from it towards north (left here).
+    const struct {
+        const char* name;
+        std::initializer_list<int32_t> boxes;
+        bool destination, cursorUp;
+        int x, y;
+    } cases[] = {
+        {"plain map", {}, false, false, 158, 214},
+        {"read-out panel: 36 higher", {}, false, true, 158, 178},
+        {"a go-to without the go-to box", {}, true, false, 158, 214},
+        {"a go-to and its box", {2021}, true, false, 114, 214},
+        {"a go-to, boxes without the go-to box", {2005, 2003}, true, false, 158, 186},
+        {"a go-to and its box under the read-out", {2021}, true, true, 158, 178},
+        {"a go-to, boxes with the go-to box", {2005, 2021, 2003}, true, false, 114, 186},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Boxes(c.boxes);
+        mPorts.navigation.destinationActive = c.destination;
+        mPorts.navigation.navigating = c.destination;
+        tMapPage& page = Painted();
+        if (c.cursorUp) {
+            page.OnRightKey(true);
+            page.OnRightKey(false);
+            ASSERT_TRUE(page.CursorUp());
+            Clear();
+            page.Paint();
+        }
+        ASSERT_EQ(page.Rotation(), 90);
+        ASSERT_EQ(page.NorthSector(), 12);
+        EXPECT_TRUE(ShowsNorthArrow(c.x, c.y, c.x - 15, c.y));
+    }
+}
+
+TEST_F(MapPageSymbolsTest, TheManOverboardSymbolKeepsClearOfTheTitleAndTheNorthArrow) {
+    mPorts.navigation.fixValid = true;
+    const struct {
+        const char* name;
+        tWindowRect rect;
+        bool simulated, northUp, rotateAtAllRanges;
+        int x, y;
+    } cases[] = {
+        {"in the title bar", {0, 0, 180, 240}, true, true, false, 170, 9},
+        {"top right corner", {0, 0, 180, 240}, false, true, false, 171, 7},
+        // Moved left by the north arrow's room: from its arrow at 143 to the map's right edge
+        // at 179, and 3 more.
+        {"left of the north arrow", {0, 0, 180, 240}, false, false, false, 132, 7},
+        {"rotating at all ranges", {0, 0, 180, 240}, false, false, true, 171, 43},
+        {"inside the frame", {0, 40, 180, 200}, false, true, false, 168, 51},
+        // The inset of 3 and the arrow's room: from 140 to the map's right edge at 176, and 3.
+        {"inside the frame, left of the arrow", {0, 40, 180, 200}, false, false, false, 129, 51},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings(c.northUp ? kNorthUp : kTrackUp, c.rotateAtAllRanges);
+        mPorts.navigation.simulated = c.simulated;
+        mPorts.navigation.manOverboard = false;
+        Painted(c.rect);
+        tSurfaceHandle expected = CopyOfFrame();
+        tDrawingContext context;
+        context.AttachSurface(expected);
+        DrawSymbolAt(context, c.x, c.y, 216);
+        mPorts.navigation.manOverboard = true;
+        Painted(c.rect);
+        EXPECT_EQ(Differ(expected), 0);
+        // Without a fix the symbol does not show.
+        mPorts.navigation.fixValid = false;
+        Painted(c.rect);
+        mPorts.navigation.fixValid = true;
+        EXPECT_NE(Differ(expected), 0);
+    }
+}
