@@ -27,6 +27,7 @@
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "pages/find/FindResultsPage.h"
+#include "pages/mapsetup/MapDataPage.h"
 #include "plotter/pages/MapPage.h"
 #include "plotter/view/MapViewState.h"
 #include "storage/flash/FlashClient.h"
@@ -62,6 +63,9 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     {"tIntersectionsPage", "*", "control 0 type 9"},
     // The category list draws its rows down to its bottom edge, which cuts the last one.
     {"tMapCategoriesPage", "*", "control 0 type 9"},
+    // The open Map Choice list lies over the page's rows above it (the walk opens it to show
+    // the charts).
+    {"tMapDataPage",       "*", "control 6 type 7"},
 };
 // clang-format on
 
@@ -542,6 +546,13 @@ void _ChartData(tWalk& walk) {
     if (!walk.SelectItem(kMapDataItem)) walk.Lost("no Map Data row");
     Keys("N");
     walk.Shot("Map Data with the charts");
+    // UP from the first row reaches Map Choice, whose list shows the charts.
+    for (int row = 0; row < tMapDataPage::kSlotCount; ++row) {
+        if (ReadScreen().focus == tMapDataPage::kMapChoice) break;
+        Keys("U");
+    }
+    Keys("N");
+    walk.Shot("Map Data > Map Choice");
     _ClosePopups();
     _ShootRanges(walk, "plain chart", 2, 4);
     _ShootItemPage(walk, sampledata::kChartPort, kChartPortItem, "chart port");
