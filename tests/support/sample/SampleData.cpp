@@ -1,6 +1,5 @@
 #include "support/sample/SampleData.h"
 
-// Before the map writers: the chart writers use names that Qt's "slots" would break.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -49,8 +48,8 @@ constexpr tOffset kGrillAt{150, 200};
 constexpr uint16_t kFirstYear = 2000;
 constexpr uint16_t kLastYear = 2064;
 
-// A semidiurnal tide of 1.6 m mean range with a small diurnal inequality: M2, S2, N2, K1 and
-// O1 (amplitudes in metres, phases in radians).
+// A semidiurnal tide of 1.6 m mean range with a small diurnal inequality: the constituent slots
+// M2, S2, N2, K1, M4 (none) and O1 (amplitudes in metres, phases in radians).
 tStationSectionSpec _Stations() {
     tStationSectionSpec stations;
     tTideHeaderSpec tide;
