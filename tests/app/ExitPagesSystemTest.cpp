@@ -27,6 +27,7 @@ enum : int {
     kPageNotClosed = 56,
     kFrameUnchanged = 57,
     kWrongTitle = 58,
+    kScrollBarShown = 59,
 };
 
 std::atomic<int> gTaskDone{0};
@@ -99,6 +100,9 @@ void _ChooseItem(int32_t itemId) {
 }
 
 void _ChooseSelectedItem(int32_t) { _ChooseItem(2049); }
+
+// With a service at the kept exit.
+std::atomic<bool> gWithService{false};
 void _ChooseHighwayExits(int32_t) { _ChooseItem(2044); }
 
 // The map cursor's search result naming a highway exit, with the exit and its highway kept
@@ -110,6 +114,18 @@ void _SelectExit(int32_t) {
     information.mFirstText = tString("12B");
     information.mSecondText = tString("Main St");
     information.mThirdText = tString("305");
+    if (gWithService.load()) {
+        tExitResult diner;
+        diner.mName = tString("Diner");
+        diner.mKind = 'N';
+        diner.mDescription = tString("Food");
+        diner.mTextCount = 1;
+        diner.mTexts = tRefArray<tString>::Make(1);
+        diner.mTexts[0] = tString("Open 24 Hours");
+        information.mServiceCount = 1;
+        information.mServices = tRefArray<tExitResult>::Make(1);
+        information.mServices[0] = diner;
+    }
     tStreetName highway;
     highway.mName = tString("44 (Interstate)");
     {
@@ -174,12 +190,49 @@ void _HighwayExitsScenario() {
     SwitchOff();
 }
 
+// The rows at the bottom of a text view of a page at (0, 0), where a horizontal scroll bar would
+// be drawn: one colour, that of the view's empty rows above them.
+bool _NoBarAtTheBottom(const QImage& frame, int left, int bottom, int width) {
+    const QRgb empty = frame.pixel(left + width / 2, bottom - 14);
+    for (int y = bottom - 12; y <= bottom - 2; ++y)
+        for (int x = left + 2; x <= left + width - 3; ++x)
+            if (frame.pixel(x, y) != empty) return false;
+    return true;
+}
+
+// The highway exit page's text view and both views of the exit services page have no scroll
+// bar: their few lines fit, and they take none.
+void _ExitTextViewsScenario() {
+    WaitForFirstFrame();
+    StartProbe();
+    gWithService.store(true);
+    _RunTask(_SelectExit);
+    Keys("W");
+    _RunTask(_ChooseSelectedItem);
+    if (gValue.load() != 0) _exit(kNoMenuRow);
+    if (_TopKey() != 12053) _exit(kWrongPage);
+    // The description view: (3, 15), 174 x 89.
+    if (!_NoBarAtTheBottom(SteadyFrame(kFrameUnchanged), 3, 103, 174)) _exit(kScrollBarShown);
+    // Down to the services list, ENTER on the diner.
+    Keys("D N");
+    if (_TopKey() != 12054) _exit(kWrongPage);
+    const QImage services = SteadyFrame(kFrameUnchanged);
+    // The service's view (5, 15), 169 x 99; the amenities (5, 121), 169 x 114.
+    if (!_NoBarAtTheBottom(services, 5, 113, 169) || !_NoBarAtTheBottom(services, 5, 234, 169))
+        _exit(kScrollBarShown);
+    SwitchOff();
+}
+
 TEST(ExitPagesSystemTest, SelectedItemOnAKeptExitOpensTheHighwayExitPage) {
     ExpectScenarioPasses("selected_exit", _SelectedExitScenario);
 }
 
 TEST(ExitPagesSystemTest, HighwayExitsOpensFindExitOrItsError) {
     ExpectScenarioPasses("highway_exits", _HighwayExitsScenario);
+}
+
+TEST(ExitPagesSystemTest, TheExitPagesTextViewsHaveNoScrollBar) {
+    ExpectScenarioPasses("exit_text_views", _ExitTextViewsScenario);
 }
 
 }  // namespace

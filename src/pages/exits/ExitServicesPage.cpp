@@ -45,6 +45,7 @@ int32_t _Direction(uint8_t letter) {
 void _Prepare(tTextView* view) {
     view->Clear();
     view->SetVerticalScrollAllowed(false);
+    view->SetHorizontalScrollAllowed(false);
     view->mTextFont = kTextFont;
     view->mLineHeight = kLineHeight;
 }

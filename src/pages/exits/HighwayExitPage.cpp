@@ -131,6 +131,7 @@ void tHighwayExitPage::InitControls() {
     if (auto* view = dynamic_cast<tTextView*>(mSlots[kText].get())) {
         view->Clear();
         view->SetVerticalScrollAllowed(false);
+        view->SetHorizontalScrollAllowed(false);
         view->mTextFont = kTextFont;
         view->mLineHeight = kLineHeight;
         view->AddText(mInformation.mSecondText, true, 0);

@@ -15,6 +15,7 @@ namespace cattest {
 namespace {
 
 constexpr double kHuge = 1000000.0;
+constexpr uint8_t kOffered = 0x01;
 constexpr uint8_t kSearchable = 0x02;
 constexpr uint32_t kLabelTag = 0x0001;
 constexpr uint32_t kGeometryTag = 0x0010;
@@ -23,8 +24,8 @@ constexpr uint32_t kValueGroupTag = 0x0080;
 tPointStyleSpec _PointStyle(const tKindSpec& kind) {
     const bool bands = kind.bands;
     tPointStyleSpec style;
-    style.mFeatureTag =
-        kLabelTag | (kind.positioned ? kGeometryTag : 0) | (kind.valueGroup ? kValueGroupTag : 0);
+    style.mFeatureTag = kLabelTag | (kind.positioned ? kGeometryTag : 0) |
+                        (kind.valueGroup ? kValueGroupTag : 0) | kind.station;
     style.mTag = 0x0008 | (bands ? 0x0004 : 0);
     if (bands) {
         tPointBandSpec band;
@@ -35,6 +36,10 @@ tPointStyleSpec _PointStyle(const tKindSpec& kind) {
         band.record.mTag = 0x04 | 0x20;
         band.record.bytes[0] = 0x01;
         band.record.bytes[3] = 8;
+        if (kind.labelOutline != 0) {
+            band.record.mTag |= 0x10;
+            band.record.bytes[2] = kind.labelOutline;
+        }
         style.bands.push_back(band);
     }
     style.geometryStyle.mFeatureTag = 0x01;
@@ -68,6 +73,8 @@ std::vector<uint8_t> _PointRecord(const tPointStyleSpec& style, const tPlaceSpec
     record.format = style.geometryStyle.mFeatureTag | kWriterLoaded;
     record.geometry.points = {{place.easting, place.northing}};
     record.geometry.signedBytes = {0};
+    record.tideStation = place.station;
+    record.currentStation = place.station;
     if (style.mFeatureTag & kValueGroupTag) {
         record.groupValue = place.phone;
         record.groupFirst = place.firstLabel;
@@ -99,6 +106,7 @@ tMapFileSpec CategoryMapSpec(const tCategoryMapSpec& spec) {
     file.definitions.clear();
     file.categories.clear();
     file.words = spec.words;
+    file.stations = spec.stations;
     for (const tKindSpec& kind : spec.kinds) {
         tDefinitionSpec d;
         d.type = kind.area ? 3 : 1;
@@ -108,7 +116,7 @@ tMapFileSpec CategoryMapSpec(const tCategoryMapSpec& spec) {
         d.layer = 300;
         d.lowestLayer = 300;
         d.passCount = 1;
-        d.flags = kSearchable;
+        d.flags = kSearchable | (kind.offered ? kOffered : 0);
         if (kind.area)
             d.area = _AreaStyle();
         else

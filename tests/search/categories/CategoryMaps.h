@@ -28,7 +28,17 @@ struct tKindSpec {
     // no position of its own; with the value group it has an address and a phone.
     bool positioned = true;
     bool valueGroup = false;
+    // kTideStationKind or kCurrentStationKind: the places are stations of the map's station
+    // section (tCategoryMapSpec::stations), each naming its station number.
+    uint32_t station = 0;
+    // Map Places offers the kind's category and subcategory (the definition's flag bit 0).
+    bool offered = false;
+    // The colour of the outline round the label's text (none written when 0, black).
+    uint8_t labelOutline = 0;
 };
+
+inline constexpr uint32_t kTideStationKind = 0x2000;
+inline constexpr uint32_t kCurrentStationKind = 0x4000;
 
 struct tPlaceSpec {
     std::string name;
@@ -40,6 +50,7 @@ struct tPlaceSpec {
     uint32_t firstLabel = 0;
     int32_t houseNumber = -3;
     uint32_t secondLabel = 0;
+    uint32_t station = 0;  // kinds of stations
 };
 
 struct tCategoryMapSpec {
@@ -47,6 +58,7 @@ struct tCategoryMapSpec {
     std::vector<tKindSpec> kinds;
     std::vector<tPlaceSpec> places;
     std::vector<std::string> words;
+    std::optional<tStationSectionSpec> stations;  // version 7 and later
 };
 
 // The writer's spec of a fixture map (for tests that damage it before writing).

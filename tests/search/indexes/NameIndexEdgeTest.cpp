@@ -9,6 +9,7 @@
 #include "search/indexes/IndexEntryReaders.h"
 #include "search/indexes/NameIndexes.h"
 #include "support/MapFileWriter.h"
+#include "support/map/StreetMap.h"
 
 using namespace indextest;
 
@@ -322,4 +323,28 @@ TEST(NameIndexEdges, TheClientAnswersThroughTheIndexes) {
     highway.mSuffix = 2;
     EXPECT_EQ(client.LookupHighway(highway, &out), 0);
     EXPECT_EQ(Ref(out), "{1, 0}");
+}
+
+// A street map keeps its street lines out of the first index table, which is the highway table
+// of a map: beside a highway map it adds no highway of its own.
+TEST(NameIndexEdges, AStreetMapBesideAHighwayMapAddsNoHighway) {
+    tIndexMaps maps;
+    streetmap::tStreetMapSpec streets;
+    streetmap::tStreetFeatureSpec line;
+    line.deltas = {{100, 0}};
+    streets.entries = {{"MAIN ST", "", 0, {line}}};
+    maps.Place({maps.mRig.Open(streetmap::WriteStreetMap(streets)),
+                maps.mRig.Open(WriteIndexMap(WithHighways(Streets({"I-35"}), {0})))},
+               1);
+    tDataSearchClient client;
+    int32_t count = 0;
+    EXPECT_EQ(client.CountHighways(&count), 0);
+    EXPECT_EQ(count, 1);
+    tIndexRef first;
+    ASSERT_EQ(client.FirstHighway(&first), 0);
+    tNameIndexEntryList rows;
+    int16_t rowCount = 0, anchor = 0;
+    ASSERT_EQ(client.ListHighwayNames(first, 1, 0, &rows, &rowCount, &anchor), 0);
+    ASSERT_EQ(rows.mCount, 1);
+    EXPECT_EQ(Utf(rows[0].mName.mName), "I-35");
 }

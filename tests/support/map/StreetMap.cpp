@@ -123,7 +123,8 @@ std::vector<uint8_t> WriteStreetMap(const tStreetMapSpec& spec) {
     std::stable_sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
         return _Name(a, spec.version).Compare(_Name(b, spec.version)) < 0;
     });
-    // The line records lie in one record of the first index table.
+    // The line records lie in the feature-data section of the data area, not in the first index
+    // table, which is the map's highway table: a street map has no highways.
     std::vector<uint8_t> lines;
     std::vector<std::vector<size_t>> lineAt;
     for (const tStreetEntrySpec& e : entries) {
@@ -136,8 +137,7 @@ std::vector<uint8_t> WriteStreetMap(const tStreetMapSpec& spec) {
         }
     }
     lines.push_back(0);
-    file.firstIndexRecords = {lines};
-    file.firstIndexForm = 2;
+    file.featureData = lines;
 
     auto textRecords = [&](size_t linesBase) {
         file.textRecords.clear();
@@ -158,8 +158,7 @@ std::vector<uint8_t> WriteStreetMap(const tStreetMapSpec& spec) {
     textRecords(0);
     tMapFileLayout layout;
     WriteMapFile(file, &layout);
-    // The record follows the table's count (one byte) and its one offset.
-    textRecords(layout.fields.at(120) + 5);
+    textRecords(layout.featureDataAt - layout.dataBase);
     return WriteMapFile(file);
 }
 
