@@ -1,11 +1,15 @@
 // The satellite page in the running unit: it opens as a popup from GroupManager's command and in
-// the status screen, its hidden key sequences open the GPS set-up pages, and with a 3D fix it
-// paints the same picture every time.
+// the status screen, its hidden key sequences open the GPS set-up pages, with a 3D fix it
+// paints the same picture every time, and a receiver of several systems shows its GPS sky.
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "FrameDriver.h"
+#include "FrameText.h"
 #include "base/KeyServer.h"
+#include "gps/nmea/NmeaEpoch.h"
 #include "plotter/fields/DataFieldSource.h"
 #include "plotter/pages/SatellitePage.h"
 #include "windows/groups/GroupManagerClient.h"
@@ -26,6 +30,7 @@ enum : int {
     kStatusScreenWithoutPage = 57,
     kReceiverSkyWrong = 58,
     kSimulatedSkyWrong = 59,
+    kSeveralSystemsSkyWrong = 60,
 };
 
 // A 3D fix with a known clock, so the page paints the same frame on every run.
@@ -71,11 +76,50 @@ public:
     std::atomic<bool> simulated{false};
 };
 
+// The sky of a receiver of GPS and GLONASS as the NMEA input reads it: a GSV set and a GSA of
+// each system, the GLONASS ones last.
+class tSeveralSystemsSky : public tDataFieldSource {
+public:
+    tSeveralSystemsSky() {
+        for (const char* body : {
+                 "GNGSA,A,3,03,08,14,22,27,,,,,,,,1.7,1.0,1.4",
+                 "GNGSA,A,3,66,75,,,,,,,,,,,1.7,1.0,1.4",
+                 "GPGSV,2,1,07,03,61,045,41,08,33,120,38,14,12,200,30,22,48,301,44",
+                 "GPGSV,2,2,07,27,05,090,22,31,70,170,40,10,20,250,",
+                 "GLGSV,2,1,05,66,40,010,35,67,22,080,31,75,55,150,39,76,18,230,",
+                 "GLGSV,2,2,05,88,30,300,28",
+                 "GNRMC,101500.000,A,4404.1351,N,12118.8557,W,0.11,359.11,050219,,,A",
+             }) {
+            uint8_t sum = 0;
+            for (const char* c = body; *c; ++c) sum ^= static_cast<uint8_t>(*c);
+            char tail[8];
+            std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+            const std::string line = std::string("$") + body + tail;
+            const int32_t kind = ClassifyNmeaSentence(line);
+            if (kind < 0) continue;
+            mEpoch.Store(kind, line, 0);
+            if (kind == kNmeaRmc) mEpoch.Parse();
+        }
+    }
+    void ReadNavigation(tDataFieldNavigation* out) override {
+        *out = tDataFieldNavigation();
+        out->blinkPhase = 1;
+        out->values.mPresent = out->values.mValid = out->values.mThreeD = 1;
+        out->timeValid = 1;
+        out->utcTime = tDateTime(3600 * 24 * 365 + 13 * 3600 + 7 * 60 + 9);
+        out->satellites = mEpoch.mSatellites;
+    }
+
+private:
+    tNmeaEpoch mEpoch;
+};
+
 // The hash of the popup with a 3D fix, as painted when the page was made.
 constexpr uint64_t kGolden = 0x83d0d52428ca6039;
 
 tFixedFix gFix;
 tReceiverSky gReceiverSky;
+tSeveralSystemsSky gSeveralSystemsSky;
 std::atomic<int64_t> gTopKey{-1};
 
 int64_t _Key(const tWindowKey& key) { return int64_t{key.mCategory} * 100000 + key.mWindowId; }
@@ -212,6 +256,36 @@ void _ReceiverSkyScenario() {
     SwitchOff();
 }
 
+// GPS satellites 3, 8, 14, 22 and 27 used (signals 41, 38, 30, 44, 22: strong bars), 31 at 40
+// not used (a weak bar), 10 without a signal (no bar); none of the GLONASS satellites, and the
+// other columns empty.
+void _SeveralSystemsScenario() {
+    RegisterDataFieldSource(&gSeveralSystemsSky);
+    WaitForFirstFrame();
+    StartProbe();
+    RunAsTask(_OpenPopup, "OpenSatellites");
+    if (TopPopup() != QRect(QPoint(0, 20), QPoint(179, 220))) _exit(kPopupNotShown);
+    const QImage frame = RepaintedFrame();
+    const int bars[12] = {kStrongGrey, kStrongGrey, kStrongGrey, kStrongGrey,
+                          kStrongGrey, kWeakGrey,   kInsideGrey, kInsideGrey,
+                          kInsideGrey, kInsideGrey, kInsideGrey, kInsideGrey};
+    bool shown = true;
+    for (int column = 0; column < 12; ++column)
+        shown = shown && _Grey(frame, 14 * column + 11, 168) == bars[column];
+    // The numbers under the bars, a digit to a row: "3" alone, "1" over "4" in column 2.
+    const auto digit = [&](const char* text, int column, int row) {
+        return frame_text::TextShownAround(frame, text, 9, 14 * column + 7, 20 + row, kTextTopAtY,
+                                           kSeveralSystemsSkyWrong);
+    };
+    shown = shown && digit("3", 0, 174) && digit("1", 2, 174) && digit("4", 2, 183) &&
+            digit("3", 5, 174) && digit("1", 5, 183);
+    if (!shown) {
+        frame.copy(0, 20, 180, 201).save("/tmp/satellite_page_several_systems.png");
+        _exit(kSeveralSystemsSkyWrong);
+    }
+    SwitchOff();
+}
+
 // The pages popup brings the screens in turn; the status screen shows the page itself.
 void _StatusScreenScenario() {
     WaitForFirstFrame();
@@ -241,6 +315,10 @@ TEST(SatellitePageSystem, HiddenKeySequencesOpenTheGpsPages) {
 
 TEST(SatellitePageSystem, PageDrawsTheReceiversSatellitesAndTheSimulatorsSky) {
     ExpectScenarioPasses("satellite_receiver", _ReceiverSkyScenario);
+}
+
+TEST(SatellitePageSystem, ReceiverOfSeveralSystemsShowsItsGpsSky) {
+    ExpectScenarioPasses("satellite_several_systems", _SeveralSystemsScenario);
 }
 
 TEST(SatellitePageSystem, PageWithA3DFixMatchesItsGolden) {

@@ -3,7 +3,9 @@
 // its slot, and every RMC parses the epoch's slots. Unless the low three bits of the first
 // byte are all clear, every line gets a right checksum in place of its own, so that mutated
 // sentences pass the test and reach the field readers. The epoch must keep its tables within
-// their twelve entries and its position within +-pi. Seeds: tests/fuzz/corpus/NmeaInput/.
+// their twelve entries, only GPS and SBAS satellites in them (the receiver maker's extra
+// satellite aside), and its position within +-pi. Seeds: tests/fuzz/corpus/NmeaInput/ (one
+// receiver's epoch, receivers of several systems, RMC-first order, no GSA, invalid lines).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +42,9 @@ void _OnLine(void* context, const uint8_t* line, int32_t length) {
     if (e.mEntered < 0 || e.mEntered > tGpsSatelliteData::kCount) std::abort();
     if (e.mSatellites.mInView < 0 || e.mSatellites.mInView > tGpsSatelliteData::kCount)
         std::abort();
+    const int32_t fromGsv = e.Slot(kNmeaSre).mText.empty() ? e.mEntered : e.mEntered - 1;
+    for (int32_t i = 0; i < fromGsv; ++i)
+        if (!NmeaGpsSatellite(e.mSatellites.mSatellites[i].mNumber)) std::abort();
     if (!(std::fabs(e.mFix.mPosition.mLatitude) <= std::numbers::pi) ||
         !(std::fabs(e.mFix.mPosition.mLongitude) <= std::numbers::pi))
         std::abort();

@@ -41,6 +41,7 @@ struct tNavigationValues {
     int32_t mTimeToGo = 0x7FFFFFFF;  // seconds; the maximum when not known
     double mRateOfTurn = 0.0;
     uint8_t mJumped = 0;  // the fix follows a rejected position jump: no travel led to it
+    int32_t mFixTime = -1;  // UTC seconds since 2000 of the fix's receiver epoch; -1: none
 };
 
 // One receiver channel of the GPS satellite notice.
@@ -78,6 +79,10 @@ struct tGpsSatelliteData {
 
 // GPS message 4: the DGPS beacon and correction state.
 struct tGpsStatusValues {
+    // The correction age and station id of a receiver that gives none.
+    static constexpr int16_t kNoCorrectionAge = 999;
+    static constexpr int16_t kNoStationId = -1;
+
     // 0 differential solution, 1 no beacon report for 2 s, 2 corrections in use, 3 the
     // solution is not differential.
     int32_t mBeaconState = 1;
@@ -93,7 +98,7 @@ struct tGpsStatusValues {
 // What the NMEA 0183 output sentences are built from: the navigation monitor's kept values.
 struct tNmeaOutputInputs {
     tNavigationValues mValues;
-    tDateTime mUtc;  // of the last GPS time notice
+    tDateTime mUtc;  // of the fix's receiver epoch, else of the last GPS time notice
     tGpsSatelliteData mSatellites;
     tGpsStatusValues mStatus;
     double mDeclination = 0.0;  // magnetic variation, radians, east positive

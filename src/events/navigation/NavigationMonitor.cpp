@@ -593,7 +593,9 @@ void tNavigationMonitor::SendNmeaOutput(int32_t flags) {
     tMutexLock lock(mMutex);
     tNmeaOutputInputs in;
     in.mValues = mValues;
-    in.mUtc = mUtcTime;
+    // The time of the fix the sentences report: the round goes out at a later clock second
+    // than the receiver's epoch. A fix without an epoch time (the simulator's) takes the clock's.
+    in.mUtc = mValues.mFixTime >= 0 ? tDateTime(mValues.mFixTime) : mUtcTime;
     in.mSatellites = mSatellites;
     in.mStatus = mStatus;
     in.mDeclination = mMagnetic.Declination();

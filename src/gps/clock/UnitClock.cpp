@@ -89,10 +89,14 @@ int32_t tUnitClock::RoundOffset(int32_t seconds) {
     return rounded;
 }
 
+bool tUnitClock::IsReceiverTime(const tDateTime& utc) {
+    return _Calendar(utc) && utc.mYear > kLastUnsetYear;
+}
+
 void tUnitClock::Discipline(const tDateTime& utc, bool valid, bool noStep) {
     if (!_Calendar(utc)) valid = false;
     const int32_t receiver = valid ? utc.ToSeconds() : 0;
-    if (!mSetFromReceiver && valid && utc.mYear > kLastUnsetYear) {
+    if (!mSetFromReceiver && valid && IsReceiverTime(utc)) {
         mClock.SetSeconds(receiver);
         mSetFromReceiver = true;
         WakeHostTick();

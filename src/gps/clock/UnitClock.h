@@ -53,6 +53,8 @@ public:
 
     // An offset rounded to the nearest quarter hour and brought into -54000..54000 s.
     static int32_t RoundOffset(int32_t seconds);
+    // A receiver time the clock is set from: a calendar time of a year after 2001.
+    static bool IsReceiverTime(const tDateTime& utc);
 
 private:
     void _ComputeDaylight(int32_t utcSeconds);

@@ -174,6 +174,7 @@ tNavigationValues tNavigationServer::_Values() const {
     v.mTimeToGo = mLeg.mTimeToGo;
     v.mRateOfTurn = f.mTurnRate;
     v.mJumped = f.mJumped;
+    v.mFixTime = f.mTime;
     return v;
 }
 

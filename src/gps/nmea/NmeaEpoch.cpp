@@ -31,9 +31,15 @@ int32_t _TimeStamp(const std::string& time) {
 void tNmeaEpoch::Store(int32_t kind, const std::string& line, uint32_t expiry) {
     if (kind < 0 || kind >= kNmeaSlotCount) return;
     if (kind == kNmeaRmc) ++mRmcCount;
+    if (kind == kNmeaRmc || kind == kNmeaGga) {
+        std::string fields = line;
+        const int32_t stamp = _TimeStamp(NextNmeaField(&fields));
+        if (stamp >= 0) mLastStamp = stamp;
+    }
     mSlots[kind].mText = line;
     mSlots[kind].mExpiry = expiry;
     mSlots[kind].mAfterRmc = mRmcCount;
+    mSlots[kind].mEpochStamp = mLastStamp;
 }
 
 bool tNmeaEpoch::_SinceLastRmc(int32_t kind) const {
@@ -106,6 +112,7 @@ void tNmeaEpoch::_ParseRmc(tPosition* position, bool* error, int32_t* timeStamp)
     std::string course = NextNmeaField(&line);
     if (!course.empty()) mFix.mCourse = NmeaNumber(course) * kRadiansPerDegree;
     std::string date = NextNmeaField(&line);
+    mOwnTime = time.size() > 5 && date.size() == 6;
     if (date.size() == 6) {
         mUtc.mDay = static_cast<int16_t>(NmeaInteger(date.substr(0, 2)));
         mUtc.mMonth = static_cast<int16_t>(NmeaInteger(date.substr(2, 2)));
@@ -137,8 +144,13 @@ void tNmeaEpoch::_ParseGga(tPosition* position, bool* error, bool* altitudePrese
     NextNmeaField(&line);  // units
     NextNmeaField(&line);  // geoid separation
     NextNmeaField(&line);  // units
-    mCorrectionAge = static_cast<int16_t>(NmeaInteger(NextNmeaField(&line)));
-    mStationId = static_cast<int16_t>(NmeaInteger(NextNmeaField(&line)));
+    // Fields the receiver leaves empty are not known, which a zero would not tell.
+    const std::string age = NextNmeaField(&line);
+    mCorrectionAge =
+        age.empty() ? tGpsStatusValues::kNoCorrectionAge : static_cast<int16_t>(NmeaInteger(age));
+    const std::string station = NextNmeaField(&line);
+    mStationId = station.empty() ? tGpsStatusValues::kNoStationId
+                                 : static_cast<int16_t>(NmeaInteger(station));
 }
 
 void tNmeaEpoch::_ParseGsv() {
@@ -156,13 +168,13 @@ void tNmeaEpoch::_ParseGsv() {
     for (int32_t i = 0; i < count; ++i) {
         if (mSlots[kNmeaGsv1 + i].mText.empty()) return;
     }
+    int32_t inView = 0;
+    int32_t leftOut = 0;  // other systems' satellites of a mixed set
     for (int32_t i = 0; i < count; ++i) {
         std::string line = mSlots[kNmeaGsv1 + i].mText;
         NextNmeaField(&line);
         NextNmeaField(&line);
-        int32_t inView = NmeaInteger(NextNmeaField(&line));
-        mSatellites.mInView =
-            static_cast<int16_t>(std::clamp<int32_t>(inView, 0, tGpsSatelliteData::kCount));
+        inView = NmeaInteger(NextNmeaField(&line));
         bool lastField = false;
         while (mEntered < tGpsSatelliteData::kCount && !lastField) {
             std::string number = NextNmeaField(&line);
@@ -171,6 +183,10 @@ void tNmeaEpoch::_ParseGsv() {
             double azimuth = NmeaNumber(NextNmeaField(&line));
             std::string signal = NextNmeaField(&line);
             lastField = line.empty() || line[0] != ',';
+            if (!NmeaGpsSatellite(NmeaInteger(number))) {
+                ++leftOut;
+                continue;
+            }
             tGpsSatellite& satellite = mSatellites.mSatellites[mEntered];
             satellite.mNumber = static_cast<int16_t>(NmeaInteger(number));
             satellite.mAzimuth = azimuth * kRadiansPerDegree;
@@ -182,6 +198,10 @@ void tNmeaEpoch::_ParseGsv() {
             ++mEntered;
         }
     }
+    // The satellites listed are in view, also where the receiver's count leaves out its SBAS
+    // ones; other systems' satellites of a mixed set are not the unit's.
+    mSatellites.mInView = static_cast<int16_t>(std::clamp<int64_t>(
+        std::max<int64_t>(int64_t{inView} - leftOut, mEntered), 0, tGpsSatelliteData::kCount));
 }
 
 void tNmeaEpoch::_ParseGsa(bool altitudePresent, bool ofEpoch, bool ggaFix) {
@@ -200,6 +220,7 @@ void tNmeaEpoch::_ParseGsa(bool altitudePresent, bool ofEpoch, bool ggaFix) {
         std::string field = NextNmeaField(&line);
         if (field.empty()) continue;
         auto number = static_cast<int16_t>(NmeaInteger(field));
+        if (!NmeaGpsSatellite(number)) continue;
         if (mEntered == 0) {
             tGpsChannel& channel = mSatellites.mChannels[j];
             channel.mUsed = 1;
@@ -241,15 +262,16 @@ void tNmeaEpoch::Parse() {
     _ParseGga(&ggaPosition, &ggaError, &altitudePresent, &ggaTime, &ggaQuality);
     _ParseGsv();
 
-    // Which lines were sent for this RMC's epoch. A GGA with the RMC's time is; one without a
-    // time is when it came after the last RMC. The lines between the last RMC and this one are
-    // this epoch's unless their GGA names another time: a receiver that begins its epochs with
-    // RMC sends them after the RMC they belong to.
-    const bool timed = rmcTime >= 0 && ggaTime >= 0;
-    const bool ggaSinceRmc = _SinceLastRmc(kNmeaGga);
-    const bool ggaOfEpoch = timed ? ggaTime == rmcTime : ggaSinceRmc;
-    const bool intervalOfEpoch = !(ggaSinceRmc && timed && ggaTime != rmcTime);
-    const bool gsaOfEpoch = _SinceLastRmc(kNmeaGsa) && intervalOfEpoch;
+    // Which lines were sent in this RMC's epoch. A GGA with the RMC's time is; one without a
+    // time is when it came after the last RMC. A GSA is when the last time stamp received before
+    // it is the RMC's: a receiver that begins its epochs with RMC sends the GSA of an epoch after
+    // its RMC, one that ends them with RMC before it. Without the RMC's time, a GSA after the
+    // last RMC is.
+    const bool ggaOfEpoch =
+        rmcTime >= 0 && ggaTime >= 0 ? ggaTime == rmcTime : _SinceLastRmc(kNmeaGga);
+    const tSlot& gsa = mSlots[kNmeaGsa];
+    const bool gsaOfEpoch =
+        rmcTime >= 0 ? !gsa.mText.empty() && gsa.mEpochStamp == rmcTime : _SinceLastRmc(kNmeaGsa);
 
     if (extraNumber > 0 && mEntered < tGpsSatelliteData::kCount) {
         tGpsSatellite& satellite = mSatellites.mSatellites[mEntered];
@@ -266,7 +288,12 @@ void tNmeaEpoch::Parse() {
         ++mEntered;
     }
 
-    _ParseGsa(altitudePresent, gsaOfEpoch, ggaOfEpoch && ggaQuality > 0);
+    if (!gsa.mText.empty()) {
+        _ParseGsa(altitudePresent, gsaOfEpoch, ggaOfEpoch && ggaQuality > 0);
+    } else {
+        // A receiver set to send no GSA: its GGA's fix quality with an altitude is a 3D fix.
+        mFix.mThreeD = ggaQuality > 0 && altitudePresent ? 1 : 0;
+    }
 
     tPosition chosen;
     if (!rmcError) {

@@ -22,9 +22,13 @@ public:
         std::string mText;
         uint32_t mExpiry = 0;
         uint32_t mAfterRmc = 0;  // the RMC lines received before it (an RMC counts itself)
+        // The time stamp (hhmmssss) of the last RMC or GGA with one received up to it, its own
+        // included: the epoch the line was sent in. -1 before any.
+        int32_t mEpochStamp = -1;
     };
 
-    // Keeps the line in the slot of its kind; an RMC line also starts the next epoch's count.
+    // Keeps the line in the slot of its kind; an RMC line also starts the next epoch's count,
+    // and an RMC or GGA with a time names the epoch of the lines after it.
     void Store(int32_t kind, const std::string& line, uint32_t expiry);
     // Empties every slot whose expiry has passed.
     void Expire(uint32_t now);
@@ -42,9 +46,11 @@ public:
     tDateTime mUtc;
     tGpsSatelliteData mSatellites;
     int32_t mEntered = 0;  // satellites entered from GSV and SRE
+    // Of the GGA; kNoCorrectionAge and kNoStationId of tGpsStatusValues when it gives none.
     int16_t mCorrectionAge = 0;
     int16_t mStationId = 0;
     double mErrorMetres = 0.0;
+    bool mOwnTime = false;  // the RMC gave the epoch's time and date
     std::string mVersion;
     tPosition mLastGood;
 
@@ -55,8 +61,10 @@ private:
     void _ParseRmc(tPosition* position, bool* error, int32_t* timeStamp);
     void _ParseGga(tPosition* position, bool* error, bool* altitudePresent, int32_t* timeStamp,
                    int32_t* quality);
+    // Only GPS and SBAS satellites are entered; the count in view is theirs, and at least the
+    // number entered.
     void _ParseGsv();
-    // ofEpoch: the GSA line was sent for the epoch the RMC ends; only such a line's "no fix"
+    // ofEpoch: the GSA line was sent in the epoch the RMC ends; only such a line's "no fix"
     // takes the fix away, and not when that epoch's GGA reports one.
     void _ParseGsa(bool altitudePresent, bool ofEpoch, bool ggaFix);
     // Received after the RMC line before the one that ends this epoch.
@@ -64,4 +72,5 @@ private:
 
     tSlot mSlots[kNmeaSlotCount];
     uint32_t mRmcCount = 0;
+    int32_t mLastStamp = -1;  // of the last RMC or GGA with a time
 };

@@ -145,7 +145,11 @@ void tNmeaOutput::BuildRmcSentence(const tNavigationValues& v, const tDateTime& 
                                    double variation, tString* out) {
     tSentence s("$GPRMC,");
     s.Time(utc).Comma().Letter(v.mValid, 'A', 'V').Comma().Position(v.mPosition).Comma();
-    s.Speed(v.mSpeed).Comma().Angle(v.mCourse).Comma().Date(utc).Comma();
+    // Without a fix the speed and course are not known: the last ones would be stale.
+    if (v.mValid) s.Speed(v.mSpeed);
+    s.Comma();
+    if (v.mValid) s.Angle(v.mCourse);
+    s.Comma().Date(utc).Comma();
     s.Angle(variation < 0 ? -variation : variation).Comma().Letter(variation < 0, 'W', 'E');
     s.To(out);
 }
@@ -161,9 +165,11 @@ void tNmeaOutput::BuildGgaSentence(const tNavigationValues& v, const tDateTime& 
     s.Text(!v.mValid ? "0" : v.mDifferential ? "2" : "1").Comma().Int(tracked).Comma();
     s.Dilution(satellites.mDilution.mHdop).Comma();
     s.Int(std::min(RoundDoubleToInt(v.mAltitude * kMetresPerFoot), 99999)).Text(",M,,,");
-    if (v.mDifferential) s.Int(correctionAge);
+    if (v.mDifferential && correctionAge >= 0 &&
+        correctionAge != tGpsStatusValues::kNoCorrectionAge)
+        s.Int(correctionAge);
     s.Comma();
-    if (v.mDifferential) s.Int(stationId);
+    if (v.mDifferential && stationId != tGpsStatusValues::kNoStationId) s.Int(stationId);
     s.To(out);
 }
 

@@ -43,10 +43,11 @@ public:
     static void BuildRmbSentence(const tNavigationValues& values, bool arrived, bool passed,
                                  int16_t origin, int16_t destination,
                                  const tPosition& destinationPosition, tString* out);
-    // The variation in radians, east positive.
+    // The variation in radians, east positive. Without a fix the speed and course are empty.
     static void BuildRmcSentence(const tNavigationValues& values, const tDateTime& utc,
                                  double variation, tString* out);
-    // The correction age (seconds) and station id are written only for a differential fix.
+    // The correction age (seconds) and station id are written only for a differential fix, and
+    // each only when known (not kNoCorrectionAge, kNoStationId).
     static void BuildGgaSentence(const tNavigationValues& values, const tDateTime& utc,
                                  const tGpsSatelliteData& satellites, int16_t correctionAge,
                                  int16_t stationId, tString* out);

@@ -17,6 +17,41 @@ int32_t _UpperHex(char c) {
 
 bool _Is(const std::string& line, const char* three) { return line.compare(3, 3, three) == 0; }
 
+// Talkers of the satellite systems other than GPS: GLONASS, Galileo, BeiDou (two), QZSS (two)
+// and NavIC.
+constexpr const char* kOtherSystemTalkers[] = {"GL", "GA", "GB", "BD", "GQ", "QZ", "GI"};
+// The GSA field after the dilutions that names the system of its solution; 1 is GPS.
+constexpr int32_t kGsaSystemField = 18;
+constexpr int32_t kGpsSystem = 1;
+
+bool _OtherSystemTalker(const std::string& line) {
+    for (const char* talker : kOtherSystemTalkers)
+        if (line.compare(1, 2, talker) == 0) return true;
+    return false;
+}
+
+// A GSA of another system's solution, as receivers of several systems send one per system: its
+// talker or its system field names another system, or, without a system field, it lists
+// satellites and none of them is a GPS or SBAS one. A GSA that lists none tells nothing and
+// counts as GPS's.
+bool _OtherSystemGsa(const std::string& line) {
+    if (_OtherSystemTalker(line)) return true;
+    std::string rest = line;
+    bool listed = false;
+    bool gps = false;
+    std::string system;
+    for (int32_t field = 1; field <= kGsaSystemField; ++field) {
+        const std::string text = NextNmeaField(&rest);
+        if (field >= 3 && field <= 14 && !text.empty()) {
+            listed = true;
+            gps = gps || NmeaGpsSatellite(NmeaInteger(text));
+        }
+        if (field == kGsaSystemField) system = text;
+    }
+    if (!system.empty()) return NmeaInteger(system) != kGpsSystem;
+    return listed && !gps;
+}
+
 // The GSV message number when it is 1 to 4 and not above the message count, else 0.
 int32_t _GsvNumber(const std::string& line) {
     std::string rest = line;
@@ -66,8 +101,9 @@ int32_t ClassifyNmeaSentence(const std::string& line) {
     if (_Is(line, "WPL")) return kNmeaWpl;
     if (_Is(line, "RMC")) return kNmeaRmc;
     if (_Is(line, "GGA")) return kNmeaGga;
-    if (_Is(line, "GSA")) return kNmeaGsa;
-    if (_Is(line, "GSV")) {
+    // Other systems' satellites do not take the GPS slots: such lines name no handled sentence.
+    if (_Is(line, "GSA")) return _OtherSystemGsa(line) ? kNmeaDropped : kNmeaGsa;
+    if (_Is(line, "GSV") && !_OtherSystemTalker(line)) {
         int32_t number = _GsvNumber(line);
         if (number > 0) return kNmeaGsv1 + number - 1;
     }
@@ -79,6 +115,10 @@ int32_t ClassifyNmeaSentence(const std::string& line) {
     if (_Is(line, "DSI")) return kNmeaDsi;
     if (_Is(line, "DSR")) return kNmeaDsr;
     return kNmeaDropped;
+}
+
+bool NmeaGpsSatellite(int32_t number) {
+    return (number >= 1 && number <= 64) || (number >= 120 && number <= 158);
 }
 
 std::string NextNmeaField(std::string* line) {

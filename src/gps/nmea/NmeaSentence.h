@@ -36,13 +36,19 @@ tString NmeaString(const std::string& text);
 bool NmeaChecksumValid(const std::string& line);
 
 // The kind of a line (characters 3 to 5 after the "$" at 0); kNmeaDropped for lines that are
-// too short, fail the checksum or name no handled sentence.
+// too short, fail the checksum or name no handled sentence. A GSV of another satellite system's
+// talker and a GSA of another system's solution are dropped too: the slots hold GPS's.
 int32_t ClassifyNmeaSentence(const std::string& line);
 
 // Takes the next field off the front of the line: the text after the first "," up to the next
 // ",", "*" or carriage return; the line keeps that delimiter and what follows it. Empty when
 // there is no further delimiter.
 std::string NextNmeaField(std::string* line);
+
+// Satellite numbers of the unit's own sky: GPS (1 to 32) and SBAS (33 to 64 as NMEA numbers
+// them, 120 to 158 by PRN). Other systems' satellites (GLONASS 65 to 96, and higher numbers)
+// are not.
+bool NmeaGpsSatellite(int32_t number);
 
 // Numbers of fields: the leading decimal number, 0 when there is none.
 double NmeaNumber(const std::string& field);

@@ -8,6 +8,8 @@
 #include "base/Position.h"
 
 struct tGpsFix {
+    static constexpr int32_t kNoTime = -1;
+
     uint8_t mPresent = 0;       // this epoch carries receiver or simulator data
     uint8_t mValid = 0;         // the position is a usable fix
     uint8_t mThreeD = 0;        // the altitude is measured
@@ -25,4 +27,7 @@ struct tGpsFix {
     // The first fix accepted after a rejected position jump, farther than a jump from the last
     // accepted one: the unit did not travel there.
     uint8_t mJumped = 0;
+    // UTC seconds since 2000 of the receiver's epoch that gave the fix; kNoTime for a fix
+    // without one (the simulator's, a silent receiver's, an epoch without its date).
+    int32_t mTime = kNoTime;
 };

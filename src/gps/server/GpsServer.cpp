@@ -184,6 +184,10 @@ void tGpsServer::DisciplineClock(const tDateTime& utc, bool valid, bool noStep) 
     mClock.Discipline(utc, valid, noStep);
 }
 
+int32_t tGpsServer::EpochTime(const tDateTime& utc) {
+    return tUnitClock::IsReceiverTime(utc) ? utc.ToSeconds() : tGpsFix::kNoTime;
+}
+
 // ---- The one-second tick ------------------------------------------------------------------------
 
 void tGpsServer::_OnSecond(int32_t seconds) {
@@ -204,6 +208,7 @@ void tGpsServer::_OnSecond(int32_t seconds) {
             PublishSatellites();
         }
         mFix.mPresent = 0;
+        mFix.mTime = tGpsFix::kNoTime;
         if (!mSimulator.mOn && mPositionInitialised) {
             mFix.mValid = mFix.mThreeD = mFix.mDifferential = mFix.mSimulated = 0;
             mFix.mDifferentialKind = 0;

@@ -156,6 +156,9 @@ public:
     // The fix's turn rate and climb rate from the previous fix's course and altitude.
     void UpdateRates(tGpsFix* fix);
     void DisciplineClock(const tDateTime& utc, bool valid, bool noStep);
+    // The seconds of a receiver epoch's UTC time for its fix; tGpsFix::kNoTime when the time is
+    // not one the clock would take.
+    static int32_t EpochTime(const tDateTime& utc);
     tGpsFix& CurrentFix() { return mFix; }
     tGpsSatelliteData& Satellites() { return mSatellites; }
     uint32_t Now() const { return mNow(); }

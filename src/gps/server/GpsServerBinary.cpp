@@ -143,6 +143,7 @@ void tGpsServer::_OnPositionStatus(const tReceiverMessage& message) {
     DisciplineClock(utc, valid, propagated);
 
     if (!valid || propagated) {
+        mFix.mTime = EpochTime(utc);
         OnReceiverEpoch(nullptr, 0.0);
         return;
     }
@@ -163,6 +164,7 @@ void tGpsServer::_OnPositionStatus(const tReceiverMessage& message) {
                                tMercatorPoint(fix.mPosition), fix.mThreeD != 0);
     UpdateRates(&fix);
     fix.mDifferentialKind = differential ? 2 : 0;
+    fix.mTime = EpochTime(utc);
     const double horizontal = _Uint32(message, kHorizontalError) * 0.01;
     double error = horizontal;
     if (!differential) {

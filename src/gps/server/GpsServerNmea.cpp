@@ -153,6 +153,7 @@ void tGpsServer::_FinishNmeaEpoch(uint32_t now) {
 
     tGpsFix& epoch = mNmea.mFix;
     epoch.mSixthFlag = 0;
+    epoch.mTime = mNmea.mOwnTime ? EpochTime(mNmea.mUtc) : tGpsFix::kNoTime;
     if (!epoch.mDifferential) {
         epoch.mDifferentialKind = 0;
     } else {
@@ -167,6 +168,7 @@ void tGpsServer::_FinishNmeaEpoch(uint32_t now) {
         mFix = epoch;
     } else {
         mFix.mCourse = SmoothCourse(0.0, 0.0, tMercatorPoint(mFix.mPosition), false);
+        mFix.mTime = epoch.mTime;
         mFix.mValid = 0;
         mFix.mDifferential = 0;
         mFix.mDifferentialKind = 0;
@@ -174,7 +176,12 @@ void tGpsServer::_FinishNmeaEpoch(uint32_t now) {
     mFix.mPresent = 1;
     mCorrectionAge = mNmea.mCorrectionAge;
     mStationId = mNmea.mStationId;
-    if (epoch.mDifferential) mBeaconValidUntil = now + kBeaconValidMs - mNmea.mCorrectionAge;
+    if (epoch.mDifferential) {
+        const int16_t age = mNmea.mCorrectionAge == tGpsStatusValues::kNoCorrectionAge
+                                ? int16_t{0}
+                                : mNmea.mCorrectionAge;
+        mBeaconValidUntil = now + kBeaconValidMs - age;
+    }
     if (!mNmea.mVersion.empty()) mReceiverVersion = NmeaString(mNmea.mVersion);
     mEpochError = mNmea.mErrorMetres;
     if (!mSimulator.mOn) PublishFix(mFix, mEpochError);

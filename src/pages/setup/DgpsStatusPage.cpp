@@ -151,7 +151,9 @@ void tDgpsStatusPage::ShowStatus() {
         show(kFrequency, tString("---.-"));
         return;
     }
-    show(kId, tString(status.mStationId, false));
+    show(kId, status.mStationId == tGpsStatusValues::kNoStationId
+                  ? tString("----")
+                  : tString(status.mStationId, false));
     show(kSnr, tString(status.mBeaconSnr, false));
     show(kAge, status.mCorrectionAge >= kStaleAge ? tString("--")
                                                   : tString(status.mCorrectionAge, false));

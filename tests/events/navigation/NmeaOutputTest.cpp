@@ -29,4 +29,25 @@ TEST(NmeaOutput, MonitorHandsOnItsKeptValuesWithTheFlags) {
     });
 }
 
+// The sentences carry the time of the fix they report: the receiver's epoch, not the clock's
+// second at which the round goes out; a fix without an epoch time (the simulator's) goes out
+// with the clock's time.
+TEST(NmeaOutput, RoundCarriesTheFixsOwnTime) {
+    RunInTask([] {
+        tFakeLinks links;
+        tNavigationMonitor monitor;
+        monitor.mUtcTime = tDateTime(800000003);
+        struct tCase {
+            int32_t fixTime;
+            int32_t sent;
+        } const cases[] = {{800000002, 800000002}, {-1, 800000003}};
+        for (const tCase& c : cases) {
+            monitor.mValues.mFixTime = c.fixTime;
+            monitor.SendNmeaOutput(0x04);
+            ASSERT_FALSE(links.mNmeaRounds.empty());
+            EXPECT_EQ(links.mNmeaRounds.back().in.mUtc.ToSeconds(), c.sent) << c.fixTime;
+        }
+    });
+}
+
 }  // namespace

@@ -20,6 +20,15 @@ void Put(tNmeaEpoch* epoch, const std::string& body, uint32_t expiry = 10000) {
     epoch->Store(kind, line, expiry);
 }
 
+// A line as the GPS server takes it: kept in its slot unless dropped; an RMC parses the epoch.
+void Receive(tNmeaEpoch* epoch, const std::string& body, uint32_t expiry = 10000) {
+    const std::string line = Sentence(body);
+    const int32_t kind = ClassifyNmeaSentence(line);
+    if (kind < 0) return;
+    epoch->Store(kind, line, expiry);
+    if (kind == kNmeaRmc) epoch->Parse();
+}
+
 const char* kGga = "GPGGA,123519,4807.038,N,01131.000,E,2,08,0.9,545.4,M,46.9,M,3,0120";
 const char* kRmc = "GPRMC,123519.6,A,4807.038,N,01131.000,W,022.4,084.4,230394,003.1,W";
 const char* kGsa = "GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1";
@@ -241,6 +250,26 @@ TEST(NmeaEpoch, OnlyTheEpochsOwnGsaTakesTheFixAway) {
           "GPRMC,120001.00,A,4807.038,N,01131.000,E,,,100326,,"},
          1,
          0},
+        {"RMC first, a GGA without a time while there is no fix",
+         {"GPRMC,120000,V,,,,,,,100326,,", "GPGGA,,,,,,0,00,99.99,,,,,,",
+          "GPGSA,A,1,,,,,,,,,,,,,99.99,99.99,99.99",
+          "GPRMC,120001,A,4807.038,N,01131.000,E,,,100326,,"},
+         1,
+         0},
+        {"RMC first, no GGA",
+         {"GPRMC,120000,V,,,,,,,100326,,", "GPGSA,A,1,,,,,,,,,,,,,99.99,99.99,99.99",
+          "GPRMC,120001,A,4807.038,N,01131.000,E,,,100326,,"},
+         1,
+         0},
+        {"RMC first, the GSA of the epoch without a fix after it",
+         {"GPRMC,120000,A,4807.038,N,01131.000,E,,,100326,,",
+          "GPGGA,120000,4807.038,N,01131.000,E,1,05,1.0,545.4,M,,M,,",
+          "GPGSA,A,3,04,05,09,12,,,,,,,,,2.5,1.3,2.1",
+          "GPRMC,120001,A,4807.038,N,01131.000,E,,,100326,,",
+          "GPGGA,120001,4807.038,N,01131.000,E,0,00,,,M,,M,,", "GPGSA,A,1,,,,,,,,,,,,,,,",
+          "GPRMC,120002,A,4807.038,N,01131.000,E,,,100326,,"},
+         1,
+         0},
         {"RMC last: the lines before it are its epoch",
          {"GPRMC,120000,A,4807.038,N,01131.000,E,,,100326,,",
           "GPGGA,120001,4807.038,N,01131.000,E,0,00,,,M,,M,,", "GPGSA,A,1,,,,,,,,,,,,,,,",
@@ -264,4 +293,183 @@ TEST(NmeaEpoch, OnlyTheEpochsOwnGsaTakesTheFixAway) {
         EXPECT_EQ(epoch.mFix.mValid, c.valid);
         EXPECT_EQ(epoch.mFix.mThreeD, c.threeD);
     }
+}
+
+// A receiver of GPS and GLONASS sends a GSV set and a GSA per system: the unit keeps the GPS
+// satellites, used as the GPS GSA says, in whichever order the sentences come.
+TEST(NmeaEpoch, SeveralSystemsKeepTheGpsSatellitesAndTheirUse) {
+    const std::string gpsGsv[] = {
+        "GPGSV,2,1,07,03,61,045,41,08,33,120,38,14,12,200,30,22,48,301,44",
+        "GPGSV,2,2,07,27,05,090,22,31,70,170,40,10,20,250,",
+    };
+    const std::string glonassGsv[] = {
+        "GLGSV,3,1,09,66,40,010,35,67,22,080,31,75,55,150,39,76,18,230,",
+        "GLGSV,3,2,09,88,30,300,28,77,10,330,,65,05,020,,84,12,110,",
+        "GLGSV,3,3,09,85,50,190,33",
+    };
+    const std::string gpsGsa = "GNGSA,A,3,03,08,14,22,27,,,,,,,,1.7,1.0,1.4";
+    const std::string glonassGsa = "GNGSA,A,3,66,75,,,,,,,,,,,1.7,1.0,1.4";
+    const std::string rmc = "GNRMC,101500.000,A,4404.1351,N,12118.8557,W,0.11,359.11,050219,,,A";
+    const std::vector<std::string> gps = {gpsGsv[0], gpsGsv[1], gpsGsa};
+    const std::vector<std::string> glonass = {glonassGsv[0], glonassGsv[1], glonassGsv[2],
+                                              glonassGsa};
+    struct tCase {
+        const char* name;
+        std::vector<std::vector<std::string>> parts;
+    } const cases[] = {
+        {"GPS first", {gps, glonass}},
+        {"GLONASS first", {glonass, gps}},
+        {"GSA pair first", {{gpsGsa, glonassGsa}, {gpsGsv[0], gpsGsv[1]}, glonass}},
+    };
+    const int16_t numbers[] = {3, 8, 14, 22, 27, 31, 10};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tNmeaEpoch epoch;
+        Receive(&epoch, "GPGGA,101500.000,4404.1351,N,12118.8557,W,1,07,1.0,1123.8,M,-19.6,M,,");
+        for (const std::vector<std::string>& part : c.parts)
+            for (const std::string& line : part) Receive(&epoch, line);
+        Receive(&epoch, rmc);
+        const tGpsSatelliteData& sky = epoch.mSatellites;
+        EXPECT_EQ(sky.mInView, 7);
+        EXPECT_EQ(epoch.mEntered, 7);
+        for (int32_t i = 0; i < tGpsSatelliteData::kCount; ++i) {
+            const int16_t expected = i < 7 ? numbers[i] : 0;
+            EXPECT_EQ(sky.mSatellites[i].mNumber, expected) << i;
+            EXPECT_EQ(sky.mChannels[i].mNumber, expected) << i;
+            EXPECT_EQ(sky.mChannels[i].mUsed, i < 5 ? 1 : 0) << i;
+        }
+        EXPECT_EQ(sky.mChannels[1].mSignal, 38);
+        EXPECT_FLOAT_EQ(sky.mDilution.mPdop, 1.7f);
+        EXPECT_EQ(epoch.mFix.mThreeD, 1);
+    }
+}
+
+// A GSV set under the talker of several systems, or one that lists another system's
+// satellites, gives only the GPS and SBAS satellites; the count in view is theirs.
+TEST(NmeaEpoch, MixedGsvSetKeepsGpsAndSbasSatellites) {
+    tNmeaEpoch epoch;
+    Receive(&epoch, "GNGSV,2,1,06,05,40,083,46,70,17,308,41,46,30,200,35,12,22,228,45");
+    Receive(&epoch, "GNGSV,2,2,06,201,40,083,30,133,31,190,33");
+    Receive(&epoch, "GNGSA,A,3,05,70,12,,,,,,,,,,2.5,1.3,2.1");
+    Receive(&epoch, kRmc);
+    const tGpsSatelliteData& sky = epoch.mSatellites;
+    EXPECT_EQ(sky.mInView, 4);
+    const int16_t numbers[] = {5, 46, 12, 133, 0};
+    const uint8_t used[] = {1, 0, 1, 0, 0};
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(sky.mSatellites[i].mNumber, numbers[i]) << i;
+        EXPECT_EQ(sky.mChannels[i].mUsed, used[i]) << i;
+    }
+    // Without a GSV set the GSA's GPS satellites fill the channels in its order.
+    tNmeaEpoch alone;
+    Receive(&alone, "GPGSA,A,3,70,05,71,12,,,,,,,,,2.5,1.3,2.1");
+    Receive(&alone, kRmc);
+    EXPECT_EQ(alone.mSatellites.mChannels[0].mNumber, 0);
+    EXPECT_EQ(alone.mSatellites.mChannels[1].mNumber, 5);
+    EXPECT_EQ(alone.mSatellites.mChannels[2].mNumber, 0);
+    EXPECT_EQ(alone.mSatellites.mChannels[3].mNumber, 12);
+    EXPECT_EQ(alone.mSatellites.mChannels[3].mUsed, 1);
+}
+
+// A receiver set to RMC and GGA sends no GSA: its GGA's fix quality and altitude tell a 3D
+// fix. Where a GSA is in the stream, its mode decides as before.
+TEST(NmeaEpoch, WithoutGsaTheGgaTellsA3DFix) {
+    const std::string rmc = "GPRMC,132820.60,A,4134.4982,N,09345.0335,W,3.252,92.308,180320,,,D";
+    struct tCase {
+        const char* name;
+        std::vector<std::string> lines;  // before the RMC
+        uint8_t threeD;
+        double metres;  // the altitude kept, when threeD
+    } const cases[] = {
+        {"quality 2 with an altitude",
+         {"GPGGA,132820.60,4134.4982,N,09345.0335,W,2,09,1.0,278.020,M,-31.442,M,7.6,0133"},
+         1,
+         278.02},
+        {"quality 4 with an altitude",
+         {"GNGGA,132820.60,4134.4982,N,09345.0335,W,4,19,0.7,280.827,M,-31.442,M,6.0,0002"},
+         1,
+         280.827},
+        {"quality 1 with an altitude",
+         {"GPGGA,132820.60,4134.4982,N,09345.0335,W,1,05,1.9,12.5,M,,M,,"},
+         1,
+         12.5},
+        {"quality 0", {"GPGGA,132820.60,4134.4982,N,09345.0335,W,0,00,,278.0,M,,M,,"}, 0, 0},
+        {"no altitude", {"GPGGA,132820.60,4134.4982,N,09345.0335,W,1,05,1.9,,M,,M,,"}, 0, 0},
+        {"no GGA", {}, 0, 0},
+        {"a GSA in the stream says 2D",
+         {"GPGGA,132820.60,4134.4982,N,09345.0335,W,1,05,1.9,12.5,M,,M,,",
+          "GPGSA,A,2,04,05,09,,,,,,,,,,2.5,1.3,2.1"},
+         0,
+         0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tNmeaEpoch epoch;
+        for (const std::string& line : c.lines) Receive(&epoch, line);
+        Receive(&epoch, rmc);
+        EXPECT_EQ(epoch.mFix.mValid, 1);
+        EXPECT_EQ(epoch.mFix.mThreeD, c.threeD);
+        if (c.threeD) {
+            EXPECT_NEAR(epoch.mFix.mAltitude, c.metres * kFeetPerMetre, 1e-9);
+        }
+    }
+}
+
+// The correction age and station of a GGA; fields the receiver leaves empty are not known.
+TEST(NmeaEpoch, CorrectionFieldsLeftEmptyAreNotKnown) {
+    struct tCase {
+        const char* tail;  // the GGA's last two fields
+        int16_t age;
+        int16_t station;
+    } const cases[] = {
+        {"7.6,0133", 7, 133},
+        {",0000", tGpsStatusValues::kNoCorrectionAge, 0},
+        {"3,", 3, tGpsStatusValues::kNoStationId},
+        {",", tGpsStatusValues::kNoCorrectionAge, tGpsStatusValues::kNoStationId},
+    };
+    for (const tCase& c : cases) {
+        tNmeaEpoch epoch;
+        Receive(
+            &epoch,
+            std::string("GPGGA,123519,4807.038,N,01131.000,E,2,08,0.9,545.4,M,46.9,M,") + c.tail);
+        Receive(&epoch, kRmc);
+        EXPECT_EQ(epoch.mCorrectionAge, c.age) << c.tail;
+        EXPECT_EQ(epoch.mStationId, c.station) << c.tail;
+    }
+}
+
+// The epoch's own time is the RMC's when it gives both its time and its date.
+TEST(NmeaEpoch, EpochHasItsOwnTimeOnlyWithTheRmcsTimeAndDate) {
+    struct tCase {
+        const char* rmc;
+        bool own;
+    } const cases[] = {
+        {"GPRMC,113302.60,A,4807.038,N,01131.000,E,,,100326,,", true},
+        {"GPRMC,113302,V,,,,,,,100326,,", true},
+        {"GPRMC,,V,,,,,,,100326,,", false},
+        {"GPRMC,113302,A,4807.038,N,01131.000,E,,,,,", false},
+    };
+    for (const tCase& c : cases) {
+        tNmeaEpoch epoch;
+        Receive(&epoch, "GPRMC,010101,A,4807.038,N,01131.000,E,,,010126,,");
+        Receive(&epoch, c.rmc);
+        EXPECT_EQ(epoch.mOwnTime, c.own) << c.rmc;
+        if (c.own) {
+            EXPECT_EQ(epoch.mUtc.mHour, 11);
+            EXPECT_EQ(epoch.mUtc.mSecond, 2);
+            EXPECT_EQ(epoch.mUtc.mYear, 2026);
+        }
+    }
+}
+
+// A receiver whose count in view leaves out the SBAS satellites it lists: every satellite
+// listed is in view.
+TEST(NmeaEpoch, SatellitesListedBeyondTheCountAreInView) {
+    tNmeaEpoch epoch;
+    Receive(&epoch, "GPGSV,2,1,03,09,78,288,39,17,38,071,,05,34,230,45,136,27,157,");
+    Receive(&epoch, "GPGSV,2,2,03,124,28,162,");
+    Receive(&epoch, kRmc);
+    EXPECT_EQ(epoch.mEntered, 5);
+    EXPECT_EQ(epoch.mSatellites.mInView, 5);
+    EXPECT_EQ(epoch.mSatellites.mSatellites[4].mNumber, 124);
 }

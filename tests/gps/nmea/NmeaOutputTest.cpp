@@ -128,6 +128,41 @@ TEST(NmeaOutput, BuildersWriteTheFieldFormats) {
     for (const auto& c : cases) EXPECT_EQ(c.built, c.expected);
 }
 
+// What the unit does not know goes out as an empty field: the speed and course of a position
+// that is no fix, and a correction age or station the receiver did not give.
+TEST(NmeaOutput, FieldsNotKnownAreEmpty) {
+    tNavigationValues lost = At(-33.5, 151.25);
+    lost.mValid = 0;
+    lost.mSpeed = 12.3;
+    lost.mCourse = 45.0 * kDeg;
+    tString rmc;
+    tNmeaOutput::BuildRmcSentence(lost, Utc(), -20.3 * kDeg, &rmc);
+    EXPECT_EQ(Text(rmc), "$GPRMC,090507,V,3330.0000,S,15115.0000,E,,,141226,20.3,W");
+
+    tNavigationValues differential = At(-33.5, 151.25);
+    differential.mDifferential = 1;
+    differential.mAltitude = 1000.0;
+    constexpr int16_t kNoAge = tGpsStatusValues::kNoCorrectionAge;
+    constexpr int16_t kNoStation = tGpsStatusValues::kNoStationId;
+    struct tCase {
+        int16_t age;
+        int16_t station;
+        const char* tail;
+    } const cases[] = {
+        {7, 12, "305,M,,,7,12"},
+        {0, 0, "305,M,,,0,0"},              // a fresh correction from station 0
+        {kNoAge, 0, "305,M,,,,0"},          // no age given
+        {3, kNoStation, "305,M,,,3,"},      // no station given
+        {kNoAge, kNoStation, "305,M,,,,"},  // neither
+    };
+    for (const tCase& c : cases) {
+        tString gga;
+        tNmeaOutput::BuildGgaSentence(differential, Utc(), Sky(4), c.age, c.station, &gga);
+        EXPECT_EQ(Text(gga),
+                  std::string("$GPGGA,090507,3330.0000,S,15115.0000,E,2,4,1.30,") + c.tail);
+    }
+}
+
 TEST(NmeaOutput, SatellitesInViewGoFourToASentence) {
     tGpsSatelliteData sky = Sky(5);
     sky.mChannels[4].mUsed = 0;    // tracked, not in the solution: its signal all the same

@@ -73,6 +73,45 @@ TEST(NmeaSentence, Classification) {
     for (const tCase& c : cases) EXPECT_EQ(ClassifyNmeaSentence(c.line), c.kind) << c.line;
 }
 
+// Receivers of several systems send a GSV set per system and a GSA per system's solution; only
+// the GPS ones (SBAS satellites included) take the GPS slots, whatever their order.
+TEST(NmeaSentence, OtherSystemsSatelliteSentencesTakeNoGpsSlot) {
+    struct tCase {
+        const char* body;
+        int32_t kind;
+    } const cases[] = {
+        {"GPGSV,3,1,11,15,29,271,37,17,81,131,33,30,27,137,32,28,52,062,28", kNmeaGsv1},
+        {"GNGSV,1,1,02,05,29,271,37,73,47,322,36", kNmeaGsv1},  // mixed: kept, filtered later
+        {"GLGSV,3,1,11,73,47,322,36,82,55,053,29,84,03,192,18,71,11,268,20", kNmeaDropped},
+        {"GLGSV,3,3,11,79,09,112,,74,04,304,,65,02,357,", kNmeaDropped},
+        {"GAGSV,1,1,02,11,20,100,30,12,40,200,35", kNmeaDropped},
+        {"GBGSV,1,1,01,11,20,100,30", kNmeaDropped},
+        {"BDGSV,1,1,01,11,20,100,30", kNmeaDropped},
+        {"GQGSV,1,1,01,02,20,100,30", kNmeaDropped},
+        {"GPGSA,A,3,15,17,30,28,01,19,24,11,,,,,1.8,0.9,1.5", kNmeaGsa},
+        {"GNGSA,A,3,15,17,30,28,01,19,24,11,,,,,1.8,0.9,1.5", kNmeaGsa},
+        {"GNGSA,A,3,73,82,,,,,,,,,,,1.8,0.9,1.5", kNmeaDropped},    // GLONASS numbers only
+        {"GNGSA,A,3,73,82,05,,,,,,,,,,1.8,0.9,1.5", kNmeaGsa},      // one GPS satellite
+        {"GNGSA,A,3,46,,,,,,,,,,,,1.8,0.9,1.5", kNmeaGsa},          // SBAS in NMEA numbering
+        {"GNGSA,A,3,133,,,,,,,,,,,,1.8,0.9,1.5", kNmeaGsa},         // SBAS by its PRN
+        {"GNGSA,A,1,,,,,,,,,,,,,99.9,99.9,99.9", kNmeaGsa},         // no fix: nothing to tell by
+        {"GNGSA,A,3,11,12,,,,,,,,,,,1.8,0.9,1.5,1", kNmeaGsa},      // system id 1: GPS
+        {"GNGSA,A,3,11,12,,,,,,,,,,,1.8,0.9,1.5,3", kNmeaDropped},  // system id 3: Galileo
+        {"GNGSA,A,3,11,12,,,,,,,,,,,1.8,0.9,1.5,4", kNmeaDropped},  // system id 4: BeiDou
+        {"GLGSA,A,3,73,82,,,,,,,,,,,1.8,0.9,1.5", kNmeaDropped},
+        {"GAGSA,A,3,11,12,,,,,,,,,,,1.8,0.9,1.5", kNmeaDropped},
+    };
+    for (const tCase& c : cases)
+        EXPECT_EQ(ClassifyNmeaSentence(Sentence(c.body)), c.kind) << c.body;
+}
+
+TEST(NmeaSentence, GpsSatelliteNumbers) {
+    for (int32_t number : {1, 32, 33, 51, 64, 120, 138, 158})
+        EXPECT_TRUE(NmeaGpsSatellite(number)) << number;
+    for (int32_t number : {0, -5, 65, 73, 96, 119, 159, 193, 201, 301})
+        EXPECT_FALSE(NmeaGpsSatellite(number)) << number;
+}
+
 TEST(NmeaSentence, FieldsWalkTheLine) {
     std::string line = "$GPGGA,12,,3.5*1F\r\n";
     EXPECT_EQ(NextNmeaField(&line), "12");

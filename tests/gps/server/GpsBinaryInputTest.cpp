@@ -188,6 +188,16 @@ TEST(GpsBinaryInput, NonzeroValidityRepublishesTheOldPositionInvalid) {
         EXPECT_EQ(rig.fixes[1].mValid, 0);
         EXPECT_EQ(rig.fixes[1].mPresent, 1);
         EXPECT_NEAR(rig.fixes[1].mPosition.mLatitude / kDeg, 52.0, 1e-7);
+        // Each fix carries the time of the message it came from.
+        tDateTime utc(0);
+        utc.mYear = 2005;
+        utc.mMonth = 6;
+        utc.mDay = 13;
+        utc.mHour = 20;
+        utc.mMinute = 42;
+        utc.mSecond = 20;
+        EXPECT_EQ(rig.fixes[0].mTime, utc.ToSeconds());
+        EXPECT_EQ(rig.fixes[1].mTime, utc.ToSeconds() + 1);
     });
 }
 

@@ -115,6 +115,12 @@ TEST(GpsNmeaInput, FixComesWithTheFirstValidEpochWhateverTheOrderAndGsaRate) {
         {"RMC, GGA, GSA",
          {{voidRmc, noFixGga, noFixGsa}, {validRmc, fixGga, fixGsa}, {validRmc, fixGga, fixGsa}},
          {1, 1}},
+        {"RMC, GGA without a time while there is no fix, GSA",
+         {{voidRmc, "GPGGA,,,,,,0,00,99.99,,,,,,", noFixGsa},
+          {validRmc, fixGga, fixGsa},
+          {validRmc, fixGga, fixGsa}},
+         {1, 1}},
+        {"RMC, GSA", {{voidRmc, noFixGsa}, {validRmc, fixGsa}, {validRmc, fixGsa}}, {1, 1}},
         {"GSA every five seconds",
          {{noFixGga, noFixGsa, voidRmc},
           {fixGga, validRmc},
@@ -149,4 +155,46 @@ TEST(GpsNmeaInput, FixComesWithTheFirstValidEpochWhateverTheOrderAndGsaRate) {
             EXPECT_EQ(valid, c.valid);
         });
     }
+}
+
+// Each fix carries the UTC time of the receiver's epoch it reports, so that what is sent on
+// is stamped with the fix's own time; a fix without an epoch time of its own carries none.
+TEST(GpsNmeaInput, FixCarriesTheTimeOfItsEpoch) {
+    RunInTask([] {
+        tGpsRig rig;
+        tDateTime utc(0);
+        utc.mYear = 2026;
+        utc.mMonth = 3;
+        utc.mDay = 10;
+        utc.mHour = 11;
+        utc.mMinute = 33;
+        utc.mSecond = 2;
+        const int32_t epoch = utc.ToSeconds();
+        Send(rig, "GPGGA,113302.40,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+        Send(rig, "GPRMC,113302.40,A,4807.038,N,01131.000,E,000.0,084.4,100326,,");
+        ASSERT_EQ(rig.fixes.size(), 1u);
+        EXPECT_EQ(rig.fixes[0].mTime, epoch);
+        gpstest::gNow += 1000;
+        Send(rig, "GPRMC,113303,V,4807.038,N,01131.000,E,,,100326,,");
+        ASSERT_EQ(rig.fixes.size(), 2u);
+        EXPECT_EQ(rig.fixes[1].mTime, epoch + 1);
+        gpstest::gNow += 1000;
+        Send(rig, "GPRMC,113304,A,4807.038,N,01131.000,E,000.0,084.4,,,");
+        ASSERT_EQ(rig.fixes.size(), 3u);
+        EXPECT_EQ(rig.fixes[2].mTime, tGpsFix::kNoTime);
+        // A silent receiver's fix, and the simulator's, have no epoch.
+        for (int32_t i = 0; i < 11; ++i) rig.Second();
+        {
+            tMutexLock lock(rig.server.Mutex());
+            EXPECT_EQ(rig.server.CurrentFix().mPresent, 0);
+            EXPECT_EQ(rig.server.CurrentFix().mTime, tGpsFix::kNoTime);
+        }
+        tGpsSimulatorSettings simulator;
+        simulator.mOn = true;
+        simulator.mLatitude = 0.5;
+        rig.server.ApplySimulatorSettings(simulator);
+        rig.Second();
+        ASSERT_EQ(rig.fixes.back().mSimulated, 1);
+        EXPECT_EQ(rig.fixes.back().mTime, tGpsFix::kNoTime);
+    });
 }

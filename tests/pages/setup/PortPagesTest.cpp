@@ -178,6 +178,7 @@ TEST_F(DgpsStatusTest, FieldsShowTheBeaconOrDashes) {
         uint8_t valid;
         int32_t state;
         int16_t age;
+        int16_t station;
         const char* title;
         const char* id;
         const char* age_text;
@@ -185,10 +186,13 @@ TEST_F(DgpsStatusTest, FieldsShowTheBeaconOrDashes) {
         const char* frequency;
     };
     const tCase cases[] = {
-        {1, 0, 59, "DGPS On", "117", "59", "100", "298.5"},
-        {1, 2, 60, "Station Bad", "117", "--", "100", "298.5"},
-        {0, 1, 5, "Not Responding", "----", "--", "---", "---.-"},
-        {0, 7, 5, "DGPS Status", "----", "--", "---", "---.-"},
+        {1, 0, 59, 117, "DGPS On", "117", "59", "100", "298.5"},
+        {1, 2, 60, 117, "Station Bad", "117", "--", "100", "298.5"},
+        // A receiver that names no station and gives no correction age.
+        {1, 0, tGpsStatusValues::kNoCorrectionAge, tGpsStatusValues::kNoStationId, "DGPS On",
+         "----", "--", "100", "298.5"},
+        {0, 1, 5, 117, "Not Responding", "----", "--", "---", "---.-"},
+        {0, 7, 5, 117, "DGPS Status", "----", "--", "---", "---.-"},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.title);
@@ -196,7 +200,7 @@ TEST_F(DgpsStatusTest, FieldsShowTheBeaconOrDashes) {
         status.mBeaconReportSeen = c.valid;
         status.mBeaconState = c.state;
         status.mCorrectionAge = c.age;
-        status.mStationId = 117;
+        status.mStationId = c.station;
         status.mBeaconSnr = 21;
         status.mBeaconStrength = 40;
         status.mBeaconBitRate = 2;
