@@ -2,8 +2,8 @@
 // "Browse MMC Files" lists the files mcopy put on an mkfs.fat image; a zero-filled image brings
 // the "Unrecognized MMC card format" notice at start-up, and "MMC Card Info", "Yes" formats the
 // card so that fsck.fat finds it clean and mlabel reads "CARD 1". A format the card refuses
-// (chart files on it, or its write protection) says why and leaves every byte of the card as
-// it was; an unlabelled mkfs.fat card formats as "Card 1" and lists no files afterwards.
+// (chart files on it, or its write protection, which a read-only image has too) says why and
+// leaves every byte of the card as it was; an unlabelled mkfs.fat card formats as "Card 1" and lists no files afterwards.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -357,6 +357,19 @@ TEST(CardPagesSystemTest, AFormatRefusedForWriteProtectionSaysSoAndLeavesTheCard
     RunOnCardImage(
         "card_format_protected", _RefusedFormatScenario,
         [](const std::string& folder) { return _PrepareToolCard(folder, nullptr); },
+        _ExpectCardUnchanged);
+}
+
+// A card image the host lets us only read is a card whose write protection is on.
+TEST(CardPagesSystemTest, AReadOnlyCardImageRefusesTheFormatAsWriteProtected) {
+    gRefusal = "Card is write protected. Format cannot continue.";
+    gWriteProtected = false;
+    RunOnCardImage(
+        "card_format_read_only", _RefusedFormatScenario,
+        [](const std::string& folder) {
+            return _PrepareToolCard(folder, nullptr) &&
+                   Shell("chmod 0444 '" + folder + "/card.img'");
+        },
         _ExpectCardUnchanged);
 }
 
