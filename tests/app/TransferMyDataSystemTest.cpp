@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -255,13 +256,24 @@ std::string _Listing(const std::string& image, const char* name) {
     return listing;
 }
 
-// The local time as mdir writes a file's date and time: "2024-05-01  10:55".
-std::string _MdirTime(std::time_t at) {
+// The local time as "2024-05-01 09:55".
+std::string _Minute(std::time_t at) {
     std::tm local{};
     localtime_r(&at, &local);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d  %H:%M", &local);
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
     return text;
+}
+
+// The date and time mdir gives a file ("2024-05-01   9:55"), written as _Minute writes it.
+std::string _MdirStamp(const std::string& listing, const char* shortName) {
+    static const std::regex kStamp(R"((\d{4}-\d\d-\d\d) +(\d{1,2}):(\d\d))");
+    const size_t line = listing.find(shortName);
+    std::smatch found;
+    const std::string rest = line == std::string::npos ? std::string() : listing.substr(line);
+    if (!std::regex_search(rest, found, kStamp)) return {};
+    const std::string hour = found[2].str();
+    return found[1].str() + " " + (hour.size() == 1 ? "0" : "") + hour + ":" + found[3].str();
 }
 
 void _RunOnImage(void (*driver)(), const char* stderrPattern = "") {
@@ -291,20 +303,20 @@ TEST(TransferMyDataSystemTest, ASaveCutShortLeavesTheOldFileWholeAndTheNextRepla
     const std::time_t ended = std::time(nullptr);
     const std::string first = _CardFile(gFolder + "/first.img", "DATA.USR");
     ASSERT_GT(first.size(), 1024u) << "the first save wrote no file of several clusters";
-    EXPECT_EQ(_CardFile(image, "DATA.USR"), first) << "the cut-short save lost the old file";
+    const std::string cut = _CardFile(image, "DATA.USR");
+    EXPECT_TRUE(cut == first) << "the cut-short save left " << cut.size()
+                              << " bytes of DATA.USR where there were " << first.size();
     // Saved without a fix, the file carries the unit's date and time, which is the PC's.
     const std::string listing = _Listing(gFolder + "/first.img", "DATA.USR");
-    const size_t at = listing.find(" Data.usr");
-    ASSERT_NE(at, std::string::npos) << listing;
-    const std::string stamp = at >= 18 ? listing.substr(at - 18, 17) : std::string();
-    EXPECT_GE(stamp, _MdirTime(started)) << listing;
-    EXPECT_LE(stamp, _MdirTime(ended)) << listing;
+    const std::string stamp = _MdirStamp(listing, "DATA     USR");
+    EXPECT_GE(stamp, _Minute(started)) << listing;
+    EXPECT_LE(stamp, _Minute(ended)) << listing;
 
     // The unit starts again on the card as the cut left it and saves over the file whole.
     _RunOnImage(_ReplaceScenario);
     const std::string replaced = _CardFile(image, "DATA.USR");
     EXPECT_GT(replaced.size(), first.size()) << "the second save did not replace the file";
-    EXPECT_EQ(_Listing(image, ""), "::/Data.usr\n");
+    EXPECT_EQ(_Listing(image, ""), "::/DATA.USR\n");
     std::error_code error;
     std::filesystem::remove_all(gFolder, error);
 }

@@ -7,7 +7,6 @@
 #include "events/navigation/NavigationLinksMessages.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/requests/QueryBrokerNavigation.h"
-#include "storage/fat/FatClock.h"
 
 namespace {
 
@@ -69,8 +68,6 @@ bool tNavigationMonitorHooks::LocalClock(int32_t* seconds1992) {
 void tNavigationMonitorHooks::GpsTime(const tMessage& message) {
     const auto& time = static_cast<const tGpsTimeMessage&>(message);
     NavigationMonitor().OnGpsTime(time.mUtc, time.mLocal);
-    // Card files written without a time of their own carry the time the unit shows.
-    FatSetUnitTime(time.mLocal.ToSeconds());
 }
 
 void tNavigationMonitorHooks::GpsSatellites(const tMessage& message) {

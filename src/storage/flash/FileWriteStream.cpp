@@ -21,6 +21,25 @@ tRefPtr<uint8_t> _NewBlock(int32_t size) {
     return tRefPtr<uint8_t>(block);
 }
 
+// The catalogue id of a file of the slot whose name equals name in any case (a FAT volume shows
+// its names in a case of its own); false when there is none.
+bool _FindIgnoringCase(int16_t slot, tString name, int32_t& id) {
+    name.ToLower();
+    tStorageManager& manager = StorageManager();
+    int16_t count = 0;
+    manager.GetFileCount(count);
+    for (int16_t n = 0; n < count; ++n) {
+        tFileInfo info;
+        if (manager.GetFileInfo(n, info) != 0) break;
+        info.name.ToLower();
+        if (info.slot == slot && info.name == name) {
+            id = info.fileId;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void SetUnitWrittenHook(tUnitWrittenHook hook) { gUnitWrittenHook.store(hook); }
@@ -91,7 +110,7 @@ bool tFileWriteStream::Create(int16_t slot, const tString& name, int32_t date, i
         if (format == tStorageDevice::kFormatFat) {
             createName += tString(kReplacementSuffix);
             int32_t stale = -1;
-            if (FindFileIdByName(slot, createName, stale) && !_DeleteFile(stale)) return false;
+            if (_FindIgnoringCase(slot, createName, stale) && !_DeleteFile(stale)) return false;
             replaced = id;
         } else if (!device || device->Kind() != tStorageDevice::kKindHostDrive) {
             if (!_DeleteFile(id)) return false;
