@@ -15,8 +15,7 @@ std::string _image;
 
 // Says on standard error why the image gives no card; errno still holds the reason of a failed
 // open.
-void _SayNoCard(tSimulatedSpiCard::tInsertResult result, const std::string& image,
-                int64_t bytes) {
+void _SayNoCard(tSimulatedSpiCard::tInsertResult result, const std::string& image, int64_t bytes) {
     switch (result) {
         case tSimulatedSpiCard::kImageInUse:
             std::fprintf(stderr,

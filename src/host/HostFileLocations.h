@@ -53,8 +53,7 @@ std::vector<std::string> WorldMapFolders(const std::string& realExecutable);
 // file moves only while its new place is free, so this happens once. Every move, every file
 // left behind and every folder that cannot be made is said on report. False when a folder
 // cannot be made.
-bool MoveEarlierHostFiles(const tHostFileNames& earlier, const tHostFileNames& names,
-                          FILE* report);
+bool MoveEarlierHostFiles(const tHostFileNames& earlier, const tHostFileNames& names, FILE* report);
 
 // Start-up: locates the files of argv[0], makes their folders, moves earlier files there and
 // says on report when the world map is missing.

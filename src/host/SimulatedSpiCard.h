@@ -18,12 +18,13 @@ public:
 
     enum tInsertResult : int32_t {
         kInserted = 0,
-        kNoImage = 1,        // cannot be opened (errno says why)
-        kImageInUse = 2,     // another card (in this process or another) holds the image
-        kTooSmall = 3,       // under kSmallestImageBytes
+        kNoImage = 1,         // cannot be opened (errno says why)
+        kImageInUse = 2,      // another card (in this process or another) holds the image
+        kTooSmall = 3,        // under kSmallestImageBytes
         kNotWholeBlocks = 4,  // its size is not a whole number of 512-byte blocks
     };
-    // No FAT volume fits an image under 64 KiB (the FAT tools make none that small).
+    // A smaller image makes no card: the unit formats none that small, and mkfs.fat makes no
+    // volume under 52 KiB.
     static constexpr int64_t kSmallestImageBytes = 65536;
 
     // Opens an existing image (never creates or truncates it) and locks it for this card until
@@ -48,8 +49,8 @@ public:
     int32_t badCrcReadBlock = -1;      // a read of this block sends a wrong CRC-16
     int32_t failWritesFromBlock = -1;  // writes at or above this block fail on the medium
     bool writeProtected = false;       // the card's switch (a read-only image is protected too)
-    int32_t initialiseBusyCount = 2;  // CMD1 answers idle this many times after a reset
-    uint8_t serialByte = 0x5A;        // varies the CID serial number
+    int32_t initialiseBusyCount = 2;   // CMD1 answers idle this many times after a reset
+    uint8_t serialByte = 0x5A;         // varies the CID serial number
 
     int64_t blockReads = 0;
     int64_t blockWrites = 0;

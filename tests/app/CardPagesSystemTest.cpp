@@ -3,7 +3,8 @@
 // the "Unrecognized MMC card format" notice at start-up, and "MMC Card Info", "Yes" formats the
 // card so that fsck.fat finds it clean and mlabel reads "CARD 1". A format the card refuses
 // (chart files on it, or its write protection, which a read-only image has too) says why and
-// leaves every byte of the card as it was; an unlabelled mkfs.fat card formats as "Card 1" and lists no files afterwards.
+// leaves every byte of the card as it was; an unlabelled mkfs.fat card formats as "Card 1" and
+// lists no files afterwards.
 #include <sys/stat.h>
 #include <unistd.h>
 

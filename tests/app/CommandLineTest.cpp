@@ -46,7 +46,8 @@ tRun _Run(const std::string& program, const std::vector<std::string>& arguments,
     environment.push_back("XDG_DATA_HOME=" + folder + "/data");
     environment.push_back("QT_QPA_PLATFORM=offscreen");
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
     for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
@@ -59,7 +60,8 @@ tRun _Run(const std::string& program, const std::vector<std::string>& arguments,
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     tRun run;
     if (spawned != 0) return run;
@@ -134,19 +136,19 @@ TEST_F(CommandLineTest, HelpNamesTheModelsTheTestWordsAndThisUnitsFiles) {
     ASSERT_EQ(run.code, 0) << run.err;
     const std::string rom = fs::path(EMULATOR_EXECUTABLE).parent_path().string();
     const std::vector<std::string> lines = {
-             "Usage: WayfellMarine8 [TEST | LCDTEST | TUNINGTEST]\n",
-             "  TEST        the factory burn-in test. It changes the stored unit for good:\n",
-             "  LCDTEST     the contrast page over the stored pages; stores nothing itself.\n",
-             "  TUNINGTEST  the stored pages without alarms; stores nothing itself.\n",
-             "  settings   " + mDir + "/config/handheld-emulator/WayfellMarine8.ini",
-             "  store      " + mDir + "/data/handheld-emulator/WayfellMarine8.dat",
-             "  map folder " + mDir + "/data/handheld-emulator/Maps0\n",
-             "  world map  " + rom + "/BackGroundMap16.sp0\n",
-             "  XDG_CONFIG_HOME ",
-             "  XDG_DATA_HOME ",
-             "  EMULATOR_AUDIO_WAV ",
-             " WayfellTrek60 ",
-             " Brindle\n",
+        "Usage: WayfellMarine8 [TEST | LCDTEST | TUNINGTEST]\n",
+        "  TEST        the factory burn-in test. It changes the stored unit for good:\n",
+        "  LCDTEST     the contrast page over the stored pages; stores nothing itself.\n",
+        "  TUNINGTEST  the stored pages without alarms; stores nothing itself.\n",
+        "  settings   " + mDir + "/config/handheld-emulator/WayfellMarine8.ini",
+        "  store      " + mDir + "/data/handheld-emulator/WayfellMarine8.dat",
+        "  map folder " + mDir + "/data/handheld-emulator/Maps0\n",
+        "  world map  " + rom + "/BackGroundMap16.sp0\n",
+        "  XDG_CONFIG_HOME ",
+        "  XDG_DATA_HOME ",
+        "  EMULATOR_AUDIO_WAV ",
+        " WayfellTrek60 ",
+        " Brindle\n",
     };
     for (const std::string& line : lines)
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;

@@ -142,7 +142,6 @@ TEST(TransferMyDataSystemTest, SavedUserDataLoadsBackADeletedWaypoint) {
     std::filesystem::remove_all(gFolder, error);
 }
 
-
 // Waypoints enough for a file of several 512-byte clusters.
 constexpr int kWaypointsPerTask = 30;
 std::atomic<int> gWaypointBase{0};
@@ -331,8 +330,8 @@ TEST(TransferMyDataSystemTest, AReadOnlyCardImageRefusesTheSaveAndStaysAsItWas) 
     if (!testing::internal::InDeathTestChild()) {
         std::filesystem::create_directories(gFolder);
         ASSERT_TRUE(_PrepareCard(gFolder));
-        ASSERT_TRUE(Shell("cp '" + image + "' '" + gFolder + "/before.img' && chmod 0444 '" +
-                          image + "'"));
+        ASSERT_TRUE(
+            Shell("cp '" + image + "' '" + gFolder + "/before.img' && chmod 0444 '" + image + "'"));
         WriteScenarioSettings(gFolder + "/WayfellTrek60", "[CARD READER]\nImage=" + image + "\n");
     }
     _RunOnImage(_ReadOnlyCardScenario, "is read-only; the card is write-protected");

@@ -88,12 +88,10 @@ TEST_F(CardReaderSettingTest, EachImageSaysWhyItGivesNoCardOrAWriteProtectedOne)
         {"six blocks", 3072, false, false,
          "the card image " + image + " holds 3072 bytes, too few for a card (at least 65536)"},
         {"not whole blocks", 100000, false, false,
-         "the card image " + image +
-             " holds 100000 bytes, not a whole number of 512-byte blocks"},
+         "the card image " + image + " holds 100000 bytes, not a whole number of 512-byte blocks"},
         {"absent", -1, false, false,
          "cannot open the card image " + image + ": No such file or directory"},
-        {"a folder", -2, false, false,
-         "cannot open the card image " + image + ": Is a directory"},
+        {"a folder", -2, false, false, "cannot open the card image " + image + ": Is a directory"},
         {"read-only", 65536, true, true,
          "the card image " + image + " is read-only; the card is write-protected.\n"},
         {"smallest", 65536, false, true, ""},
@@ -105,8 +103,9 @@ TEST_F(CardReaderSettingTest, EachImageSaysWhyItGivesNoCardOrAWriteProtectedOne)
         if (c.bytes >= 0) {
             std::ofstream(image).flush();
             fs::resize_file(image, static_cast<uintmax_t>(c.bytes));
-            if (c.readOnly) fs::permissions(image, fs::perms::owner_read | fs::perms::group_read |
-                                                       fs::perms::others_read);
+            if (c.readOnly)
+                fs::permissions(
+                    image, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         }
         WriteIni("[CARD READER]\nImage=" + image + "\n");
         testing::internal::CaptureStderr();

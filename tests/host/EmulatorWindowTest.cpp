@@ -2,8 +2,8 @@
 
 #include <QDeadlineTimer>
 #include <QGridLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <string>
 #include <utility>
@@ -288,23 +288,23 @@ TEST(WindowPlacement, TheWindowOpensWhollyOnAScreenWhenItFitsElseWithItsCornerOn
         const QRect* screen;
         QPoint expected;
     } cases[] = {
-        {100, 200, &twoScreens, &wide, QPoint(100, 200)},       // wholly on the first: kept
-        {2500, 300, &twoScreens, &wide, QPoint(2500, 300)},     // wholly on the second: kept
-        {-250, 10, &twoScreens, &wide, QPoint(0, 10)},          // partly off the left edge
-        {100, 900, &twoScreens, &wide, QPoint(100, 1040 - 675)},  // over the panel below
-        {1800, 300, &twoScreens, &wide, QPoint(1920, 300)},     // mostly on the second
-        {1700, 300, &twoScreens, &wide, QPoint(1920 - 300, 300)},  // mostly on the first
+        {100, 200, &twoScreens, &wide, QPoint(100, 200)},           // wholly on the first: kept
+        {2500, 300, &twoScreens, &wide, QPoint(2500, 300)},         // wholly on the second: kept
+        {-250, 10, &twoScreens, &wide, QPoint(0, 10)},              // partly off the left edge
+        {100, 900, &twoScreens, &wide, QPoint(100, 1040 - 675)},    // over the panel below
+        {1800, 300, &twoScreens, &wide, QPoint(1920, 300)},         // mostly on the second
+        {1700, 300, &twoScreens, &wide, QPoint(1920 - 300, 300)},   // mostly on the first
         {2500, 600, &twoScreens, &wide, QPoint(2500, 1024 - 675)},  // below the second's end
-        {3100, -600, &twoScreens, &wide, QPoint(3200 - 300, 0)},  // a corner on the second
-        {-301, 10, &twoScreens, &wide, centred},                // off every screen
+        {3100, -600, &twoScreens, &wide, QPoint(3200 - 300, 0)},    // a corner on the second
+        {-301, 10, &twoScreens, &wide, centred},                    // off every screen
         {3200, 10, &twoScreens, &wide, centred},
         {100, -676, &twoScreens, &wide, centred},
         {100, 1100, &twoScreens, &wide, centred},
-        {std::nullopt, 10, &twoScreens, &wide, centred},        // unset, as "2147483648" reads
+        {std::nullopt, 10, &twoScreens, &wide, centred},  // unset, as "2147483648" reads
         {100, std::nullopt, &twoScreens, &wide, centred},
         {INT32_MAX, INT32_MAX, &twoScreens, &wide, centred},
         {INT32_MIN, INT32_MIN, &twoScreens, &wide, centred},
-        {100, 100, &lowScreen, &low, QPoint(100, 0)},           // too tall: the top on it
+        {100, 100, &lowScreen, &low, QPoint(100, 0)},  // too tall: the top on it
         {900, -200, &lowScreen, &low, QPoint(1024 - 300, 0)},
         {1500, 800, &lowScreen, &low, QPoint((1024 - 300) / 2, 0)},  // off it, centred, top on
         {std::nullopt, std::nullopt, &lowScreen, &low, QPoint((1024 - 300) / 2, 0)},

@@ -47,7 +47,8 @@ protected:
         std::fclose(report);
         std::string said(text, size);
         std::free(text);
-        for (size_t at; (at = said.find(mDir)) != std::string::npos;) said.replace(at, mDir.size(), "T");
+        for (size_t at; (at = said.find(mDir)) != std::string::npos;)
+            said.replace(at, mDir.size(), "T");
         return said;
     }
 
@@ -71,34 +72,58 @@ TEST_F(HostFileLocationsTest, FilesGoToTheConfigurationAndDataFoldersOfEachEnvir
         const char* data;
         const char* rom;
     } cases[] = {
-        {"XDG folders set", "real/WayfellTrek60", {Path("cfg"), Path("data"), home},
-         "T/cfg/handheld-emulator/WayfellTrek60.ini", "T/data/handheld-emulator/WayfellTrek60",
+        {"XDG folders set",
+         "real/WayfellTrek60",
+         {Path("cfg"), Path("data"), home},
+         "T/cfg/handheld-emulator/WayfellTrek60.ini",
+         "T/data/handheld-emulator/WayfellTrek60",
          "T/real"},
-        {"XDG folders unset", "real/WayfellTrek60", {"", "", home},
+        {"XDG folders unset",
+         "real/WayfellTrek60",
+         {"", "", home},
          "T/home/.config/handheld-emulator/WayfellTrek60.ini",
-         "T/home/.local/share/handheld-emulator/WayfellTrek60", "T/real"},
-        {"relative XDG folders are ignored", "real/WayfellTrek60", {"cfg", "rel/data", home},
+         "T/home/.local/share/handheld-emulator/WayfellTrek60",
+         "T/real"},
+        {"relative XDG folders are ignored",
+         "real/WayfellTrek60",
+         {"cfg", "rel/data", home},
          "T/home/.config/handheld-emulator/WayfellTrek60.ini",
-         "T/home/.local/share/handheld-emulator/WayfellTrek60", "T/real"},
-        {"trailing slashes", "real/WayfellTrek60", {Path("cfg/"), Path("data//"), home},
-         "T/cfg/handheld-emulator/WayfellTrek60.ini", "T/data/handheld-emulator/WayfellTrek60",
+         "T/home/.local/share/handheld-emulator/WayfellTrek60",
+         "T/real"},
+        {"trailing slashes",
+         "real/WayfellTrek60",
+         {Path("cfg/"), Path("data//"), home},
+         "T/cfg/handheld-emulator/WayfellTrek60.ini",
+         "T/data/handheld-emulator/WayfellTrek60",
          "T/real"},
         // A link by its full path is a unit of its own name; the world map lies beside the
         // program file the link leads to.
-        {"a link by full path", "bin/WayfellMarine8", {"", "", home},
+        {"a link by full path",
+         "bin/WayfellMarine8",
+         {"", "", home},
          "T/home/.config/handheld-emulator/WayfellMarine8.ini",
-         "T/home/.local/share/handheld-emulator/WayfellMarine8", "T/real"},
-        {"an installed program", "prefix/bin/WayfellTrek60", {"", "", home},
+         "T/home/.local/share/handheld-emulator/WayfellMarine8",
+         "T/real"},
+        {"an installed program",
+         "prefix/bin/WayfellTrek60",
+         {"", "", home},
          "T/home/.config/handheld-emulator/WayfellTrek60.ini",
          "T/home/.local/share/handheld-emulator/WayfellTrek60",
          "T/prefix/share/handheld-emulator"},
         // No world map anywhere: the folder beside the program, where start-up says it misses.
-        {"no world map", "bare/WayfellTrek60.exe", {"", "", home},
+        {"no world map",
+         "bare/WayfellTrek60.exe",
+         {"", "", home},
          "T/home/.config/handheld-emulator/WayfellTrek60.ini",
-         "T/home/.local/share/handheld-emulator/WayfellTrek60", "T/bare"},
+         "T/home/.local/share/handheld-emulator/WayfellTrek60",
+         "T/bare"},
         // Without any home folder the files stay beside the executable, as they used to.
-        {"no home at all", "bare/WayfellTrek60", {"", "", ""}, "T/bare/WayfellTrek60.ini",
-         "T/bare/WayfellTrek60", "T/bare"},
+        {"no home at all",
+         "bare/WayfellTrek60",
+         {"", "", ""},
+         "T/bare/WayfellTrek60.ini",
+         "T/bare/WayfellTrek60",
+         "T/bare"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,8 +206,8 @@ TEST_F(HostFileLocationsTest, AMissingWorldMapIsSaidAtStartUp) {
     std::free(text);
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(said, "No world map: BackGroundMap16.sp0 is neither in " + Path("bin") +
-                        " nor in " + Path("share/handheld-emulator") + "; the map shows none.\n");
+    EXPECT_EQ(said, "No world map: BackGroundMap16.sp0 is neither in " + Path("bin") + " nor in " +
+                        Path("share/handheld-emulator") + "; the map shows none.\n");
     EXPECT_TRUE(fs::is_directory(Path("cfg/handheld-emulator")));
     EXPECT_TRUE(fs::is_directory(Path("data/handheld-emulator")));
     EXPECT_EQ(names.dataFile, Path("data/handheld-emulator/Unit.dat"));
