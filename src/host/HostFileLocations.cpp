@@ -71,11 +71,15 @@ bool _Move(const std::string& from, const std::string& to, std::string& reason) 
     }
     std::error_code error;
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
-    if (!error) fs::remove_all(from, error);
-    if (!error) return true;
-    reason = error.message();
-    fs::remove_all(to, error);
-    return false;
+    if (error) {
+        reason = error.message();
+        fs::remove_all(to, error);
+        return false;
+    }
+    // The copy is whole: an original that cannot be removed is only left behind (and said to be
+    // so at the next start).
+    fs::remove_all(from, error);
+    return true;
 }
 
 void _MoveOnce(const std::string& from, const std::string& to, FILE* report) {
