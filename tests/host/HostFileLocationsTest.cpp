@@ -193,6 +193,32 @@ TEST_F(HostFileLocationsTest, FilesBesideTheExecutableAreMovedOnceAndSaidSo) {
     EXPECT_EQ(Read(Path("app/WayfellTrek60.dat")), "older store");
 }
 
+// A home on another file system than the executable: the files are copied over whole and the
+// originals removed.
+TEST_F(HostFileLocationsTest, FilesMoveAcrossFileSystems) {
+    struct stat shm {
+    }, here{};
+    if (stat("/dev/shm", &shm) != 0 || stat(mDir.c_str(), &here) != 0 || shm.st_dev == here.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    char name[] = "/dev/shm/host_file_locationsXXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string other = name;
+    fs::create_directories(other + "/Maps0/SeaChart");
+    std::ofstream(other + "/Unit.dat") << "store";
+    std::ofstream(other + "/Maps0/SeaChart/Sea.nv2") << "chart";
+    const tHostFileNames names =
+        LocateHostFiles(other + "/Unit", other + "/Unit", {Path("cfg"), Path("data"), Path("")});
+    const std::string said = Moves(DeriveHostFileNames(other + "/Unit"), names);
+    EXPECT_NE(said.find("Moved " + other + "/Unit.dat to T/data/handheld-emulator/Unit.dat"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(Read(names.dataFile), "store");
+    EXPECT_EQ(Read(names.mapsFolder + "/Maps0/SeaChart/Sea.nv2"), "chart");
+    EXPECT_FALSE(fs::exists(other + "/Unit.dat"));
+    EXPECT_FALSE(fs::exists(other + "/Maps0"));
+    fs::remove_all(other);
+}
+
 TEST_F(HostFileLocationsTest, AMissingWorldMapIsSaidAtStartUp) {
     Write("bin/Unit", "program");
     setenv("XDG_CONFIG_HOME", Path("cfg").c_str(), 1);
