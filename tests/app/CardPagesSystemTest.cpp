@@ -2,9 +2,8 @@
 // "Browse MMC Files" lists the files mcopy put on an mkfs.fat image; a zero-filled image brings
 // the "Unrecognized MMC card format" notice at start-up, and "MMC Card Info", "Yes" formats the
 // card so that fsck.fat finds it clean and mlabel reads "CARD 1". A format the card refuses
-// (chart files on it, or its write protection, which a read-only image has too) says why and
-// leaves every byte of the card as it was; an unlabelled mkfs.fat card formats as "Card 1" and
-// lists no files afterwards.
+// (chart files on it, or its write protection) says why and leaves every byte of the card as
+// it was; an unlabelled mkfs.fat card formats as "Card 1" and lists no files afterwards.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -361,19 +360,6 @@ TEST(CardPagesSystemTest, AFormatRefusedForWriteProtectionSaysSoAndLeavesTheCard
         _ExpectCardUnchanged);
 }
 
-// A card image the host lets us only read is a card whose write protection is on.
-TEST(CardPagesSystemTest, AReadOnlyCardImageRefusesTheFormatAsWriteProtected) {
-    gRefusal = "Card is write protected. Format cannot continue.";
-    gWriteProtected = false;
-    RunOnCardImage(
-        "card_format_read_only", _RefusedFormatScenario,
-        [](const std::string& folder) {
-            return _PrepareToolCard(folder, nullptr) &&
-                   Shell("chmod 0444 '" + folder + "/card.img'");
-        },
-        _ExpectCardUnchanged);
-}
-
 TEST(CardPagesSystemTest, AnUnlabelledToolMadeCardFormatsAsCardOneAndListsNoFiles) {
     RunOnCardImage(
         "card_format_unlabelled", _UnlabelledCardScenario,
@@ -394,6 +380,19 @@ TEST(CardPagesSystemTest, AnUnlabelledToolMadeCardFormatsAsCardOneAndListsNoFile
                                "' bs=512 skip=" + std::to_string(sector) + " status=none"));
             EXPECT_TRUE(Shell("fsck.fat -n '" + part + "' >/dev/null"));
         });
+}
+
+// A card image the host lets us only read is a card whose write protection is on.
+TEST(CardPagesSystemTest, AReadOnlyCardImageRefusesTheFormatAsWriteProtected) {
+    gRefusal = "Card is write protected. Format cannot continue.";
+    gWriteProtected = false;
+    RunOnCardImage(
+        "card_format_read_only", _RefusedFormatScenario,
+        [](const std::string& folder) {
+            return _PrepareToolCard(folder, nullptr) &&
+                   Shell("chmod 0444 '" + folder + "/card.img'");
+        },
+        _ExpectCardUnchanged);
 }
 
 }  // namespace
