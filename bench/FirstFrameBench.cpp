@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,9 @@ Q_COREAPP_STARTUP_FUNCTION(_WatchFirstPaint)
 
 [[noreturn]] void _RunEmulator(const std::string& folder) {
     static std::string exe = folder + "/WayfellTrek60";
+    // The emulator's files go into the folder, never into the user's home.
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
     static char* argv[] = {exe.data(), nullptr};
     RunEmulatorProcess(1, argv);
     std::_Exit(1);
@@ -185,9 +189,8 @@ void BM_FirstFrameSideBySide(benchmark::State& state) {
         emulatorFromMain.push_back(e.fromMain);
         state.SetIterationTime(e.fromSpawn / 1000);
     }
-    for (const char* suffix : {".dat", ".ini", ".fl0"})
-        std::remove((std::string(folder) + "/WayfellTrek60" + suffix).c_str());
-    rmdir(folder);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
     gMedians = {_Median(bare), _Median(emulator), _Median(bareFromMain), _Median(emulatorFromMain)};
     state.counters["bare_ms"] = gMedians.bare;
     state.counters["emulator_ms"] = gMedians.emulator;

@@ -15,7 +15,8 @@ program=$build/bench/bench_FirstFrameBench
 folder=$(mktemp -d /tmp/idle_cost_XXXXXX)
 pid=
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    # The emulator ends by the signal: its exit status must not stop the cleanup (set -e).
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; fi
     rm -rf "$folder"
 }
 trap cleanup EXIT

@@ -1,10 +1,7 @@
 #include "app/StartUp.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <climits>
-#include <cstring>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -13,6 +10,7 @@
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "host/CardReaderPort.h"
+#include "host/HostFileLocations.h"
 #include "host/HostFileNames.h"
 #include "host/ProductModel.h"
 #include "kernel/messages/Mailbox.h"
@@ -63,20 +61,9 @@ void ApplyTestWords(int argc, char** argv) {
     EventServices().SetAlarmsEnabled(false);
 }
 
-std::string ExecutablePath(const char* argv0) {
-    if (std::strchr(argv0, '/')) return argv0;
-    // Started through the search path: the files belong beside the executable, under the
-    // name it was started by (a link named after a model selects that model).
-    std::string self(PATH_MAX, '\0');
-    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size());
-    if (length <= 0) return argv0;
-    self.resize(static_cast<size_t>(length));
-    return self.substr(0, self.rfind('/') + 1) + argv0;
-}
-
 void StartEmulator(const char* argv0) {
     SetKernelLockActive(true);
-    SetHostFileNames(DeriveHostFileNames(ExecutablePath(argv0)));
+    SetHostFileNames(SetUpHostFiles(argv0, stderr));
     // Before the card reader's port is first opened by the storage manager.
     LoadCardReaderImageSetting();
     TheFlashLog().SetPath(HostFileNames().dataFile.c_str());

@@ -16,11 +16,9 @@ int32_t StartupModeFromArguments(int argc, char** argv);
 // without a test word.
 void ApplyTestWords(int argc, char** argv);
 
-// The executable's path as started; a bare name is taken from the executable's own folder.
-std::string ExecutablePath(const char* argv0);
-
-// Turns the kernel lock on, derives the file names, starts the Initialization task and the
-// tick thread.
+// Turns the kernel lock on, sets up the emulator's files (their folders made, the files of
+// earlier versions moved there; what was done said on standard error), starts the
+// Initialization task and the tick thread.
 void StartEmulator(const char* argv0);
 
 inline constexpr uint8_t kInitializationPriority = 250;

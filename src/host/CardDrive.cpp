@@ -162,11 +162,3 @@ uint64_t HostFreeBytes(const std::string& folder) {
     if (statvfs(folder.c_str(), &info) != 0) return 0;
     return static_cast<uint64_t>(info.f_bavail) * static_cast<uint64_t>(info.f_frsize);
 }
-
-std::string ExecutableFolder() {
-    const std::string& stem = HostFileNames().imageStem;
-    const size_t slash = stem.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return stem.substr(0, slash);
-}

@@ -1,4 +1,4 @@
-// Finds the PC's removable card drive for the host drive device: the folder named in <exe>.ini
+// Finds the PC's removable card drive for the host drive device: the folder named in <name>.ini
 // (section CARD DRIVE, key Path), else the first mounted removable volume. Its identity, which
 // tells one card from another, comes from the filesystem UUID the system publishes for it.
 #pragma once
@@ -23,6 +23,3 @@ void SetCardDriveFinder(std::function<bool(tCardDriveVolume&)> finder);
 int32_t CardIdentityOf(std::string_view text);
 // Free bytes of the filesystem holding the folder, in 64 bits; 0 when unknown.
 uint64_t HostFreeBytes(const std::string& folder);
-// The folder of the executable (where <exe>.dat lives), with no trailing slash; "." when the
-// executable name carries no folder.
-std::string ExecutableFolder();

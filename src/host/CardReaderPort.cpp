@@ -1,10 +1,8 @@
 #include "host/CardReaderPort.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "host/HostFileNames.h"
@@ -14,6 +12,36 @@ namespace {
 
 std::mutex _configMutex;
 std::string _image;
+
+// Says on standard error why the image gives no card; errno still holds the reason of a failed
+// open.
+void _SayNoCard(tSimulatedSpiCard::tInsertResult result, const std::string& image, int64_t bytes) {
+    switch (result) {
+        case tSimulatedSpiCard::kImageInUse:
+            std::fprintf(stderr,
+                         "Card reader: the card image %s is in use by another emulator; no "
+                         "card.\n",
+                         image.c_str());
+            break;
+        case tSimulatedSpiCard::kTooSmall:
+            std::fprintf(stderr,
+                         "Card reader: the card image %s holds %lld bytes, too few for a card "
+                         "(at least %lld); no card.\n",
+                         image.c_str(), static_cast<long long>(bytes),
+                         static_cast<long long>(tSimulatedSpiCard::kSmallestImageBytes));
+            break;
+        case tSimulatedSpiCard::kNotWholeBlocks:
+            std::fprintf(stderr,
+                         "Card reader: the card image %s holds %lld bytes, not a whole number "
+                         "of 512-byte blocks; no card.\n",
+                         image.c_str(), static_cast<long long>(bytes));
+            break;
+        default:
+            std::fprintf(stderr, "Card reader: cannot open the card image %s: %s; no card.\n",
+                         image.c_str(), std::strerror(errno));
+            break;
+    }
+}
 
 }  // namespace
 
@@ -27,14 +55,18 @@ void LoadCardReaderImageSetting() {
     std::string image =
         ini.empty() ? std::string() : tIniFile::GetString(ini, "CARD READER", "Image", "");
     if (!image.empty()) {
-        // Opened without O_CREAT: a wrong path must not leave a new file behind.
-        const int file = open(image.c_str(), O_RDWR | O_CLOEXEC);
-        if (file < 0) {
-            std::fprintf(stderr, "Card reader: cannot open the card image %s; no card.\n",
-                         image.c_str());
+        int64_t bytes = 0;
+        bool readOnly = false;
+        const tSimulatedSpiCard::tInsertResult found =
+            tSimulatedSpiCard::Examine(image, &bytes, &readOnly);
+        if (found != tSimulatedSpiCard::kInserted) {
+            _SayNoCard(found, image, bytes);
             image.clear();
-        } else {
-            close(file);
+        } else if (readOnly) {
+            std::fprintf(stderr,
+                         "Card reader: the card image %s is read-only; the card is "
+                         "write-protected.\n",
+                         image.c_str());
         }
     }
     SetCardReaderImage(image);
@@ -53,13 +85,10 @@ int32_t tCardReaderPort::Open(int16_t port) {
     mOpen = true;
     const std::string image = CardReaderImage();
     if (image.empty()) return kOpenDone;
-    if (mCard.Insert(image) == tSimulatedSpiCard::kImageInUse) {
-        std::fprintf(stderr,
-                     "Card reader: the card image %s is in use by another emulator; no card.\n",
-                     image.c_str());
-        return kOpenCardInUse;
-    }
-    return kOpenDone;
+    const tSimulatedSpiCard::tInsertResult inserted = mCard.Insert(image);
+    if (inserted == tSimulatedSpiCard::kInserted) return kOpenDone;
+    _SayNoCard(inserted, image, 0);
+    return inserted == tSimulatedSpiCard::kImageInUse ? kOpenCardInUse : kOpenNoCard;
 }
 
 void tCardReaderPort::Close() {

@@ -11,9 +11,11 @@
 
 // The card image placed in the reader (empty: no card). Set before the reader opens its port.
 void SetCardReaderImage(const std::string& path);
-// Takes the card image from the settings file (<exe>.ini, section CARD READER, key Image): an
-// empty or missing key means no card; a file that cannot be opened for reading and writing is
-// reported once on standard error and means no card. The image is never created or resized.
+// Takes the card image from the settings file (<name>.ini, section CARD READER, key Image): an
+// empty or missing key means no card. An image that cannot be opened (with the system's
+// reason), one too small for a card and one not of whole 512-byte blocks are said once on
+// standard error and mean no card; a read-only image is said to be a write-protected card. The
+// image is never created or resized.
 void LoadCardReaderImageSetting();
 std::string CardReaderImage();
 
@@ -24,6 +26,8 @@ public:
         kOpenBadPort = 1,
         // The port is open, but another card holds the image (said on standard error): no card.
         kOpenCardInUse = 2,
+        // The port is open, but the image gives no card (why is said on standard error).
+        kOpenNoCard = 3,
     };
     // The card position the simulated card sits in.
     static constexpr uint8_t kCardPosition = 2;

@@ -19,6 +19,11 @@ tHostFileNames DeriveHostFileNames(std::string_view executablePath) {
     names.settingsFile = std::string(stem) + ".ini";
     names.imageStem = std::string(stem) + ".fl0";
     names.baseName = std::string(stem.substr(nameStart));
+    const std::string folder = slash == std::string_view::npos ? std::string(".")
+                               : slash == 0                    ? std::string("/")
+                                            : std::string(executablePath.substr(0, slash));
+    names.mapsFolder = folder;
+    names.romFolder = folder;
     return names;
 }
 

@@ -15,8 +15,8 @@ constexpr tTextArray kTitle = HOST_ALL_LANGUAGES("Key Help");
 constexpr tTextArray kOk = HOST_ALL_LANGUAGES("OK");
 constexpr tTextArray kHelp = HOST_ALL_LANGUAGES(
     "ENT\t\tEnter\nEXIT\t\tEsc\nPAGES\t\tF1\nMENU\t\tF2\nWPT\t\tF3\nZOUT\t\t- (Number pad "
-    "minus)\nZIN\t\t+ (Number pad plus)\nPWR\t\tEnd\n\nThe arrow keys control the arrow rocker "
-    "key.");
+    "minus) or A\nZIN\t\t+ (Number pad plus) or Z\nPWR\t\tEnd (hold it down for a second to "
+    "switch off)\n\nThe arrow keys control the arrow rocker key.");
 
 }  // namespace
 

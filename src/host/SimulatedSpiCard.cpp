@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -52,9 +53,42 @@ void _SealRegister(uint8_t* reg) { reg[15] = static_cast<uint8_t>((_Crc7(reg, 15
 
 tSimulatedSpiCard::~tSimulatedSpiCard() { Remove(); }
 
+int tSimulatedSpiCard::_OpenImage(const std::string& imagePath, bool* readOnly) {
+    struct stat info {};
+    *readOnly = stat(imagePath.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
+    int file = *readOnly ? -1 : open(imagePath.c_str(), O_RDWR | O_CLOEXEC);
+    if (file < 0 && (*readOnly || errno == EACCES || errno == EPERM || errno == EROFS)) {
+        file = open(imagePath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file >= 0) *readOnly = true;
+    }
+    return file;
+}
+
+tSimulatedSpiCard::tInsertResult tSimulatedSpiCard::_CheckSize(int64_t bytes) {
+    if (bytes < kSmallestImageBytes) return kTooSmall;
+    if (bytes % kBlock != 0) return kNotWholeBlocks;
+    return kInserted;
+}
+
+tSimulatedSpiCard::tInsertResult tSimulatedSpiCard::Examine(const std::string& imagePath,
+                                                            int64_t* bytes, bool* readOnly) {
+    *bytes = 0;
+    const int file = _OpenImage(imagePath, readOnly);
+    if (file < 0) return kNoImage;
+    struct stat info {};
+    const bool known = fstat(file, &info) == 0;
+    const int error = errno;
+    close(file);
+    errno = error;
+    if (!known) return kNoImage;
+    *bytes = info.st_size;
+    return _CheckSize(info.st_size);
+}
+
 tSimulatedSpiCard::tInsertResult tSimulatedSpiCard::Insert(const std::string& imagePath) {
     Remove();
-    const int file = open(imagePath.c_str(), O_RDWR | O_CLOEXEC);
+    bool readOnly = false;
+    const int file = _OpenImage(imagePath, &readOnly);
     if (file < 0) return kNoImage;
     // The lock belongs to this open file: a second card on the same image, in this process or
     // another emulator, finds it taken; closing the file lets it go.
@@ -63,11 +97,13 @@ tSimulatedSpiCard::tInsertResult tSimulatedSpiCard::Insert(const std::string& im
         return kImageInUse;
     }
     struct stat info {};
-    if (fstat(file, &info) != 0 || info.st_size <= 0 || info.st_size % kBlock != 0) {
+    const tInsertResult sized = fstat(file, &info) == 0 ? _CheckSize(info.st_size) : kNoImage;
+    if (sized != kInserted) {
         close(file);
-        return kNoImage;
+        return sized;
     }
     mFile = file;
+    mReadOnly = readOnly;
     mBlocks = static_cast<uint32_t>(info.st_size / kBlock);
 
     // The smallest multiplier whose size field holds the block count.
@@ -110,6 +146,7 @@ tSimulatedSpiCard::tInsertResult tSimulatedSpiCard::Insert(const std::string& im
 void tSimulatedSpiCard::Remove() {
     if (mFile >= 0) close(mFile);
     mFile = -1;
+    mReadOnly = false;
     mBlocks = 0;
     mIn.clear();
     mOut.clear();
@@ -197,7 +234,7 @@ void tSimulatedSpiCard::_Command(const uint8_t* frame) {
             // The switch shows in the register as the temporary write protection.
             uint8_t csd[16];
             std::memcpy(csd, mCsd, sizeof csd);
-            _SetBits(csd, 12, 12, writeProtected ? 1 : 0);
+            _SetBits(csd, 12, 12, _Protected() ? 1 : 0);
             _SealRegister(csd);
             _Queue(0x00);
             _QueueRegister(csd);
@@ -265,7 +302,7 @@ void tSimulatedSpiCard::_DataBlock(const std::vector<uint8_t>& block) {
         return;
     }
     const uint32_t index = mWriteAddress / kBlock;
-    if (writeProtected) {
+    if (_Protected()) {
         mStatus |= 0x20;
         _Queue(0x0D);
         return;

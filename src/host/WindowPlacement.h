@@ -1,5 +1,8 @@
-// Where the emulator window opens: the position saved in <exe>.ini when it lies on a screen's
-// work area, else the centred position.
+// Where the emulator window opens: at the position saved in <name>.ini, or centred on the
+// primary screen when none is saved or it lies off every screen; then moved, as little as it
+// takes, so that the window lies wholly on the work area it overlaps most when it fits there,
+// and otherwise has its top-left corner (title bar and first key rows) on it. A position saved
+// before a change of screens or of QT_SCALE_FACTOR thus never leaves the window out of reach.
 #pragma once
 
 #include <QList>
@@ -9,8 +12,6 @@
 #include <cstdint>
 #include <optional>
 
-// An unset coordinate, or a position off every work area (x + 300 < left, x > right,
-// y + 675 < top or y > bottom), gives the window centred on the primary screen.
 QPoint PlaceEmulatorWindow(std::optional<int32_t> x, std::optional<int32_t> y,
                            const QList<QRect>& workAreas, const QRect& primaryScreen,
                            const QSize& windowSize);

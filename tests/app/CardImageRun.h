@@ -35,7 +35,7 @@ inline void RunOnCardImage(const char* scenario, void (*driver)(),
     if (!testing::internal::InDeathTestChild()) {
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
         ASSERT_TRUE(prepare(folder));
-        std::ofstream(exe + ".ini") << "[CARD READER]\nImage=" << image << "\n";
+        WriteScenarioSettings(exe, "[CARD READER]\nImage=" + image + "\n");
     }
     EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
     if (check) check(folder, image);

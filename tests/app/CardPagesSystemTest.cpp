@@ -441,4 +441,17 @@ TEST(CardPagesSystemTest, AnUnlabelledToolMadeCardFormatsAsCardOneAndListsNoFile
         });
 }
 
+// A card image the host lets us only read is a card whose write protection is on.
+TEST(CardPagesSystemTest, AReadOnlyCardImageRefusesTheFormatAsWriteProtected) {
+    gRefusal = "Card is write protected. Format cannot continue.";
+    gWriteProtected = false;
+    RunOnCardImage(
+        "card_format_read_only", _RefusedFormatScenario,
+        [](const std::string& folder) {
+            return _PrepareToolCard(folder, nullptr) &&
+                   Shell("chmod 0444 '" + folder + "/card.img'");
+        },
+        _ExpectCardUnchanged);
+}
+
 }  // namespace

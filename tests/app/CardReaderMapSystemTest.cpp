@@ -87,13 +87,11 @@ TEST(CardReaderMapSystem, AMapOnTheCardImageNamedInTheSettingsIsCatalogued) {
         ASSERT_TRUE(_Shell("mkfs.fat -C " + image + " 16384 >/dev/null"));
         ASSERT_TRUE(_Shell("MTOOLS_SKIP_CHECK=1 mcopy -i " + image + " " + folder +
                            "/card.qv7 ::CARD.QV7"));
-        std::ofstream(exe + ".ini") << "[CARD READER]\nImage=" << image << "\n";
+        WriteScenarioSettings(exe, "[CARD READER]\nImage=" + image + "\n");
     }
     EXPECT_EXIT(RunEmulator(exe, _Run), testing::ExitedWithCode(0), "");
-    for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
-    std::remove(image.c_str());
-    std::remove((folder + "/card.qv7").c_str());
-    rmdir(folder.c_str());
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
 }
 
 }  // namespace

@@ -325,9 +325,9 @@ void _RunWithTheChart(const char* scenario, void (*driver)()) {
     const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
     const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);
     const std::string exe = folder + "/WayfellTrek60";
-    const std::string charts = folder + "/Maps0/SeaChart/Charts";
     if (!testing::internal::InDeathTestChild()) {
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        const std::string charts = ScenarioMapsFolder(exe) + "/SeaChart/Charts";
         std::filesystem::create_directories(charts);
         const std::vector<uint8_t> bytes = IslandChart();
         std::ofstream(charts + "/" + kChartName, std::ios::binary)
@@ -335,7 +335,6 @@ void _RunWithTheChart(const char* scenario, void (*driver)()) {
                    static_cast<std::streamsize>(bytes.size()));
     }
     EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
-    for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
     std::filesystem::remove_all(folder);
 }
 

@@ -12,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -26,6 +28,7 @@
 #include "gps/server/GpsSettings.h"
 #include "host/EmulatorHooks.h"
 #include "host/EmulatorWindow.h"
+#include "host/HostFileLocations.h"
 #include "host/LcdDisplay.h"
 #include "kernel/tasks/KernelEventFlags.h"
 #include "kernel/tasks/KernelLock.h"
@@ -217,16 +220,46 @@ inline void SwitchOff() {
     IrqLeave();
 }
 
+// The files of the unit started as exe in a scenario's folder: the scenario's runs take their
+// folder as both their configuration and their data home, so that the unit's files lie in a
+// folder of the program's own inside it and nothing reaches the user's home.
+inline tHostFileNames ScenarioFiles(const std::string& exe) {
+    const std::string folder = std::filesystem::path(exe).parent_path().string();
+    return LocateHostFiles(exe, exe, {folder, folder, folder});
+}
+
+// Writes the settings file of the unit started as exe before its run (ports, card reader).
+inline void WriteScenarioSettings(const std::string& exe, const std::string& text) {
+    const std::string settings = ScenarioFiles(exe).settingsFile;
+    std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
+    std::ofstream(settings) << text;
+}
+
+// The host map folder "Maps0" of the unit started as exe, made when missing.
+inline std::string ScenarioMapsFolder(const std::string& exe) {
+    const std::string maps = ScenarioFiles(exe).mapsFolder + "/Maps0";
+    std::filesystem::create_directories(maps);
+    return maps;
+}
+
+// In the child process of a run: the unit's files go into the folder of exe.
+inline void UseScenarioFolder(const std::string& exe) {
+    const std::string folder = std::filesystem::path(exe).parent_path().string();
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+}
+
 [[noreturn]] inline void RunEmulator(const std::string& exe, void (*driver)()) {
     static std::string path;
     path = exe;
+    UseScenarioFolder(exe);
     static char* argv[] = {path.data(), nullptr};
     RunEmulatorProcess(1, argv, driver);
     _exit(kNoFirstFrame);  // the window loop ends the process itself
 }
 
 // Runs the drivers one after the other, each in a child process of its own, on the same files
-// in a folder of their own (so each run finds what the ones before left in the .dat), and
+// in a folder of their own (so each run finds what the ones before left in the store), and
 // expects every run to end with exit code 0. The executable's name chooses the product model.
 // With rom, a copy of that ROM file lies beside the executable, as in an installed emulator.
 inline void ExpectRunsPass(const char* scenario, std::initializer_list<void (*)()> drivers,
@@ -243,9 +276,8 @@ inline void ExpectRunsPass(const char* scenario, std::initializer_list<void (*)(
     const std::string exe = folder + "/" + model;
     for (void (*driver)() : drivers)
         EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
-    for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
-    if (rom) std::remove(romCopy.c_str());
-    rmdir(folder.c_str());
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
 }
 
 // Runs the scenario in a child process with its files in a folder of its own, and expects it

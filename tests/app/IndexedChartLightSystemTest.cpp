@@ -209,9 +209,9 @@ TEST(IndexedChartLightSystem, TheLightsCharacteristicShowsWithTheNavigationAids)
     const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
     const std::string folder = "/tmp/indexed_light_" + std::to_string(parent);
     const std::string exe = folder + "/WayfellTrek60";
-    const std::string charts = folder + "/Maps0/SeaChart/Charts";
     if (!testing::internal::InDeathTestChild()) {
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        const std::string charts = ScenarioMapsFolder(exe) + "/SeaChart/Charts";
         std::filesystem::create_directories(charts);
         const std::vector<uint8_t> bytes = LightChart();
         std::ofstream(charts + "/" + kChartName, std::ios::binary)
@@ -219,6 +219,5 @@ TEST(IndexedChartLightSystem, TheLightsCharacteristicShowsWithTheNavigationAids)
                    static_cast<std::streamsize>(bytes.size()));
     }
     EXPECT_EXIT(RunEmulator(exe, _Run), testing::ExitedWithCode(0), "");
-    for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
     std::filesystem::remove_all(folder);
 }

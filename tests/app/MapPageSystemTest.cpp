@@ -1,4 +1,4 @@
-// The map page in the running unit: a writer-made map in "Maps0" beside the executable, the
+// The map page in the running unit: a writer-made map in the host map folder "Maps0", the
 // GPS simulator driving east near the east edge of the map's one area, and the pages popup
 // bringing the map screen. The LCD shows the area with its edge to the right of the position
 // marker at the view centre, and the edge moves left as the simulator moves on.
@@ -144,16 +144,14 @@ TEST(MapPageSystem, TheMapFollowsTheSimulator) {
     const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
     const std::string folder = "/tmp/map_page_" + std::to_string(parent);
     const std::string exe = folder + "/WayfellTrek60";
-    const std::string maps = folder + "/Maps0";
     if (!testing::internal::InDeathTestChild()) {
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        ASSERT_EQ(mkdir(maps.c_str(), 0700), 0);
+        const std::string maps = ScenarioMapsFolder(exe);
         const std::vector<uint8_t> bytes = WriteMapFile(LayeredMapSpec(0, 1, 1, 1));
         std::ofstream(maps + "/dense.qv7", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
     EXPECT_EXIT(RunEmulator(exe, _Run), testing::ExitedWithCode(0), "");
-    for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
     std::filesystem::remove_all(folder);
 }

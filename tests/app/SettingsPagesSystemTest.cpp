@@ -55,6 +55,7 @@ void _FactoryTestScenario() {
     static std::string test;
     path = exe;
     test = word;
+    UseScenarioFolder(exe);
     static char* argv[] = {path.data(), test.data(), nullptr};
     RunEmulatorProcess(2, argv, driver);
     _exit(kNoFirstFrame);
@@ -69,8 +70,8 @@ void ExpectWordScenarioPasses(const char* scenario, const char* word, void (*dri
     }
     const std::string exe = folder + "/WayfellTrek60";
     EXPECT_EXIT(RunWithWord(exe, word, driver), testing::ExitedWithCode(0), "");
-    for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
-    rmdir(folder.c_str());
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
 }
 
 TEST(SettingsPagesSystemTest, LcdTestShowsTheGreyBandsAndEnterSwitchesTheBacklight) {

@@ -143,13 +143,13 @@ TEST(SoftwareUpdateSystemTest, StartupModeFourShowsTheReceptionAndSendsTheReques
             tcgetattr(gMaster, &raw);
             cfmakeraw(&raw);
             tcsetattr(gMaster, TCSANOW, &raw);
-            std::ofstream(exe + ".ini") << "[COM PORTS]\nCOM2=" << name << "\n";
+            WriteScenarioSettings(exe, std::string("[COM PORTS]\nCOM2=") + name + "\n");
             GroupManager().SetStartupMode(4);
             RunEmulator(exe, _UpdateScenario);
         },
         testing::ExitedWithCode(0), "");
-    for (const char* suffix : {".ini", ".dat", ".fl0"}) std::remove((exe + suffix).c_str());
-    rmdir(folder.c_str());
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -54,17 +53,6 @@ TEST(StartUp, TestWordTurnsAlarmsOffAndRecordsTheMode) {
     EXPECT_EQ(GroupManager().StartupMode(), 2);
     Alarms().SetEnabled(true);
     GroupManager().SetStartupMode(0);
-}
-
-TEST(StartUp, ExecutablePathKeepsTheNameItWasStartedBy) {
-    EXPECT_EQ(ExecutablePath("./WayfellMarine8"), "./WayfellMarine8");
-    EXPECT_EQ(ExecutablePath("/opt/a.b/WayfellTrek60"), "/opt/a.b/WayfellTrek60");
-    // A bare name (started through the search path) lies beside the running executable.
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    std::string folder(self);
-    folder.resize(folder.rfind('/') + 1);
-    EXPECT_EQ(ExecutablePath("WayfellMarine8"), folder + "WayfellMarine8");
 }
 
 TEST(TaskTable, HasTheTwentyFiveRowsWithAnEntryEach) {

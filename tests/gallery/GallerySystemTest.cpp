@@ -435,7 +435,7 @@ TEST(Gallery, CardAndMapPages) {
         ASSERT_TRUE(shell("mkfs.fat -C " + image + " 16384"));
         ASSERT_TRUE(shell("mcopy -i " + image + " " + folder + "/map.qv7 ::MAP.QV7"));
         ASSERT_TRUE(shell("mcopy -i " + image + " " + folder + "/notes.txt ::NOTES.TXT"));
-        std::ofstream(exe + ".ini") << "[CARD READER]\nImage=" << image << "\n";
+        WriteScenarioSettings(exe, "[CARD READER]\nImage=" + image + "\n");
     }
     EXPECT_EXIT(RunEmulator(exe, _Section<_CardPages, kCard>), testing::ExitedWithCode(0), "");
     shell("rm -rf '" + folder + "'");

@@ -70,4 +70,60 @@ TEST_F(CardReaderSettingTest, WithoutAnOpenableImageThereIsNoCardAndNoFileIsMade
     }
 }
 
+// Every image that gives no card says why on standard error, the system's reason for one that
+// cannot be opened; a read-only image is a card, said to be write-protected.
+TEST_F(CardReaderSettingTest, EachImageSaysWhyItGivesNoCardOrAWriteProtectedOne) {
+    const std::string image = (mDir / "card.img").string();
+    const struct {
+        const char* name;
+        int64_t bytes;  // -1: no file; -2: a folder
+        bool readOnly;
+        bool card;
+        std::string said;
+    } cases[] = {
+        {"empty", 0, false, false,
+         "the card image " + image + " holds 0 bytes, too few for a card (at least 65536)"},
+        {"700 bytes", 700, false, false,
+         "the card image " + image + " holds 700 bytes, too few for a card (at least 65536)"},
+        {"six blocks", 3072, false, false,
+         "the card image " + image + " holds 3072 bytes, too few for a card (at least 65536)"},
+        {"not whole blocks", 100000, false, false,
+         "the card image " + image + " holds 100000 bytes, not a whole number of 512-byte blocks"},
+        {"absent", -1, false, false,
+         "cannot open the card image " + image + ": No such file or directory"},
+        {"a folder", -2, false, false, "cannot open the card image " + image + ": Is a directory"},
+        {"read-only", 65536, true, true,
+         "the card image " + image + " is read-only; the card is write-protected.\n"},
+        {"smallest", 65536, false, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(image);
+        if (c.bytes == -2) fs::create_directory(image);
+        if (c.bytes >= 0) {
+            std::ofstream(image).flush();
+            fs::resize_file(image, static_cast<uintmax_t>(c.bytes));
+            if (c.readOnly)
+                fs::permissions(
+                    image, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
+        WriteIni("[CARD READER]\nImage=" + image + "\n");
+        testing::internal::CaptureStderr();
+        LoadCardReaderImageSetting();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(CardReaderImage(), c.card ? image : "");
+        if (c.said.empty()) {
+            EXPECT_EQ(said, "");
+        } else if (c.card) {
+            EXPECT_EQ(said, "Card reader: " + c.said);
+        } else {
+            EXPECT_EQ(said, "Card reader: " + c.said + "; no card.\n");
+        }
+        // The image is as it was.
+        if (c.bytes >= 0) {
+            EXPECT_EQ(fs::file_size(image), static_cast<uintmax_t>(c.bytes));
+        }
+    }
+}
+
 }  // namespace

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QtTestApp.h"
 #include "host/EmulatorHooks.h"
 #include "host/EmulatorWindow.h"
+#include "host/KeyHelpDialog.h"
 #include "host/KeyTable.h"
 #include "host/SkinRegion.h"
 #include "host/WindowPlacement.h"
@@ -235,28 +239,78 @@ TEST_F(EmulatorWindowTest, DoubleClickTogglesTheTwoModes) {
     EXPECT_EQ(window.size(), QSize(300, 675));
 }
 
-TEST(WindowPlacement, SavedPositionOnAWorkAreaIsKeptElseCentred) {
-    const QRect screen(0, 0, 1920, 1080);
-    const QList<QRect> work = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+// Help > Keys names every PC key of the key table, the letters too, and that End is held.
+TEST(KeyHelpDialog, NamesEveryPcKeyAndThatTheEndKeyIsHeld) {
+    QtTestApp();
+    tKeyHelpDialog dialog(nullptr);
+    const auto* grid = dialog.findChild<QGridLayout*>();
+    ASSERT_NE(grid, nullptr);
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const auto text = [](QLayoutItem* item) {
+            const auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+            return label ? label->text().toStdString() : std::string();
+        };
+        QLayoutItem* first = grid->itemAtPosition(row, 0);
+        QLayoutItem* second = grid->itemAtPosition(row, 1);
+        // A line without a tab spans both columns.
+        rows.emplace_back(text(first), second == first ? std::string() : text(second));
+    }
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"ENT", "Enter"},
+        {"EXIT", "Esc"},
+        {"PAGES", "F1"},
+        {"MENU", "F2"},
+        {"WPT", "F3"},
+        {"ZOUT", "- (Number pad minus) or A"},
+        {"ZIN", "+ (Number pad plus) or Z"},
+        {"PWR", "End (hold it down for a second to switch off)"},
+        {"", ""},
+        {"The arrow keys control the arrow rocker key.", ""},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+// The window (300 x 675) opens wholly on the work area it overlaps most when it fits there,
+// else with its top-left corner on it; a position off every screen, or none, is centred on the
+// primary screen first.
+TEST(WindowPlacement, TheWindowOpensWhollyOnAScreenWhenItFitsElseWithItsCornerOnIt) {
     const QSize size(300, 675);
-    const QPoint centre((1920 - 300) / 2, (1080 - 675) / 2);
+    const QRect wide(0, 0, 1920, 1080);
+    const QList<QRect> twoScreens = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+    // A laptop screen, or a larger one under QT_SCALE_FACTOR=2: the window is taller.
+    const QRect low(0, 0, 1024, 600);
+    const QList<QRect> lowScreen = {QRect(0, 0, 1024, 576)};
+    const QPoint centred((1920 - 300) / 2, (1080 - 675) / 2);
     const struct {
         std::optional<int32_t> x, y;
+        const QList<QRect>* work;
+        const QRect* screen;
         QPoint expected;
     } cases[] = {
-        {100, 200, QPoint(100, 200)},
-        {-250, 10, QPoint(-250, 10)},    // partly off the left edge, still reachable
-        {2500, 300, QPoint(2500, 300)},  // on the second screen
-        {-301, 10, centre},              // x + 300 < left
-        {3200, 10, centre},              // beyond the right edge of every screen
-        {100, -676, centre},             // y + 675 < top
-        {100, 1100, centre},             // below every screen
-        {std::nullopt, 10, centre},      // unset, as the default "2147483648" reads
-        {100, std::nullopt, centre},
-        {INT32_MAX, INT32_MAX, centre},
+        {100, 200, &twoScreens, &wide, QPoint(100, 200)},           // wholly on the first: kept
+        {2500, 300, &twoScreens, &wide, QPoint(2500, 300)},         // wholly on the second: kept
+        {-250, 10, &twoScreens, &wide, QPoint(0, 10)},              // partly off the left edge
+        {100, 900, &twoScreens, &wide, QPoint(100, 1040 - 675)},    // over the panel below
+        {1800, 300, &twoScreens, &wide, QPoint(1920, 300)},         // mostly on the second
+        {1700, 300, &twoScreens, &wide, QPoint(1920 - 300, 300)},   // mostly on the first
+        {2500, 600, &twoScreens, &wide, QPoint(2500, 1024 - 675)},  // below the second's end
+        {3100, -600, &twoScreens, &wide, QPoint(3200 - 300, 0)},    // a corner on the second
+        {-301, 10, &twoScreens, &wide, centred},                    // off every screen
+        {3200, 10, &twoScreens, &wide, centred},
+        {100, -676, &twoScreens, &wide, centred},
+        {100, 1100, &twoScreens, &wide, centred},
+        {std::nullopt, 10, &twoScreens, &wide, centred},  // unset, as "2147483648" reads
+        {100, std::nullopt, &twoScreens, &wide, centred},
+        {INT32_MAX, INT32_MAX, &twoScreens, &wide, centred},
+        {INT32_MIN, INT32_MIN, &twoScreens, &wide, centred},
+        {100, 100, &lowScreen, &low, QPoint(100, 0)},  // too tall: the top on it
+        {900, -200, &lowScreen, &low, QPoint(1024 - 300, 0)},
+        {1500, 800, &lowScreen, &low, QPoint((1024 - 300) / 2, 0)},  // off it, centred, top on
+        {std::nullopt, std::nullopt, &lowScreen, &low, QPoint((1024 - 300) / 2, 0)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PlaceEmulatorWindow(c.x, c.y, work, screen, size), c.expected)
+        EXPECT_EQ(PlaceEmulatorWindow(c.x, c.y, *c.work, *c.screen, size), c.expected)
             << (c.x ? *c.x : -1) << "," << (c.y ? *c.y : -1);
     }
 }

@@ -17,6 +17,7 @@
 #include "kernel/servers/ServerLocatedMessage.h"
 #include "kernel/servers/ServerRegistry.h"
 #include "kernel/tasks/KernelLock.h"
+#include "storage/fat/FatClock.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ void tGpsServer::Start(const tMailboxAddress& own) {
     mCourse.Clear();
     mPinning = ReadGpsFlag(kPositionPinningRecord, false);
     gRandom.Seed(mClock.Seconds());
+    // Card files written without a time of their own carry the unit's time.
+    FatSetUnitTime(mClock.LocalSeconds());
 }
 
 void tGpsServer::Dispatch(const tMessage& message) {
@@ -195,6 +198,7 @@ void tGpsServer::_OnSecond(int32_t seconds) {
     mClock.Tick(seconds);
     const tDateTime utc(seconds);
     const tDateTime local = mClock.Local();
+    FatSetUnitTime(local.ToSeconds());
     _Notify(mTimeSubscribers, [&](uint16_t key) -> tRefPtr<tMessage> {
         return MakeRef<tGpsTimeMessage>(key, utc, local);
     });

@@ -223,7 +223,8 @@ void tTransferMyDataPage::OnMessageBoxAnswer(int16_t answer) {
         return;
     }
     if (answer != kAnswerYes || mOldFileId < 0) return;
-    CardStorage().DeleteFile(mOldFileId);
+    // The save replaces the old file once the new one is written whole: a save cut short (the
+    // unit switched off, the emulator killed) leaves the old file as it was.
     mOldFileId = -1;
     _StartSave();
 }

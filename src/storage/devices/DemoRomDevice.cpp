@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/Languages.h"
-#include "host/CardDrive.h"
+#include "host/HostFileNames.h"
 #include "kernel/tasks/KernelLock.h"
 #include "storage/devices/CardFileKind.h"
 #include "storage/fat/LittleEndian.h"
@@ -51,7 +51,8 @@ tDemoRomDevice::~tDemoRomDevice() {
 }
 
 int32_t tDemoRomDevice::Mount() {
-    const std::string path = ExecutableFolder() + "/BackGroundMap16.sp" + std::to_string(mInstance);
+    const std::string path =
+        HostFileNames().romFolder + "/BackGroundMap16.sp" + std::to_string(mInstance);
     {
         tKernelLock lock;
         if (!mRom) mRom = std::fopen(path.c_str(), "rb");

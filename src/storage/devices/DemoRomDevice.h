@@ -1,5 +1,6 @@
-// The built-in demo maps: up to ten files packed in one host file beside the executable
-// ("BackGroundMap16.sp" and the instance digit), presented as a read-only device.
+// The built-in demo maps: up to ten files packed in one host file that comes with the program
+// ("BackGroundMap16.sp" and the instance digit, in the folder start-up found the world map in),
+// presented as a read-only device.
 #pragma once
 
 #include <cstdint>

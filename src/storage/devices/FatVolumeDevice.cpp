@@ -436,6 +436,23 @@ int32_t tFatVolumeDevice::RenameFile(int16_t index, const tString& name) {
     return 0;
 }
 
+int32_t tFatVolumeDevice::ReplaceFile(int16_t index, int16_t replaced) {
+    if (!mFatMode) return kReplaceUnsupported;
+    tFatEntry* entry = _Entry(index);
+    tFatEntry* old = _Entry(replaced);
+    if (!entry || !entry->used || !old || !old->used || index == replaced) return 2;
+    if (entry->openCount > 0 || old->openCount > 0 || old->kind == kChartKind) return 3;
+    // Readers leave their handles open; nothing reads either file now.
+    _CloseHandle(*entry);
+    _CloseHandle(*old);
+    if (!FatReplace(entry->path.c_str(), old->path.c_str())) return 3;
+    entry->path = old->path;
+    entry->kind = old->kind;
+    *old = tFatEntry{};
+    mFreeBytes = FatFreeSpace(Volume());
+    return 0;
+}
+
 int32_t tFatVolumeDevice::CreateFile(int32_t fileId, const tString& name, int32_t date,
                                      uint8_t attributes, int32_t kind, int32_t, int16_t& index) {
     index = -1;

@@ -53,6 +53,8 @@ public:
     int32_t SetVolumeName(const tString& label) override;
     int32_t DeleteFile(int16_t index) override;
     int32_t RenameFile(int16_t index, const tString& name) override;
+    // FAT mode only; the block-table format has no way to do it safely.
+    int32_t ReplaceFile(int16_t index, int16_t replaced) override;
     int32_t CreateFile(int32_t fileId, const tString& name, int32_t date, uint8_t attributes,
                        int32_t kind, int32_t expectedSize, int16_t& index) override;
     bool ExtendFile(int16_t index) override;

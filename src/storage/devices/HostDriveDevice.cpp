@@ -14,6 +14,7 @@
 #include "base/Char16.h"
 #include "base/Languages.h"
 #include "host/CardDrive.h"
+#include "host/HostFileNames.h"
 #include "storage/devices/CardFileKind.h"
 #include "storage/flash/StorageManager.h"
 
@@ -113,7 +114,7 @@ int32_t tHostDriveDevice::Mount() {
     if (mCardDrive) {
         mFolder = mCardFolder;
     } else {
-        mFolder = ExecutableFolder() + "/Maps" + std::to_string(mInstance);
+        mFolder = HostFileNames().mapsFolder + "/Maps" + std::to_string(mInstance);
     }
     if (mFolder.empty()) return 0;
     _CloseWrites(false);

@@ -1,5 +1,6 @@
 // A storage device that presents host files without any card format. Instance 0 lists the
-// folder "Maps0" beside the executable (and its "SeaChart/Charts" sub-folder); instance 1
+// host map folder "Maps0" in the emulator's data folder (and its "SeaChart/Charts"
+// sub-folder); instance 1
 // lists the PC's removable card drive, notices cards being exchanged and can create files.
 #pragma once
 

@@ -11,6 +11,8 @@ int32_t tStorageDevice::CheckFileName(const tString&) { return 0; }
 // Only the FAT volume device knows the block-table format.
 int32_t tStorageDevice::FormatBlockTable(const tString&) { return 4; }
 
+int32_t tStorageDevice::ReplaceFile(int16_t, int16_t) { return kReplaceUnsupported; }
+
 bool tStorageDevice::OpenFile(int16_t) { return true; }
 
 void tStorageDevice::CloseFile(int16_t) {}

@@ -83,6 +83,13 @@ public:
     virtual int32_t SetVolumeName(const tString& label) = 0;
     virtual int32_t DeleteFile(int16_t index) = 0;
     virtual int32_t RenameFile(int16_t index, const tString& name) = 0;
+    // The closed file at index takes the place of the file at replaced, which goes: the entry
+    // at index then bears the old name, the one at replaced is free (its catalogue entry is the
+    // caller's). A stop part-way leaves the old name naming a whole file. 0 done; 2 bad
+    // index; 3 refused or failed, both files as they were; kReplaceUnsupported by devices that
+    // cannot.
+    static constexpr int32_t kReplaceUnsupported = 4;
+    virtual int32_t ReplaceFile(int16_t index, int16_t replaced);
     // The index is -1 on failure; expectedSize is 0 when the caller gives none.
     virtual int32_t CreateFile(int32_t fileId, const tString& name, int32_t date,
                                uint8_t attributes, int32_t kind, int32_t expectedSize,
@@ -122,6 +129,7 @@ public:
     int32_t LockedGetFileId(int16_t index);
     bool LockedExtendFile(int16_t index);
     void LockedFlushFile(int16_t index);
+    int32_t LockedReplaceFile(int16_t index, int16_t replaced);
     // Writes length bytes at offset in whole sectors after invalidating the cached blocks of
     // the range; a short final piece is padded with zeros, never read past the data.
     void LockedWrite(int16_t index, int32_t offset, const uint8_t* data, int32_t length);

@@ -70,6 +70,11 @@ void tStorageDevice::LockedFlushFile(int16_t index) {
     FlushFile(index);
 }
 
+int32_t tStorageDevice::LockedReplaceFile(int16_t index, int16_t replaced) {
+    tStorageLock lock;
+    return ReplaceFile(index, replaced);
+}
+
 void tStorageDevice::LockedWrite(int16_t index, int32_t offset, const uint8_t* data,
                                  int32_t length) {
     tStorageLock lock;

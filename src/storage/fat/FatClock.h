@@ -15,5 +15,10 @@ uint16_t FatClockDate();
 
 // Seconds since 2000-01-01 00:00:00 of a FAT date and time (negative before 2000).
 int32_t FatStampToSeconds(uint16_t date, uint16_t time);
-// Sets the clock to a time given in seconds since 2000-01-01 00:00:00.
+// Sets the clock to a time given in seconds since 2000-01-01 00:00:00. 0 (or less) is what
+// callers give when they know no time: the clock then follows the unit's time, so that files
+// written before the unit has a fix carry the date and time its pages show.
 void FatSetClockSeconds(int32_t seconds);
+// The unit's local time in seconds since 2000-01-01 00:00:00, kept up to date by the unit's
+// clock (0: none known, which stamps 1 January 2000). Safe from any thread.
+void FatSetUnitTime(int32_t seconds);

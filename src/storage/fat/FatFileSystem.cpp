@@ -710,6 +710,47 @@ int32_t FatRename(const char* oldPath, const char* newPath) {
     return v.Flush() ? 1 : _Fail(kFatNoSpace);
 }
 
+int32_t FatReplace(const char* newPath, const char* oldPath) {
+    tStorageLock lock;
+    _Context().error = kFatOk;
+    tFatPath from, to;
+    tFatEntry made, old;
+    const int32_t foundNew = _Lookup(newPath, from, made);
+    if (foundNew < 0) return 0;
+    const int32_t foundOld = foundNew ? _Lookup(oldPath, to, old) : 0;
+    if (foundOld < 0) return 0;
+    if (!foundNew || !foundOld) return _Fail(kFatNotFound);
+    constexpr uint8_t kNotAFile = tFatDirectory::kAttrFolder | tFatDirectory::kAttrLabel;
+    const tFatNode* newNode = _NodeAt(from.folder, made.number);
+    const tFatNode* oldNode = _NodeAt(to.folder, old.number);
+    if ((made.Attributes() & kNotAFile) ||
+        (old.Attributes() & (kNotAFile | tFatDirectory::kAttrReadOnly)) ||
+        (from.folder == to.folder && made.number == old.number) ||
+        (newNode && newNode->opens > 0) || (oldNode && oldNode->opens > 0))
+        return _Fail(kFatAccess);
+    tFatVolume& v = _Volume();
+    const bool fat32 = _IsFat32();
+    // The new name goes first; its clusters stay allocated for the old name.
+    tFatDirectory newFolder(v, from.folder);
+    if (!newFolder.Remove(made)) return v.Flush(), _Fail(kFatNoSpace);
+    // The old name takes the new data in one directory write: attributes, dates, cluster, size.
+    tFatEntry replaced = old;
+    std::memcpy(replaced.raw + 11, made.raw + 11, 21);
+    replaced.raw[12] = old.raw[12];  // the name's case flags belong to the name
+    const uint32_t newFirst = made.Cluster(fat32);
+    const uint32_t oldFirst = old.Cluster(fat32);
+    tFatDirectory oldFolder(v, to.folder);
+    if (!oldFolder.Rewrite(replaced)) {
+        if (newFirst) v.FreeChain(newFirst);
+        v.Flush();
+        return _Fail(kFatNoSpace);
+    }
+    // Last, the old data is freed.
+    bool ok = oldFirst == 0 || v.FreeChain(oldFirst);
+    ok = v.Flush() && ok;
+    return ok ? 1 : _Fail(kFatNoSpace);
+}
+
 int32_t FatGetAttributes(const char* path, int16_t& attributes) {
     tStorageLock lock;
     _Context().error = kFatOk;

@@ -69,6 +69,12 @@ int32_t FatClose(int16_t handle);
 int32_t FatMakeDir(const char* path);
 int32_t FatDelete(const char* path);
 int32_t FatRename(const char* oldPath, const char* newPath);
+// The file at newPath takes the place of the file at oldPath: the old name then holds the new
+// file's data, size, attributes and dates, and the new name and the old data are gone. Neither
+// may be open, and the old file not read-only (kFatAccess). Done so that a stop at any point
+// leaves the old name naming a whole file, the old one or the new one, and at worst clusters
+// that no entry holds.
+int32_t FatReplace(const char* newPath, const char* oldPath);
 int32_t FatGetAttributes(const char* path, int16_t& attributes);
 int32_t FatSetAttributes(const char* path, int16_t attributes);
 int32_t FatFindFirst(tFatFind& find, const char* pattern);

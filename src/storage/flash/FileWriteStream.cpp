@@ -1,16 +1,19 @@
 #include "storage/flash/FileWriteStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "kernel/memory/Heap.h"
 #include "kernel/tasks/KernelLock.h"
+#include "storage/devices/StorageLock.h"
 #include "storage/flash/FileStream.h"
 #include "storage/flash/StorageManager.h"
 
 namespace {
 
 tFileDeleteRequest gDeleteRequest = nullptr;
+std::atomic<tUnitWrittenHook> gUnitWrittenHook{nullptr};
 
 tRefPtr<uint8_t> _NewBlock(int32_t size) {
     auto* block = static_cast<uint8_t*>(MemAllocArray(size, 1));
@@ -18,7 +21,28 @@ tRefPtr<uint8_t> _NewBlock(int32_t size) {
     return tRefPtr<uint8_t>(block);
 }
 
+// The catalogue id of a file of the slot whose name equals name in any case (a FAT volume shows
+// its names in a case of its own); false when there is none.
+bool _FindIgnoringCase(int16_t slot, tString name, int32_t& id) {
+    name.ToLower();
+    tStorageManager& manager = StorageManager();
+    int16_t count = 0;
+    manager.GetFileCount(count);
+    for (int16_t n = 0; n < count; ++n) {
+        tFileInfo info;
+        if (manager.GetFileInfo(n, info) != 0) break;
+        info.name.ToLower();
+        if (info.slot == slot && info.name == name) {
+            id = info.fileId;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+void SetUnitWrittenHook(tUnitWrittenHook hook) { gUnitWrittenHook.store(hook); }
 
 void SetFileDeleteRequest(tFileDeleteRequest request) {
     tKernelLock lock;
@@ -58,25 +82,44 @@ void tFileWriteStream::_Scratch() {
     mWritePosition = 0;
 }
 
+bool tFileWriteStream::_DeleteFile(int32_t id) {
+    tFileDeleteRequest request;
+    {
+        tKernelLock lock;
+        request = gDeleteRequest;
+    }
+    return request && request(id) == 0;
+}
+
 bool tFileWriteStream::Create(int16_t slot, const tString& name, int32_t date, int32_t attributes,
                               int32_t kind, bool append) {
     int32_t id = -1;
+    int32_t replaced = -1;
+    tString createName = name;
     if (FindFileIdByName(slot, name, id)) {
         if (append) return OpenForAppend(id);
         tRefPtr<tStorageDevice> device = StorageManager().Device(slot);
-        // A host drive writes the new file beside the old one and replaces it at close, so a
-        // failed write keeps the old file.
-        if (!device || device->Kind() != tStorageDevice::kKindHostDrive) {
-            tFileDeleteRequest request;
-            {
-                tKernelLock lock;
-                request = gDeleteRequest;
-            }
-            if (!request || request(id) != 0) return false;
+        int32_t format = tStorageDevice::kFormatNone;
+        if (device) {
+            tStorageLock lock;
+            device->GetVolumeFormat(format);
+        }
+        // A host drive writes the new file beside the old one and replaces it at close itself;
+        // on a FAT volume the new file is written under another name and takes the old one's
+        // place at Close. Either way a write cut short keeps the old file whole.
+        if (format == tStorageDevice::kFormatFat) {
+            createName += tString(kReplacementSuffix);
+            int32_t stale = -1;
+            if (_FindIgnoringCase(slot, createName, stale) && !_DeleteFile(stale)) return false;
+            replaced = id;
+        } else if (!device || device->Kind() != tStorageDevice::kKindHostDrive) {
+            if (!_DeleteFile(id)) return false;
         }
     }
     int16_t index = -1;
-    return CreateNew(slot, name, date, attributes, kind, 0, index) == 0;
+    if (CreateNew(slot, createName, date, attributes, kind, 0, index) != 0) return false;
+    mReplacedId = replaced;
+    return true;
 }
 
 int32_t tFileWriteStream::CreateNew(int16_t slot, const tString& name, int32_t date,
@@ -152,6 +195,7 @@ bool tFileWriteStream::Reopen() {
 bool tFileWriteStream::_WriteUnit() {
     mDevice->LockedWrite(mFileIndex, mWindowStart, mBuffer.Get(), mUnit);
     if (!mDevice->LockedExtendFile(mFileIndex)) return false;
+    if (tUnitWrittenHook hook = gUnitWrittenHook.load()) hook();
     mWindowStart += mUnit;
     const int32_t moved = std::max(mWritePosition - mUnit, 0);
     std::memmove(mBuffer.Get(), mBuffer.Get() + mUnit, moved);
@@ -173,6 +217,18 @@ bool tFileWriteStream::Flush() {
     return true;
 }
 
+void tFileWriteStream::_TakeThePlaceOfTheOld() {
+    tStorageManager& manager = StorageManager();
+    int16_t slot = -1;
+    int16_t index = -1;
+    if (!manager.LookupFile(mReplacedId, slot, index) || slot != mDevice->Slot() ||
+        manager.IsBeingWritten(mReplacedId) || mDevice->LockedReplaceFile(mFileIndex, index) != 0) {
+        mFailed = true;
+        return;
+    }
+    manager.RemoveFile(mReplacedId);
+}
+
 void tFileWriteStream::Close() {
     if (mState == kOpen && _StillThere()) {
         if (mWritePosition > mUnit && !_WriteUnit()) {
@@ -186,6 +242,7 @@ void tFileWriteStream::Close() {
         }
         mDevice->LockedCloseFileForWrite(mFileIndex, end);
         StorageManager().SetBeingWritten(mFileId, 0);
+        if (mReplacedId >= 0 && !mFailed) _TakeThePlaceOfTheOld();
     } else if (mState == kOpen) {
         // The file vanished under the stream (medium exchanged): nothing reached the device.
         mFailed = true;
@@ -200,4 +257,5 @@ void tFileWriteStream::Close() {
     mWindowStart = 0;
     mState = kClosed;
     mFileId = -1;
+    mReplacedId = -1;
 }

@@ -14,6 +14,10 @@
 // Deletes a catalogue file through the Flash server (registered by it); 0 when done.
 using tFileDeleteRequest = int32_t (*)(int32_t fileId);
 void SetFileDeleteRequest(tFileDeleteRequest request);
+// For tests: called in the writer's task each time a whole unit has reached the device (null
+// for none), so that a test can stop a write part-way as a power cut would.
+using tUnitWrittenHook = void (*)();
+void SetUnitWrittenHook(tUnitWrittenHook hook);
 
 class tFileWriteStream : public tStream {
 public:
@@ -21,7 +25,9 @@ public:
     ~tFileWriteStream() override;
 
     // Creates the file, or appends to it when it exists and append is set. An existing file
-    // is otherwise deleted first; on a host drive it is replaced when the new one is closed.
+    // on a host drive or a FAT volume is replaced when the new one is closed whole (until then
+    // the new one is written beside it, on a FAT volume as <name>.tmp); on other devices it is
+    // deleted first.
     bool Create(int16_t slot, const tString& name, int32_t date, int32_t attributes, int32_t kind,
                 bool append);
     // 0 on success, else the catalogue's creation code (4: no such device or no medium).
@@ -33,8 +39,9 @@ public:
     void Close();
 
     bool IsOpen() const { return mState == kOpen; }
-    // True once the device refused to grow the file or the file vanished under the stream:
-    // bytes written since were discarded.
+    // True once the device refused to grow the file or the file vanished under the stream
+    // (bytes written since were discarded), or the file written could not take the place of
+    // the one it replaces (which is kept).
     bool Failed() const { return mFailed; }
     int32_t FileId() const { return mFileId; }
 
@@ -42,12 +49,16 @@ public:
     bool Flush() override;
 
     static constexpr int32_t kOverflowBytes = 8;
+    static constexpr const char* kReplacementSuffix = ".tmp";
     static constexpr int32_t kScratchBytes = 50;
 
 private:
     enum tState : int32_t { kOpen = 0, kClosed = 1 };
 
     bool _Begin(int32_t unit);
+    static bool _DeleteFile(int32_t id);
+    // At Close: the file written takes the place of the one it replaces (else it has failed).
+    void _TakeThePlaceOfTheOld();
     void _Scratch();
     bool _StillThere();
     // Writes the full unit and moves the overflow to the front; false when the file cannot
@@ -59,6 +70,7 @@ private:
     int32_t mWindowStart = 0;
     int32_t mFileId = -1;
     int16_t mFileIndex = -1;
+    int32_t mReplacedId = -1;  // the file this one replaces at Close, -1 none
     tRefPtr<tStorageDevice> mDevice;
     int32_t mUnit = 0;
     bool mFailed = false;

@@ -265,6 +265,7 @@ TEST_F(TransferMyDataPageTest, SavesTheTypedNameWithItsExtensionOnTheCard) {
     EXPECT_TRUE(Page().Busy());
 }
 
+// "Yes" deletes nothing: the save replaces the old file once the new one is whole.
 TEST_F(TransferMyDataPageTest, OverwriteAsksFirstAndNoLeavesTheFile) {
     mCard.AddFile(40, 1, "Data.usr");
     mCard.AddFile(41, 0, "Data.usr");
@@ -277,7 +278,7 @@ TEST_F(TransferMyDataPageTest, OverwriteAsksFirstAndNoLeavesTheFile) {
     EXPECT_TRUE(mSearch.posts.empty());
     Press(tTransferMyDataPage::kSave);
     Answer(1);
-    EXPECT_EQ(mCard.deleted, std::vector<int32_t>{40});
+    EXPECT_TRUE(mCard.deleted.empty());
     ASSERT_EQ(mSearch.posts.size(), 1u);
     EXPECT_EQ(mSearch.posts[0].request, 61);
 }

@@ -1,9 +1,13 @@
 // The SPI card protocol against the simulated card: checksums, registers, reads and writes,
 // faults, and the lock on the card image.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <vector>
 
 #include "SpiCardSupport.h"
 #include "storage/devices/SpiCrc.h"
@@ -112,6 +116,28 @@ TEST_F(SpiCardTest, WriteProtectedCardReportsTheFailureAndStaysProtected) {
     const uint8_t* back = card.ReadSectors(10, 1);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back[0], 0);
+}
+
+// An image the host lets us only read (here by its mode, which counts for the superuser too)
+// is a card whose write protection is on: writes and the format are refused and the image
+// stays as it was.
+TEST_F(SpiCardTest, AReadOnlyImageIsAWriteProtectedCard) {
+    mImage = mDir / "card.img";
+    RunTool("truncate -s 1M '" + mImage + "'");
+    ASSERT_EQ(chmod(mImage.c_str(), 0444), 0);
+    tTestCardReader& card = InsertCard(mImage);
+    EXPECT_TRUE(card.Port().Card().ReadOnly());
+    EXPECT_TRUE(card.IsWriteProtected());
+    uint8_t data[512];
+    std::memset(data, 0xA5, sizeof data);
+    EXPECT_FALSE(card.WriteSectors(10, data, 1));
+    EXPECT_EQ(card.LastWriteResult(), tSpiCardDevice::kCardWriteProtected);
+    EXPECT_EQ(card.FormatVolume(tString("CARD")), tStorageDevice::kFormatWriteProtected);
+    RemoveCard();
+    std::ifstream image(mImage, std::ios::binary);
+    std::vector<char> bytes(1 << 20);
+    ASSERT_TRUE(image.read(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\0'), 1 << 20);
 }
 
 TEST_F(SpiCardTest, FailedMediumWriteIsReported) {

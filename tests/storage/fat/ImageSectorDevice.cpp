@@ -32,7 +32,8 @@ const uint8_t* tImageSectorDevice::ReadSectors(int32_t first, int32_t count) {
 
 bool tImageSectorDevice::WriteSectors(int32_t first, const uint8_t* data, int32_t count) {
     ++writes;
-    if (!Allowed(first, count, failWritesFrom)) return false;
+    if (writesLeft == 0 || !Allowed(first, count, failWritesFrom)) return false;
+    if (writesLeft > 0) --writesLeft;
     const ssize_t bytes = count * 512;
     return pwrite(mFile, data, bytes, off_t{first} * 512) == bytes;
 }

@@ -16,6 +16,8 @@ public:
     // Reads or writes touching sectors at or beyond these fail (-1: none).
     int32_t failReadsFrom = -1;
     int32_t failWritesFrom = -1;
+    // After this many more writes every write fails, as when the power goes (-1: no limit).
+    int64_t writesLeft = -1;
     int64_t reads = 0;
     int64_t writes = 0;
 
