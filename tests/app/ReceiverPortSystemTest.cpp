@@ -23,6 +23,7 @@
 #include "EmulatorDriver.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
+#include "gps/nmea/NmeaTestSentences.h"
 #include "host/HostFileNames.h"
 #include "host/IniFile.h"
 #include "support/ToolProcess.h"
@@ -30,6 +31,7 @@
 namespace {
 
 using namespace emulator_driver;
+using nmeatest::kDeg;
 
 enum : int {
     kNoFirstFix = 10,
@@ -37,7 +39,6 @@ enum : int {
     kNeverEnded = 12,
 };
 
-constexpr double kDeg = 0.017453292519943295;
 // The receiver's latitude in minutes north of 40 degrees, before and after the event: 926 m
 // apart, less than a jump the unit would hold back.
 constexpr double kMinutes[] = {0.0, 0.5};
@@ -67,22 +68,20 @@ bool _Shows(int phase) {
            std::fabs(values.mPosition.mLongitude - kLongitude * kDeg) < 1e-6;
 }
 
-template <class Condition>
-bool _Within(int32_t seconds, const Condition& condition) {
-    for (int32_t i = 0; i < seconds * 10; ++i) {
-        if (condition()) return true;
+// Looks every 100 ms for the first position, then for the second. The bound leaves room for
+// the start-up of a sanitized build on a loaded machine; the second position comes within
+// seconds of the receiver's first epoch after the event.
+int _RunReceiver() {
+    int phase = 0;
+    for (int32_t tenths = 0; tenths < 1350; ++tenths) {
+        if (_Shows(phase)) {
+            if (phase == 1) return 0;
+            std::ofstream(_Marker(0)) << "shown\n";
+            phase = 1;
+        }
         TaskDelay(100);
     }
-    return condition();
-}
-
-int _RunReceiver() {
-    // The first fix waits for the start-up and a sanitized build on a loaded machine; the
-    // second comes within seconds of the receiver's first epoch after the event.
-    if (!_Within(90, [] { return _Shows(0); })) return kNoFirstFix;
-    std::ofstream(_Marker(0)) << "shown\n";
-    if (!_Within(45, [] { return _Shows(1); })) return kNoFixAfterTheEvent;
-    return 0;
+    return phase == 0 ? kNoFirstFix : kNoFixAfterTheEvent;
 }
 
 void _ReceiverTask(int32_t) {
@@ -108,15 +107,6 @@ void _Scenario() {
 
 // ---- The receiver's side (test process) --------------------------------------------------------
 
-// The sentence with its checksum and line end.
-std::string _Sentence(const std::string& body) {
-    uint8_t sum = 0;
-    for (size_t i = 1; i < body.size(); ++i) sum ^= static_cast<uint8_t>(body[i]);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return body + tail;
-}
-
 // One epoch at the phase's position, stamped with the present UTC time.
 std::string _Epoch(int phase) {
     const std::time_t now = std::time(nullptr);
@@ -129,11 +119,11 @@ std::string _Epoch(int phase) {
     std::strftime(date, sizeof date, "%d%m%y", &utc);
     std::snprintf(latitude, sizeof latitude, "40%07.4f", kMinutes[phase]);
     const std::string position = std::string(latitude) + ",N,10500.0000,W";
-    return _Sentence("$GPGGA," + std::string(time) + "," + position +
-                     ",1,08,1.0,1600.0,M,-20.0,M,,") +
-           _Sentence("$GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.8,1.0,1.5") +
-           _Sentence("$GPRMC," + std::string(time) + ",A," + position + ",0.0,0.0," + date +
-                     ",,,A");
+    return nmeatest::Sentence("GPGGA," + std::string(time) + "," + position +
+                              ",1,08,1.0,1600.0,M,-20.0,M,,") +
+           nmeatest::Sentence("GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.8,1.0,1.5") +
+           nmeatest::Sentence("GPRMC," + std::string(time) + ",A," + position + ",0.0,0.0," + date +
+                              ",,,A");
 }
 
 // The socat pair: "unit" for the unit, "gps" for the receiver.
