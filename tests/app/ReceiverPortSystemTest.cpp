@@ -50,10 +50,11 @@ enum class tEvent {
     kBridgeRestart,    // socat stopped (the unit's device goes away) and started again
 };
 
-// The folder of the pair, the unit's files and the marker files; named after the test process.
+// The folder of the pair, the unit's files and the marker; named after the test process.
 std::string gFolder;
 
-std::string _Marker(int phase) { return gFolder + "/shown-" + std::to_string(phase); }
+// Written by the unit once it showed the first position.
+std::string _ShownMarker() { return gFolder + "/shown"; }
 
 // ---- The unit's side (child process) -----------------------------------------------------------
 
@@ -76,7 +77,7 @@ int _RunReceiver() {
     for (int32_t tenths = 0; tenths < 1350; ++tenths) {
         if (_Shows(phase)) {
             if (phase == 1) return 0;
-            std::ofstream(_Marker(0)) << "shown\n";
+            std::ofstream(_ShownMarker()) << "shown\n";
             phase = 1;
         }
         TaskDelay(100);
@@ -172,7 +173,7 @@ private:
         while (!mStop) {
             if (mFd < 0) mFd = open((gFolder + "/gps").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
             std::string text = _Epoch(phase);
-            if (phase == 0 && std::filesystem::exists(_Marker(0))) {
+            if (phase == 0 && std::filesystem::exists(_ShownMarker())) {
                 phase = 1;
                 if (mEvent == tEvent::kStrayBinarySync) {
                     // Between this epoch's sentences and the next epoch's.
