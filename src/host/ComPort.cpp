@@ -78,9 +78,9 @@ void tComPort::WaitEnded() {
     mEvent.wait(lock, [this] { return mEnded; });
 }
 
-bool tComPort::_OpenDevice() {
+std::string tComPort::_OpenDevice() {
     mFd = open(mDevicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    const char* problem = nullptr;
+    std::string problem;
     if (mFd < 0) {
         problem = std::strerror(errno);
     } else if (!isatty(mFd)) {
@@ -102,18 +102,16 @@ bool tComPort::_OpenDevice() {
             if (tcsetattr(mFd, TCSANOW, &settings) != 0) problem = std::strerror(errno);
         }
     }
-    if (problem) {
-        std::fprintf(stderr, "COM%d: cannot open %s: %s\n", mPort + 1, mDevicePath.c_str(),
-                     problem);
-        if (mFd >= 0) close(mFd);
+    if (!problem.empty() && mFd >= 0) {
+        close(mFd);
         mFd = -1;
-        return false;
     }
-    return true;
+    return problem;
 }
 
 void tComPort::_ApplyBaudRate(int32_t baud) {
     if (mLineBaud == baud) return;
+    const bool firstRate = mLineBaud == 0;
     speed_t code = B0;
     if (_StandardSpeed(baud, &code)) {
         termios settings{};
@@ -132,12 +130,24 @@ void tComPort::_ApplyBaudRate(int32_t baud) {
                      static_cast<int>(baud));
         return;
     }
+    // A freshly opened line carries nothing but the data written to it: a peer reading whole
+    // sentences would take any other byte for the start of a line.
+    if (firstRate) return;
     // One zero byte settles the line at the new rate (waited for up to 20 ms).
     const uint8_t zero = 0;
     pollfd out = {mFd, POLLOUT, 0};
     if (poll(&out, 1, 20) == 1 && (out.revents & POLLOUT)) {
         if (write(mFd, &zero, 1) == 1) tcdrain(mFd);
     }
+}
+
+void tComPort::_ApplyRequestedRate() {
+    int32_t baud;
+    {
+        tKernelLock lock;
+        baud = mBaud;
+    }
+    _ApplyBaudRate(baud);
 }
 
 bool tComPort::_Stopping() {
@@ -150,7 +160,13 @@ void tComPort::_Wake() {
     if (mWake[1] >= 0) (void)!write(mWake[1], &byte, 1);
 }
 
-bool tComPort::_WriteAll(const std::vector<uint8_t>& data) {
+void tComPort::_DrainWake() {
+    uint8_t drain[64];
+    while (read(mWake[0], drain, sizeof drain) > 0) {
+    }
+}
+
+tComPort::tOutcome tComPort::_WriteAll(const std::vector<uint8_t>& data) {
     size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = write(mFd, data.data() + done, data.size() - done);
@@ -158,20 +174,18 @@ bool tComPort::_WriteAll(const std::vector<uint8_t>& data) {
             done += static_cast<size_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return tOutcome::kDeviceLost;
         // The line is full: wait until it takes more, or until the port stops.
         pollfd fds[2] = {{mFd, POLLOUT, 0}, {mWake[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) return false;
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return tOutcome::kDeviceLost;
         if (fds[1].revents & POLLIN) {
-            uint8_t drain[64];
-            while (read(mWake[0], drain, sizeof drain) > 0) {
-            }
-            if (_Stopping()) return false;
+            _DrainWake();
+            if (_Stopping()) return tOutcome::kStopping;
         }
-        if (fds[0].revents & (POLLERR | POLLNVAL)) return false;
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return tOutcome::kDeviceLost;
     }
     tcdrain(mFd);
-    return true;
+    return tOutcome::kDone;
 }
 
 const tComPort::tWrite* tComPort::_StartRule() {
@@ -193,66 +207,22 @@ void tComPort::_Run() {
     std::snprintf(name, sizeof name, "ComPort %d", static_cast<int>(mPort));
     NameHostThread(name);
 
-    bool opened = _OpenDevice();
+    const std::string problem = _OpenDevice();
+    const bool opened = problem.empty();
     if (opened) {
-        int32_t baud;
-        {
-            tKernelLock lock;
-            baud = mBaud;
-        }
-        _ApplyBaudRate(baud);
+        _ApplyRequestedRate();
         tKernelLock lock;
         mStopping = false;
+    } else {
+        std::fprintf(stderr, "COM%d: cannot open %s: %s\n", mPort + 1, mDevicePath.c_str(),
+                     problem.c_str());
     }
     _SignalOpened(opened);
 
-    bool lookAtQueue = false;
-    bool hungUp = false;
-    uint8_t buffer[kBufferSize];
-    while (opened) {
-        const tWrite* write = nullptr;
-        {
-            tKernelLock lock;
-            if (mStopping) break;
-            if (mWriteRequest || lookAtQueue) {
-                mWriteRequest = false;
-                lookAtQueue = false;
-                write = _StartRule();
-            }
-        }
-        if (write) {
-            // The write stays first in the queue until it has gone out; only this thread
-            // removes entries, and appending keeps references to the others valid.
-            _ApplyBaudRate(write->baud);
-            // Data for a rate the device refused would arrive garbled: it is not sent.
-            if (!mRateRefused) _WriteAll(write->data);
-            tKernelLock lock;
-            mQueue.pop_front();
-            lookAtQueue = true;
-            continue;
-        }
-
-        pollfd fds[2] = {{mWake[0], POLLIN, 0}, {mFd, POLLIN, 0}};
-        // A line whose peer hung up keeps reporting it: look again every 50 ms only.
-        const int ready = poll(fds, hungUp ? 1 : 2, hungUp ? 50 : -1);
-        hungUp = false;
-        if (ready < 0 && errno != EINTR) break;
-        if (fds[0].revents & POLLIN) {
-            uint8_t drain[64];
-            while (read(mWake[0], drain, sizeof drain) > 0) {
-            }
-        }
-        if (fds[1].revents & POLLIN) {
-            const ssize_t count = read(mFd, buffer, sizeof buffer);
-            if (count > 0) {
-                IrqEnter();
-                if (mReceive) mReceive(buffer, static_cast<int32_t>(count), mContext);
-                IrqLeave();
-            } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
-                hungUp = true;
-            }
-        } else if (fds[1].revents & (POLLHUP | POLLERR)) {
-            hungUp = true;
+    if (opened) {
+        while (_Serve() == tOutcome::kDeviceLost) {
+            _LoseDevice();
+            if (!_RegainDevice()) break;
         }
     }
 
@@ -269,9 +239,91 @@ void tComPort::_Run() {
     IrqLeave();
 }
 
+tComPort::tOutcome tComPort::_Serve() {
+    bool lookAtQueue = false;
+    uint8_t buffer[kBufferSize];
+    for (;;) {
+        const tWrite* write = nullptr;
+        {
+            tKernelLock lock;
+            if (mStopping) return tOutcome::kStopping;
+            if (mWriteRequest || lookAtQueue) {
+                mWriteRequest = false;
+                lookAtQueue = false;
+                write = _StartRule();
+            }
+        }
+        if (write) {
+            // The write stays first in the queue until it has gone out; only this thread
+            // removes entries, and appending keeps references to the others valid.
+            _ApplyBaudRate(write->baud);
+            // Data for a rate the device refused would arrive garbled: it is not sent.
+            const tOutcome written = mRateRefused ? tOutcome::kDone : _WriteAll(write->data);
+            {
+                tKernelLock lock;
+                mQueue.pop_front();
+            }
+            if (written != tOutcome::kDone) return written;
+            lookAtQueue = true;
+            continue;
+        }
+
+        pollfd fds[2] = {{mWake[0], POLLIN, 0}, {mFd, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return tOutcome::kDeviceLost;
+        if (fds[0].revents & POLLIN) _DrainWake();
+        if (fds[1].revents & POLLIN) {
+            const ssize_t count = read(mFd, buffer, sizeof buffer);
+            if (count > 0) {
+                IrqEnter();
+                if (mReceive) mReceive(buffer, static_cast<int32_t>(count), mContext);
+                IrqLeave();
+                continue;
+            }
+            if (count < 0 && errno != EAGAIN && errno != EINTR) return tOutcome::kDeviceLost;
+        }
+        // A line whose peer hung up (a pseudo-terminal's other end closed, a USB adapter
+        // unplugged) reads as empty and reports the hang-up for good.
+        if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) return tOutcome::kDeviceLost;
+    }
+}
+
+void tComPort::_LoseDevice() {
+    close(mFd);
+    mFd = -1;
+    mLineBaud = 0;
+    {
+        tKernelLock lock;
+        mDeviceLost = true;
+        mQueue.clear();
+        mPause = kNoPause;
+        mWriteRequest = false;
+    }
+    std::fprintf(stderr, "COM%d: %s went away; opening it again every second\n", mPort + 1,
+                 mDevicePath.c_str());
+}
+
+bool tComPort::_RegainDevice() {
+    for (;;) {
+        // Only Stop wakes the thread now: writes are dropped without waking it.
+        pollfd wake = {mWake[0], POLLIN, 0};
+        if (poll(&wake, 1, kReopenPeriodMs) > 0) _DrainWake();
+        if (_Stopping()) return false;
+        if (_OpenDevice().empty()) break;
+    }
+    _ApplyRequestedRate();
+    {
+        tKernelLock lock;
+        mDeviceLost = false;
+    }
+    std::fprintf(stderr, "COM%d: %s is back\n", mPort + 1, mDevicePath.c_str());
+    return true;
+}
+
 bool tComPort::QueueWrite(const uint8_t* data, int32_t length, int16_t pauseMs) {
     tKernelLock lock;
-    if (mStopping || static_cast<int32_t>(mQueue.size()) >= kMaxWrites || length < 0) return false;
+    if (mStopping || length < 0) return false;
+    if (mDeviceLost) return true;
+    if (static_cast<int32_t>(mQueue.size()) >= kMaxWrites) return false;
     mQueue.push_back(tWrite{pauseMs, mBaud, std::vector<uint8_t>(data, data + length)});
     if (mQueue.size() == 1) {
         mWriteRequest = true;

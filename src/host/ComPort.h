@@ -2,7 +2,10 @@
 // owner inside an interrupt entry and writes the queued data in order. Rates without a termios
 // code are set as custom rates; data queued for a rate the device refuses is dropped. Writes
 // may carry a pause, counted down by the 10 ms tick; a baud change is queued so that it
-// follows earlier data. Queue and pause state are guarded by the kernel lock.
+// follows earlier data. A device that hangs up or fails a read or write is closed and opened
+// again about once a second, under the same path, while the unit's port stays open; what is
+// written meanwhile is dropped, as on a line with nothing plugged in. Queue and pause state are
+// guarded by the kernel lock.
 #pragma once
 
 #include <condition_variable>
@@ -22,6 +25,8 @@ public:
     static constexpr int32_t kMaxWrites = 40;
     static constexpr int32_t kBufferSize = 1274;
     static constexpr int32_t kNoPause = INT32_MAX;
+    // Between two attempts to open a device that went away.
+    static constexpr int kReopenPeriodMs = 1000;
 
     tComPort(int16_t port, int32_t baud, std::string devicePath);
     ~tComPort();
@@ -32,7 +37,8 @@ public:
     // the device opened; when it did not, the thread ends by itself. onEnded runs on the port's
     // thread inside an interrupt entry as it ends.
     bool Start(tComReceive receive, void* context, std::function<void()> onEnded);
-    // Queues a copy of the data; false when stopping or kMaxWrites writes are queued.
+    // Queues a copy of the data; false when stopping or kMaxWrites writes are queued. While the
+    // device is away the data is dropped and the result is true.
     bool QueueWrite(const uint8_t* data, int32_t length, int16_t pauseMs);
     // Queues 17 zero bytes at the old rate, then one zero byte at the new rate after 20 ms.
     void SetBaudRate(int32_t baud);
@@ -52,12 +58,26 @@ private:
         std::vector<uint8_t> data;
     };
 
+    // How serving the device, or one write, ended.
+    enum class tOutcome : uint8_t { kDone, kStopping, kDeviceLost };
+
     void _Run();
-    bool _OpenDevice();
+    // Opens and sets up the device; the problem's text when it cannot, empty when it did.
+    std::string _OpenDevice();
+    // Reads, delivers and writes until the port stops or the device goes away.
+    tOutcome _Serve();
+    // Closes the lost device and drops what waits for it.
+    void _LoseDevice();
+    // Opens the device again about once a second; false when the port stops first.
+    bool _RegainDevice();
+    // Sets the line to the rate requested last, as after the first opening.
+    void _ApplyRequestedRate();
     void _ApplyBaudRate(int32_t baud);
-    bool _WriteAll(const std::vector<uint8_t>& data);
+    // Writes the whole buffer; the port may stop, or the device go away, meanwhile.
+    tOutcome _WriteAll(const std::vector<uint8_t>& data);
     bool _Stopping();
     void _Wake();
+    void _DrainWake();
     // Under the kernel lock: the queued write to send now, if the pause rule allows it.
     const tWrite* _StartRule();
     void _SignalOpened(bool ok);
@@ -66,12 +86,13 @@ private:
     const std::string mDevicePath;
     int mFd = -1;
     int mWake[2] = {-1, -1};
-    int32_t mLineBaud = 0;      // port thread only
+    int32_t mLineBaud = 0;      // port thread only; 0 while the device has no rate set yet
     bool mRateRefused = false;  // port thread only: the device refused mLineBaud
 
     // Under the kernel lock.
     int32_t mBaud;
     bool mStopping = true;
+    bool mDeviceLost = false;  // the device went away and is not open again yet
     std::deque<tWrite> mQueue;
     bool mWriteRequest = false;
     int32_t mPause = kNoPause;

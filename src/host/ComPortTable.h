@@ -14,7 +14,8 @@ public:
 
     // Opens the port and waits until its device has been tried; true. On an open port only the
     // baud rate changes, and the result is false. A device that cannot be opened still gives
-    // true (callers rely on it) but is reported on standard error and IsOpen stays false.
+    // true (callers rely on it) but is reported on standard error and IsOpen stays false. A
+    // device that goes away later is opened again by the port, which stays open meanwhile.
     static bool Open(int16_t port, int32_t baud, tComReceive receive, void* context);
     // Queues a copy of the data; false when the port is not open, stopping, or 40 writes wait.
     static bool Write(int16_t port, const uint8_t* data, int32_t length);

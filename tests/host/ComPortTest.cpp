@@ -11,6 +11,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/ComPortTable.h"
@@ -24,18 +25,14 @@ namespace {
 class ComPortTest : public testing::Test {
 protected:
     void SetUp() override {
-        char name[256] = {};
-        ASSERT_EQ(openpty(&mMaster, &mSlave, name, nullptr, nullptr), 0);
-        termios raw{};
-        tcgetattr(mSlave, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(mSlave, TCSANOW, &raw);
+        mName = OpenPair(&mMaster, &mSlave);
+        ASSERT_FALSE(mName.empty());
         char ini[] = "/tmp/com_testXXXXXX";
         const int fd = mkstemp(ini);
         ASSERT_GE(fd, 0);
         close(fd);
         mIni = ini;
-        std::ofstream(mIni) << "[COM PORTS]\nCOM1=" << name << "\nCOM2=/nonexistent/tty\n";
+        std::ofstream(mIni) << "[COM PORTS]\nCOM1=" << mName << "\nCOM2=/nonexistent/tty\n";
         tHostFileNames names;
         names.settingsFile = mIni;
         SetHostFileNames(names);
@@ -45,7 +42,42 @@ protected:
         close(mMaster);
         close(mSlave);
         std::remove(mIni.c_str());
+        if (!mLink.empty()) std::remove(mLink.c_str());
         SetHostFileNames(tHostFileNames{});
+    }
+
+    // A raw pseudo-terminal pair; the slave side's path, empty when none could be made.
+    static std::string OpenPair(int* master, int* slave) {
+        char name[256] = {};
+        if (openpty(master, slave, name, nullptr, nullptr) != 0) return "";
+        termios raw{};
+        tcgetattr(*slave, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(*slave, TCSANOW, &raw);
+        return name;
+    }
+
+    // Makes COM1 a symbolic link to the pair's slave side, as socat's "link=" does, so that
+    // the pair can go away and another come under the same path.
+    void ConfigureLink() {
+        mLink = mIni + ".tty";
+        ASSERT_EQ(symlink(mName.c_str(), mLink.c_str()), 0);
+        std::ofstream(mIni) << "[COM PORTS]\nCOM1=" << mLink << "\n";
+    }
+
+    // The peer goes away: its pair ends (the unit's side hangs up) and the link with it.
+    void EndPair() {
+        close(mMaster);
+        close(mSlave);
+        mMaster = mSlave = -1;
+        std::remove(mLink.c_str());
+    }
+
+    // A new pair under the link's path.
+    void NewPair() {
+        mName = OpenPair(&mMaster, &mSlave);
+        ASSERT_FALSE(mName.empty());
+        ASSERT_EQ(symlink(mName.c_str(), mLink.c_str()), 0);
     }
 
     // Reads exactly count bytes from the peer side (fails after 5 s).
@@ -88,26 +120,24 @@ protected:
 
     int mMaster = -1;
     int mSlave = -1;
+    std::string mName;  // the slave side's path
     std::string mIni;
+    std::string mLink;  // COM1's path once ConfigureLink made it
 };
 
-const std::string kZero(1, '\0');
-
+// A freshly opened line carries nothing but the data: no byte settles its first rate.
 TEST_F(ComPortTest, WritesGoOutInOrder) {
     ASSERT_TRUE(tComPortTable::Open(0, 4800, nullptr, nullptr));
     EXPECT_TRUE(tComPortTable::IsOpen(0));
-    // Setting the first rate sends one zero byte.
-    EXPECT_EQ(Read(1), kZero);
-    EXPECT_EQ(LineSpeed(), B4800);
     EXPECT_TRUE(Write("$GPGLL,1"));
     EXPECT_TRUE(Write("*2A\r\n"));
     EXPECT_TRUE(Write("$GPRMC"));
     EXPECT_EQ(Read(19), "$GPGLL,1*2A\r\n$GPRMC");
+    EXPECT_EQ(LineSpeed(), B4800);
 }
 
 TEST_F(ComPortTest, BaudChangeFollowsTheDataQueuedBeforeIt) {
     ASSERT_TRUE(tComPortTable::Open(0, 4800, nullptr, nullptr));
-    ASSERT_EQ(Read(1), kZero);
     tComPortTable::SetBaudRate(0, 4800);  // the same rate queues nothing
     EXPECT_TRUE(Write("before"));
     tComPortTable::SetBaudRate(0, 38400);
@@ -150,9 +180,66 @@ TEST_F(ComPortTest, InputIsDeliveredInsideAnInterruptEntry) {
     EXPECT_GE(calls, 1);
 }
 
+// Waits at most 5 s until the received input holds the text.
+bool InputHolds(const std::string& text) {
+    std::unique_lock<std::mutex> lock(gInputLock);
+    return gInputArrived.wait_for(lock, std::chrono::seconds(5),
+                                  [&] { return gInput.find(text) != std::string::npos; });
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A USB receiver unplugged and plugged in again, or a socat bridge stopped and started again:
+// the port stays open, drops what is written meanwhile, opens the path again once it is back
+// and says so once each way.
+TEST_F(ComPortTest, DeviceThatGoesAwayIsOpenedAgainUnderItsPath) {
+    ConfigureLink();
+    int calls = 0;
+    gInput.clear();
+    ASSERT_TRUE(tComPortTable::Open(0, 4800, _Receive, &calls));
+    const std::string first = "$GPGGA,1\r\n";
+    ASSERT_EQ(write(mMaster, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    ASSERT_TRUE(InputHolds(first));
+
+    testing::internal::CaptureStderr();
+    EndPair();
+    EXPECT_TRUE(tComPortTable::IsOpen(0));
+    EXPECT_TRUE(Write("stale"));
+    // Some attempts to open the missing path fail meanwhile; none is reported.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    NewPair();
+    const std::string second = "$GPGGA,2\r\n";
+    ASSERT_EQ(write(mMaster, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+    EXPECT_TRUE(InputHolds(second));
+    // Nothing written while the device was away, and no byte of the new opening, goes out.
+    EXPECT_TRUE(Write("$GPRMC\r\n"));
+    EXPECT_EQ(Read(8), "$GPRMC\r\n");
+    EXPECT_EQ(LineSpeed(), B4800);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Occurrences(report, "COM1: " + mLink + " went away"), 1u) << report;
+    EXPECT_EQ(Occurrences(report, "COM1: " + mLink + " is back"), 1u) << report;
+    EXPECT_EQ(Occurrences(report, "\n"), 2u) << report;
+}
+
+TEST_F(ComPortTest, PortWhoseDeviceIsAwayStillCloses) {
+    ConfigureLink();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(tComPortTable::Open(0, 4800, nullptr, nullptr));
+    EndPair();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    tComPortTable::Close(0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(tComPortTable::IsOpen(0));
+    EXPECT_FALSE(Write("x"));
+}
+
 TEST_F(ComPortTest, OpenOnAnOpenPortOnlyChangesTheRate) {
     ASSERT_TRUE(tComPortTable::Open(0, 4800, nullptr, nullptr));
-    ASSERT_EQ(Read(1), kZero);
     EXPECT_FALSE(tComPortTable::Open(0, 9600, nullptr, nullptr));
     EXPECT_EQ(Read(17), std::string(17, '\0'));
     EXPECT_GE(PollUntilReadable(), 2);
@@ -187,7 +274,6 @@ TEST_F(ComPortTest, PortNumbersOutsideTheTableAreRefused) {
 
 TEST_F(ComPortTest, QueueHoldsFortyWritesWhileTheLineIsBlockedAndCloseStillEnds) {
     ASSERT_TRUE(tComPortTable::Open(0, 115200, nullptr, nullptr));
-    ASSERT_EQ(Read(1), kZero);
     // Nobody reads the peer side: the first write fills the line and stays queued.
     const std::string big(1 << 20, 'x');
     ASSERT_TRUE(Write(big));

@@ -136,6 +136,11 @@ void tSerialServer::RequestRetune() {
 
 void tSerialServer::SetClock(uint32_t (*now)()) { mNow.store(now, std::memory_order_release); }
 
+uint32_t tSerialServer::_Now() const {
+    uint32_t (*clock)() = mNow.load(std::memory_order_acquire);
+    return clock ? clock() : HostMilliseconds();
+}
+
 void tSerialServer::ApplyPortSettings(const tSerialPortSettings& next) {
     tRefPtr<tEventGeneratorClient> client;
     bool wasRunning = false;
@@ -381,6 +386,7 @@ void tSerialServer::_AssembleLines(const uint8_t* data, int32_t count, int16_t p
     if (!noStart || port != kReceiverPort || !mNmeaReceiver.load(std::memory_order_acquire)) return;
     for (int32_t i = 0; i + 1 < count; ++i) {
         if (data[i] == kSync0 && data[i + 1] == kSync1) {
+            mBinarySince = _Now();
             mNmeaReceiver.store(false, std::memory_order_release);
             return;
         }
@@ -394,8 +400,12 @@ void tSerialServer::_OnLine(void* context, const uint8_t* line, int32_t length) 
     server->mGps->PostSentence(_TextOfBytes(line, length, "\r\n"), port->port);
 }
 
+bool tSerialServer::MayLeaveBinary() {
+    return _Now() - mBinarySince >= static_cast<uint32_t>(kBinaryTimeoutMs);
+}
+
 void tSerialServer::OnFrame(const uint8_t* frame, int32_t length) {
-    mBinaryTimeout = kBinaryTimeoutMs;
+    mBinarySince = _Now();
     if (!mGps) return;
     auto word = [frame](int32_t index) {
         return static_cast<uint16_t>(frame[2 * index] | frame[2 * index + 1] << 8);
@@ -488,8 +498,7 @@ void tSerialServer::_ForwardCorrections(const uint8_t* data, int32_t count) {
         mCorrectionLength += take;
     }
     if (count > 0) mReceiverSentenceCountdown = kReceiverSentencePeriodMs;
-    uint32_t (*clock)() = mNow.load(std::memory_order_acquire);
-    const uint32_t now = clock ? clock() : HostMilliseconds();
+    const uint32_t now = _Now();
     if (mCorrectionLength <= 1 || static_cast<int32_t>(now - mNextCorrectionSend) < 0) return;
     mNextCorrectionSend = now + kCorrectionPeriodMs;
     int32_t piece = 0;
@@ -571,9 +580,6 @@ void tSerialServer::_OnTick(int32_t periodMs) {
             _WriteSentence(kReceiverPort, BuildPsrf109Sentence(kind, kPsrf109Unused));
             mLastKindOne.store(kind == 1, std::memory_order_release);
         }
-    } else {
-        tKernelLock kernel;
-        if (mBinaryTimeout > 0) mBinaryTimeout -= periodMs;
     }
     if (mPort1Busy.load(std::memory_order_acquire) || mPassThrough.load(std::memory_order_acquire))
         return;

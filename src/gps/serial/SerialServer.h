@@ -39,7 +39,9 @@ public:
     static constexpr int32_t kTickPeriodMs = 1000;
     // Between two "$PSRF109" sentences of kind 1 while the receiver speaks NMEA.
     static constexpr int32_t kReceiverSentencePeriodMs = 5000;
-    // Port 0 stays binary this long after the last good binary frame.
+    // Port 0 stays binary this long after it switched to binary or took its last good binary
+    // frame. Counted by the clock, so that it runs out whatever ports and ticks the settings
+    // start: a stray FF 81 between sentences must not end NMEA input for good.
     static constexpr int32_t kBinaryTimeoutMs = 3000;
     static constexpr int32_t kLoopbackBaud = 250000;
     static constexpr int32_t kLoopbackBytes = 1024;
@@ -134,12 +136,11 @@ public:
     bool TickRunning() const { return mTickRunning; }
     // Under the kernel lock.
     const tLineAssembler& Lines(int16_t port) const { return mLines[port]; }
-    int32_t BinaryTimeout() const { return mBinaryTimeout; }
     // Under the kernel lock.
     bool RetunePending() const { return mRetune; }
     int32_t CorrectionsWaiting() const { return mCorrectionLength; }
-    // The millisecond clock that paces the corrections (the host's unless a test sets one);
-    // null restores the host's.
+    // The millisecond clock that paces the corrections and counts the binary time-out (the
+    // host's unless a test sets one); null restores the host's.
     void SetClock(uint32_t (*now)());
 
 private:
@@ -156,7 +157,8 @@ private:
     static void _OnLine(void* context, const uint8_t* line, int32_t length);
     void _AssembleLines(const uint8_t* data, int32_t count, int16_t port);
     void OnFrame(const uint8_t* frame, int32_t length) override;
-    bool MayLeaveBinary() override { return mBinaryTimeout <= 0; }
+    bool MayLeaveBinary() override;
+    uint32_t _Now() const;
 
     void _OnTick(int32_t periodMs);
     void _OnServerLocated(int32_t serverId);
@@ -192,7 +194,6 @@ private:
 
     // Under the kernel lock: the reader threads and the tick both change them.
     int32_t mReceiverSentenceCountdown = kReceiverSentencePeriodMs;
-    int32_t mBinaryTimeout = kBinaryTimeoutMs;
     bool mRetune = true;
     // The beacon frame being assembled: its first byte (0 for none), the payload bytes still
     // expected and those received.
@@ -216,6 +217,7 @@ private:
 
     // Reader threads only.
     tBinarySplitter mSplitter;
+    uint32_t mBinarySince = 0;  // when port 0 switched to binary or took its last good frame
     tLineAssembler mLines[2];
     tPortContext mContexts[2] = {{this, kReceiverPort}, {this, kExternalPort}};
 

@@ -119,7 +119,7 @@ protected:
     }
 
     // The next frame of count bytes the unit wrote. Zero bytes before it are the line settling
-    // after an open or a rate change, and are skipped.
+    // after a rate change, and are skipped.
     tBytes Receive(size_t count) {
         tBytes bytes;
         for (int polls = 0; bytes.size() < count && polls < 500; ++polls) {

@@ -44,6 +44,10 @@ std::string Text(const tString& text) {
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// The server's millisecond clock in the tests that set it.
+std::atomic<uint32_t> gTestNow{1000};
+uint32_t TestNow() { return gTestNow.load(); }
+
 // Polls for at most 2 s until the condition holds (the reader threads run on their own).
 bool Eventually(const std::function<bool()>& condition) {
     for (int i = 0; i < 400 && !condition(); ++i) Pause(5);
@@ -72,8 +76,8 @@ struct tPeer {
     void Send(const tBytes& bytes) const {
         ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
-    // What the unit wrote within ms (the zero bytes that settle the line after an open or a
-    // rate change skipped).
+    // What the unit wrote within ms (the zero bytes that settle the line after a rate change
+    // skipped).
     tBytes Receive(size_t count, int ms = 2000) const {
         tBytes bytes;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -267,6 +271,7 @@ TEST_F(SerialServerPtyTest, BurstOfSentencesArrivesWhole) {
 
 TEST_F(SerialServerPtyTest, ReceiverPortSwitchesBetweenNmeaAndBinary) {
     Run([&](tSerialServer& server) {
+        server.SetClock(&TestNow);
         server.ApplyPortSettings(Settings(false, true));
         // FF 81 on the external port leaves the receiver in NMEA.
         mExternal.Send({0xFF, 0x81});
@@ -289,11 +294,56 @@ TEST_F(SerialServerPtyTest, ReceiverPortSwitchesBetweenNmeaAndBinary) {
         mReceiver.Send(Bytes("$GPGGA,2*00\r\n"));
         EXPECT_TRUE(Sentences(1, 300).empty());
         EXPECT_FALSE(server.NmeaReceiver());
-        for (int second = 0; second < 3; ++second)
-            server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
+        gTestNow += 3000;
         mReceiver.Send(Bytes("$GPGGA,3*00\r\n"));
         EXPECT_EQ(Sentences(1), (tLines{{"$GPGGA,3*00\r\n", 0}}));
         EXPECT_TRUE(server.NmeaReceiver());
+        server.SetClock(nullptr);
+    });
+}
+
+// With the factory settings nothing asks for the one-second tick, yet two stray bytes FF 81
+// between the receiver's sentences hold NMEA input back for 3 s only: the time-out counts
+// from the switch to binary, or from the last good frame, on the clock. The bytes are handed
+// over as port 0's reader thread does, so that each step is done before the clock moves on.
+TEST_F(SerialServerPtyTest, ReceiverPortReturnsToNmeaThreeSecondsAfterBinaryDataEnds) {
+    struct tStep {
+        const char* what;
+        tBytes before;     // received first
+        uint32_t advance;  // ms the clock moves on after it
+        bool taken;        // whether a sentence received then reaches GPS
+    };
+    const tStep steps[] = {
+        {"just after FF 81", Bytes("$GPGGA,0*00\r\n\xFF\x81"), 0, false},
+        {"2999 ms after FF 81", {}, 2999, false},
+        {"3000 ms after FF 81", {}, 1, true},
+        {"FF 81 again", {0xFF, 0x81}, 2000, false},
+        {"a good frame 2 s after it", Frame(1005, {1}), 1000, false},
+        {"2999 ms after the frame", {}, 1999, false},
+        {"3000 ms after the frame", {}, 1, true},
+    };
+    Run([&](tSerialServer& server) {
+        gTestNow = 50000;
+        server.SetClock(&TestNow);
+        server.ApplyPortSettings(tSerialPortSettings());
+        EXPECT_FALSE(server.TickRunning());
+        auto receive = [&](const tBytes& bytes) {
+            tKernelLock lock;
+            server.ReceivePort0(bytes.data(), static_cast<int32_t>(bytes.size()));
+        };
+        int number = 0;
+        for (const tStep& step : steps) {
+            if (!step.before.empty()) receive(step.before);
+            Sentences(1, 50);
+            EXPECT_FALSE(server.NmeaReceiver()) << step.what;
+            gTestNow += step.advance;
+            const std::string sentence = "$GPRMC," + std::to_string(++number) + "*00\r\n";
+            receive(Bytes(sentence));
+            const tLines expected = step.taken ? tLines{{sentence, 0}} : tLines{};
+            EXPECT_EQ(Sentences(1, 50), expected) << step.what;
+            EXPECT_EQ(server.NmeaReceiver(), step.taken) << step.what;
+        }
+        server.SetClock(nullptr);
     });
 }
 
@@ -477,9 +527,6 @@ TEST_F(SerialServerPtyTest, LoopbackTestPassesWithAPlugAndFailsWithout) {
 
 // ---- The DGPS beacon on port 1 ------------------------------------------------------------------
 
-std::atomic<uint32_t> gBeaconNow{1000};
-uint32_t BeaconNow() { return gBeaconNow.load(); }
-
 // The sentence with its NMEA checksum, computed here from the format.
 std::string WithChecksum(const std::string& body) {
     uint8_t x = 0;
@@ -549,8 +596,8 @@ TEST_F(SerialServerPtyTest, BeaconFramesReachGpsAndDecideTheRetune) {
 // 100 ms; the tick flushes what is left.
 TEST_F(SerialServerPtyTest, CorrectionsGoToAnNmeaReceiverInPacedSentences) {
     Run([&](tSerialServer& server) {
-        gBeaconNow = 1000;
-        server.SetClock(&BeaconNow);
+        gTestNow = 1000;
+        server.SetClock(&TestNow);
         server.ApplyPortSettings(BeaconSettings(true));
         mReceiver.Flush();
         tBytes run;
@@ -571,7 +618,7 @@ TEST_F(SerialServerPtyTest, CorrectionsGoToAnNmeaReceiverInPacedSentences) {
         server.Dispatch(*MakeRef<tPeriodicTickMessage>(100));
         EXPECT_TRUE(mReceiver.Receive(1, 200).empty());
         for (int piece = 1; piece * 15 < 64; ++piece) {
-            gBeaconNow += 100;
+            gTestNow += 100;
             server.Dispatch(*MakeRef<tPeriodicTickMessage>(100));
             const int count = std::min(15, 64 - piece * 15);
             const std::string next = sentence(0x40 + piece * 15, count);
@@ -584,8 +631,8 @@ TEST_F(SerialServerPtyTest, CorrectionsGoToAnNmeaReceiverInPacedSentences) {
 // A binary receiver gets message 1351: a zero word, then an even number of bytes, at most 64.
 TEST_F(SerialServerPtyTest, CorrectionsGoToABinaryReceiverAsMessage1351) {
     Run([&](tSerialServer& server) {
-        gBeaconNow = 5000;
-        server.SetClock(&BeaconNow);
+        gTestNow = 5000;
+        server.SetClock(&TestNow);
         server.ApplyPortSettings(BeaconSettings(true));
         mReceiver.Send({0xFF, 0x81});
         EXPECT_TRUE(Eventually([&] { return !server.NmeaReceiver(); }));
@@ -601,12 +648,12 @@ TEST_F(SerialServerPtyTest, CorrectionsGoToABinaryReceiverAsMessage1351) {
         };
         const tBytes first = message(0, 64);
         EXPECT_EQ(mReceiver.Receive(first.size()), first);
-        gBeaconNow += 100;
+        gTestNow += 100;
         server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
         const tBytes second = message(64, 2);
         EXPECT_EQ(mReceiver.Receive(second.size()), second);
         // One byte waits: nothing goes.
-        gBeaconNow += 100;
+        gTestNow += 100;
         server.Dispatch(*MakeRef<tPeriodicTickMessage>(1000));
         EXPECT_TRUE(mReceiver.Receive(1, 200).empty());
         tKernelLock lock;
