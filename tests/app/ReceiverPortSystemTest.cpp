@@ -24,8 +24,6 @@
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/nmea/NmeaTestSentences.h"
-#include "host/HostFileNames.h"
-#include "host/IniFile.h"
 #include "support/ToolProcess.h"
 
 namespace {
@@ -101,8 +99,7 @@ void _Scenario() {
 
 // The unit's COM1 is the pair's end "unit", set before the unit starts and opens it.
 [[noreturn]] void _StartUnit(const std::string& exe) {
-    tIniFile::WriteString(DeriveHostFileNames(exe).settingsFile, "COM PORTS", "COM1",
-                          gFolder + "/unit");
+    WriteScenarioSettings(exe, "[COM PORTS]\nCOM1=" + gFolder + "/unit\n");
     RunEmulator(exe, _Scenario);
 }
 
