@@ -19,8 +19,8 @@ void ApplyTestWords(int argc, char** argv);
 // The executable's path as started; a bare name is taken from the executable's own folder.
 std::string ExecutablePath(const char* argv0);
 
-// Turns the kernel lock on, derives the file names, starts the Initialization task and the
-// tick thread.
+// Turns the kernel lock on, derives the file names, builds the shared objects, starts the
+// Initialization task and the tick thread.
 void StartEmulator(const char* argv0);
 
 inline constexpr uint8_t kInitializationPriority = 250;
