@@ -30,8 +30,8 @@ enum : int {
 };
 
 // A hung run is ended by SIGALRM after this long: generous for a sanitized unit on a loaded
-// machine, and well within the test's time limit.
-constexpr unsigned kWatchdogSeconds = 150;
+// machine, and within the five minutes the test runs get.
+constexpr unsigned kWatchdogSeconds = 240;
 
 // 0: the registry's construction has not begun; 1: it has; 2: a host thread holds the kernel
 // lock and is about to use the registry.
@@ -66,8 +66,8 @@ TEST(StartUpRaceSystemTest, ScreenCopyAtTheFirstMomentMeetsTheRegistryBuilt) {
 }
 
 // Start-up to the first frame, a page with an entry field (the Down Timer's time), the Screen
-// Copy, and then the list of every object that was built on first use after the tasks started
-// and entered the kernel while it was built: it must be empty.
+// Copy, and then the list of every object built on first use after the tasks started whose
+// construction began under the kernel lock or entered the kernel: it must be empty.
 void _NothingBuiltBehindTheKernel() {
     alarm(kWatchdogSeconds);
     WaitForFirstFrame();

@@ -29,6 +29,7 @@ constexpr int kMaxNoted = 64;
 
 struct tNoted {
     const void* builder = nullptr;  // a return address inside the function that builds it
+    bool underLock = false;         // begun under the kernel lock, else entered it while built
     char thread[16] = {};
     std::atomic<bool> ready{false};
 };
@@ -45,11 +46,12 @@ std::atomic<bool> gStarted{false};
 tNoted gNoted[kMaxNoted];
 std::atomic<int> gNotedCount{0};
 
-void _Note(const void* builder) {
+void _Note(const void* builder, bool underLock) {
     const int slot = gNotedCount.fetch_add(1, std::memory_order_relaxed);
     if (slot >= kMaxNoted) return;
     tNoted& noted = gNoted[slot];
     noted.builder = builder;
+    noted.underLock = underLock;
     pthread_getname_np(pthread_self(), noted.thread, sizeof noted.thread);
     noted.ready.store(true, std::memory_order_release);
 }
@@ -78,9 +80,12 @@ std::string _FunctionName(const void* address) {
 extern "C" int __wrap___cxa_guard_acquire(__cxxabiv1::__guard* guard) {
     const int build = __real___cxa_guard_acquire(guard);
     if (build) {
+        const void* builder = __builtin_return_address(0);
+        const bool underLock = gStarted.load(std::memory_order_relaxed) && KernelLockHeld();
+        if (underLock) _Note(builder, true);
         if (tDepth < kMaxDepth) {
-            tBuilders[tDepth] = __builtin_return_address(0);
-            tNotedHere[tDepth] = false;
+            tBuilders[tDepth] = builder;
+            tNotedHere[tDepth] = underLock;
         }
         ++tDepth;
     }
@@ -106,7 +111,7 @@ extern "C" void __wrap__Z11KernelEnterv() {
         if (top >= 0 && top < kMaxDepth && !tNotedHere[top] &&
             gStarted.load(std::memory_order_relaxed)) {
             tNotedHere[top] = true;
-            _Note(tBuilders[top]);
+            _Note(tBuilders[top], false);
         }
     }
     __real__Z11KernelEnterv();
@@ -120,7 +125,9 @@ std::vector<std::string> BuiltBehindTheKernel() {
     for (int i = 0; i < count; ++i) {
         const tNoted& noted = gNoted[i];
         if (!noted.ready.load(std::memory_order_acquire)) continue;
-        names.push_back(_FunctionName(noted.builder) + " on " + noted.thread);
+        names.push_back(_FunctionName(noted.builder) + " on " + noted.thread +
+                        (noted.underLock ? ", begun under the kernel lock"
+                                         : ", entered the kernel while built"));
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
