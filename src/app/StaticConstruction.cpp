@@ -12,6 +12,7 @@
 #include "graphics/pictures/BuiltinPictures.h"
 #include "kernel/memory/Heap.h"
 #include "kernel/servers/ServerRegistry.h"
+#include "map/file/QV7Library.h"
 #include "plotter/server/Plotter.h"
 #include "search/server/SearchGlobals.h"
 #include "storage/flash/FlashServer.h"
@@ -81,10 +82,13 @@ void ConstructServerObjects() {
 
 void ConstructSharedObjects() {
     // Reached under the kernel lock: the registry by the window's Screen Copy and close, the
-    // event generator by the tick, the Audio object by its task as it starts.
+    // event generator by the tick, the Audio object by its task as it starts, the one-entry
+    // cache of map feature definitions (emptied here, which builds it) by every task that
+    // draws or searches maps.
     ServerRegistry();
     EventGenerator();
     Audio();
+    tQV7Library::ForgetCachedDefinitions();
     // Built under the kernel lock and shared by tasks: the storage manager with its devices
     // (card reads in any task, the tick's poll) inside the server of the Flash and
     // FlashProgrammer tasks; the built-in pictures (GroupManager's UI symbols, Database's map
