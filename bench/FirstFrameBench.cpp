@@ -13,6 +13,12 @@
 // the nanoseconds since their main began, and run on. Loading the program takes the same time
 // in both modes but varies from start to start, so the medians from main are printed beside
 // the medians from the spawn. bench/idle-cost.sh uses the emulator mode.
+//
+// bench/start-stop-stress.sh uses the emulator mode with two more options: "--close-after=<ms>"
+// closes the window as a user does (the unit powers off and the process ends) that long after
+// the window system started, and "--slow-registry=<ms>" makes a task that builds the server
+// registry sleep that long as its construction begins, which widens the moment in which a
+// thread entering the kernel can meet the registry half built.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -22,6 +28,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -30,11 +37,14 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/EmulatorMain.h"
 #include "host/LcdDisplay.h"
+#include "kernel/servers/ServerRegistry.h"
 #include "kernel/tasks/HostTick.h"
+#include "kernel/tasks/Scheduler.h"
 #include "storage/devices/SpiCardDevice.h"
 
 extern char** environ;
@@ -51,6 +61,8 @@ enum class tMode { kParent, kBare, kEmulator };
 tMode gMode = tMode::kParent;
 std::string gSelf;
 std::chrono::steady_clock::time_point gMainStart;
+int gCloseAfterMs = -1;  // -1: the window stays open
+int gSlowRegistryMs = 0;
 
 bool _Uniform(const QImage& image) {
     const QRgb first = image.pixel(0, 0);
@@ -86,8 +98,15 @@ private:
 void _WatchFirstPaint() {
     if (gMode == tMode::kParent) return;
     QCoreApplication::instance()->installEventFilter(new tFirstPaintFilter);
+    if (gMode == tMode::kEmulator && gCloseAfterMs >= 0)
+        QTimer::singleShot(gCloseAfterMs, [] { QApplication::closeAllWindows(); });
 }
 Q_COREAPP_STARTUP_FUNCTION(_WatchFirstPaint)
+
+void _SlowRegistry() {
+    if (CurrentTask() != nullptr)
+        std::this_thread::sleep_for(std::chrono::milliseconds(gSlowRegistryMs));
+}
 
 [[noreturn]] void _RunBare(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -98,6 +117,7 @@ Q_COREAPP_STARTUP_FUNCTION(_WatchFirstPaint)
 }
 
 [[noreturn]] void _RunEmulator(const std::string& folder) {
+    if (gSlowRegistryMs > 0) tServerRegistry::SetConstructionHook(_SlowRegistry);
     static std::string exe = folder + "/WayfellTrek60";
     // The emulator's files go into the folder, never into the user's home.
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
@@ -209,6 +229,10 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--child=bare") == 0) gMode = tMode::kBare;
         if (std::strcmp(argv[i], "--child=emulator") == 0) gMode = tMode::kEmulator;
         if (std::strncmp(argv[i], "--folder=", 9) == 0) folder = argv[i] + 9;
+        if (std::strncmp(argv[i], "--close-after=", 14) == 0)
+            gCloseAfterMs = std::atoi(argv[i] + 14);
+        if (std::strncmp(argv[i], "--slow-registry=", 16) == 0)
+            gSlowRegistryMs = std::atoi(argv[i] + 16);
     }
     if (gMode == tMode::kBare) _RunBare(1, argv);
     if (gMode == tMode::kEmulator) _RunEmulator(folder);

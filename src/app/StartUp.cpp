@@ -67,6 +67,7 @@ void StartEmulator(const char* argv0) {
     // Before the card reader's port is first opened by the storage manager.
     LoadCardReaderImageSetting();
     TheFlashLog().SetPath(HostFileNames().dataFile.c_str());
+    ConstructSharedObjects();
     tTask* first = CreateTask(kInitializationPriority, InitializationTask, nullptr,
                               kInitializationStack, "Initialization");
     StartFirstTask(first);

@@ -17,8 +17,8 @@ int32_t StartupModeFromArguments(int argc, char** argv);
 void ApplyTestWords(int argc, char** argv);
 
 // Turns the kernel lock on, sets up the emulator's files (their folders made, the files of
-// earlier versions moved there; what was done said on standard error), starts the
-// Initialization task and the tick thread.
+// earlier versions moved there; what was done said on standard error), builds the shared
+// objects, starts the Initialization task and the tick thread.
 void StartEmulator(const char* argv0);
 
 inline constexpr uint8_t kInitializationPriority = 250;

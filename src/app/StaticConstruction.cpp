@@ -2,13 +2,20 @@
 
 #include "base/KeyServer.h"
 #include "base/TestsServer.h"
+#include "events/audio/Audio.h"
+#include "events/generator/EventGenerator.h"
 #include "gps/navigation/NavigationServer.h"
 #include "gps/serial/SerialServer.h"
 #include "gps/server/GpsServer.h"
+#include "graphics/controls/EntryCharacterSets.h"
 #include "graphics/engine/Graphics.h"
+#include "graphics/pictures/BuiltinPictures.h"
 #include "kernel/memory/Heap.h"
+#include "kernel/servers/ServerRegistry.h"
+#include "map/file/QV7Library.h"
 #include "plotter/server/Plotter.h"
 #include "search/server/SearchGlobals.h"
+#include "storage/flash/FlashServer.h"
 #include "windows/base/WindowCalculation.h"
 #include "windows/groups/GroupManager.h"
 #include "windows/groups/ModeServer.h"
@@ -71,6 +78,24 @@ void ConstructServerObjects() {
         if (row.constructGlobal) row.constructGlobal();
     // Not a row of the table: the search mutex, the label cache and the nearest-search state.
     SearchGlobals();
+}
+
+void ConstructSharedObjects() {
+    // Reached under the kernel lock: the registry by the window's Screen Copy and close, the
+    // event generator by the tick, the Audio object by its task as it starts, the one-entry
+    // cache of map feature definitions (emptied here, which builds it) by every task that
+    // draws or searches maps.
+    ServerRegistry();
+    EventGenerator();
+    Audio();
+    tQV7Library::ForgetCachedDefinitions();
+    // Built under the kernel lock and shared by tasks: the storage manager with its devices
+    // (card reads in any task, the tick's poll) inside the server of the Flash and
+    // FlashProgrammer tasks; the built-in pictures (GroupManager's UI symbols, Database's map
+    // icons); the character sets of every entry field.
+    FlashServer();
+    BuiltinPicture(0);
+    EntryCharacterSet(0, 0);
 }
 
 tServerObjects::tServerObjects(std::vector<int16_t>* log) : mLog(log) {

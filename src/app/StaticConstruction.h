@@ -37,6 +37,15 @@ std::span<const tStaticRow> StaticConstructionTable();
 // later calls find them built.
 void ConstructServerObjects();
 
+// Builds the other objects that are otherwise built on their first use and that threads
+// share: those that a host thread or a task reaches under the kernel lock, and those shared by
+// several tasks whose construction enters the kernel. A thread that met one of them half
+// built would wait for it while holding the kernel lock, or while being the one task that
+// runs, and the thread building it could then never go on; built before the first task
+// starts, none can be met half built. Needs the host file names and the card reader's
+// setting: the storage manager opens its devices.
+void ConstructSharedObjects();
+
 // Separate instances of the built rows, constructed in table order and destroyed in the
 // reverse order; each step is logged as +order or -order.
 class tServerObjects {

@@ -10,6 +10,13 @@ namespace {
 
 bool _ValidId(int32_t id) { return id >= 0 && id < kServerIdCount; }
 
+void (*gConstructionHook)() = nullptr;
+
+int16_t _LookupCapacityAfterHook() {
+    if (gConstructionHook) gConstructionHook();
+    return tServerRegistry::kMaxLookups;
+}
+
 }  // namespace
 
 tServerRegistry& ServerRegistry() {
@@ -17,7 +24,9 @@ tServerRegistry& ServerRegistry() {
     return registry;
 }
 
-tServerRegistry::tServerRegistry() = default;
+void tServerRegistry::SetConstructionHook(void (*hook)()) { gConstructionHook = hook; }
+
+tServerRegistry::tServerRegistry() : mLookups(_LookupCapacityAfterHook()) {}
 
 tServerRegistry::~tServerRegistry() { Clear(); }
 

@@ -27,6 +27,12 @@ public:
     tServerRegistry();
     ~tServerRegistry();
 
+    // For tests: a function the constructor calls before the first part of the registry that
+    // enters the kernel (the lookup list, taken from the unit heap), so that a test can hold
+    // the construction there and widen the moment in which another thread may meet the
+    // registry half built. Set it before the registry is first used; null calls nothing.
+    static void SetConstructionHook(void (*hook)());
+
     // 0, or 1 for an id outside 0..39. A mailbox already registered under the id adds
     // nothing. When the id's first entry changes, every lookup of the id is notified.
     int32_t Register(int32_t id, uint8_t priority, const tMailboxAddress* mailbox,
@@ -52,7 +58,7 @@ private:
 
     tSlot mSlots[kServerIdCount];
     tKernelMutex mLock{"ServerRegistry"};
-    tSubscriberList mLookups{kMaxLookups};
+    tSubscriberList mLookups;
 };
 
 // The one registry (the ComponentServer object).
