@@ -4,7 +4,8 @@
 // byte are all clear, every line gets a right checksum in place of its own, so that mutated
 // sentences pass the test and reach the field readers. The epoch must keep its tables within
 // their twelve entries, only GPS and SBAS satellites in them (the receiver maker's extra
-// satellite aside), and its position within +-pi. Seeds: tests/fuzz/corpus/NmeaInput/ (one
+// satellite aside), the receiver's own count of satellites in use within two digits, and its
+// position within +-pi. Seeds: tests/fuzz/corpus/NmeaInput/ (one
 // receiver's epoch, receivers of several systems, RMC-first order, no GSA, invalid lines).
 #include <cmath>
 #include <cstddef>
@@ -41,6 +42,10 @@ void _OnLine(void* context, const uint8_t* line, int32_t length) {
     const tNmeaEpoch& e = state->epoch;
     if (e.mEntered < 0 || e.mEntered > tGpsSatelliteData::kCount) std::abort();
     if (e.mSatellites.mInView < 0 || e.mSatellites.mInView > tGpsSatelliteData::kCount)
+        std::abort();
+    // The receiver's own count of satellites in use fits the GGA's two digits.
+    if (e.mSatellites.mUsedCount < tGpsSatelliteData::kCountedByChannels ||
+        e.mSatellites.mUsedCount > 99)
         std::abort();
     const int32_t fromGsv = e.Slot(kNmeaSre).mText.empty() ? e.mEntered : e.mEntered - 1;
     for (int32_t i = 0; i < fromGsv; ++i)

@@ -112,7 +112,7 @@ public:
         server.Dispatch(*MakeRef<tGpsSecondMessage>(seconds));
         Drain();
     }
-    // The notices queued so far, into the trace; the fixes also into fixes.
+    // The notices queued so far, into the trace; the fixes and statuses also into their lists.
     void Drain() {
         tRefPtr<tMessage> message;
         while (recorder.Get(&message) == kMailboxOk) {
@@ -130,12 +130,13 @@ public:
                         std::to_string(
                             static_cast<const tGpsSatelliteMessage&>(*message).mData.mInView));
                     break;
-                case tGpsStatusMessage::kId:
-                    trace.push_back(
-                        "status " +
-                        std::to_string(
-                            static_cast<const tGpsStatusMessage&>(*message).mStatus.mBeaconState));
+                case tGpsStatusMessage::kId: {
+                    const tGpsStatusValues& status =
+                        static_cast<const tGpsStatusMessage&>(*message).mStatus;
+                    statuses.push_back(status);
+                    trace.push_back("status " + std::to_string(status.mBeaconState));
                     break;
+                }
                 default:
                     trace.push_back("message " + std::to_string(message->mId));
             }
@@ -146,6 +147,7 @@ public:
     testsupport::tConnectedMemorySettings settings;
     std::vector<std::string> trace;
     std::vector<tGpsFix> fixes;
+    std::vector<tGpsStatusValues> statuses;
     tTraceOutput output{&trace};
     tMailbox recorder;
     tGpsServer server;

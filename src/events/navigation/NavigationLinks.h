@@ -71,10 +71,15 @@ struct tGpsDilutions {
 // GPS message 3: the channel table, the dilutions, the satellites in view and the sky table.
 struct tGpsSatelliteData {
     static constexpr int32_t kCount = 12;
+    static constexpr int16_t kCountedByChannels = -1;
     tGpsChannel mChannels[kCount];
     tGpsDilutions mDilution;
     int16_t mInView = 0;
     tGpsSatellite mSatellites[kCount];
+    // The satellites in the solution as the receiver counts them, where its channels do not
+    // tell which (an NMEA receiver that sends no GSA); kCountedByChannels: the tracked
+    // channels are the count.
+    int16_t mUsedCount = kCountedByChannels;
 };
 
 // GPS message 4: the DGPS beacon and correction state.

@@ -8,6 +8,8 @@ namespace {
 
 constexpr double kFeetPerMetre = 3.2808398950131235;
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+// The GGA's count of satellites in use has two digits.
+constexpr int32_t kMaxUsedCount = 99;
 
 // Degrees (the first digits characters) and minutes (the rest) of one coordinate.
 bool _Coordinate(const std::string& field, size_t digits, int32_t maxDegrees, double* out) {
@@ -123,7 +125,7 @@ void tNmeaEpoch::_ParseRmc(tPosition* position, bool* error, int32_t* timeStamp)
 }
 
 void tNmeaEpoch::_ParseGga(tPosition* position, bool* error, bool* altitudePresent,
-                           int32_t* timeStamp, int32_t* quality) {
+                           int32_t* timeStamp, int32_t* quality, int16_t* usedCount) {
     std::string line = mSlots[kNmeaGga].mText;
     *timeStamp = _TimeStamp(NextNmeaField(&line));
     std::string lat = NextNmeaField(&line);
@@ -133,7 +135,11 @@ void tNmeaEpoch::_ParseGga(tPosition* position, bool* error, bool* altitudePrese
     *error = !ParsePosition(lat, north, lon, east, position);
     *quality = NmeaInteger(NextNmeaField(&line));
     mFix.mDifferential = *quality == 2 ? 1 : 0;
-    NextNmeaField(&line);  // satellites used
+    const std::string used = NextNmeaField(&line);
+    const int32_t count = NmeaInteger(used);
+    *usedCount = !used.empty() && count >= 0 && count <= kMaxUsedCount
+                     ? static_cast<int16_t>(count)
+                     : tGpsSatelliteData::kCountedByChannels;
     mSatellites.mDilution.mHdop = static_cast<float>(NmeaNumber(NextNmeaField(&line)));
     // Height above mean sea level; the geoid separation (field 11) is already applied to it.
     std::string altitude = NextNmeaField(&line);
@@ -259,7 +265,8 @@ void tNmeaEpoch::Parse() {
     bool altitudePresent = false;
     int32_t ggaTime = -1;
     int32_t ggaQuality = 0;
-    _ParseGga(&ggaPosition, &ggaError, &altitudePresent, &ggaTime, &ggaQuality);
+    int16_t ggaUsed = tGpsSatelliteData::kCountedByChannels;
+    _ParseGga(&ggaPosition, &ggaError, &altitudePresent, &ggaTime, &ggaQuality, &ggaUsed);
     _ParseGsv();
 
     // Which lines were sent in this RMC's epoch. A GGA with the RMC's time is; one without a
@@ -290,9 +297,12 @@ void tNmeaEpoch::Parse() {
 
     if (!gsa.mText.empty()) {
         _ParseGsa(altitudePresent, gsaOfEpoch, ggaOfEpoch && ggaQuality > 0);
+        mSatellites.mUsedCount = tGpsSatelliteData::kCountedByChannels;
     } else {
-        // A receiver set to send no GSA: its GGA's fix quality with an altitude is a 3D fix.
+        // A receiver set to send no GSA: its GGA's fix quality with an altitude is a 3D fix,
+        // and, as no channel is marked, its GGA's count tells the satellites in use.
         mFix.mThreeD = ggaQuality > 0 && altitudePresent ? 1 : 0;
+        mSatellites.mUsedCount = ggaUsed;
     }
 
     tPosition chosen;

@@ -59,8 +59,10 @@ private:
                    int16_t* extraSignal);
     // Each gives the time stamp of its line in hundredths (hhmmssss), -1 when it has none.
     void _ParseRmc(tPosition* position, bool* error, int32_t* timeStamp);
+    // usedCount: the satellites in use that the line counts; kCountedByChannels of
+    // tGpsSatelliteData without a count.
     void _ParseGga(tPosition* position, bool* error, bool* altitudePresent, int32_t* timeStamp,
-                   int32_t* quality);
+                   int32_t* quality, int16_t* usedCount);
     // Only GPS and SBAS satellites are entered; the count in view is theirs, and at least the
     // number entered.
     void _ParseGsv();

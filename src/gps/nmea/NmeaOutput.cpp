@@ -157,12 +157,15 @@ void tNmeaOutput::BuildRmcSentence(const tNavigationValues& v, const tDateTime& 
 void tNmeaOutput::BuildGgaSentence(const tNavigationValues& v, const tDateTime& utc,
                                    const tGpsSatelliteData& satellites, int16_t correctionAge,
                                    int16_t stationId, tString* out) {
-    int32_t tracked = 0;
-    for (const tGpsChannel& channel : satellites.mChannels)
-        if (channel.mTracked) ++tracked;
+    int32_t used = satellites.mUsedCount;
+    if (used == tGpsSatelliteData::kCountedByChannels) {
+        used = 0;
+        for (const tGpsChannel& channel : satellites.mChannels)
+            if (channel.mTracked) ++used;
+    }
     tSentence s("$GPGGA,");
     s.Time(utc).Comma().Position(v.mPosition).Comma();
-    s.Text(!v.mValid ? "0" : v.mDifferential ? "2" : "1").Comma().Int(tracked).Comma();
+    s.Text(!v.mValid ? "0" : v.mDifferential ? "2" : "1").Comma().Int(used).Comma();
     s.Dilution(satellites.mDilution.mHdop).Comma();
     s.Int(std::min(RoundDoubleToInt(v.mAltitude * kMetresPerFoot), 99999)).Text(",M,,,");
     if (v.mDifferential && correctionAge >= 0 &&

@@ -46,8 +46,9 @@ public:
     // The variation in radians, east positive. Without a fix the speed and course are empty.
     static void BuildRmcSentence(const tNavigationValues& values, const tDateTime& utc,
                                  double variation, tString* out);
-    // The correction age (seconds) and station id are written only for a differential fix, and
-    // each only when known (not kNoCorrectionAge, kNoStationId).
+    // The satellites in use are the tracked channels, or the receiver's own count where it
+    // gives one. The correction age (seconds) and station id are written only for a
+    // differential fix, and each only when known (not kNoCorrectionAge, kNoStationId).
     static void BuildGgaSentence(const tNavigationValues& values, const tDateTime& utc,
                                  const tGpsSatelliteData& satellites, int16_t correctionAge,
                                  int16_t stationId, tString* out);

@@ -209,6 +209,7 @@ void tGpsServer::_OnSecond(int32_t seconds) {
             mReceiverPresent = false;
             mSatellites.mInView = 0;
             for (tGpsChannel& channel : mSatellites.mChannels) channel = tGpsChannel{};
+            mSatellites.mUsedCount = tGpsSatelliteData::kCountedByChannels;
             PublishSatellites();
         }
         mFix.mPresent = 0;

@@ -184,6 +184,7 @@ void tGpsServer::_OnChannelSummary(const tReceiverMessage& message) {
         channel.mNumber = _Int16(message, kFirstEntry + 3 * k + 1);
         channel.mSignal = _Int16(message, kFirstEntry + 3 * k + 2);
     }
+    mSatellites.mUsedCount = tGpsSatelliteData::kCountedByChannels;
     PublishSatellites();
 }
 

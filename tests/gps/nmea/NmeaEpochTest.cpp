@@ -415,6 +415,49 @@ TEST(NmeaEpoch, WithoutGsaTheGgaTellsA3DFix) {
     }
 }
 
+// A receiver set to RMC and GGA marks no channel: the count of satellites in use that its GGA
+// gives stands for them, also where its GSV lists satellites with a signal, which stay neither
+// tracked nor used. Where a GSA is in the stream, its channels count as before.
+TEST(NmeaEpoch, WithoutGsaTheGgaCountsTheSatellitesInUse) {
+    const std::string gga = "GPGGA,123519,4807.038,N,01131.000,E,2,09,0.9,545.4,M,46.9,M,3,0120";
+    constexpr int16_t kByChannels = tGpsSatelliteData::kCountedByChannels;
+    struct tCase {
+        const char* name;
+        std::vector<std::string> lines;  // before the RMC
+        int16_t count;
+        int32_t tracked;  // channels, each also used
+    } const cases[] = {
+        {"GGA", {gga}, 9, 0},
+        {"GGA of several systems",
+         {"GNGGA,133900.00,4134.5018,N,09345.0358,W,4,19,0.7,280.827,M,-31.442,M,6.0,0002"},
+         19,
+         0},
+        {"GGA and GSV", {gga, kGsv1, kGsv2}, 9, 0},
+        {"GGA without a count",
+         {"GPGGA,123519,4807.038,N,01131.000,E,1,,0.9,545.4,M,46.9,M,,"},
+         kByChannels,
+         0},
+        {"no GGA", {}, kByChannels, 0},
+        {"GSA", {gga, kGsa}, kByChannels, 5},
+        {"GSA and GSV", {gga, kGsv1, kGsv2, kGsa}, kByChannels, 5},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tNmeaEpoch epoch;
+        for (const std::string& line : c.lines) Receive(&epoch, line);
+        Receive(&epoch, kRmc);
+        EXPECT_EQ(epoch.mSatellites.mUsedCount, c.count);
+        int32_t tracked = 0;
+        int32_t used = 0;
+        for (const tGpsChannel& channel : epoch.mSatellites.mChannels) {
+            tracked += channel.mTracked;
+            used += channel.mUsed;
+        }
+        EXPECT_EQ(tracked, c.tracked);
+        EXPECT_EQ(used, c.tracked);
+    }
+}
+
 // The correction age and station of a GGA; fields the receiver leaves empty are not known.
 TEST(NmeaEpoch, CorrectionFieldsLeftEmptyAreNotKnown) {
     struct tCase {

@@ -163,6 +163,28 @@ TEST(NmeaOutput, FieldsNotKnownAreEmpty) {
     }
 }
 
+// The satellites in use are the tracked channels, unless the receiver counts them itself
+// because its channels do not tell.
+TEST(NmeaOutput, GgaCountsTheTrackedChannelsOrTheReceiversOwnCount) {
+    constexpr int16_t kByChannels = tGpsSatelliteData::kCountedByChannels;
+    struct tCase {
+        int32_t tracked;
+        int16_t receiverCount;
+        const char* count;
+    } const cases[] = {
+        {5, kByChannels, "5"}, {0, kByChannels, "0"}, {0, 9, "9"}, {0, 19, "19"}, {1, 9, "9"},
+    };
+    for (const tCase& c : cases) {
+        tGpsSatelliteData sky = Sky(c.tracked);
+        sky.mUsedCount = c.receiverCount;
+        tString gga;
+        tNmeaOutput::BuildGgaSentence(At(-33.5, 151.25), Utc(), sky, 7, 12, &gga);
+        EXPECT_EQ(Text(gga), std::string("$GPGGA,090507,3330.0000,S,15115.0000,E,1,") + c.count +
+                                 ",1.30,0,M,,,,")
+            << c.tracked << " " << c.receiverCount;
+    }
+}
+
 TEST(NmeaOutput, SatellitesInViewGoFourToASentence) {
     tGpsSatelliteData sky = Sky(5);
     sky.mChannels[4].mUsed = 0;    // tracked, not in the solution: its signal all the same

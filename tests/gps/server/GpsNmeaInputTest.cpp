@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -197,4 +198,41 @@ TEST(GpsNmeaInput, FixCarriesTheTimeOfItsEpoch) {
         ASSERT_EQ(rig.fixes.back().mSimulated, 1);
         EXPECT_EQ(rig.fixes.back().mTime, tGpsFix::kNoTime);
     });
+}
+
+// A receiver that sends no GSA counts its satellites in use in its GGA, and the satellite
+// notice carries that count; once the receiver falls silent, or a binary receiver reports its
+// channels, the channels are the count again.
+TEST(GpsNmeaInput, ReceiversOwnCountLastsAsLongAsItsChannels) {
+    struct tCase {
+        const char* name;
+        std::function<void(tGpsRig&)> then;
+    } const cases[] = {
+        {"the receiver falls silent",
+         [](tGpsRig& rig) {
+             for (int32_t i = 0; i < 11; ++i) rig.Second();
+         }},
+        {"a binary receiver reports its channels",
+         [](tGpsRig& rig) {
+             rig.server.Dispatch(*MakeRef<tGpsBinaryMessage>(tReceiverMessage::Zeros(1002, 45)));
+             rig.Drain();
+         }},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunInTask([&] {
+            tGpsRig rig;
+            Send(rig, kGga);
+            Send(rig, kRmc);
+            {
+                tMutexLock lock(rig.server.Mutex());
+                EXPECT_EQ(rig.server.Satellites().mUsedCount, 8);
+            }
+            c.then(rig);
+            ASSERT_FALSE(rig.trace.empty());
+            EXPECT_EQ(rig.trace.back(), "satellites 0");
+            tMutexLock lock(rig.server.Mutex());
+            EXPECT_EQ(rig.server.Satellites().mUsedCount, tGpsSatelliteData::kCountedByChannels);
+        });
+    }
 }
