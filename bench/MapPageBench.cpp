@@ -49,7 +49,7 @@ public:
     bool PlotterIdle() override { return true; }
     void BeginFrame() override {}
     void EndFrame() override {}
-    void CancelMapQueries(int32_t) override {}
+    bool CancelMapQueries(int32_t) override { return false; }
     void ClearMapResults(int32_t) override {}
     uint32_t NowMs() override { return 0; }
     void ReadNavigation(tMapNavigationSnapshot* out) override { *out = navigation; }

@@ -227,17 +227,7 @@ void _CursorTo(tWalk& walk, tSpot spot, int32_t kind, const std::string& name) {
         const tMapView view = _MapView(point);
         return view.found && (kind == kAnyItem || view.kind == kind);
     };
-    // Now and then the object under the cursor is not reported until the map is drawn again
-    // (the query chain, restarted by a cursor move while a query was pending, waits for an
-    // answer that its cancelling dropped): a zoom in and out, with the cursor staying on the
-    // spot, draws the map again and restarts it.
-    bool reported = WaitFor(found, std::chrono::seconds(10));
-    for (int retry = 0; retry < 2 && !reported; ++retry) {
-        Keys("Z O");
-        _WaitForTheMap(walk);
-        reported = WaitFor(found, std::chrono::seconds(10));
-    }
-    if (!reported) {
+    if (!WaitFor(found, std::chrono::seconds(10))) {
         const tMapView view = _MapView(point);
         walk.Lost("no " + name + " under the cursor (found " + std::to_string(view.found) +
                   ", kind " + std::to_string(view.kind) + ")");

@@ -138,15 +138,17 @@ int16_t tQueryBroker::FindNearest(const tSearchQuery& query, uint8_t /*flag*/) {
     return number;
 }
 
-void tQueryBroker::CancelMapQueries(int32_t slot) {
+bool tQueryBroker::CancelMapQueries(int32_t slot) {
     tMutexLock lock(mMutex);
     tMapState& state = mMap[kObjectInfo];
     slot = _Slot(slot);
-    if (state.pending[slot]) {
+    const bool dropped = state.pending[slot] != 0;
+    if (dropped) {
         state.pending[slot] = 0;
         state.results[slot].flag = 0;
     }
     DataSearchLinks().CancelMapQueries();
+    return dropped;
 }
 
 void tQueryBroker::ClearMapResult(tMapKind kind, int32_t slot) {

@@ -60,7 +60,10 @@ public:
     int16_t RequestSingle(tSingleKind kind, const tSearchQuery& query);
     int16_t FindNearest(const tSearchQuery& query, uint8_t flag);
 
-    void CancelMapQueries(int32_t slot);
+    // Stops the running map query. The slot's object-information question, when still
+    // unanswered, is dropped with it: its answer will be neither kept nor announced, and the
+    // result is true. The other kinds' answers still come.
+    bool CancelMapQueries(int32_t slot);
     void ClearMapResult(tMapKind kind, int32_t slot);
     void ClearSingleResult(tSingleKind kind);
     void CancelNearest();

@@ -9,7 +9,8 @@
 // One glyph. Bitmaps are 1 bit per pixel, most significant bit first, rows of rowBits bits
 // packed without padding; row 0 is the glyph's top row and runs along the text. The outlined
 // form (rows + 2 × outline rows of rowBits + 2 × outline bits) starts at the byte after the
-// glyph's own bits.
+// glyph's own bits. A glyph without rows (a blank) has neither; its bitmap pointer is that of
+// the glyph stored after it.
 struct tGlyph {
     int16_t advance;  // along the text; negative: no glyph (nothing drawn, nothing advanced)
     int16_t rows;     // across the text

@@ -252,11 +252,8 @@ public:
         const tFont& f = mFont;
         const int32_t flags = mRequest.flags;
         const int32_t w = mLayout.width, h = mLayout.height;
-        // The outlined forms reach the outline's width before and above the glyph; the diagonal
-        // set spreads its glyphs around their own place instead.
-        const int32_t outline = outlined && !mLayout.diagonal ? f.outline : 0;
-        int32_t along = outline;
-        int32_t across = outline;
+        int32_t along = 0;
+        int32_t across = 0;
         if (mLayout.straight) {
             if (flags & kTextCentreX) along += w / 2;
             if (flags & kTextEndAtX) along += w - 1;
@@ -284,6 +281,13 @@ public:
         } else {
             _MoveAlong(&pen, -int64_t{along} * kUnit);
             _MoveAcross(&pen, -int64_t{across} * kUnit);
+            // The outlined form is the glyph grown by the outline on every side: its corner lies
+            // the outline before and above the glyph's, on the glyph's own axes whatever the
+            // baseline's slope. (The diagonal set, above, has no outlined forms.)
+            const int32_t outline = outlined ? f.outline : 0;
+            const tFrame& g = *mLayout.frame;
+            pen.x -= int64_t{outline} * kUnit * (g.ax + g.cx);
+            pen.y -= int64_t{outline} * kUnit * (g.ay + g.cy);
         }
         return pen;
     }
@@ -318,13 +322,15 @@ public:
                 if (!first) _MoveAcross(&pen, halfClimb);
                 const int32_t x = _Round64(pen.x) + glyph->offset * f.cx;
                 const int32_t y = _Round64(pen.y) + glyph->offset * f.cy;
-                if (outlined) {
+                if (!outlined) {
+                    mPainter.Blit(glyph->bitmap, glyph->rows, glyph->rowBits, x, y, f, colour);
+                } else if (glyph->rows > 0) {
+                    // The outlined form lies behind the glyph's own bits. A blank has no rows,
+                    // no ink to outline and no outlined form: its bitmap is the next glyph's.
                     const int32_t o = mFont.outline;
                     const int32_t bytes = (glyph->rows * glyph->rowBits + 7) / 8;
                     mPainter.Blit(glyph->bitmap ? glyph->bitmap + bytes : nullptr,
                                   glyph->rows + 2 * o, glyph->rowBits + 2 * o, x, y, f, colour);
-                } else {
-                    mPainter.Blit(glyph->bitmap, glyph->rows, glyph->rowBits, x, y, f, colour);
                 }
                 pen.x += int64_t{advance} * kUnit * f.ax;
                 pen.y += int64_t{advance} * kUnit * f.ay;

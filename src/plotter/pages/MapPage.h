@@ -296,6 +296,8 @@ private:
 
     // ---- Object queries (MapPageReadout.cpp) -----------------------------------------------
     void _ClearObjects();
+    // Stops the running query; the chain starts over once the question out has ended.
+    void _CancelObjectQueries();
     tMapQuery _Query(uint16_t radius) const;
     void _OnWaypointsResult();
     void _OnTrailsResult();

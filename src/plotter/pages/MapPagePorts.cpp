@@ -93,12 +93,14 @@ void tMapPagePorts::BeginFrame() { StartupSequenceHooks().PlotTracker().BeginFra
 
 void tMapPagePorts::EndFrame() { StartupSequenceHooks().PlotTracker().EndFrame(); }
 
-void tMapPagePorts::CancelMapQueries(int32_t mapIndex) {
-    StartupSequenceHooks().QueryBroker().CancelMapQueries(mapIndex);
+tQueryBroker& tMapPagePorts::QueryBroker() { return StartupSequenceHooks().QueryBroker(); }
+
+bool tMapPagePorts::CancelMapQueries(int32_t mapIndex) {
+    return QueryBroker().CancelMapQueries(mapIndex);
 }
 
 void tMapPagePorts::ClearMapResults(int32_t mapIndex) {
-    tQueryBroker& broker = StartupSequenceHooks().QueryBroker();
+    tQueryBroker& broker = QueryBroker();
     broker.ClearMapResult(tQueryBroker::kWaypointsRoutes, mapIndex);
     broker.ClearMapResult(tQueryBroker::kTrails, mapIndex);
     broker.ClearMapResult(tQueryBroker::kIcons, mapIndex);
@@ -185,14 +187,13 @@ void tMapPagePorts::ReadTrail(tMapTrailState* out) {
 
 void tMapPagePorts::RequestMapQuery(int32_t kind, const tMapQuery& query) {
     if (kind < 0 || kind >= tQueryBroker::kMapKinds) return;
-    StartupSequenceHooks().QueryBroker().RequestMapQuery(static_cast<tQueryBroker::tMapKind>(kind),
-                                                         query);
+    QueryBroker().RequestMapQuery(static_cast<tQueryBroker::tMapKind>(kind), query);
 }
 
 tMapQueryResult tMapPagePorts::TakeMapResult(int32_t kind, int32_t mapIndex) {
     tMapQueryResult out;
     if (kind < 0 || kind >= tQueryBroker::kMapKinds) return out;
-    tQueryBroker& broker = StartupSequenceHooks().QueryBroker();
+    tQueryBroker& broker = QueryBroker();
     tMutexLock lock(broker.Mutex());
     tQueryBroker::tKept& kept =
         broker.MapResult(static_cast<tQueryBroker::tMapKind>(kind), mapIndex);
@@ -205,7 +206,7 @@ tMapQueryResult tMapPagePorts::TakeMapResult(int32_t kind, int32_t mapIndex) {
 }
 
 tRefPtr<tDataSearchReply> tMapPagePorts::ExitDetails(int32_t mapIndex) {
-    tQueryBroker& broker = StartupSequenceHooks().QueryBroker();
+    tQueryBroker& broker = QueryBroker();
     tMutexLock lock(broker.Mutex());
     const tQueryBroker::tKept& kept = broker.ExitDetails(mapIndex);
     return kept.ready ? kept.reply : tRefPtr<tDataSearchReply>();
@@ -220,15 +221,13 @@ void RegisterExitLabelReader(tExitLabelReader reader) { gExitLabelReader.store(r
 bool tMapPagePorts::ReadExitLabel(int32_t mapIndex, tMapExitLabel* out) {
     const tExitLabelReader reader = gExitLabelReader.load();
     if (!reader) return false;
-    tQueryBroker& broker = StartupSequenceHooks().QueryBroker();
+    tQueryBroker& broker = QueryBroker();
     tMutexLock lock(broker.Mutex());
     const tQueryBroker::tKept& kept = broker.ExitList(mapIndex);
     return kept.ready && kept.reply && reader(*kept.reply, out);
 }
 
-void tMapPagePorts::RefreshNavigationDisplays() {
-    StartupSequenceHooks().QueryBroker().RefreshNavigationDisplays();
-}
+void tMapPagePorts::RefreshNavigationDisplays() { QueryBroker().RefreshNavigationDisplays(); }
 
 void tMapPagePorts::QueueReadout(int32_t mapIndex, tWindow& page, tWindowCalculationItem* item) {
     WindowCalculation().RequestCursorReadout(static_cast<int16_t>(mapIndex),

@@ -20,6 +20,7 @@
 #include "storage/userdata/Icon.h"
 #include "storage/userdata/Waypoint.h"
 
+class tQueryBroker;
 class tWindow;
 class tWindowCalculationItem;
 
@@ -94,8 +95,11 @@ public:
     virtual bool PlotterIdle();
     virtual void BeginFrame();
     virtual void EndFrame();
-    // The query broker.
-    virtual void CancelMapQueries(int32_t mapIndex);
+    // The query broker: EventGenerator's, unless a test gives its own.
+    virtual tQueryBroker& QueryBroker();
+    // True when the cancel dropped the map index's object-information question, whose answer
+    // then never comes (the other questions' answers still do).
+    virtual bool CancelMapQueries(int32_t mapIndex);
     virtual void ClearMapResults(int32_t mapIndex);
 
     virtual uint32_t NowMs();

@@ -96,13 +96,21 @@ tMapQuery tMapPage::_Query(uint16_t radius) const {
     return query;
 }
 
+void tMapPage::_CancelObjectQueries() {
+    const bool dropped = MapPagePorts().CancelMapQueries(mMapIndex);
+    if (!mQueryPending) return;
+    mRestart = true;
+    // The answer of a cancelled object-information question never comes: that question has
+    // ended. Any other is still answered, and its answer starts the chain again.
+    if (dropped) mQueryPending = false;
+}
+
 void tMapPage::StartObjectQueries() {
     _ClearObjects();
     tMapPagePorts& ports = MapPagePorts();
     if (mQueryPending) {
-        ports.CancelMapQueries(mMapIndex);
-        mRestart = true;
-        return;
+        _CancelObjectQueries();
+        if (mQueryPending) return;
     }
     if (!imageComplete || plotInProgress) {
         mRestart = true;

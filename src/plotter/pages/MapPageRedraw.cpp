@@ -231,13 +231,7 @@ void tMapPage::Redraw() {
         mRequest = ports.SubmitPlot(mMapIndex, tScreenSize{mViewWidth, mViewHeight}, mImage,
                                     mCompanion, mPlot.view, !imageExists,
                                     mOrientation == kPerspective);
-        ports.CancelMapQueries(mMapIndex);
-        // The queries under the cursor were stopped: the chain starts again once the plot is
-        // done, and answers that still come are not taken.
-        if (mQueryPending) {
-            mQueryPending = false;
-            mRestart = true;
-        }
+        _CancelObjectQueries();
         plotInProgress = true;
         imageExists = true;
     } else if (!mImage.Empty()) {

@@ -32,6 +32,7 @@ public:
         nameSearches.push_back(query.mListIndex);
     }
     void CancelNameSearch() override { ++nameCancels; }
+    void CancelMapQueries() override { ++mapCancels; }
     void CancelTideRequest(int16_t number) override { tideCancels.push_back(number); }
     void LoadUserDataFromStream(const tMailboxAddress&, tByteBlock block) override {
         loaded.push_back(block.mLength);
@@ -40,6 +41,7 @@ public:
     std::vector<tPosted> posted;
     std::vector<int32_t> nameSearches;
     int32_t nameCancels = 0;
+    int32_t mapCancels = 0;
     std::vector<int16_t> tideCancels;
     std::vector<int32_t> loaded;
 };
@@ -124,6 +126,40 @@ TEST_F(QueryBrokerTest, ReplyAfterTheResultWasClearedIsDropped) {
     broker.OnReply(*Reply(3, number));
     EXPECT_TRUE(gEvents.empty());
     EXPECT_EQ(broker.MapResult(tQueryBroker::kWaypointsRoutes, 0).ready, 0);
+}
+
+// Cancelling a window's map queries drops the answer of its object-information question, and
+// says so; the other kinds' answers are still kept and announced.
+TEST_F(QueryBrokerTest, CancellingMapQueriesDropsOnlyTheObjectInformationAnswer) {
+    struct tRow {
+        tQueryBroker::tMapKind kind;
+        int16_t reply;
+        bool dropped;
+        std::vector<int32_t> events;
+    };
+    const tRow rows[] = {{tQueryBroker::kObjectInfo, 1, true, {}},
+                         {tQueryBroker::kWaypointsRoutes, 3, false, {16}},
+                         {tQueryBroker::kTrails, 76, false, {17}},
+                         {tQueryBroker::kIcons, 5, false, {18}}};
+    for (const tRow& row : rows) {
+        SCOPED_TRACE(row.reply);
+        gEvents.clear();
+        const int32_t cancels = search.mapCancels;
+        const int16_t number = broker.RequestMapQuery(row.kind, Slot(1));
+        EXPECT_EQ(broker.CancelMapQueries(1), row.dropped);
+        EXPECT_EQ(search.mapCancels, cancels + 1);
+        // The cancelled query answers all the same.
+        tRefPtr<tDataSearchReply> answer = Reply(row.reply, number);
+        answer->mFlag = 1;
+        broker.OnReply(*answer);
+        EXPECT_EQ(gEvents, row.events);
+        EXPECT_FALSE(broker.MapPending(row.kind, 1));
+        broker.MapResult(row.kind, 1) = {};
+    }
+    // Nothing asked, nothing dropped; the running query is stopped all the same.
+    const int32_t cancels = search.mapCancels;
+    EXPECT_FALSE(broker.CancelMapQueries(1));
+    EXPECT_EQ(search.mapCancels, cancels + 1);
 }
 
 TEST_F(QueryBrokerTest, SingleRepliesBecomeTheirEvents) {

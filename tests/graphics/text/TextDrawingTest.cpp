@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Char16.h"
 #include "base/String.h"
 #include "graphics/engine/DrawingEngine.h"
 #include "graphics/engine/GraphicsFixture.h"
+#include "graphics/text/Font.h"
 #include "graphics/text/FontData.h"
 #include "graphics/text/TextProbe.h"
 
@@ -375,6 +377,77 @@ TEST_F(TextDrawingTest, BackgroundOutlineOnlyWhenRegisterTwoIsNotTransparent) {
     mContext.DrawText(10, 10, tString("Li"), 0, 0);
     const tInkBox again = Ink(0);
     EXPECT_EQ(glyph, again);
+}
+
+// A map label with a blank: the outlines of the two words and nothing over the blank between
+// them (font 1's blank has no ink, and so no outline either).
+TEST_F(TextDrawingTest, ABlankHasNoBackgroundOutline) {
+    mContext.SelectFont(1);
+    State().colors[kTextBackgroundRegister] = 12;
+    mContext.DrawText(10, 10, tString("H H"), kTextBackground, 0);
+    EXPECT_EQ(_Joined(Picture()), _Joined({
+                                      "9,11",
+                                      "CCCCC....CCCCC",
+                                      "C#C#C....C#C#C",
+                                      "C#C#C....C#C#C",
+                                      "C###C....C###C",
+                                      "C#C#C....C#C#C",
+                                      "C#C#C....C#C#C",
+                                      "CCCCC....CCCCC",
+                                  }));
+}
+
+// On a climbing baseline each glyph's outline surrounds it as on a level one.
+TEST_F(TextDrawingTest, TheOutlineFollowsEachGlyphUpAClimbingBaseline) {
+    mContext.SelectFont(1);
+    State().colors[kTextBackgroundRegister] = 12;
+    mContext.DrawText(10, 30, tString("HH"), kTextBackground, 30);
+    EXPECT_EQ(_Joined(Picture()), _Joined({
+                                      "9,29",
+                                      "....CCCCC",
+                                      "....C#C#C",
+                                      "CCCCC#C#C",
+                                      "C#C#C###C",
+                                      "C#C#C#C#C",
+                                      "C###C#C#C",
+                                      "C#C#CCCCC",
+                                      "C#C#C....",
+                                      "CCCCC....",
+                                  }));
+}
+
+// In every font, at every glyph orientation and on a climbing baseline, the background of a text
+// with blanks (the no-break blank too) stays within the outline's width of its glyphs.
+TEST_F(TextDrawingTest, TheBackgroundStaysWithinTheOutlineOfTheGlyphs) {
+    tString text("I I");
+    text += tChar16::Make(0xA0);
+    text += tString("I");
+    State().colors[kTextBackgroundRegister] = 12;
+    for (int32_t font = 0; font < kFontSlots; ++font) {
+        if (!FontAt(font)) continue;
+        int16_t height;
+        int8_t top, cap, outline;
+        GraphicsGetFontMetrics(font, &height, &top, &cap, &outline);
+        for (int32_t angle : {0, 30, 45, 90, 180, 270}) {
+            Clear();
+            mContext.SelectFont(font);
+            mContext.DrawText(kSide / 2, kSide / 2, text,
+                              kTextBackground | kTextCentreX | kTextBlockCentreY, angle);
+            int stray = 0;
+            for (int y = 0; y < kSide; ++y) {
+                for (int x = 0; x < kSide; ++x) {
+                    if (Pixel(x, y) != 12) continue;
+                    bool near = false;
+                    for (int dy = -outline; dy <= outline && !near; ++dy)
+                        for (int dx = -outline; dx <= outline && !near; ++dx)
+                            near = x + dx >= 0 && x + dx < kSide && y + dy >= 0 && y + dy < kSide &&
+                                   Pixel(x + dx, y + dy) == 0;
+                    stray += !near;
+                }
+            }
+            EXPECT_EQ(stray, 0) << "font " << font << " angle " << angle;
+        }
+    }
 }
 
 TEST_F(TextDrawingTest, ColoursOfTheFlags) {

@@ -36,7 +36,14 @@ public:
     bool PlotterIdle() override { return idle; }
     void BeginFrame() override { ++frames; }
     void EndFrame() override { --frames; }
-    void CancelMapQueries(int32_t) override { ++queryCancels; }
+    // With a broker set, the cursor queries go through it as in the unit (the test plays
+    // DataSearch's part); without one they are recorded and answered by Answer.
+    tQueryBroker* broker = nullptr;
+    tQueryBroker& QueryBroker() override { return broker ? *broker : tMapPagePorts::QueryBroker(); }
+    bool CancelMapQueries(int32_t mapIndex) override {
+        ++queryCancels;
+        return broker && tMapPagePorts::CancelMapQueries(mapIndex);
+    }
     void ClearMapResults(int32_t) override {}
     uint32_t NowMs() override { return now; }
     void ReadNavigation(tMapNavigationSnapshot* out) override { *out = navigation; }
@@ -81,8 +88,10 @@ public:
     };
     void RequestMapQuery(int32_t kind, const tMapQuery& query) override {
         queries.push_back({kind, query});
+        if (broker) tMapPagePorts::RequestMapQuery(kind, query);
     }
     tMapQueryResult TakeMapResult(int32_t kind, int32_t mapIndex) override {
+        if (broker) return tMapPagePorts::TakeMapResult(kind, mapIndex);
         tMapQueryResult out;
         auto it = results.find({kind, mapIndex});
         if (it == results.end()) return out;

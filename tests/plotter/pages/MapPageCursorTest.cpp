@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "FakeMapPagePorts.h"
 #include "base/BaseSettings.h"
 #include "base/Position.h"
+#include "events/requests/QueryBroker.h"
 #include "graphics/pictures/BuiltinPictures.h"
 #include "graphics/raster/RasterFixture.h"
 #include "kernel/memory/HandlePool.h"
@@ -728,6 +731,159 @@ TEST_F(MapPageCursorTest, AMoveWhileAQueryIsPendingRestartsTheChain) {
     ASSERT_EQ(mPorts.queries.size(), 2u);
     EXPECT_EQ(mPorts.queries[1].kind, 1);
     EXPECT_EQ(mPorts.queries[1].query.mWorldPoint, page.ViewState().cursorPosition);
+}
+
+// ---- The query chain through the query broker ----------------------------------------------
+
+// The broker's announcements, for the test to hand to the page.
+std::deque<int32_t> gBrokerEvents;
+void _RecordBrokerEvent(int32_t event) { gBrokerEvents.push_back(event); }
+
+// DataSearch's part: the questions the broker posts, answered by the test in the order it
+// chooses.
+class tScriptedDataSearch : public tDataSearchLinks {
+public:
+    struct tQuestion {
+        int16_t request;
+        int16_t number;
+        tMercatorPoint point;
+        bool answered = false;
+    };
+    void PostMapQuery(int16_t request, int16_t number, const tMapQuery& query,
+                      const tMailboxAddress&) override {
+        questions.push_back({request, number, query.mWorldPoint});
+    }
+    void PostSearch(int16_t request, int16_t number, const tSearchQuery&,
+                    const tMailboxAddress&) override {
+        questions.push_back({request, number, {}});
+    }
+    void CancelMapQueries() override { ++cancels; }
+
+    std::vector<tQuestion> questions;
+    int cancels = 0;
+};
+
+class MapPageQueryChainTest : public MapPageCursorTest {
+protected:
+    void SetUp() override {
+        MapPageCursorTest::SetUp();
+        gBrokerEvents.clear();
+        RegisterDataSearchLinks(&mSearch);
+        mPorts.broker = &mBroker;
+    }
+    void TearDown() override {
+        mPorts.broker = nullptr;
+        RegisterDataSearchLinks(nullptr);
+        MapPageCursorTest::TearDown();
+    }
+    // DataSearch answers question i (found or not; an object under the cursor is named) and
+    // the page gets what the broker announces.
+    void Answer(size_t i, bool found, const char* name = "", int32_t kind = 1) {
+        tScriptedDataSearch::tQuestion& question = mSearch.questions.at(i);
+        ASSERT_FALSE(question.answered);
+        question.answered = true;
+        const int16_t reply = question.request == 75   ? 76
+                              : question.request == 57 ? 59
+                              : question.request == 54 ? 58
+                                                       : question.request + 1;
+        tRefPtr<tDataSearchReply> answer =
+            found && question.request == 0 ? Reply(name) : MakeRef<tDataSearchReply>(reply);
+        answer->mId = reply;
+        answer->mNumber = static_cast<uint16_t>(question.number);
+        answer->mFlag = found ? 1 : 0;
+        answer->mValue16 = 5;
+        answer->mKind = kind;
+        mBroker.OnReply(*answer);
+        while (!gBrokerEvents.empty()) {
+            const int32_t event = gBrokerEvents.front();
+            gBrokerEvents.pop_front();
+            mPage->OnEvent(event);
+        }
+    }
+    // The newest question, which the page waits for.
+    size_t Newest() const { return mSearch.questions.size() - 1; }
+
+    tScriptedDataSearch mSearch;
+    tQueryBroker mBroker{_RecordBrokerEvent};
+};
+
+// Whatever question is out when the cursor moves or the map is drawn again, and whenever the
+// stopped question is answered, the chain asks again at the cursor, one question at a time, and
+// reports the object there; no answer to a stopped question is taken.
+TEST_F(MapPageQueryChainTest, AStoppedQuestionStartsTheChainAgainAtTheCursor) {
+    enum tStop { kMove, kZoom };
+    struct tCase {
+        const char* label;
+        int16_t out;         // the question out when the chain is stopped
+        bool exit;           // the object answer names a highway exit, its details still asked
+        tStop stop;          // what stops it
+        bool answeredLater;  // DataSearch answers the stopped question after the new plot
+    } const cases[] = {
+        {"waypoints, cursor moved", 2, false, kMove, false},
+        {"trails, cursor moved", 75, false, kMove, false},
+        {"object, cursor moved", 0, false, kMove, false},
+        {"exit details, cursor moved", 0, true, kMove, false},
+        {"waypoints, map drawn again", 2, false, kZoom, false},
+        {"trails, map drawn again, answered after the plot", 75, false, kZoom, true},
+        {"object, map drawn again, answered after the plot", 0, false, kZoom, true},
+    };
+    mPorts.waypoints[5].mName = tString("OLD");
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        EditState([](tMapViewState& state) { state.cursorShown = false; });
+        tMapPage& page = Open();
+        Complete();
+        mSearch.questions.clear();
+        Key(&tMapPage::OnLeftKey);
+        for (int step = 0;
+             step < 2 && !mSearch.questions.empty() && mSearch.questions.back().request != c.out;
+             ++step)
+            Answer(Newest(), false);
+        ASSERT_EQ(mSearch.questions.back().request, c.out);
+        const size_t stopped = Newest();
+        size_t exitQuestion = 0;
+        if (c.exit) {
+            // The exit answer is kept; the broker asks for its details before it announces it.
+            Answer(stopped, true, "Exit 12", 8);
+            exitQuestion = Newest();
+            ASSERT_EQ(mSearch.questions[exitQuestion].request, 57);
+        }
+        const int cancels = mSearch.cancels;
+        if (c.stop == kMove) {
+            Key(&tMapPage::OnLeftKey);
+        } else {
+            Key(&tMapPage::OnZoomInKey);
+            if (!c.answeredLater) Answer(stopped, true, "OLD");
+            Complete();
+        }
+        EXPECT_GT(mSearch.cancels, cancels);
+        // The stopped question is answered with what it found before it stopped.
+        if (c.exit) {
+            Answer(exitQuestion, true);
+            Answer(Newest(), true);  // the exit list
+        } else if (!mSearch.questions[stopped].answered) {
+            Answer(stopped, true, "OLD");
+        }
+        const size_t again = stopped + 1 + (c.exit ? 2 : 0);
+        for (int step = 0;
+             step < 3 && mSearch.questions.size() > again && !mSearch.questions.back().answered;
+             ++step) {
+            const bool object = mSearch.questions.back().request == 0;
+            Answer(Newest(), object, "Harbor Grill");
+        }
+        std::vector<int16_t> asked;
+        for (size_t i = again; i < mSearch.questions.size(); ++i) {
+            asked.push_back(mSearch.questions[i].request);
+            EXPECT_EQ(mSearch.questions[i].point, page.ViewState().cursorPosition);
+        }
+        EXPECT_EQ(asked, (std::vector<int16_t>{2, 75, 0}));
+        EXPECT_FALSE(page.QueryPending());
+        EXPECT_FALSE(page.WaypointFound());
+        EXPECT_FALSE(page.TrailFound());
+        EXPECT_TRUE(page.ItemFound());
+        EXPECT_EQ(Ascii(page.ItemLabel()), "Harbor Grill");
+        mPage.reset();
+    }
 }
 
 TEST_F(MapPageCursorTest, ObjectLabels) {
