@@ -8,8 +8,9 @@
 //   notice) with its entry boxes shown and being edited;
 // - factory pages: every page and popup of the window factory, opened by its key;
 // - alarms: every alarm's popup.
-// A section fails when a text of the unit does not fit its control or lies over another one,
-// unless the finding is on the known list below.
+// A section fails when a text of the unit does not fit its control, lies over or touches
+// another one, or runs into a line, frame, symbol or arrow of its window, unless the finding is
+// on the known list below.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -28,9 +29,10 @@ namespace {
 
 using namespace gallery;
 
-// Findings known to be open, each {class of the window that draws the text, the text} as shell
-// patterns. Take an entry off when its page is mended: the walk then fails if the text comes
-// back. Kept in English; a walk in another language lists what its own texts add.
+// Findings known to be open, each {class of the window that draws the text, the text, the part,
+// the kind} as shell patterns. Take an entry off when its page is mended: the walk then fails
+// if the text comes back. Kept in English; a walk in another language lists what its own texts
+// add.
 // clang-format off
 const std::vector<tKnownFinding> kKnownOpenFindings = {
     // Texts wider than the control the layout gives them, in the control's own font: the Browse
@@ -47,6 +49,15 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     // Satellites close together in the sky: their numbers stand at their sky positions, the
     // later one on its own background over the earlier.
     {"tSatellitePage",           "[0-9]*"},
+    // Texts that the layout itself sets against a mark, in every language: the blinking "?" of
+    // no fix stands on the present-position mark; the compass pointer turns over the rose's
+    // letters; a tree's branch line runs up to its node's text; the Edit Route page's action
+    // selector starts on the title bar's last row, where a descender of the title stands.
+    {"tMapPage",                 "?",  "window",            "mark"},
+    {"tNavigationPage",          "?",  "window",            "mark"},
+    {"tCompassPage",             "?",  "window",            "mark"},
+    {"*",                        "*",  "control * type 22", "mark"},
+    {"tEditRoutePage",           "*",  "title",             "mark"},
 };
 // clang-format on
 
