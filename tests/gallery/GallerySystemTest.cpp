@@ -68,6 +68,8 @@ constexpr tWindowKey kSystemInfo{kCategoryPage, 6};
 constexpr int kMostScreens = 8;
 constexpr int32_t kRoutePlanningItem = 2002;
 constexpr int32_t kMapDataItem = 2038;
+constexpr tWindowKey kMapDataPage{kCategoryPage, 2044};
+constexpr int kMostAttempts = 3;
 constexpr int32_t kMyTrailsItem = 2025;
 constexpr int32_t kBrowseFilesItem = 9;
 constexpr int32_t kMyWaypointsItem = 2042;
@@ -217,11 +219,16 @@ void _Menus(tWalk& walk) {
     _ShootScreens(walk, "advanced");
     _OpenMenu(walk, {});
     walk.ShotWithPopupHelp("main menu with popup help", "D U");
-    // The map page's own menu: "Map Data", whose check boxes have help texts.
-    walk.ToFirstScreen();
-    Keys("M");
-    if (!walk.SelectItem(kMapDataItem)) walk.Lost("no Map Data row");
-    walk.ShotWithPopupHelp("Map Data with popup help", "N D");
+    // The map page's own menu: "Map Data", whose check boxes have help texts. The page must
+    // still be on top when its help shows: an alarm or anything else that comes over it or
+    // takes it away sends the walk there again, and never gives a shot of the map for the page.
+    for (int attempt = 0;; ++attempt) {
+        walk.ToFirstScreen();
+        Keys("M");
+        if (!walk.SelectItem(kMapDataItem)) walk.Lost("no Map Data row");
+        if (walk.ShotWithPopupHelp("Map Data with popup help", "N D", kMapDataPage)) break;
+        if (attempt == kMostAttempts) walk.Lost("the Map Data page did not stay on top");
+    }
 }
 
 void _EasyRows(tWalk& walk) { _ChooseRows(walk, {}, "easy menu", true, {kAdvancedModeItem}); }
