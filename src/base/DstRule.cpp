@@ -2,35 +2,36 @@
 
 #include "base/Languages.h"
 #include "base/Stream.h"
+#include "base/TextCatalogue.h"
 
 namespace {
 
-// The rule names are not translated.
-constexpr tTextArray kUnitedStates = NeutralText("United States");
-constexpr tTextArray kEuropeanUnion = NeutralText("European Union");
-constexpr tTextArray kUnitedKingdom = NeutralText("United Kingdom");
-constexpr tTextArray kCanada = NeutralText("Canada");
-constexpr tTextArray kMexico = NeutralText("Mexico");
-constexpr tTextArray kAustralia = NeutralText("Australia");
-constexpr tTextArray kTasmania = NeutralText("Australia - Tasmania");
-constexpr tTextArray kBrazil = NeutralText("Brazil");
-constexpr tTextArray kChile = NeutralText("Chile");
-constexpr tTextArray kCuba = NeutralText("Cuba");
-constexpr tTextArray kEgypt = NeutralText("Egypt");
-constexpr tTextArray kFalklands = NeutralText("Falklands");
-constexpr tTextArray kFiji = NeutralText("Fiji");
-constexpr tTextArray kFormerUssr = NeutralText("Former states of USSR");
-constexpr tTextArray kGreenland = NeutralText("Greenland");
-constexpr tTextArray kIraq = NeutralText("Iraq");
-constexpr tTextArray kIsrael = NeutralText("Israel");
-constexpr tTextArray kLebanon = NeutralText("Lebanon, Kirgizstan");
-constexpr tTextArray kMongolia = NeutralText("Mongolia");
-constexpr tTextArray kNamibia = NeutralText("Namibia");
-constexpr tTextArray kNewZealand = NeutralText("New Zealand");
-constexpr tTextArray kPalestine = NeutralText("Palestine");
-constexpr tTextArray kParaguay = NeutralText("Paraguay");
-constexpr tTextArray kSyria = NeutralText("Syria");
-constexpr tTextArray kTonga = NeutralText("Tonga");
+// The country names of the rules.
+constexpr tTextArray kUnitedStates = TranslatedText("United States");
+constexpr tTextArray kEuropeanUnion = TranslatedText("European Union");
+constexpr tTextArray kUnitedKingdom = TranslatedText("United Kingdom");
+constexpr tTextArray kCanada = TranslatedText("Canada");
+constexpr tTextArray kMexico = TranslatedText("Mexico");
+constexpr tTextArray kAustralia = TranslatedText("Australia");
+constexpr tTextArray kTasmania = TranslatedText("Australia - Tasmania");
+constexpr tTextArray kBrazil = TranslatedText("Brazil");
+constexpr tTextArray kChile = TranslatedText("Chile");
+constexpr tTextArray kCuba = TranslatedText("Cuba");
+constexpr tTextArray kEgypt = TranslatedText("Egypt");
+constexpr tTextArray kFalklands = TranslatedText("Falklands");
+constexpr tTextArray kFiji = TranslatedText("Fiji");
+constexpr tTextArray kFormerUssr = TranslatedText("Former states of USSR");
+constexpr tTextArray kGreenland = TranslatedText("Greenland");
+constexpr tTextArray kIraq = TranslatedText("Iraq");
+constexpr tTextArray kIsrael = TranslatedText("Israel");
+constexpr tTextArray kLebanon = TranslatedText("Lebanon, Kirgizstan");
+constexpr tTextArray kMongolia = TranslatedText("Mongolia");
+constexpr tTextArray kNamibia = TranslatedText("Namibia");
+constexpr tTextArray kNewZealand = TranslatedText("New Zealand");
+constexpr tTextArray kPalestine = TranslatedText("Palestine");
+constexpr tTextArray kParaguay = TranslatedText("Paraguay");
+constexpr tTextArray kSyria = TranslatedText("Syria");
+constexpr tTextArray kTonga = TranslatedText("Tonga");
 
 }  // namespace
 

@@ -191,7 +191,7 @@ TEST(Dst, FieldsOutOfRangeGiveADayOfTheMonthsReach) {
 TEST(Dst, PresetTableNamesAndRules) {
     EXPECT_STREQ((*kDstPresets[0].mName)[0], "United States");
     EXPECT_STREQ((*kDstPresets[24].mName)[10], "Tonga");
-    EXPECT_STREQ((*kDstPresets[17].mName)[7], "Lebanon, Kirgizstan");
+    EXPECT_STREQ((*kDstPresets[17].mName)[0], "Lebanon, Kirgizstan");
     const tDstRule tonga{{0, 6, 1, 10}, {0, 6, 15, 4}, 2};
     EXPECT_EQ(kDstPresets[24].mRule, tonga);
     const tDstRule chile{{1, 6, 1, 10}, {1, 6, 1, 3}, 0};

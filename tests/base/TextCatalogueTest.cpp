@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -57,4 +58,36 @@ TEST(TextCatalogue, EveryTextIsTranslatedInEveryLanguage) {
         EXPECT_EQ(count, 0) << kLanguageNames[language] << " lacks " << count
                             << " translations, among them:" << untranslated;
     }
+}
+
+namespace {
+
+// The fields of a sentence, "{name}" each, with their repeats.
+std::multiset<std::string> _Fields(const char* text) {
+    std::multiset<std::string> fields;
+    for (const char* p = std::strchr(text, '{'); p; p = std::strchr(p + 1, '{')) {
+        const char* close = std::strchr(p, '}');
+        if (!close) break;
+        fields.insert(std::string(p, close + 1));
+    }
+    return fields;
+}
+
+}  // namespace
+
+// A message that names a value is one whole sentence with the value's field in it, in every
+// language: each translation names the English text's fields, each as often, and no other; so
+// no language is left with a piece of a sentence, whatever values fill it.
+TEST(TextCatalogue, EverySentenceWithFieldsKeepsItsFieldsInEveryLanguage) {
+    int32_t sentences = 0;
+    for (size_t i = 0; i < kTextCatalogueCount; ++i) {
+        const tCatalogueText& text = kTextCatalogue[i];
+        const std::multiset<std::string> fields = _Fields(text.variants[0]);
+        if (fields.empty()) continue;
+        ++sentences;
+        for (int32_t language = 1; language < kLanguageCount; ++language)
+            EXPECT_EQ(_Fields(text.variants[language]), fields)
+                << kLanguageNames[language] << ": \"" << text.variants[language] << "\"";
+    }
+    EXPECT_GT(sentences, 0);
 }

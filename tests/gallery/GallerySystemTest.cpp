@@ -8,8 +8,9 @@
 //   notice) with its entry boxes shown and being edited;
 // - factory pages: every page and popup of the window factory, opened by its key;
 // - alarms: every alarm's popup.
-// A section fails when a text of the unit does not fit its control or lies over another one,
-// unless the finding is on the known list below.
+// A section fails when a text of the unit does not fit its control, lies over or touches
+// another one, or runs into a line, frame, symbol or arrow of its window, unless the finding is
+// on the known list below.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -28,9 +29,10 @@ namespace {
 
 using namespace gallery;
 
-// Findings known to be open, each {class of the window that draws the text, the text} as shell
-// patterns. Take an entry off when its page is mended: the walk then fails if the text comes
-// back. Kept in English; a walk in another language lists what its own texts add.
+// Findings known to be open, each {class of the window that draws the text, the text, the part,
+// the kind} as shell patterns. Take an entry off when its page is mended: the walk then fails
+// if the text comes back. Kept in English; a walk in another language lists what its own texts
+// add.
 // clang-format off
 const std::vector<tKnownFinding> kKnownOpenFindings = {
     // Texts wider than the control the layout gives them, in the control's own font: the Browse
@@ -47,6 +49,15 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     // Satellites close together in the sky: their numbers stand at their sky positions, the
     // later one on its own background over the earlier.
     {"tSatellitePage",           "[0-9]*"},
+    // Texts that the layout itself sets against a mark, in every language: the blinking "?" of
+    // no fix stands on the present-position mark; the compass pointer turns over the rose's
+    // letters; a tree's branch line runs up to its node's text; the Edit Route page's action
+    // selector starts on the title bar's last row, where a descender of the title stands.
+    {"tMapPage",                 "?",  "window",            "mark"},
+    {"tNavigationPage",          "?",  "window",            "mark"},
+    {"tCompassPage",             "?",  "window",            "mark"},
+    {"*",                        "*",  "control * type 22", "mark"},
+    {"tEditRoutePage",           "*",  "title",             "mark"},
 };
 // clang-format on
 
@@ -57,6 +68,8 @@ constexpr tWindowKey kSystemInfo{kCategoryPage, 6};
 constexpr int kMostScreens = 8;
 constexpr int32_t kRoutePlanningItem = 2002;
 constexpr int32_t kMapDataItem = 2038;
+constexpr tWindowKey kMapDataPage{kCategoryPage, 2044};
+constexpr int kMostAttempts = 3;
 constexpr int32_t kMyTrailsItem = 2025;
 constexpr int32_t kBrowseFilesItem = 9;
 constexpr int32_t kMyWaypointsItem = 2042;
@@ -206,11 +219,16 @@ void _Menus(tWalk& walk) {
     _ShootScreens(walk, "advanced");
     _OpenMenu(walk, {});
     walk.ShotWithPopupHelp("main menu with popup help", "D U");
-    // The map page's own menu: "Map Data", whose check boxes have help texts.
-    walk.ToFirstScreen();
-    Keys("M");
-    if (!walk.SelectItem(kMapDataItem)) walk.Lost("no Map Data row");
-    walk.ShotWithPopupHelp("Map Data with popup help", "N D");
+    // The map page's own menu: "Map Data", whose check boxes have help texts. The page must
+    // still be on top when its help shows: an alarm or anything else that comes over it or
+    // takes it away sends the walk there again, and never gives a shot of the map for the page.
+    for (int attempt = 0;; ++attempt) {
+        walk.ToFirstScreen();
+        Keys("M");
+        if (!walk.SelectItem(kMapDataItem)) walk.Lost("no Map Data row");
+        if (walk.ShotWithPopupHelp("Map Data with popup help", "N D", kMapDataPage)) break;
+        if (attempt == kMostAttempts) walk.Lost("the Map Data page did not stay on top");
+    }
 }
 
 void _EasyRows(tWalk& walk) { _ChooseRows(walk, {}, "easy menu", true, {kAdvancedModeItem}); }

@@ -106,9 +106,18 @@ void tWalk::SetPopupHelp(bool on) {
     Settle();
 }
 
-void tWalk::ShotWithPopupHelp(const std::string& name, const char* keys) {
+bool tWalk::ShotWithPopupHelp(const std::string& name, const char* keys, tWindowKey expected) {
     SetPopupHelp(true);
     Keys(keys);
+    const auto onTop = [expected] {
+        const tScreenView view = ReadScreen();
+        return expected.mCategory < 0 || (view.top.mCategory == expected.mCategory &&
+                                          view.top.mWindowId == expected.mWindowId);
+    };
+    if (!onTop()) {
+        SetPopupHelp(false);
+        return false;
+    }
     std::atomic<bool> shown{false};
     const bool appeared = WaitFor(
         [&shown] {
@@ -117,8 +126,13 @@ void tWalk::ShotWithPopupHelp(const std::string& name, const char* keys) {
         },
         std::chrono::seconds(30));
     if (!appeared) Lost("no popup help");
+    if (!onTop()) {
+        SetPopupHelp(false);
+        return false;
+    }
     Shot(name);
     SetPopupHelp(false);
+    return true;
 }
 
 bool tWalk::SelectItem(int32_t item) {

@@ -67,8 +67,11 @@ public:
     // Popup help on or off; the walks run with it off.
     void SetPopupHelp(bool on);
     // Switches popup help on and presses the keys; waits for the help to show (three seconds
-    // after the last key is released), shoots it and switches it off again.
-    void ShotWithPopupHelp(const std::string& name, const char* keys);
+    // after the last key is released), shoots it and switches it off again. With a window key:
+    // false, and no shot, when the keys did not leave that window on top (something else came
+    // up over it, or took it away), so that the walk can go there again.
+    bool ShotWithPopupHelp(const std::string& name, const char* keys,
+                           tWindowKey expected = {-1, -1});
     // EXIT until no popup is left and the screen the walk started from shows again (a few
     // presses at most).
     void ToFirstScreen();

@@ -4,7 +4,9 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <typeinfo>
 
 #include "base/Char16.h"
@@ -23,6 +25,91 @@ tScreenRect _Intersection(const tScreenRect& a, const tScreenRect& b) {
 bool _Inside(const tScreenRect& inner, const tScreenRect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
+}
+
+// The rectangle widened by one pixel on the left and the right: what a text runs into along
+// its line meets the widened one. A text may stand on a rule or under a frame's edge (the fonts
+// leave no blank row under a descender); it must not run into anything along its line.
+tScreenRect _Widened(const tScreenRect& r) {
+    return {static_cast<int16_t>(r.left - 1), r.top, static_cast<int16_t>(r.right + 1), r.bottom};
+}
+
+// The parts of a rectangle outside another one (up to four).
+std::vector<tScreenRect> _Without(const tScreenRect& r, const tScreenRect& cut) {
+    const tScreenRect common = _Intersection(r, cut);
+    if (_Empty(common)) return {r};
+    std::vector<tScreenRect> out;
+    const auto add = [&out](tScreenRect part) {
+        if (!_Empty(part)) out.push_back(part);
+    };
+    add({r.left, r.top, r.right, static_cast<int16_t>(common.top - 1)});
+    add({r.left, static_cast<int16_t>(common.bottom + 1), r.right, r.bottom});
+    add({r.left, common.top, static_cast<int16_t>(common.left - 1), common.bottom});
+    add({static_cast<int16_t>(common.right + 1), common.top, r.right, common.bottom});
+    return out;
+}
+
+// A mark as it shows once the fills drawn after it covered their part of it: the rectangles
+// left of a straight mark, the points left of a round outline.
+struct tShownMark {
+    tDrawnMark drawn;
+    std::vector<tScreenRect> parts;
+    std::vector<std::pair<int, int>> points;
+};
+
+std::vector<std::pair<int, int>> _Outline(const tScreenRect& box) {
+    const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+    const double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
+    const int steps = std::max(8, static_cast<int>(8 * std::max(rx, ry)));
+    std::vector<std::pair<int, int>> points;
+    for (int k = 0; k < steps; ++k) {
+        const double a = 2 * std::numbers::pi * k / steps;
+        points.emplace_back(static_cast<int>(std::lround(cx + rx * std::cos(a))),
+                            static_cast<int>(std::lround(cy + ry * std::sin(a))));
+    }
+    return points;
+}
+
+std::vector<tShownMark> _ShownMarks(const std::vector<tDrawnMark>& marks) {
+    std::vector<tShownMark> shown;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i].kind == tDrawnMark::kCover) continue;
+        tShownMark mark{marks[i], {marks[i].box}, {}};
+        if (marks[i].kind == tDrawnMark::kRound) mark.points = _Outline(marks[i].box);
+        for (size_t j = i + 1; j < marks.size(); ++j) {
+            const tDrawnMark& cover = marks[j];
+            if (cover.kind != tDrawnMark::kCover || cover.surface != marks[i].surface) continue;
+            std::vector<tScreenRect> left;
+            for (const tScreenRect& part : mark.parts)
+                for (const tScreenRect& piece : _Without(part, cover.box)) left.push_back(piece);
+            mark.parts = std::move(left);
+            std::erase_if(mark.points, [&cover](const std::pair<int, int>& p) {
+                return p.first >= cover.box.left && p.first <= cover.box.right &&
+                       p.second >= cover.box.top && p.second <= cover.box.bottom;
+            });
+        }
+        shown.push_back(std::move(mark));
+    }
+    return shown;
+}
+
+// Whether the mark meets the text's widened line. A shape or picture whose box holds the whole
+// line is drawn behind the text; a round outline meets it where one of its points lies.
+bool _Meets(const tShownMark& mark, const tScreenRect& line) {
+    if (mark.drawn.kind == tDrawnMark::kRound) {
+        for (const auto& [x, y] : mark.points)
+            if (x >= line.left && x <= line.right && y >= line.top && y <= line.bottom) return true;
+        return false;
+    }
+    if (_Inside(line, mark.drawn.box)) return false;
+    for (const tScreenRect& part : mark.parts)
+        if (!_Empty(_Intersection(line, part))) return true;
+    return false;
+}
+
+std::string _Where(const tScreenRect& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
 }
 
 bool _SameLines(const std::vector<tScreenRect>& a, const std::vector<tScreenRect>& b) {
@@ -119,14 +206,35 @@ std::string Utf8Text(const tString& text) {
     return out;
 }
 
+const char* tTextFinding::KindName() const {
+    switch (kind) {
+        case kCut:
+            return "cut";
+        case kOver:
+            return "over";
+        case kTouch:
+            return "touch";
+        case kAgainst:
+            break;
+    }
+    return "mark";
+}
+
 std::string tTextFinding::Describe() const {
-    std::string where = "(" + std::to_string(left) + "," + std::to_string(top) + ")-(" +
-                        std::to_string(right) + "," + std::to_string(bottom) + ")";
-    if (kind == kCut)
-        return "cut   " + page + " " + part + " \"" + text + "\" at " + where + " in (" +
-               std::to_string(clip.left) + "," + std::to_string(clip.top) + ")-(" +
-               std::to_string(clip.right) + "," + std::to_string(clip.bottom) + ")";
-    return "over  " + page + " " + part + " \"" + text + "\" over \"" + other + "\" at " + where;
+    const std::string where = _Where({static_cast<int16_t>(left), static_cast<int16_t>(top),
+                                      static_cast<int16_t>(right), static_cast<int16_t>(bottom)});
+    const std::string said = page + " " + part + " \"" + text + "\"";
+    switch (kind) {
+        case kCut:
+            return "cut   " + said + " at " + where + " in " + _Where(clip);
+        case kOver:
+            return "over  " + said + " over \"" + other + "\" at " + where;
+        case kTouch:
+            return "touch " + said + " touches \"" + other + "\" at " + where;
+        case kAgainst:
+            break;
+    }
+    return "mark  " + said + " at " + where + " meets the mark at " + _Where(clip);
 }
 
 tTextFitCheck::tTextFitCheck() { SetTextObserver(this); }
@@ -136,6 +244,7 @@ tTextFitCheck::~tTextFitCheck() { SetTextObserver(nullptr); }
 void tTextFitCheck::PaintBegins(const tTextScope& scope) {
     std::lock_guard lock(mMutex);
     mByWindow.erase(scope.window);
+    mMarksByWindow.erase(scope.window);
 }
 
 void tTextFitCheck::TextDrawn(const tDrawnText& text) {
@@ -145,9 +254,16 @@ void tTextFitCheck::TextDrawn(const tDrawnText& text) {
     mByWindow[text.scope.window].push_back(std::move(kept));
 }
 
+void tTextFitCheck::MarkDrawn(const tDrawnMark& mark) {
+    if (!mark.scope.window) return;
+    std::lock_guard lock(mMutex);
+    mMarksByWindow[mark.scope.window].push_back(mark);
+}
+
 void tTextFitCheck::Reset() {
     std::lock_guard lock(mMutex);
     mByWindow.clear();
+    mMarksByWindow.clear();
 }
 
 std::vector<tTextFinding> tTextFitCheck::Findings() const {
@@ -186,18 +302,50 @@ std::vector<tTextFinding> tTextFitCheck::Findings() const {
                 if (b.scope.part == tTextScope::kHelpPart) continue;
                 // The same text again in the same place is a repaint, not an overlap.
                 if (a.text == b.text && _SameLines(a.lines, b.lines)) continue;
-                bool over = false;
+                bool over = false, touch = false;
                 tScreenRect where{};
-                for (const tScreenRect& la : shown[i])
-                    for (const tScreenRect& lb : shown[j])
+                for (const tScreenRect& la : shown[i]) {
+                    for (const tScreenRect& lb : shown[j]) {
                         if (!over && !_Empty(_Intersection(la, lb))) {
                             over = true;
                             where = _Intersection(la, lb);
+                        } else if (!over && !touch && !_Empty(_Intersection(_Widened(la), lb))) {
+                            touch = true;
+                            where = _Intersection(_Widened(la), lb);
                         }
-                if (!over) continue;
-                tTextFinding f = finding(tTextFinding::kOver, texts[j], where);
+                    }
+                }
+                if (!over && !touch) continue;
+                tTextFinding f =
+                    finding(over ? tTextFinding::kOver : tTextFinding::kTouch, texts[j], where);
                 f.other = Utf8Text(a.text);
                 findings.push_back(f);
+            }
+        }
+        // The room the window keeps for its lines, frames, symbols and shapes.
+        const auto marks = mMarksByWindow.find(window);
+        if (marks == mMarksByWindow.end()) continue;
+        const std::vector<tShownMark> seen = _ShownMarks(marks->second);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const tDrawnText& d = texts[i].drawn;
+            const bool help = d.scope.part == tTextScope::kHelpPart;
+            for (const tScreenRect& line : shown[i]) {
+                const tShownMark* met = nullptr;
+                for (const tShownMark& mark : seen) {
+                    // Popup help stands in its own box over the window's texts and marks.
+                    if (mark.drawn.surface != d.surface ||
+                        help != (mark.drawn.scope.part == tTextScope::kHelpPart))
+                        continue;
+                    if (_Meets(mark, _Widened(line))) {
+                        met = &mark;
+                        break;
+                    }
+                }
+                if (!met) continue;
+                tTextFinding f = finding(tTextFinding::kAgainst, texts[i], line);
+                f.clip = met->drawn.box;
+                findings.push_back(f);
+                break;
             }
         }
     }
@@ -209,10 +357,12 @@ bool IsKnown(const tTextFinding& finding, const std::vector<tKnownFinding>& know
         return fnmatch(pattern, text.c_str(), 0) == 0;
     };
     for (const tKnownFinding& k : known) {
-        if (!matches(k.page, finding.page) || !matches(k.part, finding.part)) continue;
-        if (matches(k.text, finding.text) ||
-            (finding.kind == tTextFinding::kOver && matches(k.text, finding.other)))
-            return true;
+        if (!matches(k.page, finding.page) || !matches(k.part, finding.part) ||
+            !matches(k.kind, finding.KindName()))
+            continue;
+        const bool pair =
+            finding.kind == tTextFinding::kOver || finding.kind == tTextFinding::kTouch;
+        if (matches(k.text, finding.text) || (pair && matches(k.text, finding.other))) return true;
     }
     return false;
 }

@@ -1,10 +1,13 @@
 // The text-fit check of the gallery: it watches every text the windows draw and finds, in what
-// is on the screen, each text that its control (or window, or title bar) cuts off and each two
-// texts of one window drawn over each other (popup help, in its own box over the window, is
-// not over what it covers). A text that lies wholly outside its clip is not seen and not
-// counted; nor is a list's last row, which the lists draw cut by their bottom edge. Findings are
-// named by the class of the window that drew the text, so that a list of known ones reads the
-// same in every language's walk.
+// is on the screen, each text that its control (or window, or title bar) cuts off, each two
+// texts of one window drawn over each other or touching (popup help, in its own box over the
+// window, is not over what it covers), and each text that runs into the room its window keeps
+// for something else: it touches or crosses a line, a frame's edge, a symbol or a shape such as
+// a drop-down's arrow that the window draws (a shape or picture that holds the whole text is
+// drawn behind it, and does not count). A text that lies wholly outside its clip is not seen
+// and not counted; nor is a list's last row, which the lists draw cut by their bottom edge.
+// Findings are named by the class of the window that drew the text, so that a list of known
+// ones reads the same in every language's walk.
 #pragma once
 
 #include <map>
@@ -15,25 +18,31 @@
 #include "graphics/text/TextProbe.h"
 
 struct tTextFinding {
-    enum tKind { kCut, kOver };
+    // kCut: cut off by its clip; kOver: over another text; kTouch: touching another text with
+    // no blank pixel between; kAgainst: touching or crossing a mark of its window.
+    enum tKind { kCut, kOver, kTouch, kAgainst };
     tKind kind = kCut;
     std::string page;   // the class of the window that drew the text
     std::string part;   // "title", "help", "window", or "control <slot> type <type>"
     std::string text;   // UTF-8
-    std::string other;  // the text it was drawn over (kOver)
+    std::string other;  // the text it was drawn over or touches (kOver, kTouch)
     int left = 0, top = 0, right = 0, bottom = 0;  // where, on the screen
-    tScreenRect clip{};                            // the clip it was drawn in (kCut)
+    tScreenRect clip{};  // the clip it was drawn in (kCut), the mark it meets (kAgainst)
 
+    // "cut", "over", "touch" or "mark", as Describe begins.
+    const char* KindName() const;
     std::string Describe() const;
 };
 
-// A finding known to be open: the page's class, the text and the part that drew it, each a
-// shell pattern ("*" any run of characters, "?" one), for texts that change from run to run
-// such as clocks, and for a control too small for a text in any language.
+// A finding known to be open: the page's class, the text, the part that drew it and the kind of
+// finding, each a shell pattern ("*" any run of characters, "?" one), for texts that change
+// from run to run such as clocks, for a control too small for a text in any language, and for
+// a layout that sets a text against a mark in every language.
 struct tKnownFinding {
     const char* page;
     const char* text;
     const char* part = "*";
+    const char* kind = "*";  // "cut", "over", "touch" or "mark"
 };
 
 class tTextFitCheck : public tTextObserver {
@@ -43,6 +52,7 @@ public:
 
     void PaintBegins(const tTextScope& scope) override;
     void TextDrawn(const tDrawnText& text) override;
+    void MarkDrawn(const tDrawnMark& mark) override;
 
     // Forgets every text drawn so far (before a full repaint of the screen).
     void Reset();
@@ -56,9 +66,11 @@ private:
     };
     mutable std::mutex mMutex;
     std::map<const void*, std::vector<tText>> mByWindow;
+    std::map<const void*, std::vector<tDrawnMark>> mMarksByWindow;
 };
 
 // A cell text as UTF-8: glyph set 0 is ISO 8859-1, glyph set 1 the Cyrillic code page.
 std::string Utf8Text(const tString& text);
-// True when the finding is on the list (its text for a cut, either text for an overlap).
+// True when the finding is on the list (its text for a cut, either text for an overlap or a
+// touch).
 bool IsKnown(const tTextFinding& finding, const std::vector<tKnownFinding>& known);

@@ -8,6 +8,7 @@
 
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/raster/RasterTarget.h"
+#include "graphics/text/TextProbe.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ enum tBoxRegister : int32_t {
     kTint13 = 13,
 };
 
-// Screen-coordinate runs over the whole surface; empty ranges draw nothing.
+// Screen-coordinate runs over the whole surface; empty ranges draw nothing. A text observer sees
+// the rows and columns as a frame's edges, and the rectangles as fills that cover what lies
+// beneath them.
 class tBoxPainter {
 public:
     explicit tBoxPainter(tDrawingSurface& surface)
@@ -29,19 +32,30 @@ public:
 
     tGreyLevel Reg(int32_t reg) const { return mTarget.Color(reg); }
     void Row(int64_t x1, int64_t x2, int64_t y, tGreyLevel g) const {
-        if (x1 <= x2) mTarget.RunV(mTop - y, x1, x2, g);
+        if (x1 > x2) return;
+        mTarget.RunV(mTop - y, x1, x2, g);
+        _Report(x1, y, x2, y);
     }
     void Column(int64_t x, int64_t y1, int64_t y2, tGreyLevel g) const {
-        if (y1 <= y2) mTarget.RunU(mTop - y2, mTop - y1, x, g);
+        if (y1 > y2) return;
+        mTarget.RunU(mTop - y2, mTop - y1, x, g);
+        _Report(x, y1, x, y2);
     }
     void Rect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, tGreyLevel g) const {
-        if (x1 <= x2 && y1 <= y2) mTarget.Block(mTop - y2, x1, mTop - y1, x2, g);
+        if (x1 > x2 || y1 > y2) return;
+        mTarget.Block(mTop - y2, x1, mTop - y1, x2, g);
+        _Report(x1, y1, x2, y2, tDrawnMark::kCover);
     }
     void Pixel(int64_t x, int64_t y, tGreyLevel g) const { mTarget.Pixel(mTop - y, x, g); }
     const tRasterTarget& Target() const { return mTarget; }
     int64_t Top() const { return mTop; }
 
 private:
+    void _Report(int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                 tDrawnMark::tKind kind = tDrawnMark::kMark) const {
+        ReportMark(mTarget.Surface(), x1, y1, x2, y2, false, kind);
+    }
+
     tRasterTarget mTarget;
     int64_t mTop;  // u of screen row 0
 };

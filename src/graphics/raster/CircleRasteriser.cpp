@@ -5,6 +5,7 @@
 
 #include "base/NumericHelpers.h"
 #include "graphics/engine/DrawingContext.h"
+#include "graphics/text/TextProbe.h"
 
 namespace {
 
@@ -432,9 +433,21 @@ void RasterEllipse(tDrawingSurface& surface, int64_t cu, int64_t cv, int64_t a, 
 
 // ---- Drawing-context entry points ------------------------------------------------------------
 
+namespace {
+
+// Tells a text observer the box of an ellipse about its centre; the observer judges the round
+// outline itself.
+void _ReportRound(const tDrawingSurface& surface, int32_t x, int32_t y, int32_t rx, int32_t ry) {
+    ReportMark(surface, int64_t{x} - rx, int64_t{y} - ry, int64_t{x} + rx, int64_t{y} + ry, true,
+               tDrawnMark::kRound);
+}
+
+}  // namespace
+
 void tDrawingContext::DrawCircle(int32_t x, int32_t y, int32_t radius, int32_t style) {
     if (!mSurface) return;
     RasterCircle(*mSurface, mSurface->ToU(0) - int64_t{y}, x, radius, style);
+    _ReportRound(*mSurface, x, y, radius, radius);
 }
 
 void tDrawingContext::DrawEllipse(int32_t x, int32_t y, int32_t radiusX, int32_t radiusY,
@@ -442,6 +455,7 @@ void tDrawingContext::DrawEllipse(int32_t x, int32_t y, int32_t radiusX, int32_t
     if (!mSurface) return;
     // Radius x runs along the screen row (stored v), radius y along the column (stored u).
     RasterEllipse(*mSurface, mSurface->ToU(0) - int64_t{y}, x, radiusY, radiusX, style);
+    _ReportRound(*mSurface, x, y, radiusX, radiusY);
 }
 
 void tDrawingContext::DrawArc(int32_t cx, int32_t cy, int32_t x2, int32_t y2, int32_t x3,

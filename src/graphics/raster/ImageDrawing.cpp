@@ -11,6 +11,7 @@
 #include "graphics/pictures/SymbolSet.h"
 #include "graphics/raster/Bitmap.h"
 #include "graphics/raster/NibbleBlit.h"
+#include "graphics/text/TextProbe.h"
 
 namespace {
 
@@ -66,11 +67,22 @@ constexpr tScreenPoint kHaloOffsets[] = {
     {1, 0},   {-1, 0}, {-2, 0}, {2, 0},  {0, -1}, {1, -1},
     {-1, -1}, {0, 1},  {1, 1},  {-1, 1}, {0, -2}, {0, 2},
 };
+constexpr int32_t kHaloReach = 2;
+
+// Tells a text observer where a picture of the screen size lands, grown by margin on every side.
+void _ReportPicture(const tDrawingSurface& surface, int32_t x, int32_t y, int32_t w, int32_t h,
+                    int32_t margin) {
+    if (w > 0 && h > 0)
+        ReportMark(surface, int64_t{x} - margin, int64_t{y} - margin, int64_t{x} + w - 1 + margin,
+                   int64_t{y} + h - 1 + margin, true);
+}
 
 }  // namespace
 
 void DrawImageOnSurface(tDrawingSurface& surface, int32_t x, int32_t y, const tPackedImage& image,
                         tImageBlend blend, tGreyLevel a, tGreyLevel b) {
+    // The stored width runs down the screen.
+    _ReportPicture(surface, x, y, image.Height(), image.Width(), 0);
     if (blend == kBlendOpaque) {
         _Blit(surface, image, _ImageU(surface, y, image), x, _ClipOf(surface), nullptr);
         return;
@@ -193,6 +205,7 @@ void tDrawingContext::DrawSymbol(int32_t x, int32_t y, int32_t symbol, bool atHo
             const tSpan clip = _ClipOf(surface);
             for (const tScreenPoint& d : kHaloOffsets)
                 _Blit(surface, image, _ImageU(surface, y + d.y, image), x + d.x, clip, &table);
+            _ReportPicture(surface, x, y, image.Height(), image.Width(), kHaloReach);
         }
     }
     DrawImageOnSurface(surface, x, y, image, kBlendTransparent, item.color, item.color);
@@ -227,6 +240,10 @@ void tDrawingContext::CopyFromSurface(tScreenSize size, const tSurfaceHandle& so
     if (!mSurface || size.w <= 0 || size.h <= 0) return;
     tRefPtr<tDrawingSurface> sourceSurface = source.Object();
     if (!sourceSurface) return;
+    // An opaque copy (a map image) covers what was drawn beneath it.
+    if (!transparent)
+        ReportMark(*mSurface, to.x, to.y, to.x + size.w - 1, to.y + size.h - 1, true,
+                   tDrawnMark::kCover);
     tMutexLock lock(Graphics().BlitLock());
     tDrawingSurface& destination = *mSurface;
     const tPackedImage& sourceImage = sourceSurface->Image();

@@ -9,6 +9,7 @@
 #include "graphics/raster/CircleRasteriser.h"
 #include "graphics/raster/LineWalk.h"
 #include "graphics/raster/PolygonRasteriser.h"
+#include "graphics/text/TextProbe.h"
 
 namespace {
 
@@ -552,6 +553,17 @@ void RasterLine(tDrawingSurface& surface, int64_t us, int64_t vs, int64_t ue, in
 
 // ---- Drawing-context entry points ------------------------------------------------------------
 
+namespace {
+
+// Tells a text observer where a horizontal or vertical line lies; slanted lines are left out,
+// since their box would cover far more than their pixels.
+void _ReportRule(const tDrawingSurface& surface, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    ReportMark(surface, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2),
+               true);
+}
+
+}  // namespace
+
 void BresenhamWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, void* context,
                    tLineWalkCallback callback) {
     if (!callback) return;
@@ -571,6 +583,7 @@ void tDrawingContext::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, i
     if (!mSurface) return;
     const int64_t h = mSurface->ToU(0);  // u of screen row 0
     RasterLine(*mSurface, h - y1, x1, h - y2, x2, style, clip, param);
+    if (x1 == x2 || y1 == y2) _ReportRule(*mSurface, x1, y1, x2, y2);
 }
 
 void tDrawingContext::DrawLine(tScreenPoint from, tScreenPoint to, int32_t style, bool clip,
@@ -612,6 +625,7 @@ void tDrawingContext::DrawHLine(int32_t x1, int32_t y, int32_t x2) {
     if (!mSurface) return;
     const tRasterTarget target(*mSurface);
     target.RunV(mSurface->ToU(0) - int64_t{y}, x1, x2, target.Color(kPenRegister));
+    _ReportRule(*mSurface, x1, y, x2, y);
 }
 
 void tDrawingContext::DrawVLine(int32_t x, int32_t y1, int32_t y2) {
@@ -619,6 +633,7 @@ void tDrawingContext::DrawVLine(int32_t x, int32_t y1, int32_t y2) {
     const tRasterTarget target(*mSurface);
     const int64_t h = mSurface->ToU(0);
     target.RunU(h - y2, h - y1, x, target.Color(kPenRegister));
+    _ReportRule(*mSurface, x, y1, x, y2);
 }
 
 void tDrawingContext::DrawSplitHLine(int32_t x1, int32_t y, int32_t xs, int32_t x2) {
@@ -628,4 +643,5 @@ void tDrawingContext::DrawSplitHLine(int32_t x1, int32_t y, int32_t xs, int32_t 
     if (xs > x1)
         target.RunV(u, x1, std::min<int64_t>(int64_t{xs} - 1, x2), target.Color(kPenRegister));
     target.RunV(u, std::max(xs, x1), x2, target.Color(kFillRegister));
+    _ReportRule(*mSurface, x1, y, x2, y);
 }

@@ -4,11 +4,13 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "base/NumericHelpers.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/Graphics.h"
 #include "graphics/raster/LineRasteriser.h"
+#include "graphics/text/TextProbe.h"
 
 namespace {
 
@@ -311,6 +313,19 @@ void RasterTriangle(const tRasterTarget& target, const int64_t u[3], const int64
     }
 }
 
+namespace {
+
+// Tells a text observer the box of a shape's corners, grown by margin on every side.
+void _ReportShape(const tDrawingSurface& surface, const int64_t* xs, const int64_t* ys,
+                  int32_t count, int32_t margin) {
+    if (count <= 0) return;
+    const auto [left, right] = std::minmax_element(xs, xs + count);
+    const auto [top, bottom] = std::minmax_element(ys, ys + count);
+    ReportMark(surface, *left - margin, *top - margin, *right + margin, *bottom + margin, true);
+}
+
+}  // namespace
+
 // ---- Drawing-context entry points ------------------------------------------------------------
 
 void tDrawingContext::BeginPolygon() {
@@ -341,6 +356,13 @@ void tDrawingContext::FillPolygon(const tScreenPoint* points, int32_t count) {
     AddPolygonPoint(points[0].x, points[0].y);
     CloseContour();
     EndPolygon();
+    if (!TextObserver()) return;
+    std::vector<int64_t> xs, ys;
+    for (int32_t i = 0; i < count; ++i) {
+        xs.push_back(points[i].x);
+        ys.push_back(points[i].y);
+    }
+    _ReportShape(*mSurface, xs.data(), ys.data(), count, 0);
 }
 
 namespace {
@@ -415,6 +437,11 @@ void tDrawingContext::DrawTriangle(const tScreenPoint points[3], int32_t style, 
         }
         u[i] = top - y;
         v[i] = x;
+    }
+    if (TextObserver()) {
+        // The edge pass reaches one pixel beyond the corners.
+        const int64_t xs[3] = {v[0], v[1], v[2]}, ys[3] = {top - u[0], top - u[1], top - u[2]};
+        _ReportShape(*mSurface, xs, ys, 3, style == 4 || style == 5 ? 1 : 0);
     }
     const tRasterTarget target(*mSurface);
     auto outline = [&](int32_t lineStyle) {

@@ -1,8 +1,10 @@
 // A view of the texts drawn, for tests that check that every text of the interface fits its
 // control and stands clear of the others. The drawing engine reports each text it draws, with
-// where its glyph pixels fall and the clip in force, to the observer a test installs; without
-// an observer nothing is measured and nothing is reported. Windows say who is drawing by
-// opening a scope around each paint (the window, then each of its controls in turn).
+// where its glyph pixels fall and the clip in force, to the observer a test installs, and the
+// marks drawn beside the texts (lines, frame edges, symbols, pictures and shapes such as an
+// arrow), so that a text can be held to the room its control leaves it; without an observer
+// nothing is measured and nothing is reported. Windows say who is drawing by opening a scope
+// around each paint (the window, then each of its controls in turn).
 #pragma once
 
 #include <cstdint>
@@ -42,12 +44,25 @@ struct tDrawnText {
     tTextScope scope;
 };
 
+// One mark drawn: a line, one edge of a box's frame, a symbol or picture, a shape, or a round
+// outline; or a background fill, which covers what was drawn before it. Its box is the inclusive
+// screen rectangle it may cover, as clipped when drawn (a round one's is the ellipse's box,
+// unclipped).
+struct tDrawnMark {
+    enum tKind { kMark, kRound, kCover };
+    tKind kind = kMark;
+    const tDrawingSurface* surface = nullptr;
+    tScreenRect box;
+    tTextScope scope;
+};
+
 class tTextObserver {
 public:
     virtual ~tTextObserver() = default;
     // A window's paint begins: what it drew before is drawn over now.
     virtual void PaintBegins(const tTextScope& scope) = 0;
     virtual void TextDrawn(const tDrawnText& text) = 0;
+    virtual void MarkDrawn(const tDrawnMark&) {}
 };
 
 // Installs the observer (null removes it). Called while the unit is at rest; the observer is
@@ -55,6 +70,13 @@ public:
 void SetTextObserver(tTextObserver* observer);
 // The installed observer, or null.
 tTextObserver* TextObserver();
+
+// Reports a mark covering the screen rectangle between the corners (any values: they are kept
+// within the surface) to the installed observer; nothing without one. clipped: the drawing clip
+// bounds it, as it bounds lines, shapes and symbols; boxes are drawn whole and bounded by the
+// surface only.
+void ReportMark(const tDrawingSurface& surface, int64_t left, int64_t top, int64_t right,
+                int64_t bottom, bool clipped, tDrawnMark::tKind kind = tDrawnMark::kMark);
 
 // The scope of the calling task's drawing; a guard sets it for its lifetime.
 const tTextScope& CurrentTextScope();

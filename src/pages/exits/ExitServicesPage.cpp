@@ -5,6 +5,7 @@
 
 #include "base/Char16.h"
 #include "base/Languages.h"
+#include "base/SentenceFields.h"
 #include "base/TextCatalogue.h"
 #include "graphics/controls/TextView.h"
 #include "windows/registry/WindowManagerTexts.h"
@@ -31,8 +32,9 @@ constexpr tUiText kNone = TranslatedText("None");
 constexpr char kLetters[] = {'N', 'S', 'E', 'W'};
 constexpr tUiText kTravelling[] = {TranslatedText("Travelling North"), TranslatedText("Travelling South"),
                                    TranslatedText("Travelling East"), TranslatedText("Travelling West")};
-constexpr tUiText kSideOf[] = {TranslatedText("North of "), TranslatedText("South of "),
-                               TranslatedText("East of "), TranslatedText("West of ")};
+constexpr tUiText kSideOf[] = {
+    TranslatedText("North of {highway}"), TranslatedText("South of {highway}"),
+    TranslatedText("East of {highway}"), TranslatedText("West of {highway}")};
 constexpr int32_t kTextFont = 10;
 constexpr int16_t kLineHeight = 17;
 
@@ -86,8 +88,10 @@ void tExitServicesPage::InitControls() {
                        0);
     } else {
         place->AddText(mService.mName, true, 0);
-        const tString side = direction < 0 ? tString() : UiText(kSideOf[direction], mLanguage);
-        place->AddText(side + mHighwayText, true, 0);
+        place->AddText(direction < 0 ? mHighwayText
+                                     : FillSentence(UiText(kSideOf[direction], mLanguage),
+                                                    {{"highway", mHighwayText}}),
+                       true, 0);
         place->AddText(mExitText, true, 0);
     }
 

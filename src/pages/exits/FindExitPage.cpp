@@ -41,6 +41,7 @@ constexpr int32_t kEvents[] = {P::kExitEvent};
 constexpr tUiText kExitPrefix = TranslatedText("Exit ");
 constexpr tUiText kMilePrefix = TranslatedText("Mile ");
 constexpr tUiText kErrorTitle = TranslatedText("Error");
+// The same English text in every language.
 constexpr tUiText kNoHighwayData = NeutralText("No highway exit data present.");
 constexpr int32_t kErrorIcon = 71;
 constexpr int32_t kRowFont = 10;

@@ -7,6 +7,7 @@
 #include "base/ByteStream.h"
 #include "base/Char16.h"
 #include "base/Languages.h"
+#include "base/SentenceFields.h"
 #include "base/SortedList.h"
 #include "base/TextCatalogue.h"
 #include "events/requests/QueryBroker.h"
@@ -50,7 +51,7 @@ constexpr tUiText kNoCityData =
 constexpr tUiText kNoMapData = NeutralText("No map with the required data.");
 constexpr tUiText kWorking = TranslatedText("Working...");
 constexpr tUiText kStreetHint = TranslatedText(" (St, Ave, Pl...)");
-constexpr tUiText kItems = TranslatedText(" items)");
+constexpr tUiText kItems = TranslatedText("({count} items)");
 constexpr int32_t kErrorSymbol = 71;
 constexpr int32_t kUserWaypointKind = 0;
 constexpr int32_t kRowFont = 11;
@@ -235,9 +236,9 @@ tString tFindByNamePage::RowText(int32_t row) const {
             const tNameMatch& match = mResult[k];
             tString text = match.mName;
             if (match.mEntryCount > 1) {
-                text += tString(" (");
-                text += _Number(match.mEntryCount);
-                text += UiText(kItems, mLanguage);
+                text += tString(" ");
+                text += FillSentence(UiText(kItems, mLanguage),
+                                     {{"count", _Number(match.mEntryCount)}});
             } else if (_IsCities(mSetup.category) && k < static_cast<int32_t>(mRegions.size()) &&
                        !mRegions[k].IsEmpty()) {
                 text += tString(", ");

@@ -5,6 +5,7 @@
 #include "base/BaseSettings.h"
 #include "base/Char16.h"
 #include "base/Languages.h"
+#include "base/SentenceFields.h"
 #include "base/StringFormat.h"
 #include "base/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
@@ -60,13 +61,11 @@ constexpr tUiText kBusy = NeutralText("(Busy)");
 constexpr tUiText kRecentTitle = NeutralText("Recent Finds");
 constexpr tUiText kNotNavigated = NeutralText("You have not navigated anywhere yet.");
 constexpr tUiText kErrorTitle = TranslatedText("Error");
-// The "no items" sentences are pieced around the name, subcategory and category; each piece
-// has its own entry so that a language can word the sentence its own way.
-constexpr tUiText kNoItemsNamed = TranslatedText("No items found with the name ");
-constexpr tUiText kNameEnd = TranslatedText(".", "after the name of no items found");
-constexpr tUiText kNo = TranslatedText("No", "no items found");
-constexpr tUiText kItemsFoundIn = TranslatedText(" items found in the ");
-constexpr tUiText kCategoryEnd = TranslatedText(" category.");
+// The "no items" messages, each a whole sentence around its name, subcategory and category.
+constexpr tUiText kNoItemsNamed = TranslatedText("No items found with the name {name}.");
+constexpr tUiText kNoSubcategoryItems =
+    TranslatedText("No {subcategory} items found in the {category} category.");
+constexpr tUiText kNoCategoryItems = TranslatedText("No items found in the {category} category.");
 constexpr tUiText kDistancePrefix = TranslatedText("Dst: ");
 constexpr tUiText kBearingPrefix = TranslatedText("Brg: ");
 
@@ -322,14 +321,12 @@ void tFindResultsPage::FillList() {
 void tFindResultsPage::_ShowEmptyMessage() {
     tString text;
     if (mValues.nameFilterGiven) {
-        text = UiText(kNoItemsNamed, mLanguage) + mValues.nameFilter + UiText(kNameEnd, mLanguage);
+        text = FillSentence(UiText(kNoItemsNamed, mLanguage), {{"name", mValues.nameFilter}});
     } else if (mValues.subcategoryGiven) {
-        text = UiText(kNo, mLanguage) + tString(" ") + mValues.subcategory +
-               UiText(kItemsFoundIn, mLanguage) + mValues.category +
-               UiText(kCategoryEnd, mLanguage);
+        text = FillSentence(UiText(kNoSubcategoryItems, mLanguage),
+                            {{"subcategory", mValues.subcategory}, {"category", mValues.category}});
     } else {
-        text = UiText(kNo, mLanguage) + UiText(kItemsFoundIn, mLanguage) + mValues.category +
-               UiText(kCategoryEnd, mLanguage);
+        text = FillSentence(UiText(kNoCategoryItems, mLanguage), {{"category", mValues.category}});
     }
     ShowMessageBox(tRefPtr<tWindow>(this), UiText(kErrorTitle, mLanguage), text, kErrorSymbol, 0, 1,
                    0, tString());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/SentenceFields.h"
 #include "base/TextCatalogue.h"
 #include "graphics/engine/Graphics.h"
 #include "graphics/pictures/BuiltinPictures.h"
@@ -10,7 +11,7 @@
 namespace {
 
 constexpr tTextArray kPower = TranslatedText("Power");
-constexpr tTextArray kSecondUpdates = TranslatedText(" second updates");
+constexpr tTextArray kSecondUpdates = TranslatedText("{seconds} second updates");
 constexpr tTextArray kExternalPower = TranslatedText("External Power");
 constexpr int32_t kEvents[] = {1};
 constexpr int32_t kEmptyLevel = 200;
@@ -49,9 +50,10 @@ void tPowerStatusPopup::Paint() {
     services.GetPowerSettings(&power);
     mTitle = tString(kPower[mLanguage]);
     if (power.Mode() != 0) {
+        tString seconds;
+        seconds.AppendInt(power.UpdatePeriod() / 1000);
         mTitle += tString(" - ");
-        mTitle.AppendInt(power.UpdatePeriod() / 1000);
-        mTitle += tString(kSecondUpdates[mLanguage]);
+        mTitle += FillSentence(tString(kSecondUpdates[mLanguage]), {{"seconds", seconds}});
     }
     // The raised frame fills the body, so that nothing the screen showed before stays under
     // the gauge.

@@ -1,5 +1,6 @@
 #include "pages/settings/SystemInfoPage.h"
 
+#include "base/SentenceFields.h"
 #include "base/TestsServer.h"
 #include "base/TextCatalogue.h"
 #include "graphics/controls/NumberEntryControl.h"
@@ -21,8 +22,8 @@ constexpr tLanguageTexts kZeroText = NeutralText("0");
 constexpr tLanguageTexts kTwoText = NeutralText("2");
 constexpr tLanguageTexts kDebugText = TranslatedText("Debug");
 constexpr tLanguageTexts kHeapText = TranslatedText("Heap");
-constexpr tUiText kUsedSuffix = TranslatedText(" Used");
-constexpr tUiText kPeakSuffix = TranslatedText(" Peak");
+constexpr tUiText kUsedCount = TranslatedText("{count} Used");
+constexpr tUiText kPeakCount = TranslatedText("{count} Peak");
 
 using S = tSystemInfoPage;
 // clang-format off
@@ -80,13 +81,12 @@ void tSystemInfoPage::InitControls() {
 
 void tSystemInfoPage::OnControlChanged(int16_t) { SetCpuAccounting(!CpuAccounting()); }
 
-void tSystemInfoPage::_SetLabel(int16_t slot, int32_t value, const tTextArray& suffix) {
+void tSystemInfoPage::_SetLabel(int16_t slot, int32_t value, const tTextArray& sentence) {
     tControl* label = ControlAt(slot);
     if (!label) return;
-    tString text;
-    text.AppendInt(value);
-    text += UiText(suffix, mLanguage);
-    label->SetText(text);
+    tString count;
+    count.AppendInt(value);
+    label->SetText(FillSentence(UiText(sentence, mLanguage), {{"count", count}}));
 }
 
 int32_t tSystemInfoPage::BarHeight(int32_t sample, int32_t scale, int32_t height) {
@@ -97,12 +97,12 @@ int32_t tSystemInfoPage::BarHeight(int32_t sample, int32_t scale, int32_t height
 }
 
 void tSystemInfoPage::Paint() {
-    _SetLabel(kMailUsed, kKernelMessagesInUse, kUsedSuffix);
-    _SetLabel(kMailPeak, kKernelMessagesPeak, kPeakSuffix);
-    _SetLabel(kResUsed, HandlePool().BytesInUse(), kUsedSuffix);
-    _SetLabel(kResPeak, HandlePool().PeakBytes(), kPeakSuffix);
-    _SetLabel(kHeapUsed, MemBytesInUse(), kUsedSuffix);
-    _SetLabel(kHeapPeak, MemPeakBytes(), kPeakSuffix);
+    _SetLabel(kMailUsed, kKernelMessagesInUse, kUsedCount);
+    _SetLabel(kMailPeak, kKernelMessagesPeak, kPeakCount);
+    _SetLabel(kResUsed, HandlePool().BytesInUse(), kUsedCount);
+    _SetLabel(kResPeak, HandlePool().PeakBytes(), kPeakCount);
+    _SetLabel(kHeapUsed, MemBytesInUse(), kUsedCount);
+    _SetLabel(kHeapPeak, MemPeakBytes(), kPeakCount);
     tWindow::Paint();
     _DrawGraph();
 }

@@ -47,7 +47,7 @@ public:
     static int32_t BarHeight(int32_t sample, int32_t scale, int32_t height);
 
 private:
-    void _SetLabel(int16_t slot, int32_t value, const tTextArray& suffix);
+    void _SetLabel(int16_t slot, int32_t value, const tTextArray& sentence);
     void _DrawGraph();
 
     std::unique_ptr<tControl> mSlots[kSlotCount];

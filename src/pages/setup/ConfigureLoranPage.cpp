@@ -1,5 +1,6 @@
 #include "pages/setup/ConfigureLoranPage.h"
 
+#include "base/SentenceFields.h"
 #include "base/TextCatalogue.h"
 #include "gps/coords/LoranChain.h"
 #include "graphics/controls/DropDownControl.h"
@@ -39,8 +40,8 @@ constexpr tUiText kChange = TranslatedText("Change");
 constexpr tUiText kCancel = TranslatedText("Cancel");
 constexpr tUiText kSameStations =
     TranslatedText("The two secondary stations used may not be the same.");
-constexpr tUiText kSecondaryStation = TranslatedText("Secondary station");
-constexpr tUiText kNotInChain = TranslatedText("does not exist for this Loran chain.");
+constexpr tUiText kNotInChain =
+    TranslatedText("Secondary station {station}\ndoes not exist for this Loran chain.");
 constexpr int32_t kErrorSymbol = 71;
 constexpr int16_t kCancelAnswer = 2;
 
@@ -115,8 +116,7 @@ void tConfigureLoranPage::Close() {
             const tString name = station >= 0 && station < kLetterCount
                                      ? UiText(kStationNames[station], mLanguage)
                                      : tString(letter);
-            mError = UiText(kSecondaryStation, mLanguage) + tString(" ") + name + tString("\n") +
-                     UiText(kNotInChain, mLanguage);
+            mError = FillSentence(UiText(kNotInChain, mLanguage), {{"station", name}});
             break;
         }
     }

@@ -6,6 +6,7 @@
 
 namespace {
 
+// The notice is English in every language; its title follows the language.
 constexpr tUiText kNotice = NeutralText("Unrecognized MMC card format");
 
 }  // namespace

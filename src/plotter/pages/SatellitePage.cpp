@@ -31,12 +31,9 @@ constexpr tTextArray kFix2D = TranslatedText("2D Fix");
 constexpr tTextArray kEpe = TranslatedText("EPE:");
 constexpr tTextArray kEpeValue = TranslatedText("16 ft");
 constexpr tTextArray kBurnIn = TranslatedText("GPSBurnintest:  ");
-// The burn-in line ends "Responding" or "Not " + "Responding"; the second form has its own
-// "Responding" so that a language can word it naturally.
-// Translators: followed by "Responding" (its entry "after Not") on the receiver test line.
-constexpr tTextArray kNot = TranslatedText("Not ");
+// The burn-in line ends "Responding" or "Not Responding".
 constexpr tTextArray kResponding = TranslatedText("Responding");
-constexpr tTextArray kRespondingAfterNot = TranslatedText("Responding", "after Not");
+constexpr tTextArray kNotResponding = TranslatedText("Not Responding");
 constexpr tTextArray kWaas = NeutralText("WAAS");
 
 // The popup's rectangle: (0, 20) to (179, 220).
@@ -235,7 +232,7 @@ void tSatellitePage::Paint() {
         if (GpsServer().IsReceiverPresent())
             text += UiText(kResponding, mLanguage);
         else
-            text += UiText(kNot, mLanguage) + UiText(kRespondingAfterNot, mLanguage);
+            text += UiText(kNotResponding, mLanguage);
         mContext.SelectFont(kStateFont);
         mContext.DrawText(mX + width / 2, mY + kMessageY, text, kTextCentreX, 0);
     }

@@ -22,7 +22,7 @@ constexpr const char* kRouteTexts[11] = {
     "|1|\xCC\xE0\xF0\xF8\xF0\xF3\xF2", "Trasa", "Route", "Reitti"};
 constexpr const char* kTrailTexts[11] = {
     "Trail", "Trac\xE9", "Strecke", "Camino", "Traccia", "Spor", "Sp\xE5r",
-    "|1|\xD1\xEB\xE5\xE4", "Stezka", "Spoor", "J\xE4lki"};
+    "|1|\xD2\xF0\xE5\xEA", "Stezka", "Spoor", "J\xE4lki"};
 constexpr const char* kHomeTexts[11] = {
     "Home", "Base", "Home", "Home", "Casa", "Home", "Home",
     "|1|\xC4\xEE\xEC", "Home", "Home", "Koti"};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/SentenceFields.h"
 #include "base/String.h"
 #include "base/TextCatalogue.h"
 #include "windows/registry/WindowManagerTexts.h"
@@ -11,16 +12,14 @@
 inline constexpr tUiText kMarkingNoPosition =
     TranslatedText("The current position has not yet been acquired.");
 inline constexpr tUiText kMarkingCursorSaved =
-    TranslatedText("The cursor position has been saved as ");
+    TranslatedText("The cursor position has been saved as {name}.");
 inline constexpr tUiText kMarkingCurrentSaved =
-    TranslatedText("The current position has been saved as ");
+    TranslatedText("The current position has been saved as {name}.");
 inline constexpr tUiText kMarkingNoticeTitle = TranslatedText("Notice");
 inline constexpr tUiText kMarkingErrorTitle = TranslatedText("Error");
 
-// "The cursor position has been saved as " (or the current position) + name + ".".
+// "The cursor position has been saved as <name>." (or the current position).
 inline tString QuickSaveNotice(bool fromCursor, const tString& name, int32_t language) {
-    tString text = UiText(fromCursor ? kMarkingCursorSaved : kMarkingCurrentSaved, language);
-    text += name;
-    text += tString(".");
-    return text;
+    return FillSentence(UiText(fromCursor ? kMarkingCursorSaved : kMarkingCurrentSaved, language),
+                        {{"name", name}});
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/SentenceFields.h"
 #include "base/TextCatalogue.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/groups/GroupManagerClient.h"
@@ -25,7 +26,7 @@ constexpr int32_t kDownArrow = 9;
 constexpr int32_t kRepeatMs = 200;
 
 // Translators: follows the name of the page whose menu this is ("Map" + " Menu").
-constexpr tUiText kMenuSuffix = TranslatedText(" Menu");
+constexpr tUiText kPageMenuTitle = TranslatedText("{page} Menu");
 
 }  // namespace
 
@@ -96,7 +97,7 @@ void tMenuListWindow::LoadMenu(int32_t menuId) {
             store.GetCurrentGroup(&group);
             store.GetGroupActiveWindow(group, &slot);
             store.GetGroupSlotName(group, slot, &mTitle, &value);
-            mTitle += UiText(kMenuSuffix, mLanguage);
+            mTitle = FillSentence(UiText(kPageMenuTitle, mLanguage), {{"page", mTitle}});
             registrations = server.RegistrationCount();
         } else {
             store.GetGroupSlotName(kMenuGroup, source, &mTitle, &value);

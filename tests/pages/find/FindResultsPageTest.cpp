@@ -12,6 +12,7 @@
 
 #include "base/BaseSettings.h"
 #include "base/Char16.h"
+#include "base/Languages.h"
 #include "base/MagneticModel.h"
 #include "base/StringFormat.h"
 #include "events/generator/EventGenerator.h"
@@ -480,6 +481,54 @@ TEST_F(FindResultsPageTest, TheThreeEmptyResultMessages) {
         AnswerItems({}, true);
         EXPECT_TRUE(Posted("close 1/2038"));
         EXPECT_EQ(BoxText(), c.expected);
+    }
+}
+
+// Each message is a whole sentence in every language, whichever of the name, the subcategory
+// and the category it names: no piece of a sentence hangs where no subcategory was given, and
+// the values stand where the language's grammar puts them.
+TEST_F(FindResultsPageTest, EmptyResultMessagesAreWholeSentencesInEveryLanguage) {
+    tFindResultsValues named = Category("Food");
+    named.nameFilter = tString("Pizza Hut");
+    named.nameFilterGiven = 1;
+    const tFindResultsValues combinations[] = {named, Category("Food", "Pizza"), Category("Food")};
+    const auto message = [this](const tFindResultsValues& values, int32_t language) {
+        mParent->mLanguage = language;
+        Open(values);
+        Drain();
+        AnswerItems({}, true);
+        Drain();
+        return BoxText();
+    };
+    struct tCase {
+        int32_t language;
+        int combination;
+        const char* expected;
+    };
+    const tCase cases[] = {
+        {2, 1, "Fehler: Keine Treffer f\xfcr Pizza in Kategorie Food gefunden."},
+        {2, 2, "Fehler: Keine Treffer in Kategorie Food gefunden."},
+        {1, 2, "Erreur: Aucun \xe9l\xe9ment trouv\xe9 dans la cat\xe9gorie Food."},
+        {10, 0, "Virhe: Ei kohteita nimell\xe4 Pizza Hut."},
+        {10, 1, "Virhe: Alaluokan Pizza kohteita ei l\xf6ytynyt luokasta Food."},
+        {10, 2, "Virhe: Luokasta Food ei l\xf6ytynyt kohteita."},
+    };
+    for (const tCase& c : cases)
+        EXPECT_EQ(message(combinations[c.combination], c.language), c.expected);
+    for (int32_t language = 0; language < kLanguageCount; ++language) {
+        for (const tFindResultsValues& values : combinations) {
+            const std::string text = message(values, language);
+            SCOPED_TRACE("language " + std::to_string(language) + ": " + text);
+            EXPECT_EQ(text.find_first_of("{}"), std::string::npos);
+            EXPECT_EQ(text.find("  "), std::string::npos);
+            EXPECT_EQ(text.find(" ."), std::string::npos);
+            for (const tString* value :
+                 {&values.nameFilter, &values.subcategory, &values.category}) {
+                if (!value->IsEmpty() && (value != &values.category || !values.nameFilterGiven)) {
+                    EXPECT_NE(text.find(Plain(*value)), std::string::npos);
+                }
+            }
+        }
     }
 }
 

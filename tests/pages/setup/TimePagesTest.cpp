@@ -200,6 +200,30 @@ TEST_F(TimePagesTest, AMissingZoneRecordTakesTheRuleOfTheRegion) {
     EXPECT_EQ(StoredChoice(), 6);
 }
 
+// The country of the rule is named in the page's language.
+TEST_F(TimePagesTest, TheRulesCountryIsNamedInThePagesLanguage) {
+    struct tCase {
+        int32_t language;
+        const char* country;
+    };
+    const tCase cases[] = {{0, "United Kingdom"},
+                           {2, "Gro\xDF" "britannien"},
+                           {1, "Royaume-Uni"},
+                           // Russian in its glyph set's code page.
+                           {7, "\xC2\xE5\xEB\xE8\xEA\xEE\xE1\xF0\xE8\xF2\xE0\xED\xE8\xFF"}};
+    for (const tCase& c : cases) {
+        mServices.userSet = true;
+        mServices.clock = Utc(2012, 1, 5, 8);
+        StoreZone(2);
+        tWindowArgs args = Args(tTimeSettingsPage::kKey);
+        args.language = c.language;
+        tRefPtr<tWindow> page = tTimeSettingsPage::Make(args);
+        Open(page);
+        EXPECT_EQ(Text(static_cast<tTimeSettingsPage&>(*page).Status()), c.country) << c.language;
+        mGroupManager->Take();
+    }
+}
+
 TEST_F(TimePagesTest, TheYearListEndsAt2064) {
     const std::pair<int16_t, int16_t> cases[] = {{2012, 12}, {2064, 64}, {2065, 0}};
     for (const auto& [year, selection] : cases) {

@@ -5,13 +5,16 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "FakeMapPagePorts.h"
 #include "base/BaseSettings.h"
+#include "base/Languages.h"
 #include "base/Position.h"
 #include "graphics/pictures/BuiltinPictures.h"
 #include "graphics/raster/RasterFixture.h"
 #include "graphics/text/Font.h"
+#include "graphics/text/TextProbe.h"
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "plotter/fields/DataBoxOverlay.h"
@@ -730,6 +733,47 @@ TEST_F(MapPageBoxesTest, TheBoxesTakeTheBottomOfTheMapAndTheSteerArrowShowsTheGo
         EXPECT_EQ(page.MapBottom(), c.mapBottom);
         EXPECT_EQ(page.ViewSize().mY, c.mapBottom + 1);
         EXPECT_EQ(page.ShowsNavigationBox(), c.goTo);
+        mPage.reset();
+    }
+}
+
+// The "Go to" box: its label, the text cut to a few letters, stands left of the arrow that
+// turns towards the destination. In every language and at every heading a blank column stays
+// between the label's last letter and the arrow.
+TEST_F(MapPageBoxesTest, TheGoToLabelLeavesTheArrowItsRoomInEveryLanguage) {
+    struct tLabels : tTextObserver {
+        tLabels() { SetTextObserver(this); }
+        ~tLabels() override { SetTextObserver(nullptr); }
+        void PaintBegins(const tTextScope&) override {}
+        void TextDrawn(const tDrawnText& text) override { drawn.push_back(text); }
+        std::vector<tDrawnText> drawn;
+    };
+    Boxes({2021});
+    mPorts.navigation.destinationActive = true;
+    mPorts.navigation.navigating = true;
+    mPorts.navigation.distance = 1.0;
+    for (int32_t language = 0; language < kLanguageCount; ++language) {
+        tMapPage& page = Open();
+        page.mLanguage = language;
+        const tString label = tMapPage::GoToLabel(language, 0);
+        for (int32_t heading = 0; heading < 360; heading += 5) {
+            SCOPED_TRACE("language " + std::to_string(language) + ", heading " +
+                         std::to_string(heading) + ": " + Text(label));
+            mPorts.navigation.bearingTo = heading * kDegree;
+            page.OnEvent(tMapPage::kNavigationEvent);
+            Clear();
+            tLabels labels;
+            page.Paint();
+            const auto drawn =
+                std::find_if(labels.drawn.begin(), labels.drawn.end(),
+                             [&label](const tDrawnText& d) { return d.text == label; });
+            ASSERT_NE(drawn, labels.drawn.end());
+            ASSERT_EQ(drawn->lines.size(), 1u);
+            const tScreenRect ink = drawn->lines.front();
+            const int background = Pixel(ink.right + 1, ink.top - 1);
+            for (int y = ink.top; y <= ink.bottom; ++y)
+                EXPECT_EQ(Pixel(ink.right + 1, y), background) << "row " << y;
+        }
         mPage.reset();
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/BaseSettings.h"
+#include "base/Languages.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -237,6 +238,38 @@ TEST_F(CurrentPageTest, SpeedUnits) {
         EXPECT_EQ(Label(4), c.scale);
         mPush = nullptr;
         mPage = nullptr;
+    }
+}
+
+// A slack's time and its ebb or flood word stand on one line of its box in every language, as
+// the English ones do, with the 12-hour clock's times of one-digit hours. (Two-digit hours
+// and "AM" or "PM" leave no room for the word even in English.)
+TEST_F(CurrentPageTest, SlackTextsFitTheirBoxesInEveryLanguage) {
+    SetUnits(1, 0, 1);
+    const std::vector<tCurrentEvent> days[] = {
+        {{K::kSlackBeforeEbb, 0.0f, 45.0f, _At(1, 58)},
+         {K::kSlackBeforeFlood, 0.0f, 45.0f, _At(8, 48)},
+         {K::kSlackBeforeEbb, 0.0f, 45.0f, _At(13, 58)},
+         {K::kSlackBeforeFlood, 0.0f, 45.0f, _At(20, 48)}},
+        {{K::kSlackBeforeFlood, 0.0f, 45.0f, _At(1, 58)},
+         {K::kSlackBeforeEbb, 0.0f, 45.0f, _At(8, 48)},
+         {K::kSlackBeforeFlood, 0.0f, 45.0f, _At(13, 58)},
+         {K::kSlackBeforeEbb, 0.0f, 45.0f, _At(20, 48)}}};
+    for (int32_t language = 0; language < kLanguageCount; ++language) {
+        mParent->mLanguage = language;
+        for (const std::vector<tCurrentEvent>& day : days) {
+            Build();
+            Answer(day);
+            for (int16_t slot : tCurrentPage::kSlackSlots) {
+                const tControl* control = Page().ControlAt(slot);
+                ASSERT_NE(control, nullptr);
+                const std::string text = _Text(control->mCaption);
+                EXPECT_EQ(text.find('\n'), std::string::npos) << language << ": " << text;
+                EXPECT_EQ(control->mFont, 8) << language << ": " << text;
+            }
+            mPush = nullptr;
+            mPage = nullptr;
+        }
     }
 }
 

@@ -1,0 +1,139 @@
+// The gallery's text-fit check on drawings made for it: a text under a drop-down's arrow, a text
+// touching a line or another text along its line, and the marks it leaves alone (a blank pixel
+// between, a frame's edge the fill of its caption gap covers, a ring or picture behind a text).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TextFitCheck.h"
+#include "graphics/controls/DropDownControl.h"
+#include "windows/base/WindowTestSupport.h"
+
+namespace {
+
+class TextFitCheckTest : public windowtest::tWindowTest {
+protected:
+    void SetUp() override {
+        tWindowTest::SetUp();
+        mWindow = MakeRef<tWindow>(tWindowKey{kCategoryPage, 2032}, tWindowRect{0, 0, 180, 240}, 1,
+                                   kNoMailbox, &mMutex, mContext, nullptr, 0);
+        mContext.SelectFont(kFont);
+    }
+    void TearDown() override {
+        mWindow = nullptr;
+        tWindowTest::TearDown();
+    }
+
+    // The findings of one paint of the window's control slot.
+    std::vector<tTextFinding> Check(const std::function<void()>& draw) {
+        tTextFitCheck check;
+        const tTextScope scope{mWindow.Get(), kCategoryPage, 2032, 0, 7};
+        tTextScopeGuard guard(scope);
+        check.PaintBegins(scope);
+        draw();
+        return check.Findings();
+    }
+    // The glyph box of a text drawn at the point, as the drawing engine reports it.
+    tScreenRect Ink(int32_t x, int32_t y, const char* text) {
+        struct tFirst : tTextObserver {
+            tFirst() { SetTextObserver(this); }
+            ~tFirst() override { SetTextObserver(nullptr); }
+            void PaintBegins(const tTextScope&) override {}
+            void TextDrawn(const tDrawnText& d) override { ink = d.lines.front(); }
+            tScreenRect ink{};
+        } first;
+        mContext.DrawText(x, y, tString(text), kTextTopAtY, 0);
+        return first.ink;
+    }
+    static std::string Kinds(const std::vector<tTextFinding>& findings) {
+        std::string kinds;
+        for (const tTextFinding& f : findings)
+            kinds += std::string(kinds.empty() ? "" : " ") + f.KindName();
+        return kinds;
+    }
+
+    static constexpr int32_t kFont = 11;
+    tRefPtr<tWindow> mWindow;
+};
+
+// A drop-down's value shares its box with the arrow: a value that reaches under the arrow's box
+// meets it, though the value's clip holds it whole.
+TEST_F(TextFitCheckTest, AValueUnderTheDropDownsArrowMeetsIt) {
+    for (const auto& [value, meets] : {std::pair{"May", false}, std::pair{"September", true}}) {
+        tDropDownControl box({6, 20}, {71, 37}, mContext);
+        box.SetFont(10);
+        box.SetValueFont(10);
+        box.AddItem(tString(value));
+        box.SetSelection(0);
+        const std::string kinds = Kinds(Check([&box] { box.Paint(true); }));
+        EXPECT_EQ(kinds.find("mark") != std::string::npos, meets) << value << ": " << kinds;
+        if (!meets) {
+            EXPECT_EQ(kinds, "") << value;
+        }
+    }
+}
+
+// Along its line a text keeps one blank pixel from a line, a frame's edge, a symbol or another
+// text; above and below it may stand on a rule.
+TEST_F(TextFitCheckTest, ATextKeepsABlankPixelAlongItsLine) {
+    const tScreenRect ink = Ink(20, 40, "Err:");
+    const auto right = [&ink](int gap) { return ink.right + 1 + gap; };
+    struct tCase {
+        const char* what;
+        std::function<void(tDrawingContext&)> mark;
+        const char* kinds;
+    };
+    const tCase cases[] = {
+        {"line after a blank", [&](tDrawingContext& c) { c.DrawVLine(right(1), 30, 60); }, ""},
+        {"line touching", [&](tDrawingContext& c) { c.DrawVLine(right(0), 30, 60); }, "mark"},
+        {"line through", [&](tDrawingContext& c) { c.DrawVLine(ink.left + 2, 30, 60); }, "mark"},
+        {"rule under it", [&](tDrawingContext& c) { c.DrawHLine(0, ink.bottom + 1, 170); }, ""},
+        {"frame touching", [&](tDrawingContext& c) { c.DrawBox(right(0), 30, 90, 60, 14, 0); },
+         "mark"},
+        {"text after a blank",
+         [&](tDrawingContext& c) { c.DrawText(right(1), 40, tString("---"), kTextTopAtY, 0); }, ""},
+    };
+    for (const tCase& c : cases) {
+        const auto findings = Check([&] {
+            mContext.DrawText(20, 40, tString("Err:"), kTextTopAtY, 0);
+            c.mark(mContext);
+        });
+        EXPECT_EQ(Kinds(findings), c.kinds) << c.what;
+    }
+    // Another text right after the last glyph touches it; a text drawn over it lies over it.
+    const tScreenRect dashes = Ink(100, 100, "---");
+    const int32_t touching = right(0) - (dashes.left - 100);
+    EXPECT_EQ(Kinds(Check([&] {
+                  mContext.DrawText(20, 40, tString("Err:"), kTextTopAtY, 0);
+                  mContext.DrawText(touching, 40, tString("---"), kTextTopAtY, 0);
+              })),
+              "touch");
+}
+
+// What lies behind a text or is covered before it is seen is no mark against it: a frame's edge
+// whose part under a caption a fill covers, a ring around the text, a picture holding it.
+TEST_F(TextFitCheckTest, MarksBehindOrCoveredLeaveATextAlone) {
+    const tScreenRect ink = Ink(20, 40, "Mail");
+    EXPECT_EQ(Kinds(Check([&] {
+                  mContext.DrawBox(10, ink.top + 3, 120, 90, 12, 0);
+                  mContext.DrawBox(ink.left - 1, ink.top + 3, ink.right + 1, ink.top + 5, 0, 0);
+                  mContext.DrawText(20, 40, tString("Mail"), kTextTopAtY, 0);
+              })),
+              "");
+    EXPECT_EQ(Kinds(Check([&] {
+                  mContext.DrawCircle((ink.left + ink.right) / 2, (ink.top + ink.bottom) / 2, 40,
+                                      0);
+                  mContext.DrawText(20, 40, tString("Mail"), kTextTopAtY, 0);
+              })),
+              "");
+    // The same ring drawn through the text meets it.
+    EXPECT_EQ(Kinds(Check([&] {
+                  mContext.DrawCircle(ink.left - 6, (ink.top + ink.bottom) / 2, 10, 0);
+                  mContext.DrawText(20, 40, tString("Mail"), kTextTopAtY, 0);
+              })),
+              "mark");
+}
+
+}  // namespace
