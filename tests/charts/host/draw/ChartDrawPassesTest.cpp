@@ -551,6 +551,27 @@ TEST_F(ChartPicks, StationsByTheirScreenPoints) {
     EXPECT_FALSE(Pick(*job, 90, 89, 3).found);
 }
 
+// A view finer than the cell (two pixels a stored unit) picks the same stations at their
+// enlarged places: the stream and the port twice as far from the tide station at the centre.
+TEST_F(ChartPicks, AnEnlargedViewPicksItsStationsToo) {
+    SetCategories(true);
+    mRig.LoadChart("Stations.001", StationChart(1024));
+    tRefPtr<tMapDrawJob> job = Job({}, 0, kStationCellPixel * 512 / 1024 / 2);
+    ASSERT_TRUE(Host().PrepareView(*job));
+    EXPECT_EQ(Host().ViewState(0).mCoarse, 1);
+    const struct {
+        int32_t x, y, kind;
+    } kCases[] = {{91, 118, tMapItem::kTideStation},
+                  {150, 120, tMapItem::kCurrentStation},
+                  {30 + 12, 119 - 12, 5}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.x);
+        const tChartHost::tPickResult pick = Pick(*job, c.x, c.y, 4);
+        ASSERT_TRUE(pick.found);
+        EXPECT_EQ(pick.kind, c.kind);
+    }
+}
+
 TEST_F(ChartPicks, PortInformationOnlyForAPort) {
     SetCategories(true);
     mRig.LoadChart("Stations.001", StationChart(1024, true));
