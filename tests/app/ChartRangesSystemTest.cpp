@@ -3,7 +3,9 @@
 // - the plain chart zoomed in past its finest cell (ZIN from the cell's own scale): the cell is
 //   drawn enlarged, with the island's land and the water around it at their greys;
 // - the cell-indexed chart at its own scale: the light's flare and the red can buoy are drawn
-//   at their points, every pixel of their pictures.
+//   at their points, every pixel of their pictures;
+// - the cell-indexed chart at "Low" detail, at its own scale and zoomed in past its cell: the
+//   water of its depth areas shaded, the island's land white.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +45,10 @@ enum : int {
 
 constexpr uint8_t kWater = 11;  // the plain chart's water and land, the colour setting clear
 constexpr uint8_t kLand = 15;
+constexpr uint8_t kShallow = 14;       // the indexed chart's shallow water at "Low" detail
+constexpr uint8_t kIndexedWhite = 15;  // its land and deep water
+constexpr int32_t kLowDetail = 1;
+constexpr int32_t kMediumDetail = 2;
 
 // A grey expected on the LCD at a point given from the spot, in metres east and north.
 struct tGreyProbe {
@@ -65,11 +71,13 @@ struct tChartCase {
     double range;               // metres across the map, stored before the chart is chosen
     const char* keys;           // pressed once the map shows the chart
     double finerThan;           // metres a pixel the view must be below; 0: any
+    int32_t detail;             // the map data choice's detail
     std::vector<tGreyProbe> greys;
     std::vector<tSymbolProbe> symbols;
 };
 
 tMercatorPoint _OnTheIsland() { return sampledata::SpotPoint(sampledata::kChartIsland); }
+tMercatorPoint _AtTheLight() { return sampledata::SpotPoint(sampledata::kChartLight); }
 
 // HARBOUR.001's finest cell stores 10 km in 1024 units, about 9.8 m a unit; its scale is the
 // chart's at 1750 m across, and ZIN steps to half of it. Standing on Gull Island, the land about
@@ -79,15 +87,29 @@ tMercatorPoint _OnTheIsland() { return sampledata::SpotPoint(sampledata::kChartI
 // left of and above it. The green light stands on no aid (flare image 4 of set 24), its
 // characteristic written right of the flare; the red can buoy is a lateral buoy at this large
 // scale (image 15 of set 20).
+// At "Low" detail the indexed chart shades its depth areas shallower than 20 m (the ring of 5 to
+// 20 m round the island); the deep water beyond the ring and the land stay white. Standing at
+// the light on the island's west point, the land lies east and south-east of it, the ring west and
+// north, the deep water farther west. Two ZIN steps from 1750 m across give about 2.4 m a pixel,
+// finer than the cell's 4.9 m a unit.
 // clang-format off
 const tChartCase kCases[] = {
-    {"enlarged plain chart", sampledata::kPlainChart, _OnTheIsland, 1750.0, "Z", 9.0,
+    {"enlarged plain chart", sampledata::kPlainChart, _OnTheIsland, 1750.0, "Z", 9.0, kMediumDetail,
      {{-120, 100, kLand}, {120, -100, kLand}, {-120, -100, kLand}, {0, 430, kWater},
       {0, -480, kWater}},
      {}},
     {"lights and buoys", sampledata::kIndexedChart, sampledata::Place, 1750.0, "", 0.0,
+     kMediumDetail,
      {},
      {{sampledata::kChartLight, 24, 4}, {sampledata::kChartBuoy, 20, 15}}},
+    {"shaded depth areas", sampledata::kIndexedChart, _AtTheLight, 1750.0, "", 0.0, kLowDetail,
+     {{150, -60, kIndexedWhite}, {-150, 60, kShallow}, {0, 400, kShallow},
+      {-600, 200, kIndexedWhite}},
+     {}},
+    {"enlarged indexed chart", sampledata::kIndexedChart, _AtTheLight, 1750.0, "ZZ", 3.0,
+     kLowDetail,
+     {{150, -60, kIndexedWhite}, {-150, 60, kShallow}},
+     {}},
 };
 // clang-format on
 
@@ -109,6 +131,7 @@ void _StandOnTheSpot(int32_t) {
     LoadMapDataChoice(nullptr, 0, &choice);
     choice.mapKind = kMapKindVectorCharts;
     choice.chartName = tString();
+    choice.earthMapDetail = c.detail;
     SaveMapDataChoice(nullptr, 0, choice);
     tMapDatabaseClient().PostRescanMaps();
     tGroupManagerClient().PostRefreshDisplay();
@@ -294,3 +317,7 @@ TEST(ChartRangesSystem, APlainChartZoomedInPastItsFinestCellIsDrawnEnlarged) {
 }
 
 TEST(ChartRangesSystem, TheIndexedChartShowsItsLightAndBuoy) { _RunCase(kCases[1]); }
+
+TEST(ChartRangesSystem, TheIndexedChartShadesItsDepthAreasAtLowDetail) { _RunCase(kCases[2]); }
+
+TEST(ChartRangesSystem, TheIndexedChartZoomedInPastItsCellIsDrawnEnlarged) { _RunCase(kCases[3]); }
