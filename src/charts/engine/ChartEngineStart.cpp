@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "charts/engine/layers/ChartLayerWalk.h"
+#include "charts/engine/raster/ChartRaster.h"
 #include "charts/engine/view/ChartViewSelect.h"
 
 namespace {
@@ -25,13 +26,17 @@ void _SetArea(tChartEngineContext& context, int32_t width, int32_t height) {
 
 }  // namespace
 
+// Either start also fills the engine's own area patterns and symbol sets, from which the
+// presentation draws its fills, lights and aids.
 tChartStatus ChartEngineInit(tChartEngineContext& context, int32_t width, int32_t height) {
+    RegisterBuiltInRasterData();
     _ClearView(context.mView);
     _SetArea(context, width, height);
     return kChartSuccess;
 }
 
 tChartStatus ChartEngineInitIndexed(tChartEngineContext& context, int32_t width, int32_t height) {
+    RegisterBuiltInRasterData();
     _ClearView(context.mIndexedView.mView);
     context.mIndexedView.mResolution = tCellResolution{};
     // The plain record stays cleared too: the host reads its chart handle for both formats.

@@ -54,7 +54,7 @@ struct tChartViewState {
     };
     uint8_t mCategories[8] = {};
     uint8_t mShown = 0;   // pass 0 found a cell: the chart replaces the map layers
-    uint8_t mCoarse = 0;  // the view's zoom is below the cell's resolution
+    uint8_t mCoarse = 0;  // the view is finer than the cell's stored units: drawn enlarged
     tRefPtr<tLightLabelTable> mLabels;
     // What the passes read of the view's map data choice.
     int32_t mDetail = 0;

@@ -29,10 +29,11 @@ constexpr int32_t kCoastlineList = 1;
 constexpr int32_t kPointItemKind = 2;
 constexpr int32_t kNavAidKind = 3;
 // The light characteristics of an indexed chart: in the small chart font, key colour white,
-// starting to the right of the light's flare and centred on its height.
+// starting to the right of the light's flare (the flares of set 24 are 18 pixels wide and reach
+// right of the light) and centred on its height.
 constexpr int32_t kLightTextFont = 1;
 constexpr int32_t kRasterWhite = 15;
-constexpr int32_t kLightTextDx = 8;
+constexpr int32_t kLightTextDx = 18;
 constexpr int32_t kLightTextDy = 3;
 
 int32_t _Sign(int32_t v) { return (v > 0) - (v < 0); }

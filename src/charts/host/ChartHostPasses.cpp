@@ -277,6 +277,8 @@ bool tChartHost::SelectViewCell() {
     ChartEngineRotationReset(context->mRotation);
     ChartEngineRotationSetCentre(context->mRotation, cx, cy);
     ChartEngineRotationSetAngle(context->mRotation, mJob->mView.mRotation);
+    // A view finer than the cell's stored units (the chart's zoom steps there past its finest
+    // cell) draws the cell enlarged, like any other view of it.
     state.mCoarse = view->mCell.mResolutionShift > view->mZoom ? 1 : 0;
     if (plain) {
         const int32_t rows = mJob->mView.mScreenSize.mY;
@@ -295,7 +297,7 @@ bool tChartHost::SelectViewCell() {
 void tChartHost::DrawCoverage() {
     ResetRasterState();
     tChartEngineContext* context = _DrawContext();
-    if (context == nullptr || _View().mCoarse) return;
+    if (context == nullptr) return;
     const bool plain = _Plain();
     const tChartViewRecord& view = plain ? context->mView : context->mIndexedView.mView;
     const tChartCell& cell = view.mCell;
@@ -426,7 +428,7 @@ void tChartHost::DrawChartLayers() {
     }
     SetEngineDrawRaster(nullptr);
     const tChartViewState& state = _View();
-    if (!state.mCoarse && state.mCategories[tChartViewState::kNavAids]) DrawLightTexts();
+    if (state.mCategories[tChartViewState::kNavAids]) DrawLightTexts();
     CopyRasterToSurface();
     if (state.mCategories[tChartViewState::kPorts] ||
         state.mCategories[tChartViewState::kTidesCurrents])
@@ -435,8 +437,8 @@ void tChartHost::DrawChartLayers() {
 
 void tChartHost::DrawChartAreas() {
     tChartViewState& state = _View();
-    if (state.mCoarse || !state.mCategories[tChartViewState::kCoastline]) {
-        if (!state.mCoarse && state.mCategories[tChartViewState::kNavAids]) CollectLightLabels();
+    if (!state.mCategories[tChartViewState::kCoastline]) {
+        if (state.mCategories[tChartViewState::kNavAids]) CollectLightLabels();
         return;
     }
     ResetRasterState();
@@ -452,7 +454,7 @@ void tChartHost::DrawChartAreas() {
 
 void tChartHost::DrawChartLines() {
     const tChartViewState& state = _View();
-    if (!state.mCoarse && state.mCategories[tChartViewState::kDepthContours]) {
+    if (state.mCategories[tChartViewState::kDepthContours]) {
         ResetRasterState();
         constexpr int32_t kLists[3] = {17, 18, 19};
         for (int32_t list : kLists) {
@@ -468,7 +470,7 @@ void tChartHost::DrawChartLines() {
 
 void tChartHost::DrawChartSymbols() {
     const tChartViewState& state = _View();
-    if (!state.mCoarse && state.mCategories[tChartViewState::kText]) {
+    if (state.mCategories[tChartViewState::kText]) {
         ResetRasterState();
         RasterSetColor(mOffScreen, 0);
         RasterSetTransparent(mOffScreen, 1, 15);
@@ -481,7 +483,6 @@ void tChartHost::DrawChartSymbols() {
 
 void tChartHost::DrawChartObjects() {
     const tChartViewState& state = _View();
-    if (state.mCoarse) return;
     if (state.mCategories[tChartViewState::kNavAids]) DrawLightLabels();
     if (state.mCategories[tChartViewState::kPorts] ||
         state.mCategories[tChartViewState::kTidesCurrents])

@@ -522,6 +522,8 @@ tMercatorPoint SpotPoint(tSpot spot) {
             return _At(kGullTideAt);
         case kChartStream:
             return _At(kStreamAt);
+        case kChartIsland:
+            return _At(kIslandSeed);
         case kChartLight:
             return _At(kLightAt);
         case kChartBuoy:

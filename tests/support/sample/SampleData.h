@@ -34,7 +34,7 @@ inline constexpr char kIndexedChart[] = "APPROACH.NV2";
 // Where a map folder (and a card) keeps its charts.
 inline constexpr char kChartFolder[] = "SeaChart/Charts";
 
-// Things on the maps and charts that a walk puts the map cursor on.
+// Things on the maps and charts that a walk puts the map cursor on or stands the unit on.
 enum tSpot {
     kTideStation,     // "Harbor Entrance", PLACES.QV7
     kCurrentStation,  // "Channel Narrows", PLACES.QV7
@@ -42,6 +42,7 @@ enum tSpot {
     kChartPort,       // "Kestrel Harbour", HARBOUR.001
     kChartTide,       // "Gull Island", HARBOUR.001
     kChartStream,     // "Harbour Mouth", HARBOUR.001
+    kChartIsland,     // the middle of Gull Island's land, both charts
     kChartLight,      // the light on the point, APPROACH.NV2
     kChartBuoy,       // the red buoy, APPROACH.NV2
 };

@@ -386,8 +386,7 @@ void tChartHost::GetObjectInfo(tMapDrawJob& job, const tMercatorPoint& point, in
     tChartEngineContext* context = ContextAt(kPickContext);
     const int16_t viewIndex = job.mViewIndex >= 0 && job.mViewIndex < kViews ? job.mViewIndex : 0;
     const bool plain = context == nullptr || context->mFormatKind != kChartFormatIndexed;
-    if (context != nullptr && !(plain && mViews[viewIndex].mCoarse) &&
-        _PreparePickContext(*context, job)) {
+    if (context != nullptr && _PreparePickContext(*context, job)) {
         tRefPtr<tMapItem> best;
         tString name;
         int32_t bestDistance = radius * radius;

@@ -60,7 +60,6 @@ void tChartHost::DrawChartStations() {
     if (context == nullptr || !mJob) return;
     const tChartViewState& view = _View();
     const bool plain = _Plain();
-    if (plain && view.mCoarse) return;
     tChartPoint centre;
     int32_t cx = 0, cy = 0, sx = 0, sy = 0;
     if (!_ViewCentre(&centre, &cx, &cy, &sx, &sy)) return;

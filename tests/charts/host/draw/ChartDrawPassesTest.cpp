@@ -9,6 +9,9 @@
 #include "../../stations/FourConstituentFixture.h"
 #include "base/Char16.h"
 #include "base/Position.h"
+#include "charts/engine/draw/PointSymbols.h"
+#include "charts/engine/raster/ChartRaster.h"
+#include "charts/engine/raster/SymbolPictures.h"
 #include "charts/host/ChartHost.h"
 #include "charts/host/draw/ChartMercator.h"
 #include "charts/host/draw/LightLabel.h"
@@ -221,6 +224,35 @@ TEST_F(ChartDrawPasses, PlainChartDrawsCoverageCoastLandContoursAndSoundings) {
         for (int32_t c = 0; c < kWidth; ++c)
             hash = (hash ^ static_cast<uint32_t>(SurfacePixel(surface, c, r))) * 16777619u;
     EXPECT_EQ(hash, 1414251975u);
+}
+
+// The chart's zoom steps past its finest cell: views finer than the cell's stored units draw the
+// cell enlarged, two and four screen pixels a stored unit, with its water, land and coastline.
+TEST_F(ChartDrawPasses, ViewsFinerThanTheCellShowItEnlarged) {
+    Load();
+    struct tPoint {
+        int32_t column, row, grey;
+    };
+    const struct {
+        int32_t enlarged;  // screen pixels a stored unit
+        std::vector<tPoint> points;
+    } kCases[] = {
+        // The island's top edge (stored y 298) lies 42 units above the centre: at row 35, with
+        // water above it.
+        {2, {{90, 119, 15}, {90, 35, 0}, {90, 34, 11}, {90, 36, 15}, {90, 20, 11}, {5, 5, 11}}},
+        // Only land: the ring lies 56 units left and 42 above the centre.
+        {4, {{90, 119, 15}, {5, 5, 15}, {175, 235, 15}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.enlarged);
+        tRefPtr<tMapDrawJob> job = Job({}, 0, kPixelMetres / c.enlarged);
+        ASSERT_TRUE(Host().PrepareView(*job));
+        EXPECT_EQ(Host().ViewState(0).mCoarse, 1);
+        DrawAll(*job);
+        for (const tPoint& p : c.points)
+            EXPECT_EQ(SurfacePixel(Surface(*job), p.column, p.row), p.grey)
+                << p.column << ", " << p.row;
+    }
 }
 
 TEST_F(ChartDrawPasses, LandColourFollowsTheColourSetting) {
@@ -519,6 +551,27 @@ TEST_F(ChartPicks, StationsByTheirScreenPoints) {
     EXPECT_FALSE(Pick(*job, 90, 89, 3).found);
 }
 
+// A view finer than the cell (two pixels a stored unit) picks the same stations at their
+// enlarged places: the stream and the port twice as far from the tide station at the centre.
+TEST_F(ChartPicks, AnEnlargedViewPicksItsStationsToo) {
+    SetCategories(true);
+    mRig.LoadChart("Stations.001", StationChart(1024));
+    tRefPtr<tMapDrawJob> job = Job({}, 0, kStationCellPixel * 512 / 1024 / 2);
+    ASSERT_TRUE(Host().PrepareView(*job));
+    EXPECT_EQ(Host().ViewState(0).mCoarse, 1);
+    const struct {
+        int32_t x, y, kind;
+    } kCases[] = {{91, 118, tMapItem::kTideStation},
+                  {150, 120, tMapItem::kCurrentStation},
+                  {30 + 12, 119 - 12, 5}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.x);
+        const tChartHost::tPickResult pick = Pick(*job, c.x, c.y, 4);
+        ASSERT_TRUE(pick.found);
+        EXPECT_EQ(pick.kind, c.kind);
+    }
+}
+
 TEST_F(ChartPicks, PortInformationOnlyForAPort) {
     SetCategories(true);
     mRig.LoadChart("Stations.001", StationChart(1024, true));
@@ -633,8 +686,8 @@ TEST_F(IndexedChartPasses, TheWholeChartPassFillsTheOptionsAndRegistersTheFonts)
         EXPECT_EQ(options.fastLines, 0);
         EXPECT_NE(options.areaMask, nullptr);
         EXPECT_EQ(Host().ChartFormatFlag(2), 1u);
-        // The pass copies the engine's raster (here the background of a coarse view) into the
-        // job's surface.
+        // The pass copies the engine's raster (here of a view finer than the cell's stored
+        // units) into the job's surface.
         EXPECT_NE(SurfacePixel(Surface(*job), 90, 119), kBlank);
     }
     for (int32_t slot : {9, 10, 11}) {
@@ -649,24 +702,39 @@ TEST_F(IndexedChartPasses, TheWholeChartPassFillsTheOptionsAndRegistersTheFonts)
 
 namespace {
 
+constexpr uint8_t kLightsAndAidsKind = 88;
+
 // An indexed chart of one cell of 20 km (4096 stored units, so a stored unit is a pixel at
 // 20000 / 4096 metres a pixel) with a light 30 units east of its centre, whose abbreviated
-// characteristic is the text set's key 12 when it has one.
-std::vector<uint8_t> LightChart(bool withCharacteristic) {
+// characteristic is the text set's key 12 when it has one. In a layer of the navigation aids'
+// kind (88) the light is green and a red can buoy lies 30 units west of the centre; in a layer
+// of kind 4 the red light stands alone and no symbol is drawn.
+std::vector<uint8_t> LightChart(bool withCharacteristic, uint8_t layerKind = 4) {
     constexpr uint8_t kLIGHTS = 71;
+    constexpr uint8_t kBOYLAT = 14;
     constexpr int32_t kCOLOUR = 72;
     constexpr int32_t kAbrchr = 152;
+    constexpr uint8_t kRed = 3, kGreen = 4, kCan = 2;
     tObjectCellSpec cell;
     cell.cell.xMin = cell.cell.yMin = -10000;
     cell.cell.xMax = cell.cell.yMax = 10000;
     cell.cell.scaleUnit = 4096;
+    const bool aids = layerKind == kLightsAndAidsKind;
     tFixturePoint light;
     light.cls = kLIGHTS;
     light.x = 2048 + 30;
     light.y = 2048;
-    light.attributes = {{kCOLOUR, AttributeCounted({3})}};
+    light.attributes = {{kCOLOUR, AttributeCounted({aids ? kGreen : kRed})}};
     if (withCharacteristic) light.attributes.push_back({kAbrchr, AttributeScalar('T', 12)});
-    cell.points = {{4, 0, 0, {light}}};
+    tFixturePoint buoy;
+    buoy.cls = kBOYLAT;
+    buoy.x = 2048 - 30;
+    buoy.y = 2048;
+    buoy.attributes = {{kCOLOUR, AttributeCounted({kRed})},
+                       {kAttrBOYSHP, AttributeScalar('E', kCan)}};
+    cell.points = {
+        {layerKind, 0, 0,
+         aids ? std::vector<tFixturePoint>{buoy, light} : std::vector<tFixturePoint>{light}}};
     tIndexedChartSpec spec;
     tTextSetSpec english;
     english.ranges = {{10, 19, {{12, NarrowText("Fl R 4s")}}}};
@@ -676,10 +744,12 @@ std::vector<uint8_t> LightChart(bool withCharacteristic) {
 
 class IndexedLightTexts : public ChartDrawPasses {
 protected:
-    // The chart drawn whole in a view centred on the cell, a stored unit a pixel: the picture.
-    std::vector<int32_t> Drawn(bool withCharacteristic) {
-        mRig.LoadChart("Lights.nv2", LightChart(withCharacteristic));
-        tRefPtr<tMapDrawJob> job = Job({0, 0}, 0, 20000.0 / 4096);
+    // The chart drawn whole in a view centred on the cell, a stored unit enlarged times a
+    // pixel: the picture.
+    std::vector<int32_t> Drawn(bool withCharacteristic, uint8_t layerKind = 4,
+                               int32_t enlarged = 1) {
+        mRig.LoadChart("Lights.nv2", LightChart(withCharacteristic, layerKind));
+        tRefPtr<tMapDrawJob> job = Job({0, 0}, 0, 20000.0 / 4096 / enlarged);
         EXPECT_TRUE(Host().PrepareView(*job));
         Host().DrawChartPass(tChartHostLinks::kFullChart, *job);
         std::vector<int32_t> pixels;
@@ -710,6 +780,64 @@ TEST_F(IndexedLightTexts, TheCharacteristicIsWrittenRightOfItsLightWithTheNaviga
     // The light texts follow the navigation aids category.
     SetCategories(true, "Nav Aids");
     EXPECT_EQ(Drawn(true), Drawn(false));
+}
+
+// A view finer than the cell shows the characteristic too, right of the light 60 pixels east of
+// the centre.
+TEST_F(IndexedLightTexts, AnEnlargedViewWritesTheCharacteristicToo) {
+    const std::vector<int32_t> plain = Drawn(false, 4, 2);
+    const std::vector<int32_t> labelled = Drawn(true, 4, 2);
+    int32_t changed = 0, left = kWidth, right = -1;
+    for (int32_t r = 0; r < kHeight; ++r)
+        for (int32_t c = 0; c < kWidth; ++c) {
+            if (plain[r * kWidth + c] == labelled[r * kWidth + c]) continue;
+            ++changed;
+            left = std::min(left, c), right = std::max(right, c);
+            EXPECT_NEAR(r, 119, 12) << c;
+        }
+    ASSERT_GT(changed, 10);
+    EXPECT_GE(left, 150 + 8);
+    EXPECT_LE(right, kWidth - 1);
+}
+
+// The pixels of a built-in symbol image that the picture does not show with the image's hot spot
+// on screen point (column, row); -1 for an image the set does not hold.
+int32_t SymbolMisses(const std::vector<int32_t>& picture, uint8_t set, uint8_t image,
+                     int32_t column, int32_t row) {
+    tBuiltInSymbolSet s;
+    if (!BuiltInSymbolSetOf(set, &s) || image >= s.images) return -1;
+    constexpr uint8_t kKey = 7;  // the images' transparent grey
+    const tSymbolHotSpot hot = BuiltInHotSpot(set, image);
+    const uint8_t* data = BuiltInSymbolData(set) + static_cast<size_t>(image) * s.bytesPerImage;
+    int32_t misses = 0;
+    for (int32_t j = 0; j < s.height; ++j) {
+        for (int32_t i = 0; i < s.width; ++i) {
+            const uint8_t byte = data[j * s.bytesPerRow + i / 2];
+            const uint8_t grey = i % 2 == 0 ? byte >> 4 : byte & 0xF;
+            if (grey == kKey) continue;
+            // Image rows run upwards from the bottom one; screen rows downwards.
+            const int32_t c = column - hot.dx + i, r = row + hot.dy - j;
+            if (c < 0 || c >= kWidth || r < 0 || r >= kHeight) return -1;
+            misses += picture[r * kWidth + c] != grey;
+        }
+    }
+    return misses;
+}
+
+// The engine's own symbol sets come with its start: a unit that draws a chart first shows the
+// green light's flare (set 24, image 4: a light of neither red nor yellow on no aid) and the red
+// can buoy (set 20, image 15 at this large scale) at their points, 30 pixels either side of the
+// centre, whole, also with the light's characteristic written beside the flare.
+TEST_F(IndexedLightTexts, TheEngineStartBringsTheSymbolsOfLightsAndBuoys) {
+    for (bool withCharacteristic : {false, true}) {
+        SCOPED_TRACE(withCharacteristic);
+        // The registry as a fresh unit has it, before any engine start.
+        tChartRaster none{};
+        for (uint8_t set = 20; set <= 27; ++set) RegisterSymbolSet(none, nullptr, set, 0, 0, 0);
+        const std::vector<int32_t> picture = Drawn(withCharacteristic, kLightsAndAidsKind);
+        EXPECT_EQ(SymbolMisses(picture, 24, 4, 90 + 30, 119), 0);
+        EXPECT_EQ(SymbolMisses(picture, 20, 15, 90 - 30, 119), 0);
+    }
 }
 
 }  // namespace
