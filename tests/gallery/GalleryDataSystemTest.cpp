@@ -66,6 +66,10 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     // The open Map Choice list lies over the page's rows above it (the walk opens it to show
     // the charts).
     {"tMapDataPage",       "*", "control 6 type 7"},
+    // The map writes its objects' labels (a station's height or current, a place's name, an
+    // exit's distance) where the objects lie, over the map cursor's lines and the symbols and
+    // lines of the map around them.
+    {"tMapPage",           "*", "window",           "mark"},
 };
 // clang-format on
 
