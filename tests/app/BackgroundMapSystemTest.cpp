@@ -214,10 +214,7 @@ tPageView _ReadPage(const tProbeView& view) {
     const tMercatorPoint centre = _At(view.lat, view.lon);
     ReadOnUnit(
         [&] {
-            tScreenGroup& group = GroupManager().Group();
-            const int16_t index = group.Find(tMapPage::kWindow0Key);
-            if (index < 0) return;
-            const tRefPtr<tWindow> window = WindowOfHandle(group.Entry(index).mWindow);
+            const tRefPtr<tWindow> window = ScreenWindow(tMapPage::kWindow0Key);
             auto* page = window ? dynamic_cast<tMapPage*>(window.Get()) : nullptr;
             if (!page) return;
             tWindowLock lock(page->Mutex());

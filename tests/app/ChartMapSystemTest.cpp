@@ -130,17 +130,6 @@ bool _IslandShown(const QImage& frame) {
     return land != 0 && water != 0 && land != water;
 }
 
-// Closes what popups the start-up left and pages to the map screen.
-void _ToTheMapScreen() {
-    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
-    constexpr int kMostGroups = 12;
-    for (int step = 0; step <= kMostGroups; ++step) {
-        if (ScreenShown(tMapPage::kWindow0Key, kNoMapScreen)) return;
-        Keys("P");
-    }
-    _exit(kNoMapScreen);
-}
-
 // Waits until the map shows the island (or, with shown false, no longer shows it), closing a
 // popup that came up late; exits with failCode otherwise.
 void _ExpectIsland(bool shown, int failCode) {
@@ -159,7 +148,7 @@ void _Run() {
     RunAsTask(_StandOnTheIsland, "StandOnTheIsland");
     if (!WaitFor([] { return gStanding.load(); })) _exit(kNoChart);
     RunAsTask(_Choose, "ChooseChart");
-    _ToTheMapScreen();
+    ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     _ExpectIsland(true, kNoChart);
     gChart.store(false);
     RunAsTask(_Choose, "ChooseOwnMaps");
@@ -307,7 +296,7 @@ void _MapDataRun() {
         if (attempt == 3) _exit(kNoMenuRow);
     }
     Keys("N L N");
-    _ToTheMapScreen();
+    ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     _ExpectIsland(false, kChartStayed);
 
     // The chart file carries no title: its entry shows its name, after the unit's own maps.

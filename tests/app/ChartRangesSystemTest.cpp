@@ -164,10 +164,7 @@ tPageView _ReadPage(const tChartCase& c) {
     const tMercatorPoint spot = c.stand();
     ReadOnUnit(
         [&] {
-            tScreenGroup& group = GroupManager().Group();
-            const int16_t index = group.Find(tMapPage::kWindow0Key);
-            if (index < 0) return;
-            const tRefPtr<tWindow> window = WindowOfHandle(group.Entry(index).mWindow);
+            const tRefPtr<tWindow> window = ScreenWindow(tMapPage::kWindow0Key);
             auto* page = window ? dynamic_cast<tMapPage*>(window.Get()) : nullptr;
             if (!page) return;
             tWindowLock lock(page->Mutex());
@@ -247,16 +244,6 @@ std::vector<std::string> _Wrong(const tChartCase& c, const tPageView& view) {
     return wrong;
 }
 
-void _ToTheMapScreen() {
-    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
-    constexpr int kMostGroups = 12;
-    for (int step = 0; step <= kMostGroups; ++step) {
-        if (ScreenShown(tMapPage::kWindow0Key, kNoMapScreen)) return;
-        Keys("P");
-    }
-    _exit(kNoMapScreen);
-}
-
 tPageView _WaitUntilDrawn(const tChartCase& c) {
     tPageView view;
     if (!WaitFor([&] { return (view = _ReadPage(c)).drawn; })) _exit(kNotDrawn);
@@ -269,7 +256,7 @@ void _Run() {
     StartProbe();
     RunAsTask(_StandOnTheSpot, "StandOnTheSpot");
     if (!WaitFor([] { return gStanding.load(); })) _exit(kNotStanding);
-    _ToTheMapScreen();
+    ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     _WaitUntilDrawn(c);
     Keys(c.keys);
     tPageView view = _WaitUntilDrawn(c);

@@ -119,10 +119,7 @@ tStationView _StationView() {
     tStationView view;
     ReadOnUnit(
         [&view] {
-            tScreenGroup& group = GroupManager().Group();
-            const int16_t index = group.Find(tMapPage::kWindow0Key);
-            if (index < 0) return;
-            const tRefPtr<tWindow> window = WindowOfHandle(group.Entry(index).mWindow);
+            const tRefPtr<tWindow> window = ScreenWindow(tMapPage::kWindow0Key);
             auto* page = dynamic_cast<tMapPage*>(window.Get());
             if (!page) return;
             tWindowLock lock(page->Mutex());
@@ -146,22 +143,12 @@ tStationView _StationView() {
     return view;
 }
 
-void _ToTheMapScreen() {
-    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
-    constexpr int kMostGroups = 12;
-    for (int step = 0; step <= kMostGroups; ++step) {
-        if (ScreenShown(tMapPage::kWindow0Key, kNoMapScreen)) return;
-        Keys("P");
-    }
-    _exit(kNoMapScreen);
-}
-
 void _Run() {
     WaitForFirstFrame();
     StartProbe();
     RunAsTask(_StandOnTheStation, "StandOnTheStation");
     if (!WaitFor([] { return gStanding.load(); })) _exit(kNoAnswer);
-    _ToTheMapScreen();
+    ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     // The map follows the simulated fix onto the station before the cursor comes up there.
     if (!WaitFor([] { return _StationView().centred; })) _exit(kNoStation);
     // The cursor comes up on the present position and one press moves it a pixel.

@@ -123,6 +123,25 @@ inline bool ScreenShown(const tWindowKey& key, int failCode) {
     return screen_probe::gShown.load() == 1;
 }
 
+// The window of this key in the current screen group, or none; read on a unit task.
+inline tRefPtr<tWindow> ScreenWindow(const tWindowKey& key) {
+    tScreenGroup& group = GroupManager().Group();
+    const int16_t index = group.Find(key);
+    return index < 0 ? tRefPtr<tWindow>() : WindowOfHandle(group.Entry(index).mWindow);
+}
+
+// Closes the popups and presses PAGES until the screen with a window of this key shows; the
+// scenario exits with failCode when no screen of the cycle has one.
+inline void ToScreen(const tWindowKey& key, int failCode) {
+    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
+    constexpr int kMostGroups = 12;
+    for (int step = 0; step <= kMostGroups; ++step) {
+        if (ScreenShown(key, failCode)) return;
+        Keys("P");
+    }
+    _exit(failCode);
+}
+
 namespace read_probe {
 inline tKernelEventFlags* gAsk = nullptr;
 inline std::atomic<const std::function<void()>*> gRead{nullptr};  // set before the ask

@@ -115,10 +115,7 @@ tLightView _LightView() {
     tLightView view;
     ReadOnUnit(
         [&view] {
-            tScreenGroup& group = GroupManager().Group();
-            const int16_t index = group.Find(tMapPage::kWindow0Key);
-            if (index < 0) return;
-            const tRefPtr<tWindow> window = WindowOfHandle(group.Entry(index).mWindow);
+            const tRefPtr<tWindow> window = ScreenWindow(tMapPage::kWindow0Key);
             auto* page = dynamic_cast<tMapPage*>(window.Get());
             if (!page) return;
             tWindowLock lock(page->Mutex());
@@ -155,22 +152,12 @@ bool _Plain(const std::vector<QRgb>& band) {
     return true;
 }
 
-void _ToTheMapScreen() {
-    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
-    constexpr int kMostGroups = 12;
-    for (int step = 0; step <= kMostGroups; ++step) {
-        if (ScreenShown(tMapPage::kWindow0Key, kNoMapScreen)) return;
-        Keys("P");
-    }
-    _exit(kNoMapScreen);
-}
-
 void _Run() {
     WaitForFirstFrame();
     StartProbe();
     RunAsTask(_StandAtTheCentre, "StandAtTheCentre");
     if (!WaitFor([] { return gStanding.load(); })) _exit(kNoAnswer);
-    _ToTheMapScreen();
+    ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     // The map follows the simulated fix to the cell's centre, which brings the light right of
     // the middle.
     tLightView light;

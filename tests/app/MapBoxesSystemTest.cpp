@@ -34,16 +34,6 @@ enum : int {
 constexpr int kMarkerX = 90, kMarkerY = 120;
 const QRect kMarker(kMarkerX - 12, kMarkerY - 14, 25, 29);
 
-void _ToTheMapScreen() {
-    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
-    constexpr int kMostGroups = 12;
-    for (int step = 0; step <= kMostGroups; ++step) {
-        if (ScreenShown(tMapPage::kWindow0Key, kNoMapScreen)) return;
-        Keys("P");
-    }
-    _exit(kNoMapScreen);
-}
-
 // The blink's two pictures of the marker: the frames at rest are taken until the marker has
 // looked two ways; the pixels that differ between them are exactly ink of the "?" of one of
 // them, all of one colour.
@@ -125,11 +115,11 @@ bool _HoursUsedBoxShown() {
 void _Run() {
     WaitForFirstFrame();
     StartProbe();
-    _ToTheMapScreen();
+    ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     _ExpectBlinkingQuestionMark();
     // The map page shows data boxes in advanced mode only.
     ToAdvancedMode(kNoAnswer);
-    _ToTheMapScreen();
+    ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     RunAsTask(_ChooseBoxes, "ChooseBoxes");
     if (!WaitFor([] { return gChosen.load(); })) _exit(kNoAnswer);
     if (!WaitFor([] { return _HoursUsedBoxShown(); })) {

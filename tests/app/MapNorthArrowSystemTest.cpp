@@ -59,16 +59,6 @@ std::atomic<bool> gStarted{false};
     KeepSimulatorOn(simulator);
 }
 
-void _ToTheMapScreen() {
-    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
-    constexpr int kMostScreens = 12;
-    for (int step = 0; step <= kMostScreens; ++step) {
-        if (ScreenShown(tMapPage::kWindow0Key, kNoMapScreen)) return;
-        Keys("P");
-    }
-    _exit(kNoMapScreen);
-}
-
 struct tMapState {
     int16_t right = 0, bottom = 0, sector = -1;
 };
@@ -78,10 +68,7 @@ tMapState _MapState() {
     ReadOnUnit(
         [] {
             state = tMapState();
-            tScreenGroup& group = GroupManager().Group();
-            const int16_t index = group.Find(tMapPage::kWindow0Key);
-            if (index < 0) return;
-            const tRefPtr<tWindow> window = WindowOfHandle(group.Entry(index).mWindow);
+            const tRefPtr<tWindow> window = ScreenWindow(tMapPage::kWindow0Key);
             if (const auto* page = dynamic_cast<const tMapPage*>(window.Get())) {
                 tWindowLock lock(page->Mutex());
                 state = {page->MapRight(), page->MapBottom(), page->NorthSector()};
@@ -127,7 +114,7 @@ void _Start() {
     RunAsTask(_StartEast, "StartEast");
     if (!WaitFor([] { return gStarted.load(); })) _exit(kNoAnswer);
     CloseSimulatorNotice(kNoNotice);
-    _ToTheMapScreen();
+    ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
 }
 
 void _ReadoutRun() {
@@ -179,7 +166,7 @@ void _GoToBoxRun() {
     WaitForFirstFrame();
     StartProbe();
     ToAdvancedMode(kNoAnswer);
-    _ToTheMapScreen();
+    ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     _Start();
     RunAsTask(_GoEast, "GoEast");
     if (!WaitFor([] { return gGoTo.load(); })) _exit(kNoAnswer);

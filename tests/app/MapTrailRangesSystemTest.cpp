@@ -91,16 +91,6 @@ std::atomic<bool> gFlashSet{false};
     ParkTask();
 }
 
-void _ToTheMapScreen() {
-    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
-    constexpr int kMostScreens = 12;
-    for (int step = 0; step <= kMostScreens; ++step) {
-        if (ScreenShown(tMapPage::kWindow0Key, kNoMapScreen)) return;
-        Keys("P");
-    }
-    _exit(kNoMapScreen);
-}
-
 // The recorded trail on the screen: the line between its first and last points, in the trail's
 // grey; the map's image is complete and without a fix.
 struct tShownTrail {
@@ -116,10 +106,7 @@ tShownTrail _ShownTrail() {
     ReadOnUnit(
         [] {
             shown = tShownTrail();
-            tScreenGroup& group = GroupManager().Group();
-            const int16_t index = group.Find(tMapPage::kWindow0Key);
-            if (index < 0) return;
-            const tRefPtr<tWindow> window = WindowOfHandle(group.Entry(index).mWindow);
+            const tRefPtr<tWindow> window = ScreenWindow(tMapPage::kWindow0Key);
             const auto* page = dynamic_cast<const tMapPage*>(window.Get());
             if (!page) return;
             const uint16_t trail = NavigationMonitor().Trail().GetActiveTrail();
@@ -223,15 +210,15 @@ void _Run() {
     StartProbe();
     // The map shows data boxes in advanced mode.
     ToAdvancedMode(kNoAnswer);
-    _ToTheMapScreen();
+    ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     RunAsTask(_Drive, "Drive");
     if (!WaitFor([] { return gStarted.load(); })) _exit(kNoAnswer);
     CloseSimulatorNotice(kNoNotice);
-    _ToTheMapScreen();
+    ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     std::this_thread::sleep_for(std::chrono::seconds(15));
     gStop.store(true);
     if (!WaitFor([] { return gStopped.load(); })) _exit(kNoAnswer);
-    _ToTheMapScreen();
+    ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     _ExpectPhases("flashing", false);
     Keys("O");
     _ExpectPhases("flashing", false);

@@ -180,10 +180,7 @@ tMapView _MapView(const tMercatorPoint& point) {
     tMapView view;
     ReadOnUnit(
         [&] {
-            tScreenGroup& group = GroupManager().Group();
-            const int16_t index = group.Find(tMapPage::kWindow0Key);
-            if (index < 0) return;
-            const tRefPtr<tWindow> window = WindowOfHandle(group.Entry(index).mWindow);
+            const tRefPtr<tWindow> window = ScreenWindow(tMapPage::kWindow0Key);
             auto* page = dynamic_cast<tMapPage*>(window.Get());
             if (!page) return;
             tWindowLock lock(page->Mutex());
