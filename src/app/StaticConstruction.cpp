@@ -1,6 +1,7 @@
 #include "app/StaticConstruction.h"
 
 #include "base/KeyServer.h"
+#include "charts/engine/raster/ChartRaster.h"
 #include "base/TestsServer.h"
 #include "events/audio/Audio.h"
 #include "events/generator/EventGenerator.h"
@@ -92,10 +93,12 @@ void ConstructSharedObjects() {
     // Built under the kernel lock and shared by tasks: the storage manager with its devices
     // (card reads in any task, the tick's poll) inside the server of the Flash and
     // FlashProgrammer tasks; the built-in pictures (GroupManager's UI symbols, Database's map
-    // icons); the character sets of every entry field.
+    // icons); the character sets of every entry field; the chart engine's built-in symbol
+    // pictures (the Database and drawing tasks as a chart view starts).
     FlashServer();
     BuiltinPicture(0);
     EntryCharacterSet(0, 0);
+    RegisterBuiltInRasterData();
 }
 
 tServerObjects::tServerObjects(std::vector<int16_t>* log) : mLog(log) {
