@@ -26,6 +26,9 @@
 #include "map/search/MapItem.h"
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
+#include "pages/address/AddressesPage.h"
+#include "pages/address/IntersectionsPage.h"
+#include "pages/address/StreetsFoundPage.h"
 #include "pages/find/FindResultsPage.h"
 #include "pages/mapsetup/MapDataPage.h"
 #include "plotter/pages/MapPage.h"
@@ -367,6 +370,16 @@ void _WaitForResults(tWalk& walk) {
     if (!listed) walk.Lost("no find results");
 }
 
+// Waits until the page of the key is on top: a search opens its results page when it ends,
+// which may come after the unit has first come to rest.
+void _WaitForPage(tWalk& walk, const tWindowKey& key, const std::string& name) {
+    const bool shown = WaitFor([&] {
+        const tWindowKey top = ReadScreen().top;
+        return top.mCategory == key.mCategory && top.mWindowId == key.mWindowId;
+    });
+    if (!shown) walk.Lost("no " + name + " page");
+}
+
 // PAGES from the map screen to the screen whose own menu has the item, and the item chosen.
 void _OpenPageMenuRow(tWalk& walk, int32_t item) {
     _CursorDown(walk);
@@ -451,6 +464,7 @@ void _FindAddress(tWalk& walk) {
     _ChooseName(walk, "HARBOR CITY");
     walk.Shot("Find Address filled in");
     Keys("D N");
+    _WaitForPage(walk, tAddressesPage::kKey, "Addresses");
     walk.Shot("Addresses");
     Keys("N");
     walk.Shot("Addresses > option");
@@ -465,8 +479,10 @@ void _FindStreets(tWalk& walk) {
     _ChooseName(walk, "MAIN ST");
     walk.Shot("Find Streets filled in");
     Keys("D2 N");
+    _WaitForPage(walk, tStreetsFoundPage::kKey, "Streets Found");
     walk.Shot("Streets Found");
     Keys("E D N");
+    _WaitForPage(walk, tIntersectionsPage::kKey, "Intersections");
     walk.Shot("Intersections");
     Keys("N");
     walk.Shot("Intersections > option");
