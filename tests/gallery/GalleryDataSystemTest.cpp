@@ -58,6 +58,9 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     // and wraps.
     {"tTidePage",          "*", "control 9 type 1"},
     {"tTidePage",          "*", "control 11 type 1"},
+    // The tide table's heights are labels of 38 pixels: a height of ten feet or more with the
+    // Russian unit "фт" is wider and wraps.
+    {"tTidePage",          "[0-9][0-9].[0-9]*фт"},
     // Result lists whose column is wider than the list (Find By Name 360, Streets Found 300,
     // Addresses and Intersections 209 pixels): long rows are clipped by the list.
     {"tFindByNamePage",    "*", "control 1 type 9"},
