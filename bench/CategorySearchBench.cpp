@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/RequestCounter.h"
+#include "base/containers/RequestCounter.h"
 #include "kernel/tasks/KernelLock.h"
 #include "search/categories/CategoryLists.h"
 #include "search/categories/CategoryMaps.h"

@@ -4,7 +4,7 @@
 // under 16 ms (one frame at 60 Hz).
 #include <benchmark/benchmark.h>
 
-#include "base/KeyServer.h"
+#include "base/servers/KeyServer.h"
 #include "graphics/engine/Graphics.h"
 #include "kernel/tasks/KernelLock.h"
 #include "windows/groups/GroupManager.h"

@@ -13,7 +13,7 @@
 #include <numbers>
 #include <vector>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "graphics/engine/Graphics.h"
 #include "kernel/tasks/KernelLock.h"
 #include "map/catalogue/MapDatabase.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "kernel/tasks/KernelLock.h"
 #include "kernel/tasks/KernelMutex.h"
 #include "map/catalogue/MapDatabase.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/tasks/KernelLock.h"
 
 namespace {

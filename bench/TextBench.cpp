@@ -3,7 +3,7 @@
 // 2 ms either way (a full screen of text, some 600 glyphs, well inside a 16 ms frame).
 #include <benchmark/benchmark.h>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/Graphics.h"
 #include "kernel/tasks/KernelLock.h"

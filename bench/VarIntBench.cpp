@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "kernel/tasks/KernelLock.h"
 
 namespace {

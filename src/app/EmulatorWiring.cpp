@@ -1,7 +1,7 @@
 #include "app/EmulatorWiring.h"
 
-#include "base/KeyServer.h"
-#include "base/TestsServer.h"
+#include "base/servers/KeyServer.h"
+#include "base/servers/TestsServer.h"
 #include "graphics/engine/Graphics.h"
 #include "host/ComPortTable.h"
 #include "host/EmulatorHooks.h"

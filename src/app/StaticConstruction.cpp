@@ -1,8 +1,8 @@
 #include "app/StaticConstruction.h"
 
-#include "base/KeyServer.h"
+#include "base/servers/KeyServer.h"
+#include "base/servers/TestsServer.h"
 #include "charts/engine/raster/ChartRaster.h"
-#include "base/TestsServer.h"
 #include "events/audio/Audio.h"
 #include "events/generator/EventGenerator.h"
 #include "gps/navigation/NavigationServer.h"

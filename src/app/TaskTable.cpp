@@ -1,8 +1,8 @@
 #include "app/TaskTable.h"
 
 #include "app/StartUp.h"
-#include "base/KeyServer.h"
-#include "base/TestsServer.h"
+#include "base/servers/KeyServer.h"
+#include "base/servers/TestsServer.h"
 #include "events/alarms/Alarms.h"
 #include "events/audio/Audio.h"
 #include "events/generator/EventGenerator.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "FrameDriver.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsSettings.h"
 #include "host/LcdDisplay.h"

@@ -16,7 +16,7 @@
 
 #include "FrameDriver.h"
 #include "FrameText.h"
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "charts/host/ChartMapChoice.h"
 #include "charts/host/draw/ChartMercator.h"
 #include "charts/stations/FourConstituentFixture.h"

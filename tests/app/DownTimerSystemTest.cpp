@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FrameDriver.h"
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "events/alarms/Alarms.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/EmulatorWiring.h"
-#include "base/KeyMessages.h"
-#include "base/KeyServer.h"
-#include "base/KeyServerClient.h"
+#include "base/servers/KeyMessages.h"
+#include "base/servers/KeyServer.h"
+#include "base/servers/KeyServerClient.h"
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/engine/Graphics.h"
 #include "host/EmulatorHooks.h"

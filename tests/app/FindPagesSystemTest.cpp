@@ -9,7 +9,7 @@
 
 #include "FrameDriver.h"
 #include "FrameText.h"
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "pages/find/FindResultsPage.h"

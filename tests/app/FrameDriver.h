@@ -13,7 +13,7 @@
 #include <type_traits>
 
 #include "EmulatorDriver.h"
-#include "base/KeyServer.h"
+#include "base/servers/KeyServer.h"
 #include "events/generator/EventGenerator.h"
 #include "kernel/tasks/KernelEventFlags.h"
 #include "kernel/tasks/KernelLock.h"

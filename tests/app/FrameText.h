@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "FrameDriver.h"
-#include "base/String.h"
+#include "base/text/String.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/DrawingState.h"
 #include "graphics/engine/DrawingSurface.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "EmulatorDriver.h"
-#include "base/NavLeg.h"
+#include "base/geo/NavLeg.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/navigation/NavigationServer.h"

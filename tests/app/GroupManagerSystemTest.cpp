@@ -1,5 +1,5 @@
 #include "FrameDriver.h"
-#include "base/KeyServer.h"
+#include "base/servers/KeyServer.h"
 
 namespace {
 

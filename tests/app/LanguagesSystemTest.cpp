@@ -7,7 +7,7 @@
 
 #include "FrameDriver.h"
 #include "FrameText.h"
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "support/PlainText.h"
 #include "windows/base/MessageBoxLayout.h"
 #include "windows/groups/GroupManagerClient.h"

@@ -8,7 +8,7 @@
 
 #include "FrameDriver.h"
 #include "FrameText.h"
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorSettings.h"

@@ -11,7 +11,7 @@
 
 #include "FrameDriver.h"
 #include "FrameText.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/server/GpsClient.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "FrameDriver.h"
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsSettings.h"
 #include "plotter/pages/MapPage.h"

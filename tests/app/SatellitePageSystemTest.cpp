@@ -8,7 +8,7 @@
 
 #include "FrameDriver.h"
 #include "FrameText.h"
-#include "base/KeyServer.h"
+#include "base/servers/KeyServer.h"
 #include "gps/nmea/NmeaEpoch.h"
 #include "plotter/fields/DataFieldSource.h"
 #include "plotter/pages/SatellitePage.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "FrameDriver.h"
-#include "base/Char16.h"
-#include "base/Checksum.h"
+#include "base/streams/Checksum.h"
+#include "base/text/Char16.h"
 #include "events/pclink/PcLink.h"
 #include "pages/update/SoftwareUpdateWindow.h"
 #include "windows/base/WindowHandle.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "FrameDriver.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "storage/store/DataStorageClient.h"
 #include "storage/userdata/Waypoint.h"
 

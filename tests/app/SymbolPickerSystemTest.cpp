@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "FrameDriver.h"
-#include "base/KeyServer.h"
+#include "base/servers/KeyServer.h"
 #include "storage/store/DataStorageClient.h"
 #include "storage/userdata/Icon.h"
 

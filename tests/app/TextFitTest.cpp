@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Languages.h"
-#include "base/String.h"
+#include "base/text/Languages.h"
+#include "base/text/String.h"
 #include "graphics/controls/CharacterEntryControl.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "graphics/controls/ColumnList.h"

@@ -1,7 +1,7 @@
 // The running unit as one: alarms raised inside it reach the LCD through Alarms, GroupManager
 // and the alarm popup, and EventGenerator's timer service ends a timed alarm on its own.
 #include "FrameDriver.h"
-#include "base/KeyServer.h"
+#include "base/servers/KeyServer.h"
 #include "events/alarms/Alarms.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FrameDriver.h"
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "events/generator/EventGenerator.h"
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"

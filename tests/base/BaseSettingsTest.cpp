@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "base/BaseSettings.h"
+#include "base/settings/BaseSettings.h"
 #include "kernel/servers/GpsServices.h"
 #include "support/MemorySettings.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Checksum.h"
+#include "base/streams/Checksum.h"
 
 namespace {
 

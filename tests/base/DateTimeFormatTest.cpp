@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "base/DateTime.h"
-#include "base/String.h"
+#include "base/text/String.h"
+#include "base/time/DateTime.h"
 
 namespace {
 

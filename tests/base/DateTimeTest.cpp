@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "base/DateTime.h"
-#include "base/DstRule.h"
-#include "base/SecondClock.h"
+#include "base/time/DateTime.h"
+#include "base/time/DstRule.h"
+#include "base/time/SecondClock.h"
 
 namespace {
 

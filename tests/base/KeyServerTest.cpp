@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "base/KeyMessages.h"
-#include "base/KeyServer.h"
-#include "base/KeyServerClient.h"
+#include "base/servers/KeyMessages.h"
+#include "base/servers/KeyServer.h"
+#include "base/servers/KeyServerClient.h"
 #include "kernel/messages/Mailbox.h"
 #include "kernel/servers/ServerRegistry.h"
 #include "support/KernelHarness.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/MagneticModel.h"
+#include "base/geo/MagneticModel.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/NavLeg.h"
+#include "base/geo/NavLeg.h"
 
 namespace {
 

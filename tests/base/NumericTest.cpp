@@ -4,11 +4,11 @@
 #include <limits>
 #include <set>
 
-#include "base/MemoCache.h"
-#include "base/MovingAverage.h"
-#include "base/NumericHelpers.h"
-#include "base/Random.h"
-#include "base/RequestCounter.h"
+#include "base/containers/MemoCache.h"
+#include "base/containers/RequestCounter.h"
+#include "base/numeric/MovingAverage.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/numeric/Random.h"
 
 TEST(Numeric, RoundingIsHalfAwayFromZeroAndSaturates) {
     struct tCase {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <numbers>
 
-#include "base/MercatorPoint.h"
-#include "base/Position.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/SentenceFields.h"
+#include "base/text/SentenceFields.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/SortedList.h"
+#include "base/containers/SortedList.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "base/ByteStream.h"
-#include "base/DstRule.h"
-#include "base/MercatorPoint.h"
-#include "base/Position.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
+#include "base/streams/ByteStream.h"
+#include "base/time/DstRule.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "base/ByteStream.h"
-#include "base/Stream.h"
+#include "base/streams/ByteStream.h"
+#include "base/streams/Stream.h"
 
 namespace {
 

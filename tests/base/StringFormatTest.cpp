@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "base/StringFormat.h"
+#include "base/text/StringFormat.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "base/ByteStream.h"
-#include "base/CaseTables.h"
-#include "base/Checksum.h"
-#include "base/String.h"
+#include "base/streams/ByteStream.h"
+#include "base/streams/Checksum.h"
+#include "base/text/CaseTables.h"
+#include "base/text/String.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "base/TestsClient.h"
-#include "base/TestsHost.h"
-#include "base/TestsServer.h"
-#include "base/TimerMessage.h"
+#include "base/servers/TestsClient.h"
+#include "base/servers/TestsHost.h"
+#include "base/servers/TestsServer.h"
+#include "base/time/TimerMessage.h"
 #include "kernel/memory/Heap.h"
 #include "kernel/servers/EventServices.h"
 #include "kernel/servers/ServerLocatedMessage.h"

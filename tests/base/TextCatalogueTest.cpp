@@ -1,10 +1,10 @@
-#include "base/TextCatalogue.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
 #include <string>
+
+#include "base/text/TextCatalogue.h"
 
 namespace {
 

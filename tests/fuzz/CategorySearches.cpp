@@ -11,7 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "MapFileChecks.h"
-#include "base/RequestCounter.h"
+#include "base/containers/RequestCounter.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/file/MapSymbolStore.h"
 #include "search/categories/CategoryMaps.h"

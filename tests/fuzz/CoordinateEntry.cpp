@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "gps/coords/CoordinateFormat.h"
 #include "gps/coords/CoordinateSettings.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
 #include "plotter/fields/DataBoxOverlay.h"
 #include "plotter/fields/DataBoxSet.h"
 #include "plotter/fields/DataFieldCatalog.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/Checksum.h"
+#include "base/streams/Checksum.h"
 #include "map/file/QV7Header.h"
 
 inline void FuzzFixMapChecks(std::vector<uint8_t>* file) {

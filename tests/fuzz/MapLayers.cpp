@@ -12,7 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "MapFileChecks.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "graphics/engine/Graphics.h"
 #include "kernel/tasks/KernelMutex.h"
 #include "map/catalogue/MapDatabase.h"

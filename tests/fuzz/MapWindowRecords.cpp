@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
 #include "plotter/view/MapViewState.h"
 #include "plotter/view/MapWindowLinks.h"
 #include "plotter/view/MapWindowSettings.h"

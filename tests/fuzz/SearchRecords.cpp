@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "events/requests/StreetName.h"
 #include "events/requests/StreetQuery.h"
 #include "search/records/RecentFindList.h"

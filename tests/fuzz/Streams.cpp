@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "base/ByteStream.h"
-#include "base/DstRule.h"
-#include "base/MercatorPoint.h"
-#include "base/Position.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
+#include "base/streams/ByteStream.h"
+#include "base/time/DstRule.h"
 #include "storage/userdata/Icon.h"
 #include "storage/userdata/TrailPoints.h"
 #include "storage/userdata/Waypoint.h"

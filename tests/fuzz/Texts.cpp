@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "FuzzSupport.h"
-#include "base/String.h"
+#include "base/text/String.h"
 #include "graphics/text/Font.h"
 #include "graphics/text/FontMetrics.h"
 

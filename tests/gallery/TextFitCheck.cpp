@@ -9,7 +9,7 @@
 #include <numbers>
 #include <typeinfo>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "graphics/controls/WindowLayoutRecord.h"
 #include "windows/base/Window.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/TestsServer.h"
+#include "base/servers/TestsServer.h"
 #include "events/navigation/NavigationLinksMessages.h"
 #include "gps/receiver/ReceiverOutput.h"
 #include "gps/server/GpsMessages.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
 
 namespace testsupport {
 

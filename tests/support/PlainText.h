@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/Char16.h"
-#include "base/String.h"
+#include "base/text/Char16.h"
+#include "base/text/String.h"
 
 inline std::string PlainText(const tString& text) {
     std::string out;

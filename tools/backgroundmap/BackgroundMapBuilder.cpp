@@ -8,8 +8,8 @@
 
 #include "BinAssembly.h"
 #include "ShorePolygons.h"
-#include "base/MercatorPoint.h"
-#include "base/Position.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
 #include "support/MapFileWriter.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <utility>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 
 int32_t ChartReadRecordHead(tChartRecordCursor& record) {
     tChartCursor& cursor = record.mCursor;

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "charts/engine/ChartCellDirectory.h"
 #include "charts/engine/ChartEngineMemory.h"
 #include "charts/engine/ChartEngineStart.h"

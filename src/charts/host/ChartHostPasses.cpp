@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "charts/engine/ChartEngineStart.h"
 #include "charts/engine/ChartStatus.h"
 #include "charts/engine/draw/IndexedDrawing.h"

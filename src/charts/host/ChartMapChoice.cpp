@@ -1,8 +1,8 @@
 #include "charts/host/ChartMapChoice.h"
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
-#include "base/Stream.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
+#include "base/streams/Stream.h"
 
 void LoadChartMapChoice(int16_t view, tChartMapChoice* choice) {
     *choice = tChartMapChoice();

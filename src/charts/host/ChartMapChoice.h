@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "map/settings/MapSettingsRecords.h"
 
 inline constexpr int32_t kMapKindVectorCharts = 3;

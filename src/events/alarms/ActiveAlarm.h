@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "events/audio/ToneSequence.h"
 
 class tActiveAlarm {

@@ -1,6 +1,6 @@
 #include "events/alarms/AlarmTable.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 
 namespace {
 

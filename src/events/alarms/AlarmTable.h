@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/DstRule.h"
+#include "base/time/DstRule.h"
 
 enum tAlarmId : int32_t {
     kAlarmDeep = 0,

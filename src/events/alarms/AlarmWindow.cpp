@@ -1,6 +1,6 @@
 #include "events/alarms/AlarmWindow.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "events/alarms/Alarms.h"
 #include "graphics/engine/GraphicsTypes.h"
 #include "graphics/text/Font.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "windows/registry/WindowFactory.h"
 
 class tAlarmWindow : public tWindow {

@@ -1,7 +1,7 @@
 #include "events/alarms/Alarms.h"
 
-#include "base/ByteStream.h"
-#include "base/TimerMessage.h"
+#include "base/streams/ByteStream.h"
+#include "base/time/TimerMessage.h"
 #include "events/alarms/AlarmSounds.h"
 #include "events/alarms/AlarmTable.h"
 #include "events/alarms/AlarmsClient.h"

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "events/alarms/ActiveAlarm.h"
 #include "kernel/messages/MailboxAddress.h"
 #include "kernel/servers/StacklessServerRecord.h"

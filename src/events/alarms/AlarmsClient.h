@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "events/audio/ToneSequence.h"
 #include "kernel/servers/ServerProxy.h"
 

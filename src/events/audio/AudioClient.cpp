@@ -1,6 +1,6 @@
 #include "events/audio/AudioClient.h"
 
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
 #include "events/alarms/EventsLinks.h"
 #include "events/audio/Audio.h"
 #include "kernel/servers/ServerIds.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
 
 namespace {
 

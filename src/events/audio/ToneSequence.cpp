@@ -1,6 +1,6 @@
 #include "events/audio/ToneSequence.h"
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 
 tToneSequence::~tToneSequence() { Clear(); }
 

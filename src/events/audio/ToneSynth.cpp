@@ -1,6 +1,6 @@
 #include "events/audio/ToneSynth.h"
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 
 void tToneSynth::Start(tRefPtr<tToneSequence> sequence) {
     mSequence = std::move(sequence);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "base/DstRule.h"
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
+#include "base/time/DstRule.h"
 #include "events/alarms/AlarmTable.h"
 #include "events/alarms/EventsLinks.h"
 #include "events/generator/EventGeneratorClient.h"

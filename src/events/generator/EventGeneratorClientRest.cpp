@@ -1,7 +1,7 @@
 #include "events/generator/EventGeneratorClientRest.h"
 
-#include "base/MercatorPoint.h"
-#include "base/Position.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationLinksMessages.h"
 #include "events/navigation/NavigationMonitor.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "events/audio/AudioSettings.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "kernel/memory/CountedHandle.h"

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorHooks.h"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "base/TestsServer.h"
+#include "base/servers/TestsServer.h"
 #include "events/alarms/Alarms.h"
 #include "events/alarms/AlarmsClient.h"
 #include "host/ProductModel.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 
 struct tSupplyState {
     int32_t level = 0;  // hundredths of a volt

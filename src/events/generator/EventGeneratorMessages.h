@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/TimerMessage.h"
+#include "base/time/TimerMessage.h"
 #include "kernel/messages/Message.h"
 #include "kernel/servers/ServerIds.h"
 

@@ -1,6 +1,6 @@
 #include "events/generator/EventGeneratorSettings.h"
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 
 tLastPosition DefaultLastPosition(int32_t /*productKind*/) {
     // Every model starts from the same place.

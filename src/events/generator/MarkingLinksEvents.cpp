@@ -1,7 +1,7 @@
 #include "events/generator/MarkingLinksEvents.h"
 
-#include "base/MercatorPoint.h"
-#include "base/NumericHelpers.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/numeric/NumericHelpers.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

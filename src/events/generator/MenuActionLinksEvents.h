@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "kernel/memory/Object.h"
 #include "windows/actions/MenuActionLinks.h"
 

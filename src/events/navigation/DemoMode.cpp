@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "base/Languages.h"
-#include "base/Random.h"
+#include "base/numeric/Random.h"
+#include "base/text/Languages.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "storage/store/DataStorageClient.h"
 #include "storage/userdata/Waypoint.h"

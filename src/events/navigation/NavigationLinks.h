@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "base/DateTime.h"
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/Position.h"
+#include "base/text/String.h"
+#include "base/time/DateTime.h"
 #include "events/generator/EventGeneratorSettings.h"
 #include "kernel/memory/CountedHandle.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "base/DateTime.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
+#include "base/time/DateTime.h"
 #include "events/navigation/NavigationLinks.h"
 #include "kernel/messages/Message.h"
 #include "kernel/servers/ServerIds.h"

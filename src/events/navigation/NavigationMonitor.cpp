@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/Char16.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Char16.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "storage/store/DataStorageClient.h"
 

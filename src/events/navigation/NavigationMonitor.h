@@ -9,8 +9,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "base/DateTime.h"
-#include "base/MagneticModel.h"
+#include "base/geo/MagneticModel.h"
+#include "base/time/DateTime.h"
 #include "events/navigation/NavigationLinks.h"
 #include "events/navigation/NavigationTarget.h"
 #include "events/navigation/PeriodicStep.h"

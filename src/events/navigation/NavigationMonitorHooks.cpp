@@ -1,6 +1,6 @@
 #include "events/navigation/NavigationMonitorHooks.h"
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorSettings.h"
 #include "events/navigation/DemoMode.h"

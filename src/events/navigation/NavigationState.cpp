@@ -1,6 +1,6 @@
 #include "events/navigation/NavigationState.h"
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "storage/store/DataStorageClient.h"
 
 void SerializeNavigationState(tStream& stream, const tNavigationState& state) {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/Position.h"
+#include "base/text/String.h"
 
 class tStream;
 

@@ -1,7 +1,7 @@
 #include "events/navigation/NavigationTarget.h"
 
-#include "base/MercatorPoint.h"
-#include "base/NavLeg.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/NavLeg.h"
 #include "events/navigation/NavigationLinks.h"
 #include "storage/store/DataStorageClient.h"
 #include "storage/userdata/Waypoint.h"

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/Position.h"
+#include "base/text/String.h"
 #include "events/navigation/NavigationState.h"
 #include "kernel/tasks/KernelMutex.h"
 

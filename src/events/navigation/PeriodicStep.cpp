@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/NavLeg.h"
+#include "base/geo/NavLeg.h"
 #include "events/navigation/NavigationLinks.h"
 #include "storage/store/DataStorageClient.h"
 #include "storage/userdata/TrailPoints.h"

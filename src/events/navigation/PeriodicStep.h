@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/Position.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
 
 class tPeriodicStep {
 public:

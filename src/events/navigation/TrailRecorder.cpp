@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "base/ByteStream.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
+#include "base/streams/ByteStream.h"
 #include "graphics/engine/DrawingContext.h"
 #include "storage/store/DataStorageClient.h"
 #include "storage/userdata/TrailPoints.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "events/navigation/NavigationLinks.h"
 #include "graphics/engine/GraphicsTypes.h"
 #include "kernel/tasks/KernelMutex.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/DateTime.h"
+#include "base/time/DateTime.h"
 
 class tUnitTimers {
 public:

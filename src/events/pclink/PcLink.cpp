@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "base/Char16.h"
-#include "base/Checksum.h"
-#include "base/String.h"
+#include "base/streams/Checksum.h"
+#include "base/text/Char16.h"
+#include "base/text/String.h"
 #include "kernel/tasks/KernelLock.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "events/requests/QueryBroker.h"
 
-#include "base/RequestCounter.h"
+#include "base/containers/RequestCounter.h"
 #include "events/requests/MapPlotterLinks.h"
 #include "events/requests/QueryBrokerNavigation.h"
 #include "storage/store/DataStorageClient.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 
 class tStream;
 

@@ -1,6 +1,6 @@
 #include "events/requests/StreetName.h"
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 
 bool tStreetName::operator==(const tStreetName& other) const {
     return mName == other.mName && mType == other.mType && mPrefix == other.mPrefix &&

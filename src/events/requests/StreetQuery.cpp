@@ -1,6 +1,6 @@
 #include "events/requests/StreetQuery.h"
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 
 void tStreetQuery::WriteTo(tStream& stream) const {
     stream.WriteBool(mAnyPlace);

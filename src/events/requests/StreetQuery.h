@@ -2,7 +2,7 @@
 // only when mAnyPlace is false, the postal code only when mAnyPostalCode is false.
 #pragma once
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "events/requests/SearchName.h"
 
 class tStream;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/DateTime.h"
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/time/DateTime.h"
 #include "kernel/messages/Message.h"
 #include "kernel/servers/ServerIds.h"
 

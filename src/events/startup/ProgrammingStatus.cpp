@@ -1,8 +1,8 @@
 #include "events/startup/ProgrammingStatus.h"
 
-#include "base/Languages.h"
-#include "base/String.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/String.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/engine/Graphics.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "events/startup/StartupSequenceHooks.h"
 
-#include "base/Languages.h"
+#include "base/text/Languages.h"
 #include "events/alarms/Alarms.h"
 #include "events/alarms/EventsLinks.h"
 #include "events/audio/AudioClient.h"

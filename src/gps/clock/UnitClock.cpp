@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "base/BaseSettings.h"
-#include "base/Random.h"
+#include "base/numeric/Random.h"
+#include "base/settings/BaseSettings.h"
 #include "gps/server/GpsSettings.h"
 #include "kernel/tasks/HostTick.h"
 #include "kernel/tasks/KernelLock.h"

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "base/DateTime.h"
-#include "base/DstRule.h"
-#include "base/SecondClock.h"
+#include "base/time/DateTime.h"
+#include "base/time/DstRule.h"
+#include "base/time/SecondClock.h"
 #include "host/HostClock.h"
 
 struct tGpsUserDate;

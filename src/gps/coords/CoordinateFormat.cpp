@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "base/Char16.h"
-#include "base/NumericHelpers.h"
-#include "base/TextCatalogue.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/Char16.h"
+#include "base/text/TextCatalogue.h"
 #include "gps/coords/CoordinateLetters.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "gps/coords/Datum.h"

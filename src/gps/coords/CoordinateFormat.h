@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "base/Languages.h"
-#include "base/MercatorPoint.h"
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
+#include "base/text/Languages.h"
+#include "base/text/String.h"
 
 struct tCoordinateSettings;
 

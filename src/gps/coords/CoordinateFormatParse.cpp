@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "gps/coords/CoordinateFormat.h"
 #include "gps/coords/CoordinateLetters.h"
 #include "gps/coords/Datum.h"

@@ -1,8 +1,8 @@
 #include "gps/coords/CoordinateSettings.h"
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
-#include "base/Stream.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
+#include "base/streams/Stream.h"
 #include "gps/coords/Datum.h"
 
 void SerializeCoordinateSettings(tStream& stream, const tCoordinateSettings& settings) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "kernel/messages/MailboxAddress.h"
 
 class tStream;

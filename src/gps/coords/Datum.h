@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 
 struct tEllipsoid {
     double mSemiMajorAxis;  // metres

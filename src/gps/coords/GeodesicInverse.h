@@ -4,7 +4,7 @@
 // computations.
 #pragma once
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "gps/coords/Datum.h"
 
 // The geodesic distance in metres and the azimuth at the first point (radians from north,

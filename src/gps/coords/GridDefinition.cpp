@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "gps/coords/NewZealandMapGrid.h"
 #include "gps/coords/SwissObliqueMercator.h"
 #include "gps/coords/TransverseMercator.h"

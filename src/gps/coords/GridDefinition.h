@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "gps/coords/Datum.h"
 
 // A grid's projection: (latitude, longitude) to (x, y) in metres before scale and false origin,

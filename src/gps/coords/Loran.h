@@ -4,7 +4,7 @@
 // the stations are shifted to it from WGS-84.
 #pragma once
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 
 class tCoordinateFormat;
 

@@ -3,7 +3,7 @@
 // grid's false origin. Used by the grid table.
 #pragma once
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "gps/coords/Datum.h"
 
 // Latitudes of -10 degrees and above lie outside the projection: x = y = -2147483648.

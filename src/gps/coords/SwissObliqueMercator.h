@@ -3,7 +3,7 @@
 // part) and y (northing part) are metres before the grid's false origin.
 #pragma once
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "gps/coords/Datum.h"
 
 void SwissObliqueMercatorForward(const tEllipsoidShape& shape, double originLatitude,

@@ -4,7 +4,7 @@
 // origin, which the callers apply.
 #pragma once
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "gps/coords/Datum.h"
 
 // originLatitude and centralMeridian in radians; y counts from the origin latitude.

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "gps/coords/Datum.h"
 #include "gps/coords/TransverseMercator.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 
 struct tUtmPoint {
     int32_t mEasting = 0;   // metres, with the false easting

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <numbers>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 
 namespace {
 

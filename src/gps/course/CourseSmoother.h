@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 
 class tCourseSmoother {
 public:

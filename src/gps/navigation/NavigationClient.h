@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "kernel/servers/ServerProxy.h"
 
 class tNavigationClient : public tServerProxy {

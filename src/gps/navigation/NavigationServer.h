@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "base/NavLeg.h"
-#include "base/Position.h"
+#include "base/geo/NavLeg.h"
+#include "base/geo/Position.h"
 #include "events/navigation/NavigationLinks.h"
 #include "gps/navigation/SimulatorSteering.h"
 #include "gps/server/GpsClient.h"

@@ -2,8 +2,8 @@
 // the simulator's course, and the leg waiting to take over once that destination is passed.
 #pragma once
 
-#include "base/NavLeg.h"
-#include "base/Position.h"
+#include "base/geo/NavLeg.h"
+#include "base/geo/Position.h"
 
 struct tSimulatorSteering {
     tPosition mPendingStart;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/DateTime.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
+#include "base/time/DateTime.h"
 #include "events/navigation/NavigationLinks.h"
 #include "gps/nmea/NmeaSentence.h"
 #include "gps/server/GpsFix.h"

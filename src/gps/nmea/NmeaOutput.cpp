@@ -5,7 +5,7 @@
 #include <numbers>
 #include <string>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "gps/server/SimulatedSky.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "base/DateTime.h"
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/Position.h"
+#include "base/text/String.h"
+#include "base/time/DateTime.h"
 #include "events/navigation/NavigationLinks.h"
 
 class tNmeaOutput {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/String.h"
+#include "base/text/String.h"
 
 // The sentence kinds of received lines; each kind 0 to 16 has its own slot.
 enum tNmeaKind : int32_t {

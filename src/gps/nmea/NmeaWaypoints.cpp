@@ -2,9 +2,9 @@
 
 #include <numbers>
 
-#include "base/Languages.h"
-#include "base/MercatorPoint.h"
-#include "base/TextCatalogue.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "gps/nmea/NmeaEpoch.h"
 #include "gps/nmea/NmeaSentence.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/DateTime.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
+#include "base/time/DateTime.h"
 #include "storage/userdata/Waypoint.h"
 
 class tNmeaWaypoints {

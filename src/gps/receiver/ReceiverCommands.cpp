@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 
 namespace {
 

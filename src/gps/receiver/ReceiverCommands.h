@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "base/DateTime.h"
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/Position.h"
+#include "base/text/String.h"
+#include "base/time/DateTime.h"
 
 struct tGpsWeekTime {
     int32_t mWeek = 0;        // weeks since 1980-01-06

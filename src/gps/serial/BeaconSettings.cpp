@@ -1,7 +1,7 @@
 #include "gps/serial/BeaconSettings.h"
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
 
 void tBeaconSettings::WriteTo(tStream& out) const {
     out.WriteUInt32(static_cast<uint32_t>(mNmeaSentences)).WriteBool(mAutoTune);

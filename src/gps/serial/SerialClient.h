@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "events/requests/DataSearchLinks.h"
 #include "gps/receiver/ReceiverMessage.h"
 #include "gps/serial/BeaconSettings.h"

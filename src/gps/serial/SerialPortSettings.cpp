@@ -1,7 +1,7 @@
 #include "gps/serial/SerialPortSettings.h"
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
 
 void tSerialPortSettings::WriteTo(tStream& out) const {
     out.WriteInt16(static_cast<int16_t>(mBaudIndex)).WriteBool(mNmeaOutput);

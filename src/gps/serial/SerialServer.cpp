@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
-#include "base/Checksum.h"
-#include "base/Random.h"
-#include "base/TestsClient.h"
+#include "base/numeric/Random.h"
+#include "base/servers/TestsClient.h"
+#include "base/streams/Checksum.h"
+#include "base/text/Char16.h"
 #include "events/generator/EventGeneratorMessages.h"
 #include "gps/receiver/ReceiverCommands.h"
 #include "host/ComPortTable.h"

@@ -15,7 +15,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/requests/DataSearchLinks.h"
 #include "gps/receiver/ReceiverMessage.h"

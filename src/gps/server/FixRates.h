@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/MovingAverage.h"
+#include "base/numeric/MovingAverage.h"
 
 class tFixRates {
 public:

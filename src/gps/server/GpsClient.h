@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "base/DateTime.h"
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/Position.h"
+#include "base/text/String.h"
+#include "base/time/DateTime.h"
 #include "gps/receiver/ReceiverMessage.h"
 #include "gps/server/GpsSettings.h"
 #include "kernel/servers/ServerProxy.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 
 struct tGpsFix {
     static constexpr int32_t kNoTime = -1;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "gps/receiver/ReceiverMessage.h"
 #include "gps/server/GpsFix.h"
 #include "kernel/messages/Message.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/Random.h"
-#include "base/TestsServer.h"
+#include "base/numeric/Random.h"
+#include "base/servers/TestsServer.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/navigation/NavigationLinksMessages.h"
 #include "gps/receiver/ReceiverOutput.h"

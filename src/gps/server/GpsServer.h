@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <string>
 
-#include "base/DateTime.h"
-#include "base/MercatorPoint.h"
-#include "base/MovingAverage.h"
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
+#include "base/numeric/MovingAverage.h"
+#include "base/text/String.h"
+#include "base/time/DateTime.h"
 #include "events/navigation/NavigationLinks.h"
 #include "gps/clock/UnitClock.h"
 #include "gps/course/CourseSmoother.h"

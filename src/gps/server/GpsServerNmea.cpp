@@ -3,7 +3,7 @@
 // sentence slot; an RMC line ends the epoch. Runs in the stackless-server task; the GPS mutex
 // is taken around the server's own state only, never while the store, the event broadcast or
 // the ports are called.
-#include "base/TestsServer.h"
+#include "base/servers/TestsServer.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

@@ -1,7 +1,7 @@
 #include "gps/server/GpsSettings.h"
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
 #include "storage/store/DataStorageClient.h"
 
 namespace {

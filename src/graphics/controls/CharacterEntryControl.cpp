@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/CaseTables.h"
-#include "base/StringFormat.h"
+#include "base/text/CaseTables.h"
+#include "base/text/StringFormat.h"
 #include "graphics/controls/EntryCharacterSets.h"
 #include "graphics/text/Font.h"
 

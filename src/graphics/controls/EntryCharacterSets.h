@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "graphics/controls/EntrySegment.h"
 
 inline constexpr int32_t kEntryLanguages = 11;

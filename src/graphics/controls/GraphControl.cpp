@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/NumericHelpers.h"
-#include "base/StringFormat.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/StringFormat.h"
 #include "graphics/engine/Graphics.h"
 #include "graphics/text/Font.h"
 

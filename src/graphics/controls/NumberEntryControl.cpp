@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "base/StringFormat.h"
+#include "base/text/StringFormat.h"
 
 tNumberEntryControl::tNumberEntryControl(tScreenPoint position, tScreenSize size,
                                          const tDrawingContext& context, bool hasCaption)

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/Languages.h"
+#include "base/text/Languages.h"
 
 // A user-visible text in each of the eleven languages.
 using tLanguageTexts = tTextArray;

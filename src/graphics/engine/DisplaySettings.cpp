@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
 #include "graphics/engine/Graphics.h"
 
 namespace {

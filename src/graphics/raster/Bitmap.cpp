@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 
 tBitmap::tBitmap(tScreenSize size, const uint8_t* pixels)
     : mPixels(const_cast<uint8_t*>(pixels)), mWidth(size.w), mHeight(size.h) {}

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/text/TextProbe.h"
 

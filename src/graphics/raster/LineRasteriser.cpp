@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/raster/CircleRasteriser.h"
 #include "graphics/raster/LineWalk.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/Graphics.h"
 #include "graphics/raster/LineRasteriser.h"

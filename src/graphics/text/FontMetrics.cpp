@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/Char16.h"
-#include "base/String.h"
+#include "base/text/Char16.h"
+#include "base/text/String.h"
 #include "graphics/text/Font.h"
 #include "graphics/text/FontData.h"
 

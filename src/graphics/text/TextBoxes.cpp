@@ -1,5 +1,5 @@
 // Framed help and label boxes placed beside a rectangle or centred under a point.
-#include "base/String.h"
+#include "base/text/String.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/text/Font.h"
 #include "graphics/text/TextBox.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/NumericHelpers.h"
-#include "base/String.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/String.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/text/Font.h"

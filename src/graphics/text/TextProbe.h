@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "graphics/engine/GraphicsTypes.h"
 
 class tDrawingSurface;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "base/DateTime.h"
+#include "base/time/DateTime.h"
 #include "events/alarms/Alarms.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "kernel/tasks/KernelLock.h"

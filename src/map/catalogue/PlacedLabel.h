@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 
 struct tPlacedLabel {
     static constexpr int32_t kQueuedSymbol = 7;

@@ -6,6 +6,6 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 
 int32_t TakeNumberField(tString* text);

@@ -4,13 +4,12 @@
 // nothing and the station and object requests fail.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
+#include "base/geo/MercatorPoint.h"
+#include "base/text/String.h"
 #include "map/charts/StationInfo.h"
-
-#include "base/MercatorPoint.h"
-#include "base/String.h"
 
 class tCountedHandle;
 class tMapDrawJob;

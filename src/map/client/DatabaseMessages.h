@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "kernel/memory/CountedHandle.h"
 #include "kernel/messages/Message.h"
 #include "kernel/servers/ServerIds.h"

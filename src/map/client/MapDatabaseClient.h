@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "graphics/engine/SurfaceHandle.h"
 #include "kernel/memory/CountedHandle.h"
 #include "kernel/memory/RefArray.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/file/MapIndexEntry.h"
 

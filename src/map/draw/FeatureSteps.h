@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 
 struct tBlockTransform;
 struct tMapView;

@@ -1,6 +1,6 @@
 // The draw job's label settings, label placer and in-view tests.
-#include "base/Char16.h"
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/Char16.h"
 #include "graphics/engine/Graphics.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"

@@ -5,6 +5,6 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 
 int64_t LinePickDistance(const tMercatorPoint& s, const tMercatorPoint& a, const tMercatorPoint& b);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/RangeState.h"
 #include "map/file/QV7Library.h"

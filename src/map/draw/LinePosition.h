@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/String.h"
 #include "map/style/SegmentRecord.h"
 
 struct tLineDelta {

@@ -1,7 +1,7 @@
 // The draw job's choice of a point band and its line set-up from a band's drawing record.
 #include <algorithm>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/style/LineDrawing.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/Char16.h"
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/Char16.h"
 #include "events/requests/TideEvent.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"

@@ -1,7 +1,7 @@
 // The draw job's station predictions: a tide or current station of a map read from the map's
 // station tables with the year row of the present year, and predicted through the predictor
 // links for the unit's local standard time.
-#include "base/DateTime.h"
+#include "base/time/DateTime.h"
 #include "gps/server/GpsServer.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/file/QV7Header.h"

@@ -2,7 +2,7 @@
 // regions (layer 0) and the reset of the block-walk state.
 #include <algorithm>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/RegionOutline.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 
 template <class tVisit>
 void ForEachOutlineSegment(const tMercatorPoint* points, int32_t count, tVisit&& visit) {

@@ -3,7 +3,7 @@
 // background fill.
 #include <algorithm>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/file/MapStream.h"

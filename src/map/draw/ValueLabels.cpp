@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/BaseSettings.h"
-#include "base/NumericHelpers.h"
-#include "base/TextCatalogue.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/engine/GraphicsTypes.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/LabelFields.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "base/Languages.h"
-#include "base/String.h"
+#include "base/text/Languages.h"
+#include "base/text/String.h"
 
 extern const tTextArray kSpeedUnitTexts[3];
 extern const tTextArray kHeightUnitTexts[3];

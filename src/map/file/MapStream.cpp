@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 
 namespace {
 

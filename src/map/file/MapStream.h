@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/Stream.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/streams/Stream.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefArray.h"
 
 // The value 16.8 form: an integer part and a fraction in 256ths. An integer part of

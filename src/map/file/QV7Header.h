@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/Stream.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/streams/Stream.h"
+#include "base/text/String.h"
 
 struct tQV7FileHeader {
     static constexpr uint16_t kMagic = 0xAA55;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "base/Checksum.h"
+#include "base/streams/Checksum.h"
 #include "map/file/MapProductKind.h"
 #include "storage/devices/StorageDevice.h"
 #include "storage/flash/FileStream.h"

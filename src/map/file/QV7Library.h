@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefArray.h"
 #include "kernel/memory/RefPtr.h"
 #include "map/file/MapCategoryEntry.h"

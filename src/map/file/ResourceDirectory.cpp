@@ -1,6 +1,6 @@
 #include "map/file/ResourceDirectory.h"
 
-#include "base/Checksum.h"
+#include "base/streams/Checksum.h"
 #include "map/file/MapStream.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 #include "kernel/memory/RefArray.h"
 
 struct tResourceEntry {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "map/draw/FeatureScan.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "map/search/MapItem.h"
 #include "map/style/LabelStyle.h"
 

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 
 class tMapItem;
 

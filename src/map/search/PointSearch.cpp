@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "kernel/memory/HandlePool.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapDrawJob.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "events/requests/CurrentEvent.h"
 #include "events/requests/TideEvent.h"
 #include "map/search/MapItem.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/MercatorPoint.h"
-#include "base/NumericHelpers.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/numeric/NumericHelpers.h"
 
 namespace {
 

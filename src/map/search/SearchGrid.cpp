@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "map/file/MapStream.h"
 #include "storage/flash/FileStream.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 
 struct tMapDataChoice {
     int32_t earthMapDetail = 2;  // 0 "Off" .. 3 "High"; int16 in the stream

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 #include "map/file/MapRecordStream.h"
 
 // The next size bytes of the stream (fewer at the end of the data; *read tells how many) in a

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "base/Stream.h"
-#include "base/String.h"
+#include "base/streams/Stream.h"
+#include "base/text/String.h"
 
 struct tFeatureName {
     tString mTexts[4];

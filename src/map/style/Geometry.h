@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/Stream.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/streams/Stream.h"
 #include "kernel/memory/RefArray.h"
 #include "map/style/SegmentRecord.h"
 

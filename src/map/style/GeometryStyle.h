@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "map/style/SegmentRecord.h"
 #include "map/style/SerialRecord.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "map/style/SerialRecord.h"
 
 class tLabelStyle : public tSerialRecord {

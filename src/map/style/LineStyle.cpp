@@ -1,6 +1,6 @@
 #include "map/style/LineStyle.h"
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "map/style/WordList.h"
 
 namespace {

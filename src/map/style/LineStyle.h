@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefArray.h"
 #include "map/style/Geometry.h"
 #include "map/style/GeometryStyle.h"

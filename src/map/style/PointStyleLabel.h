@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "base/Stream.h"
-#include "base/String.h"
+#include "base/streams/Stream.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefArray.h"
 
 struct tPointLabelEntry {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 
 struct tSegmentRecord {
     uint8_t mType = 0;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 #include "kernel/memory/RefArray.h"
 #include "map/file/MapStream.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefArray.h"
 
 tString JoinMapWords(const tRefArray<int32_t>& words, int16_t mapIndex);

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/MemoCache.h"
-#include "base/NumericHelpers.h"
-#include "base/Position.h"
+#include "base/containers/MemoCache.h"
+#include "base/geo/Position.h"
+#include "base/numeric/NumericHelpers.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/NumericHelpers.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/numeric/NumericHelpers.h"
 #include "map/view/ClipSegment.h"
 
 class tDrawingContext;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/Graphics.h"
 #include "graphics/engine/SurfaceHandle.h"

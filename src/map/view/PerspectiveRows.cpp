@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 
 namespace {
 

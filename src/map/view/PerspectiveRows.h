@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 
 // A picture of one byte per pixel, row by row.
 struct tBytePicture {

@@ -1,6 +1,6 @@
 #include "pages/address/AddressTexts.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/TextEntryControl.h"
 #include "pages/exits/StreetNameText.h"
 #include "windows/base/MessageBox.h"

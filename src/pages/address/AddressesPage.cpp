@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/NavLeg.h"
-#include "base/NumericHelpers.h"
-#include "base/TextCatalogue.h"
+#include "base/geo/NavLeg.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <span>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "kernel/memory/RefPtr.h"
 #include "search/records/ResultLists.h"
 #include "windows/base/Window.h"

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "base/ByteStream.h"
-#include "base/TextCatalogue.h"
+#include "base/streams/ByteStream.h"
+#include "base/text/TextCatalogue.h"
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "graphics/controls/TextEntryControl.h"

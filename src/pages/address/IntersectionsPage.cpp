@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/ColumnList.h"
 #include "graphics/text/Font.h"
 #include "pages/address/AddressTexts.h"

@@ -1,6 +1,6 @@
 #include "pages/address/StreetResultActions.h"
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

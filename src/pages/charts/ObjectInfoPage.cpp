@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/Languages.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "graphics/controls/TextView.h"
 #include "pages/charts/ChartInfoSource.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/NumericHelpers.h"
-#include "base/Position.h"
-#include "base/TextCatalogue.h"
+#include "base/geo/Position.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/server/GpsClient.h"

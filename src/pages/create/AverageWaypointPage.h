@@ -9,7 +9,7 @@
 #include <memory>
 #include <span>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "gps/coords/CoordinateFormat.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/SurfaceHandle.h"

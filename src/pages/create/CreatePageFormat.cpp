@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/BaseSettings.h"
+#include "base/settings/BaseSettings.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "windows/actions/UserDataFunctions.h"
 

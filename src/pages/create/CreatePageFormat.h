@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "gps/coords/CoordinateFormat.h"
 #include "kernel/messages/MailboxAddress.h"
 #include "storage/userdata/Waypoint.h"

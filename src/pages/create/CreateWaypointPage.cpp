@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "graphics/controls/RadioButtonControl.h"
 #include "kernel/memory/CountedHandle.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <span>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/PointRequest.h"

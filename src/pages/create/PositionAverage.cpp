@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 
 void tPositionAverage::AddPosition(const tMercatorPoint& point) {
     if (mCount == 0) mFirst = point;

@@ -1,8 +1,8 @@
 #include "pages/create/ProjectWaypointPage.h"
 
-#include "base/MagneticModel.h"
-#include "base/Position.h"
-#include "base/TextCatalogue.h"
+#include "base/geo/MagneticModel.h"
+#include "base/geo/Position.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

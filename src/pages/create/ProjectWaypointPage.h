@@ -9,8 +9,8 @@
 #include <memory>
 #include <span>
 
-#include "base/MercatorPoint.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/String.h"
 #include "gps/coords/CoordinateFormat.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"

@@ -1,6 +1,6 @@
 #include "pages/dialogs/EditAltitudePage.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/NumberEntryControl.h"
 
 namespace {

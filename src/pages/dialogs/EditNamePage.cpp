@@ -1,6 +1,6 @@
 #include "pages/dialogs/EditNamePage.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/TextEntryControl.h"
 
 namespace {

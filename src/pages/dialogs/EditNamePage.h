@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 

@@ -1,8 +1,8 @@
 #include "pages/dialogs/EditPositionPage.h"
 
-#include "base/Languages.h"
-#include "base/Position.h"
-#include "base/TextCatalogue.h"
+#include "base/geo/Position.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "graphics/controls/CoordinateEntryControl.h"
 #include "graphics/controls/DropDownControl.h"

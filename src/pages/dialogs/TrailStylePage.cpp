@@ -1,7 +1,7 @@
 #include "pages/dialogs/TrailStylePage.h"
 
-#include "base/Languages.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/TextEntryControl.h"
 #include "windows/registry/WindowManagerTexts.h"

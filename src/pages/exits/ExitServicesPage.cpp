@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "base/Char16.h"
-#include "base/Languages.h"
-#include "base/SentenceFields.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Char16.h"
+#include "base/text/Languages.h"
+#include "base/text/SentenceFields.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/TextView.h"
 #include "windows/registry/WindowManagerTexts.h"
 

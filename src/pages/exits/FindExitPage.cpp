@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "base/Languages.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <span>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "events/requests/StreetName.h"
 #include "kernel/memory/RefPtr.h"
 #include "search/records/ResultLists.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/Languages.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClientRest.h"
 #include "events/navigation/NavigationMonitor.h"

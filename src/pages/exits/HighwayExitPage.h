@@ -8,7 +8,7 @@
 #include <memory>
 #include <span>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "events/requests/ExitKey.h"
 #include "events/requests/StreetName.h"
 #include "kernel/memory/Object.h"

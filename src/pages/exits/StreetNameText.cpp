@@ -1,6 +1,6 @@
 #include "pages/exits/StreetNameText.h"
 
-#include "base/Languages.h"
+#include "base/text/Languages.h"
 #include "map/draw/StreetNameParts.h"
 
 namespace {

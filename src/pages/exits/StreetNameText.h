@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "events/requests/StreetName.h"
 
 // A prefix index outside 0..12 or a suffix index outside 0..8 (both come from map files and

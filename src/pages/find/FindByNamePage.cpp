@@ -4,12 +4,12 @@
 #include <iterator>
 #include <string>
 
-#include "base/ByteStream.h"
-#include "base/Char16.h"
-#include "base/Languages.h"
-#include "base/SentenceFields.h"
-#include "base/SortedList.h"
-#include "base/TextCatalogue.h"
+#include "base/containers/SortedList.h"
+#include "base/streams/ByteStream.h"
+#include "base/text/Char16.h"
+#include "base/text/Languages.h"
+#include "base/text/SentenceFields.h"
+#include "base/text/TextCatalogue.h"
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "graphics/controls/ColumnList.h"

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "events/requests/SearchName.h"
 #include "events/requests/StreetName.h"
 #include "kernel/memory/RefPtr.h"

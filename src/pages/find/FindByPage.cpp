@@ -1,7 +1,7 @@
 #include "pages/find/FindByPage.h"
 
-#include "base/Languages.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "pages/find/FindResultsPage.h"
 #include "storage/store/DataStorageClient.h"
 #include "storage/userdata/Waypoint.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <span>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/PointRequest.h"

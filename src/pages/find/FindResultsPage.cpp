@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "base/BaseSettings.h"
-#include "base/Char16.h"
-#include "base/Languages.h"
-#include "base/SentenceFields.h"
-#include "base/StringFormat.h"
-#include "base/TextCatalogue.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/Char16.h"
+#include "base/text/Languages.h"
+#include "base/text/SentenceFields.h"
+#include "base/text/StringFormat.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

@@ -10,9 +10,9 @@
 #include <span>
 #include <vector>
 
-#include "base/MagneticModel.h"
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/MagneticModel.h"
+#include "base/geo/Position.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefPtr.h"
 #include "search/records/RecentFindList.h"
 #include "search/records/ResultLists.h"

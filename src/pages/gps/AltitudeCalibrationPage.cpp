@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

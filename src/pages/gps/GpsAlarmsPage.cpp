@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorSettings.h"
 #include "graphics/controls/CheckBoxControl.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "base/TestsClient.h"
+#include "base/servers/TestsClient.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorClientRest.h"

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "base/DateTime.h"
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/Position.h"
+#include "base/text/String.h"
+#include "base/time/DateTime.h"
 #include "gps/serial/SerialPortSettings.h"
 #include "gps/server/GpsSettings.h"
 #include "kernel/messages/MailboxAddress.h"

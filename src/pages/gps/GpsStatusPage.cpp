@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cmath>
 
-#include "base/Char16.h"
-#include "base/NumericHelpers.h"
-#include "base/TextCatalogue.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/Char16.h"
+#include "base/text/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/ColumnList.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <span>
 
-#include "base/BaseSettings.h"
+#include "base/settings/BaseSettings.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/DateTime.h"
-#include "base/MonthName.h"
-#include "base/NumericHelpers.h"
-#include "base/TextCatalogue.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/TextCatalogue.h"
+#include "base/time/DateTime.h"
+#include "base/time/MonthName.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/CoordinateEntryControl.h"

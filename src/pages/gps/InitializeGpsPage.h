@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "base/BaseSettings.h"
+#include "base/settings/BaseSettings.h"
 #include "gps/coords/CoordinateFormat.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "kernel/memory/RefPtr.h"

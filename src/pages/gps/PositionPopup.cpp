@@ -1,6 +1,6 @@
 #include "pages/gps/PositionPopup.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/coords/CoordinateSettings.h"

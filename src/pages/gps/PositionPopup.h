@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/BaseSettings.h"
-#include "base/String.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/String.h"
 #include "gps/coords/CoordinateFormat.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/SliderControl.h"
 #include "pages/gps/GpsPageServices.h"
 #include "storage/store/DataStorageClient.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/SentenceFields.h"
-#include "base/TextCatalogue.h"
+#include "base/text/SentenceFields.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/engine/Graphics.h"
 #include "graphics/pictures/BuiltinPictures.h"
 #include "pages/gps/GpsPageServices.h"

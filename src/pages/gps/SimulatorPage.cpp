@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/MagneticModel.h"
-#include "base/NumericHelpers.h"
-#include "base/Position.h"
-#include "base/TextCatalogue.h"
+#include "base/geo/MagneticModel.h"
+#include "base/geo/Position.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/CheckBoxControl.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <span>
 
-#include "base/BaseSettings.h"
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/settings/BaseSettings.h"
 #include "gps/coords/CoordinateFormat.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "gps/server/GpsSettings.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "base/Languages.h"
-#include "base/NumericHelpers.h"
-#include "base/TextCatalogue.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 
 // Knots to the speed unit of the speed/distance choice (statute, nautical, metric).
 double SimulatorSpeedFactor(int32_t speedUnit);

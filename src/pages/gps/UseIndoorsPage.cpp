@@ -1,6 +1,6 @@
 #include "pages/gps/UseIndoorsPage.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "pages/gps/GpsPageServices.h"
 #include "windows/groups/GroupManagerClient.h"
 

@@ -1,6 +1,6 @@
 #include "pages/mapsetup/ChartTitle.h"
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "storage/flash/FileStream.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "pages/mapsetup/CustomizeWindowPage.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "pages/mapsetup/MapSetupLinks.h"
 #include "storage/store/DataStorageClient.h"

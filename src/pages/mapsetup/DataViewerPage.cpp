@@ -1,13 +1,13 @@
 #include "pages/mapsetup/DataViewerPage.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/TreeListControl.h"
 #include "pages/mapsetup/MapSetupLinks.h"
-#include "windows/registry/WindowManagerTexts.h"
 #include "plotter/fields/DataFieldCatalog.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/base/MessageBox.h"
 #include "windows/groups/GroupManagerClient.h"
+#include "windows/registry/WindowManagerTexts.h"
 
 namespace {
 

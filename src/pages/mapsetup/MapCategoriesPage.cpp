@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "base/Char16.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Char16.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/ColumnList.h"
 #include "graphics/controls/SelectorControl.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "pages/mapsetup/MapSetupLinks.h"
-#include "windows/registry/WindowManagerTexts.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/base/MessageBox.h"
 #include "windows/registry/WindowManagerClient.h"
+#include "windows/registry/WindowManagerTexts.h"
 
 namespace {
 

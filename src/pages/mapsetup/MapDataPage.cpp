@@ -1,16 +1,16 @@
 #include "pages/mapsetup/MapDataPage.h"
 
-#include "base/Char16.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Char16.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "graphics/controls/DropDownControl.h"
 #include "pages/mapsetup/ChartTitle.h"
 #include "pages/mapsetup/MapSetupLinks.h"
-#include "windows/registry/WindowManagerTexts.h"
 #include "plotter/view/MapViewState.h"
 #include "storage/devices/CardFileKind.h"
 #include "storage/flash/FlashClient.h"
 #include "windows/groups/GroupManagerClient.h"
+#include "windows/registry/WindowManagerTexts.h"
 
 namespace {
 

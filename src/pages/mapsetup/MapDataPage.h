@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefPtr.h"
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"

@@ -1,13 +1,13 @@
 #include "pages/mapsetup/MapOrientationPage.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "events/navigation/NavigationState.h"
 #include "graphics/controls/RadioButtonControl.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "pages/mapsetup/MapSetupLinks.h"
-#include "windows/registry/WindowManagerTexts.h"
 #include "plotter/view/CompassSettings.h"
 #include "windows/groups/GroupManagerClient.h"
+#include "windows/registry/WindowManagerTexts.h"
 
 namespace {
 

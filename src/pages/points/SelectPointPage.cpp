@@ -1,7 +1,7 @@
 #include "pages/points/SelectPointPage.h"
 
-#include "base/String.h"
-#include "base/TextCatalogue.h"
+#include "base/text/String.h"
+#include "base/text/TextCatalogue.h"
 #include "pages/exits/FindExitPage.h"
 #include "windows/registry/PageRegistry.h"
 #include "windows/registry/WindowManagerClient.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/BaseSettings.h"
-#include "base/Char16.h"
-#include "base/Languages.h"
-#include "base/NumericHelpers.h"
-#include "base/Position.h"
-#include "base/StringFormat.h"
-#include "base/TextCatalogue.h"
+#include "base/geo/Position.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/Char16.h"
+#include "base/text/Languages.h"
+#include "base/text/StringFormat.h"
+#include "base/text/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/ColumnList.h"

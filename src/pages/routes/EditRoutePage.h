@@ -11,9 +11,9 @@
 #include <span>
 #include <vector>
 
-#include "base/DateTime.h"
-#include "base/MagneticModel.h"
-#include "base/String.h"
+#include "base/geo/MagneticModel.h"
+#include "base/text/String.h"
+#include "base/time/DateTime.h"
 #include "events/navigation/NavigationState.h"
 #include "kernel/memory/CountedHandle.h"
 #include "kernel/memory/RefPtr.h"

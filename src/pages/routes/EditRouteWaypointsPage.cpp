@@ -1,7 +1,7 @@
 #include "pages/routes/EditRouteWaypointsPage.h"
 
-#include "base/Languages.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "pages/routes/RoutePageServices.h"
 #include "pages/routes/RouteWaypointNames.h"
 #include "pages/waypoints/WaypointInfoPage.h"

@@ -1,6 +1,6 @@
 #include "pages/routes/RouteDataDisplay.h"
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "storage/store/DataStorageClient.h"
 
 int32_t ReadRouteDataDisplay(const tMailboxAddress* owner) {

@@ -1,6 +1,6 @@
 #include "pages/routes/RoutePageServices.h"
 
-#include "base/NavLeg.h"
+#include "base/geo/NavLeg.h"
 #include "events/generator/EventGeneratorClientRest.h"
 #include "search/client/DataSearchClient.h"
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
+#include "base/text/String.h"
 #include "kernel/memory/CountedHandle.h"
 
 class tRoutePageServices {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "base/BaseSettings.h"
-#include "base/Languages.h"
-#include "base/StringFormat.h"
-#include "base/TextCatalogue.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/Languages.h"
+#include "base/text/StringFormat.h"
+#include "base/text/TextCatalogue.h"
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
 #include "graphics/controls/ColumnList.h"

@@ -1,8 +1,8 @@
 #include "pages/settings/CompassCalibrationPage.h"
 
-#include "base/NumericHelpers.h"
-#include "base/StringFormat.h"
-#include "base/TextCatalogue.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/StringFormat.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/CompassCalibrationState.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"

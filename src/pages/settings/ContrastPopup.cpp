@@ -1,6 +1,6 @@
 #include "pages/settings/ContrastPopup.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "graphics/controls/SliderControl.h"
 #include "graphics/engine/DisplaySettings.h"

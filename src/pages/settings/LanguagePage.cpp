@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "windows/groups/GroupManagerClient.h"
 

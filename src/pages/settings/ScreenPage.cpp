@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/SliderControl.h"
 #include "storage/store/DataStorageClient.h"

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "events/audio/AudioClient.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "graphics/controls/DropDownControl.h"

@@ -1,6 +1,6 @@
 #include "pages/settings/StartupWindow.h"
 
-#include "base/BaseSettings.h"
+#include "base/settings/BaseSettings.h"
 #include "events/audio/AudioClient.h"
 #include "pages/settings/CompassCalibrationPage.h"
 #include "pages/settings/ContrastPopup.h"

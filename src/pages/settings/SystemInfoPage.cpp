@@ -1,8 +1,8 @@
 #include "pages/settings/SystemInfoPage.h"
 
-#include "base/SentenceFields.h"
-#include "base/TestsServer.h"
-#include "base/TextCatalogue.h"
+#include "base/servers/TestsServer.h"
+#include "base/text/SentenceFields.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/NumberEntryControl.h"
 #include "kernel/memory/HandlePool.h"
 #include "kernel/memory/Heap.h"

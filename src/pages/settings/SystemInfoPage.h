@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "base/Languages.h"
+#include "base/text/Languages.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"

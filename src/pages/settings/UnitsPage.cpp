@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/DropDownControl.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/groups/GroupManagerClient.h"

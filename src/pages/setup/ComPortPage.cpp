@@ -1,6 +1,6 @@
 #include "pages/setup/ComPortPage.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "graphics/controls/DropDownControl.h"
 #include "pages/setup/ConfigureDgpsPage.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/NumberEntryControl.h"

@@ -1,7 +1,7 @@
 #include "pages/setup/ConfigureLoranPage.h"
 
-#include "base/SentenceFields.h"
-#include "base/TextCatalogue.h"
+#include "base/text/SentenceFields.h"
+#include "base/text/TextCatalogue.h"
 #include "gps/coords/LoranChain.h"
 #include "graphics/controls/DropDownControl.h"
 #include "windows/base/MessageBox.h"

@@ -1,6 +1,6 @@
 #include "pages/setup/ConfigureMapFixPage.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/LabelControl.h"
 #include "graphics/controls/NumberEntryControl.h"
 #include "windows/groups/GroupManagerClient.h"

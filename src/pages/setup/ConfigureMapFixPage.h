@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "gps/coords/CoordinateFormat.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "kernel/memory/RefPtr.h"

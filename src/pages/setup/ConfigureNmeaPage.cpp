@@ -1,6 +1,6 @@
 #include "pages/setup/ConfigureNmeaPage.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "pages/setup/SetupServices.h"
 #include "storage/store/DataStorageClient.h"

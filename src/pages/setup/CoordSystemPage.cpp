@@ -1,7 +1,7 @@
 #include "pages/setup/CoordSystemPage.h"
 
-#include "base/BaseSettings.h"
-#include "base/TextCatalogue.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/coords/GridDefinition.h"

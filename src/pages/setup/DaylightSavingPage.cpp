@@ -1,8 +1,8 @@
 #include "pages/setup/DaylightSavingPage.h"
 
-#include "base/BaseSettings.h"
-#include "base/MonthName.h"
-#include "base/TextCatalogue.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/TextCatalogue.h"
+#include "base/time/MonthName.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/text/Font.h"
 #include "storage/store/DataStorageClient.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <span>
 
-#include "base/DstRule.h"
-#include "base/String.h"
+#include "base/text/String.h"
+#include "base/time/DstRule.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 

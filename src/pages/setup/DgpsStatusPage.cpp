@@ -1,6 +1,6 @@
 #include "pages/setup/DgpsStatusPage.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/NumberEntryControl.h"

@@ -1,6 +1,6 @@
 #include "pages/setup/MapDatumPage.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "gps/coords/Datum.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "storage/store/DataStorageClient.h"

@@ -3,7 +3,7 @@
 // clients (tSerialClient, tGpsClient) in the caller's task.
 #pragma once
 
-#include "base/DateTime.h"
+#include "base/time/DateTime.h"
 #include "gps/serial/BeaconSettings.h"
 #include "gps/serial/SerialPortSettings.h"
 #include "kernel/messages/MailboxAddress.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/MonthName.h"
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
+#include "base/time/MonthName.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/DropDownControl.h"

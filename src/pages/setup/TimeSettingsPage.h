@@ -8,10 +8,10 @@
 #include <memory>
 #include <span>
 
-#include "base/BaseSettings.h"
-#include "base/DateTime.h"
-#include "base/DstRule.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
+#include "base/settings/BaseSettings.h"
+#include "base/time/DateTime.h"
+#include "base/time/DstRule.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"

@@ -1,6 +1,6 @@
 #include "pages/storage/BrowseFilesPage.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/ColumnList.h"
 #include "pages/storage/CardInfoPage.h"
 #include "pages/storage/CardPopup.h"

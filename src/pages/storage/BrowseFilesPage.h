@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"
 #include "windows/registry/WindowFactory.h"

@@ -1,7 +1,7 @@
 #include "pages/storage/CardInfoPage.h"
 
-#include "base/Char16.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Char16.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/TextEntryControl.h"
 #include "pages/storage/CardPopup.h"
 #include "pages/storage/CardStorage.h"

@@ -1,7 +1,7 @@
 #include "pages/storage/CardPopup.h"
 
-#include "base/ByteStream.h"
-#include "base/TextCatalogue.h"
+#include "base/streams/ByteStream.h"
+#include "base/text/TextCatalogue.h"
 #include "pages/storage/CardStorage.h"
 #include "pages/storage/StorageTexts.h"
 #include "storage/store/DataStorageClient.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "storage/devices/StorageDevice.h"
 #include "storage/flash/StorageManager.h"
 

@@ -1,8 +1,8 @@
 #include "pages/storage/FileDetailsPage.h"
 
-#include "base/BaseSettings.h"
-#include "base/DateTime.h"
-#include "base/TextCatalogue.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/TextCatalogue.h"
+#include "base/time/DateTime.h"
 #include "graphics/controls/TextEntryControl.h"
 #include "pages/storage/CardStorage.h"
 #include "pages/storage/StorageTexts.h"

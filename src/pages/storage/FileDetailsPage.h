@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefPtr.h"
 #include "storage/flash/StorageManager.h"
 #include "windows/base/Window.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "base/Checksum.h"
+#include "base/streams/Checksum.h"
 #include "gps/serial/SerialClient.h"
 #include "host/ComPortTable.h"
 #include "host/ProductModel.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefPtr.h"
 #include "storage/flash/StorageManager.h"
 

@@ -1,6 +1,6 @@
 #include "pages/storage/IconNoticePopup.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/text/Font.h"
 #include "pages/storage/StorageTexts.h"
 

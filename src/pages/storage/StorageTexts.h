@@ -1,10 +1,10 @@
 // Texts shared by the card pages: the byte-size units and the message box words.
 #pragma once
 
-#include "base/Languages.h"
-#include "base/String.h"
-#include "base/StringFormat.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/String.h"
+#include "base/text/StringFormat.h"
+#include "base/text/TextCatalogue.h"
 #include "windows/registry/WindowManagerTexts.h"
 
 namespace storagetexts {

@@ -1,7 +1,7 @@
 #include "pages/storage/StorageUsedPage.h"
 
-#include "base/NumericHelpers.h"
-#include "base/TextCatalogue.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/controls/LabelControl.h"
 #include "graphics/controls/ProgressControl.h"
 #include "pages/storage/CardStorage.h"

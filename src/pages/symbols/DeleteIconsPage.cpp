@@ -1,7 +1,7 @@
 #include "pages/symbols/DeleteIconsPage.h"
 
-#include "base/Languages.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/requests/MapPlotterLinks.h"
 #include "pages/symbols/SelectSymbolPage.h"

@@ -1,7 +1,7 @@
 #include "pages/symbols/SelectSymbolPage.h"
 
-#include "base/Languages.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/text/TextBox.h"
 #include "windows/registry/WindowManagerTexts.h"
 

@@ -1,8 +1,8 @@
 #include "pages/tools/AlarmClockPage.h"
 
-#include "base/DateTime.h"
-#include "base/Languages.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
+#include "base/time/DateTime.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <span>
 
-#include "base/BaseSettings.h"
+#include "base/settings/BaseSettings.h"
 #include "events/generator/EventGeneratorSettings.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <vector>
 
-#include "base/Languages.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/Languages.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "graphics/controls/DropDownControl.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "base/Char16.h"
-#include "base/Languages.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Char16.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "graphics/controls/ColumnList.h"
 #include "graphics/controls/SelectorControl.h"

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "base/Languages.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "events/requests/QueryBroker.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "base/Checksum.h"
-#include "base/TextCatalogue.h"
+#include "base/streams/Checksum.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/pclink/PcLink.h"
 #include "events/requests/QueryBroker.h"

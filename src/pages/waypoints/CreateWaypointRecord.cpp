@@ -1,6 +1,6 @@
 #include "pages/waypoints/CreateWaypointRecord.h"
 
-#include "base/Languages.h"
+#include "base/text/Languages.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/BaseSettings.h"
-#include "base/Char16.h"
-#include "base/DateTime.h"
-#include "base/Languages.h"
-#include "base/NavLeg.h"
-#include "base/Position.h"
-#include "base/StringFormat.h"
-#include "base/TextCatalogue.h"
+#include "base/geo/NavLeg.h"
+#include "base/geo/Position.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/Char16.h"
+#include "base/text/Languages.h"
+#include "base/text/StringFormat.h"
+#include "base/text/TextCatalogue.h"
+#include "base/time/DateTime.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorClientRest.h"

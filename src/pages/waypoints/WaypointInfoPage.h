@@ -10,8 +10,8 @@
 #include <memory>
 #include <span>
 
-#include "base/MercatorPoint.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/String.h"
 #include "gps/coords/CoordinateFormat.h"
 #include "kernel/memory/CountedHandle.h"
 #include "kernel/memory/RefPtr.h"

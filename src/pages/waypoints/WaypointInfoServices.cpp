@@ -1,6 +1,6 @@
 #include "pages/waypoints/WaypointInfoServices.h"
 
-#include "base/TestsServer.h"
+#include "base/servers/TestsServer.h"
 #include "host/HostClock.h"
 #include "map/catalogue/MapDatabase.h"
 

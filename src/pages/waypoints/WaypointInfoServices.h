@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "kernel/memory/CountedHandle.h"
 #include "map/catalogue/MapObjectInfo.h"
 #include "plotter/view/MapViewState.h"

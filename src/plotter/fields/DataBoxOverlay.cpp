@@ -4,8 +4,8 @@
 #include <iterator>
 #include <utility>
 
-#include "base/Char16.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Char16.h"
+#include "base/text/TextCatalogue.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "graphics/text/Font.h"
 #include "plotter/fields/DataFieldCatalog.h"

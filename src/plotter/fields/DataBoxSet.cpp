@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
 #include "plotter/fields/DataFieldCatalog.h"
 #include "plotter/fields/DataFieldSource.h"
 #include "storage/store/DataStorageClient.h"

@@ -1,6 +1,6 @@
 #include "plotter/fields/DataFieldCatalog.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "plotter/fields/DataFieldFormatters.h"
 #include "plotter/fields/DataFieldSource.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/Languages.h"
+#include "base/text/Languages.h"
 
 struct tDataFieldItem;
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "base/Languages.h"
-#include "base/StringFormat.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/StringFormat.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/text/Font.h"
 #include "plotter/fields/DataFieldCatalog.h"
 #include "plotter/fields/DataFieldItem.h"

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "base/Languages.h"
-#include "base/MagneticModel.h"
+#include "base/geo/MagneticModel.h"
+#include "base/text/Languages.h"
 
 struct tDataFieldItem;
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/BaseSettings.h"
-#include "base/String.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/String.h"
 #include "graphics/engine/DrawingContext.h"
 #include "kernel/messages/MailboxAddress.h"
 #include "windows/registry/WindowManagerClient.h"

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "base/DateTime.h"
-#include "base/MagneticModel.h"
-#include "base/String.h"
+#include "base/geo/MagneticModel.h"
+#include "base/text/String.h"
+#include "base/time/DateTime.h"
 #include "events/navigation/NavigationLinks.h"
 
 // The navigation monitor's values, copied in one reading under its mutex.

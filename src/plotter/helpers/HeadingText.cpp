@@ -1,8 +1,8 @@
 #include "plotter/helpers/HeadingText.h"
 
-#include "base/Char16.h"
-#include "base/NumericHelpers.h"
-#include "base/StringFormat.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/Char16.h"
+#include "base/text/StringFormat.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 
 // The angle (radians) in whole degrees, 0 to 359, then the degree sign and the suffix. In
 // interface variant 2 the degrees are three digits with leading zeros and north is "360".

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "graphics/engine/DrawingContext.h"
 
 struct tMapView;

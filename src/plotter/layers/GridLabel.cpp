@@ -1,6 +1,6 @@
 #include "plotter/layers/GridLabel.h"
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "gps/coords/CoordinateFormat.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 
 // labelFormat: 0 Degrees, 1 Degrees/Minutes, 2 Deg/Min/Sec (the cell layouts of those
 // formats' first line).

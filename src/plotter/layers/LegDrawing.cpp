@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/NavLeg.h"
+#include "base/geo/NavLeg.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "base/MercatorPoint.h"
-#include "base/Position.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
 #include "plotter/layers/LayerJob.h"
 
 struct tLegPieces {

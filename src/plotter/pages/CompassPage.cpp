@@ -5,10 +5,10 @@
 #include <cmath>
 #include <iterator>
 
-#include "base/Languages.h"
-#include "base/NumericHelpers.h"
-#include "base/StringFormat.h"
-#include "base/TextCatalogue.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/Languages.h"
+#include "base/text/StringFormat.h"
+#include "base/text/TextCatalogue.h"
 #include "events/alarms/Alarms.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationState.h"

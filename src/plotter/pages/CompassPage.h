@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "base/BaseSettings.h"
-#include "base/String.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefPtr.h"
 #include "plotter/fields/DataBoxOverlay.h"
 #include "windows/base/Window.h"

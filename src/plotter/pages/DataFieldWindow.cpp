@@ -4,12 +4,12 @@
 #include <cmath>
 #include <iterator>
 
-#include "base/Char16.h"
-#include "base/Languages.h"
-#include "base/NumericHelpers.h"
-#include "base/StringFormat.h"
-#include "base/TestsClient.h"
-#include "base/TextCatalogue.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/servers/TestsClient.h"
+#include "base/text/Char16.h"
+#include "base/text/Languages.h"
+#include "base/text/StringFormat.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/DrawingState.h"

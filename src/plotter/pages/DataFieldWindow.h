@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "graphics/engine/GraphicsTypes.h"
 #include "kernel/memory/RefPtr.h"
 #include "plotter/fields/DataFieldItem.h"

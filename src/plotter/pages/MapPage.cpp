@@ -3,8 +3,8 @@
 #include <cmath>
 #include <iterator>
 
-#include "base/Languages.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "graphics/controls/GraphControl.h"
 #include "kernel/memory/RefPtr.h"

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "base/BaseSettings.h"
-#include "base/MercatorPoint.h"
-#include "base/NavLeg.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/NavLeg.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/String.h"
 #include "gps/coords/CoordinateFormat.h"
 #include "graphics/engine/SurfaceHandle.h"
 #include "map/catalogue/PlacedLabel.h"

@@ -4,8 +4,8 @@
 // prompt that offers to take the cursor down.
 #include <iterator>
 
-#include "base/Char16.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Char16.h"
+#include "base/text/TextCatalogue.h"
 #include "host/ProductModel.h"
 #include "plotter/pages/MapPage.h"
 #include "windows/base/WindowMarkingLink.h"

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/Char16.h"
-#include "base/Languages.h"
-#include "base/Position.h"
-#include "base/StringFormat.h"
-#include "base/TextCatalogue.h"
+#include "base/geo/Position.h"
+#include "base/text/Char16.h"
+#include "base/text/Languages.h"
+#include "base/text/StringFormat.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/engine/DrawingState.h"
 #include "graphics/text/Font.h"
 #include "plotter/fields/DataBoxOverlay.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/navigation/NavigationMonitor.h"

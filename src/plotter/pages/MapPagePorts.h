@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/MercatorPoint.h"
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
+#include "base/text/String.h"
 #include "events/requests/DataSearchLinks.h"
 #include "graphics/engine/GraphicsTypes.h"
 #include "graphics/engine/SurfaceHandle.h"

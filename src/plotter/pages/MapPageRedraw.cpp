@@ -5,10 +5,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "graphics/engine/DrawingState.h"
-#include "windows/groups/GroupManagerClient.h"
 #include "plotter/pages/MapPage.h"
+#include "windows/groups/GroupManagerClient.h"
 
 namespace {
 

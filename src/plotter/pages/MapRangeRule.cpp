@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "base/Char16.h"
-#include "base/Position.h"
-#include "base/StringFormat.h"
+#include "base/geo/Position.h"
+#include "base/text/Char16.h"
+#include "base/text/StringFormat.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "base/MercatorPoint.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/String.h"
 
 class tMapRangeRule {
 public:

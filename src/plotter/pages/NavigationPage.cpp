@@ -5,8 +5,8 @@
 #include <iterator>
 #include <numbers>
 
-#include "base/NumericHelpers.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
+#include "base/numeric/NumericHelpers.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorSettings.h"
 #include "events/navigation/NavigationMonitor.h"

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "base/BaseSettings.h"
-#include "base/MercatorPoint.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/String.h"
 #include "graphics/engine/SurfaceHandle.h"
 #include "kernel/memory/RefPtr.h"
 #include "map/view/MapView.h"

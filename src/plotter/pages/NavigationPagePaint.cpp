@@ -4,9 +4,9 @@
 #include <cmath>
 #include <iterator>
 
-#include "base/Languages.h"
-#include "base/NumericHelpers.h"
-#include "base/TextCatalogue.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/engine/DrawingState.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/Languages.h"
-#include "base/TestsClient.h"
-#include "base/TextCatalogue.h"
+#include "base/servers/TestsClient.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "gps/coords/CoordinateSettings.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsServer.h"

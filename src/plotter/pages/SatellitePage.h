@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/BaseSettings.h"
+#include "base/settings/BaseSettings.h"
 #include "gps/coords/CoordinateFormat.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"

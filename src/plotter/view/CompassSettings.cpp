@@ -1,7 +1,7 @@
 #include "plotter/view/CompassSettings.h"
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
 #include "storage/store/DataStorageClient.h"
 
 void SaveCompassSettings(const tMailboxAddress* reply, int32_t orientation) {

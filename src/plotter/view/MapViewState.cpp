@@ -1,9 +1,9 @@
 #include "plotter/view/MapViewState.h"
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
-#include "base/Stream.h"
-#include "base/TextCatalogue.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
+#include "base/streams/Stream.h"
+#include "base/text/TextCatalogue.h"
 #include "storage/store/DataStorageClient.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "base/Languages.h"
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/Languages.h"
 #include "host/ProductModel.h"
 #include "kernel/messages/MailboxAddress.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "windows/actions/MenuActionLinksServices.h"
 
 // The window's view mode, and the route of modes 4 and 5 (-1 in every other mode).

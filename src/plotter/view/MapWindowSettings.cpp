@@ -1,8 +1,8 @@
 #include "plotter/view/MapWindowSettings.h"
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
-#include "base/Stream.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
+#include "base/streams/Stream.h"
 #include "storage/store/DataStorageClient.h"
 
 namespace {

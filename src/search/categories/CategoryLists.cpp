@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "base/Char16.h"
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/Char16.h"
 #include "kernel/memory/HandlePool.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/file/MapIndexRecords.h"

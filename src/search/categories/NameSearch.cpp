@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "base/SortedList.h"
+#include "base/containers/SortedList.h"
 #include "kernel/messages/Mailbox.h"
 #include "kernel/servers/ServerIds.h"
 #include "map/catalogue/MapDatabase.h"

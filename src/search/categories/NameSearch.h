@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/messages/MailboxAddress.h"
 #include "search/records/ResultLists.h"
 

@@ -8,9 +8,9 @@
 #include <numbers>
 #include <vector>
 
-#include "base/CaseTables.h"
-#include "base/NumericHelpers.h"
-#include "base/SortedList.h"
+#include "base/containers/SortedList.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/CaseTables.h"
 #include "host/HostClock.h"
 #include "kernel/memory/HandlePool.h"
 #include "kernel/messages/Mailbox.h"

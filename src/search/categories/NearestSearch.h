@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/Position.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefPtr.h"
 #include "kernel/messages/MailboxAddress.h"
 

@@ -1,7 +1,7 @@
 #include "search/client/DataSearchClient.h"
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
 #include "kernel/messages/Mailbox.h"
 #include "kernel/servers/ServerIds.h"
 #include "search/messages/DataSearchRequests.h"

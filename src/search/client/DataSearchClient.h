@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
+#include "base/text/String.h"
 #include "events/requests/DataSearchLinks.h"
 #include "events/requests/ExitKey.h"
 #include "events/requests/SearchName.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "map/file/QV7Library.h"
 #include "map/style/FeatureDefinition.h"
 #include "map/style/ValueTable.h"

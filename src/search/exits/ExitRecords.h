@@ -19,8 +19,8 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/String.h"
 #include "map/style/PointStyle.h"
 #include "search/indexes/IndexCursor.h"
 

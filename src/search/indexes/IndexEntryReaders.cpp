@@ -1,6 +1,6 @@
 #include "search/indexes/IndexEntryReaders.h"
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "map/catalogue/MapListReadGuard.h"
 #include "map/file/MapStream.h"
 #include "map/style/FeatureName.h"

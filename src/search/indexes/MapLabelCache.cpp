@@ -1,6 +1,6 @@
 #include "search/indexes/MapLabelCache.h"
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "map/file/MapStream.h"
 #include "search/indexes/IndexMapList.h"
 #include "search/server/SearchGlobals.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 
 // Empty for map index -1, for a label number outside the map's word table (the file is then
 // not read) and for a map that is not open. "I-", blank, digits is returned as "I-", digits.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "base/SortedList.h"
+#include "base/containers/SortedList.h"
 #include "map/catalogue/MapListReadGuard.h"
 #include "search/indexes/IndexCursor.h"
 #include "search/indexes/IndexMapList.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "events/requests/DataSearchLinks.h"
 #include "kernel/memory/CountedHandle.h"
 #include "kernel/memory/Object.h"

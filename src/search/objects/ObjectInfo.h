@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/String.h"
 #include "kernel/memory/CountedHandle.h"
 #include "search/server/DataSearchWork.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 
 void tRecentFindList::Add(const tMercatorPoint& position, const tString& name) {
     const tRecentFind entry{name, position};

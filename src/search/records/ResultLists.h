@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "kernel/memory/RefArray.h"
 #include "search/records/IndexRows.h"
 #include "search/records/SearchResults.h"

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/NavLeg.h"
-#include "base/Position.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/NavLeg.h"
+#include "base/geo/Position.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefArray.h"
 #include "kernel/messages/MailboxAddress.h"
 #include "search/records/SearchResults.h"

@@ -1,6 +1,6 @@
 #include "search/server/SearchCancelState.h"
 
-#include "base/RequestCounter.h"
+#include "base/containers/RequestCounter.h"
 #include "map/search/MapSearchHooks.h"
 
 namespace {

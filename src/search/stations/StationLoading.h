@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "base/DateTime.h"
-#include "base/String.h"
+#include "base/text/String.h"
+#include "base/time/DateTime.h"
 #include "kernel/memory/CountedHandle.h"
 #include "kernel/messages/MailboxAddress.h"
 #include "search/server/DataSearchWork.h"

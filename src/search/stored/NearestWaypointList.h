@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/MercatorPoint.h"
-#include "base/NavLeg.h"
-#include "base/Position.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/NavLeg.h"
+#include "base/geo/Position.h"
 #include "search/server/DataSearchWork.h"
 
 class tNearestWaypointList {

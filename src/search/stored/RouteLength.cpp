@@ -1,7 +1,7 @@
 #include "search/stored/RouteLength.h"
 
-#include "base/NavLeg.h"
-#include "base/Position.h"
+#include "base/geo/NavLeg.h"
+#include "base/geo/Position.h"
 #include "kernel/messages/Mailbox.h"
 #include "kernel/servers/ServerIds.h"
 #include "search/messages/DataSearchReplies.h"

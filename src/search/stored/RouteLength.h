@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "search/server/DataSearchWork.h"
 
 // The great-circle distance between two map points in nautical miles.

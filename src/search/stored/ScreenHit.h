@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "events/requests/DataSearchLinks.h"
 #include "map/view/MapView.h"
 

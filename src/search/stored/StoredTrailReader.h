@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 
 struct tStoredTrailPoint {
     tMercatorPoint mPoint;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "search/server/DataSearchWork.h"
 
 class tTrailHit {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "kernel/messages/Mailbox.h"
 #include "kernel/servers/ServerIds.h"
 #include "kernel/tasks/Scheduler.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "search/server/DataSearchWork.h"
 
 // The route's points for the trail's points (eastings of the points after the first wrapped

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Position.h"
-#include "base/SortedList.h"
+#include "base/containers/SortedList.h"
+#include "base/geo/Position.h"
 #include "kernel/messages/Mailbox.h"
 #include "kernel/servers/ServerIds.h"
 #include "kernel/tasks/Scheduler.h"

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/String.h"
 #include "events/requests/SearchName.h"
 #include "events/requests/StreetName.h"
 #include "map/style/SegmentRecord.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "base/SortedList.h"
+#include "base/containers/SortedList.h"
 #include "kernel/messages/Mailbox.h"
 #include "kernel/servers/ServerIds.h"
 #include "kernel/tasks/Scheduler.h"

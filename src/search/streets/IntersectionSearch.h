@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "events/requests/StreetQuery.h"
 #include "search/records/ResultLists.h"
 #include "search/server/DataSearchWork.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "events/requests/SearchName.h"
 #include "kernel/memory/RefPtr.h"
 #include "map/file/QV7Library.h"

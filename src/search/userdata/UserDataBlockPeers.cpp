@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "base/TestsClient.h"
+#include "base/servers/TestsClient.h"
 #include "events/alarms/Alarms.h"
 #include "gps/serial/SerialClient.h"
 #include "storage/store/DataStorageClient.h"

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/String.h"
 #include "search/userdata/UserDataFormat.h"
 #include "storage/userdata/Icon.h"
 #include "storage/userdata/TrailPoints.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 
 void tStreamOutput::Put(const uint8_t* bytes, int32_t count) {
     for (int32_t i = 0; i < count; ++i) mStream.WriteUInt8(bytes[i]);

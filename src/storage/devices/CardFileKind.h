@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 
 enum tCardFileKind : int32_t {
     kCardFileUnknown = 0,

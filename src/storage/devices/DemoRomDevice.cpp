@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/Languages.h"
+#include "base/text/Languages.h"
 #include "host/HostFileNames.h"
 #include "kernel/tasks/KernelLock.h"
 #include "storage/devices/CardFileKind.h"

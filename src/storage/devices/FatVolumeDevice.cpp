@@ -5,8 +5,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "base/Char16.h"
-#include "base/Checksum.h"
+#include "base/streams/Checksum.h"
+#include "base/text/Char16.h"
 #include "storage/devices/CardFileKind.h"
 #include "storage/fat/FatClock.h"
 #include "storage/fat/FatFileSystem.h"

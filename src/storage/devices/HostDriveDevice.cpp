@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/Char16.h"
-#include "base/Languages.h"
+#include "base/text/Char16.h"
+#include "base/text/Languages.h"
 #include "host/CardDrive.h"
 #include "host/HostFileNames.h"
 #include "storage/devices/CardFileKind.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "base/Languages.h"
+#include "base/text/Languages.h"
 #include "host/HostFileNames.h"
 #include "kernel/tasks/KernelLock.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "base/Languages.h"
+#include "base/text/Languages.h"
 #include "kernel/tasks/KernelLock.h"
 #include "storage/devices/CardFileKind.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "base/DateTime.h"
+#include "base/time/DateTime.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefArray.h"
 #include "kernel/servers/ServerProxy.h"
 #include "storage/flash/StorageManager.h"

@@ -1,6 +1,6 @@
 #include "storage/flash/FlashServer.h"
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "kernel/memory/Heap.h"
 #include "kernel/memory/Object.h"
 #include "kernel/messages/Mailbox.h"

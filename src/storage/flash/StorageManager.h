@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefPtr.h"
 #include "kernel/messages/MailboxAddress.h"
 #include "kernel/messages/Message.h"

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/ByteStream.h"
-#include "base/String.h"
+#include "base/streams/ByteStream.h"
+#include "base/text/String.h"
 #include "kernel/messages/MailboxAddress.h"
 #include "kernel/servers/ServerProxy.h"
 #include "storage/userdata/GroupStore.h"

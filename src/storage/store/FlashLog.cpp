@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/Checksum.h"
+#include "base/streams/Checksum.h"
 #include "kernel/tasks/KernelLock.h"
 
 namespace {

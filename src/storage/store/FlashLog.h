@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 #include "kernel/tasks/KernelMutex.h"
 #include "storage/store/LogFile.h"
 

@@ -1,6 +1,6 @@
 #include "storage/store/MapDirectories.h"
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "storage/flash/StorageManager.h"
 #include "storage/store/DataStorageClient.h"
 

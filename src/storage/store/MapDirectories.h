@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "base/Stream.h"
-#include "base/String.h"
+#include "base/streams/Stream.h"
+#include "base/text/String.h"
 
 inline constexpr int32_t kMapDirectoriesRecord = 106;
 inline constexpr int16_t kMapDirectoryCount = 5;

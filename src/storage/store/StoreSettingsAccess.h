@@ -2,7 +2,7 @@
 // so that the base's loaders and the Tests server read and write the stored records.
 #pragma once
 
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
 
 class tStoreSettingsAccess : public tSettingsStore {
 public:

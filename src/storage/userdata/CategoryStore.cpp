@@ -1,7 +1,7 @@
 #include "storage/userdata/CategoryStore.h"
 
-#include "base/Char16.h"
-#include "base/Languages.h"
+#include "base/text/Char16.h"
+#include "base/text/Languages.h"
 #include "storage/store/StorePartRegistry.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "storage/userdata/Icon.h"
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 
 void SerializeIcon(tStream& stream, const tIcon& icon) {
     SerializeMercatorPoint(stream, icon.mPosition);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 
 struct tIcon {
     tMercatorPoint mPosition;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 #include "kernel/memory/Heap.h"
 #include "kernel/tasks/KernelLock.h"
 

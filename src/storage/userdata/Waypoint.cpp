@@ -1,6 +1,6 @@
 #include "storage/userdata/Waypoint.h"
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 
 namespace {
 

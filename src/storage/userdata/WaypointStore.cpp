@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "storage/store/StorePartRegistry.h"
 #include "storage/userdata/SortedSlotList.h"
 

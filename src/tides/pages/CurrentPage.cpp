@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/Languages.h"
-#include "base/StringFormat.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/StringFormat.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "base/MagneticModel.h"
+#include "base/geo/MagneticModel.h"
 #include "events/requests/CurrentPrediction.h"
 #include "tides/pages/StationDayPage.h"
 

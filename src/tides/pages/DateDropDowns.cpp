@@ -1,6 +1,6 @@
 #include "tides/pages/DateDropDowns.h"
 
-#include "base/MonthName.h"
+#include "base/time/MonthName.h"
 
 tDropDownControl* AsDropDown(const std::unique_ptr<tControl>& control) {
     return dynamic_cast<tDropDownControl*>(control.get());

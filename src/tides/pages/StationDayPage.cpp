@@ -1,8 +1,8 @@
 #include "tides/pages/StationDayPage.h"
 
-#include "base/Languages.h"
-#include "base/StringFormat.h"
-#include "base/TextCatalogue.h"
+#include "base/text/Languages.h"
+#include "base/text/StringFormat.h"
+#include "base/text/TextCatalogue.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/text/Font.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <span>
 
-#include "base/BaseSettings.h"
-#include "base/DateTime.h"
-#include "base/TextCatalogue.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/TextCatalogue.h"
+#include "base/time/DateTime.h"
 #include "kernel/memory/CountedHandle.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"

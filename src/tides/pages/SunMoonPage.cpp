@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "base/Languages.h"
-#include "base/NumericHelpers.h"
-#include "base/Position.h"
-#include "base/TextCatalogue.h"
+#include "base/geo/Position.h"
+#include "base/numeric/NumericHelpers.h"
+#include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <span>
 
-#include "base/BaseSettings.h"
-#include "base/DateTime.h"
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/settings/BaseSettings.h"
+#include "base/time/DateTime.h"
 #include "gps/coords/CoordinateFormat.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/Window.h"

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/DateTime.h"
-#include "base/String.h"
+#include "base/text/String.h"
+#include "base/time/DateTime.h"
 #include "events/requests/CurrentEvent.h"
 #include "kernel/messages/MailboxAddress.h"
 #include "map/stations/CurrentConstantsRecord.h"

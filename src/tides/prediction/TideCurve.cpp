@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/DateTime.h"
+#include "base/time/DateTime.h"
 #include "tides/prediction/ConstituentSpeeds.h"
 #include "tides/prediction/TideConstants.h"
 

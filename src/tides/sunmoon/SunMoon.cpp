@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "kernel/messages/Mailbox.h"
 #include "kernel/servers/ServerIds.h"
 #include "kernel/tasks/KernelLock.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/DateTime.h"
+#include "base/time/DateTime.h"
 
 // Sun flags: bit 1 no rise given, bit 0 no set given; 0x23 below the altitude all day, 0x13
 // above it all day.

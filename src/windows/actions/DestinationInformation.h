@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/String.h"
 #include "kernel/messages/MailboxAddress.h"
 
 class tMenuItemWindow;

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "base/SentenceFields.h"
-#include "base/String.h"
-#include "base/TextCatalogue.h"
+#include "base/text/SentenceFields.h"
+#include "base/text/String.h"
+#include "base/text/TextCatalogue.h"
 #include "windows/registry/WindowManagerTexts.h"
 
 inline constexpr tUiText kMarkingNoPosition =

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/MercatorPoint.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/String.h"
 #include "kernel/memory/CountedHandle.h"
 #include "kernel/memory/Object.h"
 #include "kernel/memory/RefPtr.h"

@@ -1,6 +1,6 @@
 #include "windows/actions/MenuActions.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/actions/DestinationInformation.h"
 #include "windows/actions/ItemInformation.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "kernel/messages/MailboxAddress.h"
 #include "windows/registry/WindowManagerTexts.h"
 

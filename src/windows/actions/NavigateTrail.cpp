@@ -3,7 +3,7 @@
 #include <atomic>
 #include <vector>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/actions/MenuActionLinks.h"
 #include "windows/actions/MenuActions.h"

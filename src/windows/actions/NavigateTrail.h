@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 
 class tDataStorageClient;
 class tMenuItemWindow;

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/text/Font.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/actions/MarkingLinks.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefPtr.h"
 #include "windows/base/WindowMarkingLink.h"
 #include "windows/registry/WindowManagerTexts.h"

@@ -1,6 +1,6 @@
 #include "windows/base/MessageBox.h"
 
-#include "base/KeyServer.h"
+#include "base/servers/KeyServer.h"
 #include "graphics/controls/ButtonControl.h"
 #include "windows/base/MessageBoxTimerLink.h"
 #include "windows/groups/GroupManagerClient.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "windows/base/MessageBoxLayout.h"
 #include "windows/base/Window.h"
 

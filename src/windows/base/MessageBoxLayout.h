@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "graphics/engine/GraphicsTypes.h"
 
 struct tMessageBoxLayout {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "graphics/controls/Control.h"
 #include "graphics/controls/WindowLayoutRecord.h"
 #include "graphics/engine/DrawingContext.h"

@@ -1,6 +1,6 @@
 #include "windows/groups/DefaultGroups.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/menus/DefaultMenus.h"
 

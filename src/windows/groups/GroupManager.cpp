@@ -1,7 +1,7 @@
 #include "windows/groups/GroupManager.h"
 
-#include "base/KeyServer.h"
-#include "base/Languages.h"
+#include "base/servers/KeyServer.h"
+#include "base/text/Languages.h"
 #include "kernel/servers/ServerIds.h"
 #include "windows/base/Window.h"
 

@@ -1,7 +1,7 @@
 #include "windows/groups/GroupManagerClient.h"
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
 #include "graphics/controls/WindowLayoutRecord.h"
 #include "kernel/messages/Mailbox.h"
 

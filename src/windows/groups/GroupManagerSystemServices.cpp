@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "base/TestsClient.h"
-#include "base/TestsServer.h"
-#include "base/TextCatalogue.h"
+#include "base/servers/TestsClient.h"
+#include "base/servers/TestsServer.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/engine/DisplaySettings.h"
 #include "graphics/engine/Graphics.h"
 #include "kernel/servers/EventServices.h"

@@ -1,8 +1,8 @@
 #include "windows/groups/GroupManagerTask.h"
 
-#include "base/KeyMessages.h"
-#include "base/KeyServerClient.h"
-#include "base/TimerMessage.h"
+#include "base/servers/KeyMessages.h"
+#include "base/servers/KeyServerClient.h"
+#include "base/time/TimerMessage.h"
 #include "kernel/messages/MailboxEndpoint.h"
 #include "kernel/servers/ServerIds.h"
 #include "kernel/servers/ServerLocatedMessage.h"

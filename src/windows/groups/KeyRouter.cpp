@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "base/KeyServer.h"
+#include "base/servers/KeyServer.h"
 #include "windows/base/Window.h"
 #include "windows/groups/GroupManager.h"
 

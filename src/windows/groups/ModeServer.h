@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/servers/StacklessServerRecord.h"
 
 struct tModeGroupEntry {

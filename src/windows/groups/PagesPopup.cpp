@@ -1,6 +1,6 @@
 #include "windows/groups/PagesPopup.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/text/TextBox.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/groups/GroupManagerClient.h"

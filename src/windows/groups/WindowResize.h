@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "storage/userdata/GroupStore.h"
 
 class tWindow;

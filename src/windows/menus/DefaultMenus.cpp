@@ -1,6 +1,6 @@
 #include "windows/menus/DefaultMenus.h"
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "base/TextCatalogue.h"
+#include "base/text/TextCatalogue.h"
 
 namespace {
 

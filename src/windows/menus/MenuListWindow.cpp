@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/SentenceFields.h"
-#include "base/TextCatalogue.h"
+#include "base/text/SentenceFields.h"
+#include "base/text/TextCatalogue.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/groups/GroupManagerClient.h"
 #include "windows/menus/MenuServer.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/messages/MailboxAddress.h"
 #include "storage/userdata/GroupStore.h"
 

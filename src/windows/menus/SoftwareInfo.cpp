@@ -1,7 +1,7 @@
 #include "windows/menus/SoftwareInfo.h"
 
-#include "base/TestsClient.h"
-#include "base/TextCatalogue.h"
+#include "base/servers/TestsClient.h"
+#include "base/text/TextCatalogue.h"
 #include "host/HostPlatform.h"
 #include "windows/actions/MenuActionLinksServices.h"
 #include "windows/base/MessageBox.h"

@@ -2,7 +2,7 @@
 // unit's map and points-of-interest data come from, shown over the menu.
 #pragma once
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/messages/MailboxAddress.h"
 
 class tWindow;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefPtr.h"
 
 class tWindow;

@@ -1,6 +1,6 @@
 #include "windows/registry/WindowManagerClient.h"
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/registry/WindowManager.h"
 

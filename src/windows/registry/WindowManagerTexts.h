@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/Languages.h"
-#include "base/String.h"
+#include "base/text/Languages.h"
+#include "base/text/String.h"
 
 inline constexpr int32_t kUiLanguageCount = kLanguageCount;
 using tUiText = tTextArray;

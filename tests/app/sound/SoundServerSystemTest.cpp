@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "EmulatorDriver.h"
-#include "base/KeyServer.h"
+#include "base/servers/KeyServer.h"
 
 extern char** environ;
 

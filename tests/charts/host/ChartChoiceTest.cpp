@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "charts/engine/ChartEngineMemory.h"
 #include "charts/engine/ChartTableTrig.h"
 #include "charts/host/ChartHost.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
-#include "base/TimerMessage.h"
+#include "base/text/Char16.h"
+#include "base/time/TimerMessage.h"
 #include "events/alarms/Alarms.h"
 #include "events/alarms/AlarmsClient.h"
 #include "events/alarms/EventsLinks.h"

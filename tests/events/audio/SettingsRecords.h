@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
 
 class tRecords : public tSettingsStore {
 public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "events/alarms/AlarmSounds.h"
 #include "events/audio/ToneSequence.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "events/audio/ToneSynth.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EventGeneratorRig.h"
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "events/generator/EventGeneratorHooks.h"
 #include "support/KernelHarness.h"
 #include "support/MemorySettings.h"

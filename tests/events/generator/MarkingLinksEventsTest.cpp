@@ -1,7 +1,7 @@
 // The event side of marking: the map cursor and the navigation fix read together.
 #include <gtest/gtest.h>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/MarkingLinksEvents.h"
 #include "events/navigation/NavigationMonitor.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NavigationFake.h"
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/navigation/NavigationLinksMessages.h"

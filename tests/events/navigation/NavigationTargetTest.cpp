@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NavigationFake.h"
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "events/navigation/NavigationState.h"
 #include "events/navigation/NavigationTarget.h"
 

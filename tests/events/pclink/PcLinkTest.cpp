@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "PcLinkFrames.h"
-#include "base/Checksum.h"
+#include "base/streams/Checksum.h"
 #include "events/pclink/PcLink.h"
 
 namespace {

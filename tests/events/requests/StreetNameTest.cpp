@@ -2,7 +2,7 @@
 // stream forms.
 #include <gtest/gtest.h>
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "events/requests/SearchName.h"
 #include "events/requests/StreetName.h"
 #include "events/requests/StreetQuery.h"

@@ -7,8 +7,8 @@
 #include <ctime>
 #include <string>
 
-#include "base/BaseSettings.h"
-#include "base/ByteStream.h"
+#include "base/settings/BaseSettings.h"
+#include "base/streams/ByteStream.h"
 #include "gps/clock/UnitClock.h"
 #include "gps/server/GpsSettings.h"
 #include "support/KernelHarness.h"

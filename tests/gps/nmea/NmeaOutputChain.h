@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
-#include "base/Checksum.h"
+#include "base/streams/Checksum.h"
+#include "base/text/Char16.h"
 #include "events/navigation/NavigationFake.h"
 #include "events/navigation/NavigationLinksMessages.h"
 #include "events/navigation/NavigationMonitor.h"

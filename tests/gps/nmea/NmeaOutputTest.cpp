@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
-#include "base/Checksum.h"
+#include "base/streams/Checksum.h"
+#include "base/text/Char16.h"
 #include "gps/nmea/NmeaOutput.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "events/generator/EventGeneratorMessages.h"
 #include "gps/serial/SerialServer.h"
 #include "gps/server/GpsMessages.h"

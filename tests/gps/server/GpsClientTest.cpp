@@ -1,6 +1,6 @@
 // The client's settings getters and setters: defaults written back when a record is missing,
 // the stream forms, and what each setter applies.
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "gps/GpsRig.h"
 #include "gps/server/GpsClient.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "base/StringFormat.h"
+#include "base/text/StringFormat.h"
 #include "graphics/controls/GraphControl.h"
 #include "graphics/engine/GraphicsFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "graphics/pictures/SymbolSet.h"
 #include "graphics/raster/Bitmap.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "base/String.h"
-#include "base/TextCatalogue.h"
+#include "base/text/String.h"
+#include "base/text/TextCatalogue.h"
 #include "graphics/text/Font.h"
 #include "graphics/text/FontData.h"
 #include "graphics/text/FontMetrics.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "graphics/text/Font.h"
 #include "graphics/text/FontData.h"
 #include "graphics/text/FontMetrics.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
-#include "base/String.h"
+#include "base/text/Char16.h"
+#include "base/text/String.h"
 #include "graphics/engine/DrawingEngine.h"
 #include "graphics/engine/GraphicsFixture.h"
 #include "graphics/text/Font.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/ByteStream.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
+#include "base/streams/ByteStream.h"
 #include "kernel/memory/CountedHandle.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapExclusiveSection.h"

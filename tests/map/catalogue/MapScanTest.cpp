@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
-#include "base/DateTime.h"
+#include "base/text/Char16.h"
+#include "base/time/DateTime.h"
 #include "kernel/memory/CountedHandle.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapExclusiveSection.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "map/draw/AreaBorders.h"
 #include "map/draw/LinePick.h"
 #include "map/draw/LinePosition.h"

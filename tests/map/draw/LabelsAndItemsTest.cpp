@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "graphics/engine/DisplaySettings.h"
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/Graphics.h"

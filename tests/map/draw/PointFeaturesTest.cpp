@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "gps/server/GpsServer.h"
 #include "graphics/engine/GraphicsFixture.h"
 #include "kernel/memory/HandlePool.h"

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "map/file/MapRecordStream.h"
 #include "map/file/MapStream.h"
 #include "support/MapBytes.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "map/file/QV7Library.h"
 #include "storage/flash/FileStream.h"
 #include "support/MapFileWriter.h"

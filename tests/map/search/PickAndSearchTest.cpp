@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "base/Char16.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
+#include "base/text/Char16.h"
 #include "graphics/engine/GraphicsFixture.h"
 #include "kernel/memory/HandlePool.h"
 #include "kernel/tasks/KernelMutex.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "map/search/SearchBox.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "map/file/MapRecordStream.h"
 #include "map/search/MapSearchHooks.h"
 #include "map/style/AreaStyle.h"

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <random>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "map/view/MapView.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "graphics/controls/TextView.h"
 #include "pages/charts/ChartInfoSource.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "base/BaseSettings.h"
-#include "base/ByteStream.h"
-#include "base/Char16.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
+#include "base/settings/BaseSettings.h"
+#include "base/streams/ByteStream.h"
+#include "base/text/Char16.h"
 #include "events/generator/EventGenerator.h"
 #include "events/generator/MarkingLinksEvents.h"
 #include "events/navigation/NavigationMonitor.h"
@@ -21,6 +21,7 @@
 #include "gps/server/GpsClient.h"
 #include "pages/PagesUserDataFunctions.h"
 #include "storage/store/DataStorageClient.h"
+#include "support/PlainText.h"
 #include "windows/base/MessageBox.h"
 #include "windows/base/MessageBoxTimerLink.h"
 #include "windows/base/WindowHandle.h"
@@ -28,7 +29,6 @@
 #include "windows/registry/WindowManagerClient.h"
 #include "windows/registry/WindowManagerProduct.h"
 #include "windows/registry/WindowManagerStoreFixture.h"
-#include "support/PlainText.h"
 
 namespace createtest {
 

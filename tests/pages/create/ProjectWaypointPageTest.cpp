@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/DateTime.h"
-#include "base/MagneticModel.h"
+#include "base/geo/MagneticModel.h"
+#include "base/time/DateTime.h"
 #include "graphics/controls/NumberEntryControl.h"
 #include "pages/create/CreatePagesFixture.h"
 #include "pages/create/ProjectWaypointPage.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/TextEntryControl.h"
 #include "pages/dialogs/EditAltitudePage.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/ByteStream.h"
-#include "base/Char16.h"
+#include "base/streams/ByteStream.h"
+#include "base/text/Char16.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

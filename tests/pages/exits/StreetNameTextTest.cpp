@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "pages/exits/StreetNameText.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
-#include "base/SortedList.h"
+#include "base/containers/SortedList.h"
+#include "base/text/Char16.h"
 #include "events/requests/DataSearchLinks.h"
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
@@ -27,12 +27,12 @@
 #include "search/server/DataSearchWork.h"
 #include "storage/store/DataStorageClient.h"
 #include "support/NumberedHandle.h"
+#include "support/PlainText.h"
 #include "windows/base/MessageBox.h"
 #include "windows/base/WindowHandle.h"
 #include "windows/base/WindowTestSupport.h"
 #include "windows/registry/PageRegistry.h"
 #include "windows/registry/WindowManagerStoreFixture.h"
-#include "support/PlainText.h"
 
 using namespace windowtest;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "events/requests/DataSearchLinks.h"
 #include "pages/find/FindByPage.h"
 #include "pages/find/FindPages.h"

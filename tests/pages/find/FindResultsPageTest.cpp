@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "base/BaseSettings.h"
-#include "base/Char16.h"
-#include "base/Languages.h"
-#include "base/MagneticModel.h"
-#include "base/StringFormat.h"
+#include "base/geo/MagneticModel.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/Char16.h"
+#include "base/text/Languages.h"
+#include "base/text/StringFormat.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

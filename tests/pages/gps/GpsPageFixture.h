@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/BaseSettings.h"
-#include "base/Char16.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/Char16.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/coords/CoordinateSettings.h"

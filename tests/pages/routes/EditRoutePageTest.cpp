@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "RoutePagesFixture.h"
-#include "base/MagneticModel.h"
-#include "base/Position.h"
-#include "base/StringFormat.h"
+#include "base/geo/MagneticModel.h"
+#include "base/geo/Position.h"
+#include "base/text/StringFormat.h"
 #include "graphics/controls/SelectorControl.h"
 #include "kernel/tasks/Scheduler.h"
 #include "pages/routes/EditRoutePage.h"

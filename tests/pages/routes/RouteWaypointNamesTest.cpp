@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "pages/routes/RouteWaypointNames.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/registry/WindowManagerStoreFixture.h"

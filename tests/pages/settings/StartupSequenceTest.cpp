@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SettingsPageFixture.h"
-#include "base/BaseSettings.h"
+#include "base/settings/BaseSettings.h"
 #include "events/audio/AudioClient.h"
 #include "graphics/engine/DisplaySettings.h"
 #include "graphics/engine/Graphics.h"

@@ -1,7 +1,7 @@
 // The Units of Measure page: every choice stored when the page closes, the LCD refreshed, and
 // the pressure value of products that hide its list.
 #include "SettingsPageFixture.h"
-#include "base/BaseSettings.h"
+#include "base/settings/BaseSettings.h"
 #include "graphics/controls/DropDownControl.h"
 #include "pages/settings/UnitsPage.h"
 

@@ -2,8 +2,8 @@
 // size and free space, the hidden values of an unready card, the label written to the card,
 // the numbered labels of the question's format (read back by mlabel) and every format result.
 #include "CardPagesFixture.h"
-#include "base/ByteStream.h"
-#include "base/StringFormat.h"
+#include "base/streams/ByteStream.h"
+#include "base/text/StringFormat.h"
 #include "graphics/controls/TextEntryControl.h"
 #include "pages/storage/BrowseFilesPage.h"
 #include "pages/storage/CardInfoPage.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "host/CardReaderPort.h"
 #include "host/HostFileNames.h"
 #include "kernel/memory/Heap.h"

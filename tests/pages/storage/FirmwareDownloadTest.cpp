@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "CardPagesFixture.h"
-#include "base/Checksum.h"
+#include "base/streams/Checksum.h"
 #include "graphics/controls/ColumnList.h"
 #include "host/ComPortTable.h"
 #include "host/ProductModel.h"

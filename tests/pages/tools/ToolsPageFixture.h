@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "base/BaseSettings.h"
+#include "base/settings/BaseSettings.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/controls/CharacterEntryControl.h"

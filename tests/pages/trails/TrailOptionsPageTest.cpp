@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "base/BaseSettings.h"
+#include "base/settings/BaseSettings.h"
 #include "graphics/controls/CheckBoxControl.h"
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/NumberEntryControl.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "events/requests/DataSearchLinks.h"
 #include "events/requests/QueryBroker.h"
 #include "events/startup/StartupSequenceHooks.h"
@@ -17,12 +17,12 @@
 #include "pages/trails/TrailPageLinks.h"
 #include "storage/store/DataStorageClient.h"
 #include "storage/userdata/TrailPoints.h"
+#include "support/PlainText.h"
 #include "windows/base/MessageBox.h"
 #include "windows/base/WindowHandle.h"
 #include "windows/base/WindowTestSupport.h"
 #include "windows/registry/PageRegistry.h"
 #include "windows/registry/WindowManagerStoreFixture.h"
-#include "support/PlainText.h"
 
 namespace trailtest {
 

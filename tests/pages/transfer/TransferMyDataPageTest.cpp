@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "events/requests/DataSearchLinks.h"
@@ -21,10 +21,10 @@
 #include "pages/storage/CardStorage.h"
 #include "pages/transfer/TransferMyDataPage.h"
 #include "search/messages/DataSearchReplies.h"
+#include "support/PlainText.h"
 #include "windows/base/MessageBox.h"
 #include "windows/base/WindowHandle.h"
 #include "windows/base/WindowTestSupport.h"
-#include "support/PlainText.h"
 
 using namespace windowtest;
 

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "base/Char16.h"
-#include "base/Checksum.h"
+#include "base/streams/Checksum.h"
+#include "base/text/Char16.h"
 #include "events/generator/EventGenerator.h"
 #include "events/pclink/PcLink.h"
 #include "events/startup/StartupSequenceHooks.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "events/generator/EventGenerator.h"
 #include "pages/waypoints/CreateWaypointRecord.h"
 #include "storage/store/DataStorageClient.h"

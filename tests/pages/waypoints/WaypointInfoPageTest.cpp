@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "base/BaseSettings.h"
-#include "base/ByteStream.h"
-#include "base/Char16.h"
+#include "base/settings/BaseSettings.h"
+#include "base/streams/ByteStream.h"
+#include "base/text/Char16.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
 #include "events/requests/MapPlotterLinks.h"

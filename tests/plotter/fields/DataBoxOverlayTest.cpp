@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FakeDataFieldSource.h"
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "graphics/raster/RasterFixture.h"
 #include "plotter/fields/DataBoxOverlay.h"
 #include "plotter/fields/DataBoxSet.h"

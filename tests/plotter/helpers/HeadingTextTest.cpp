@@ -3,7 +3,7 @@
 #include <numbers>
 #include <string>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "plotter/helpers/HeadingText.h"
 
 namespace {

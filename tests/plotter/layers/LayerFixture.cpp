@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/Char16.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
+#include "base/text/Char16.h"
 #include "support/KernelHarness.h"
 #include "support/store/ScratchStore.h"
 

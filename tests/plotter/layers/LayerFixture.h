@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "map/view/MapView.h"
 #include "plotter/layers/LayerCanvas.h"
 #include "plotter/layers/LayerJob.h"

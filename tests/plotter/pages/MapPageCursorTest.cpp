@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FakeMapPagePorts.h"
-#include "base/BaseSettings.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
+#include "base/settings/BaseSettings.h"
 #include "events/requests/QueryBroker.h"
 #include "graphics/pictures/BuiltinPictures.h"
 #include "graphics/raster/RasterFixture.h"

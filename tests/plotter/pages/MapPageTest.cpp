@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "FakeMapPagePorts.h"
-#include "base/BaseSettings.h"
-#include "base/Languages.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/Languages.h"
 #include "graphics/pictures/BuiltinPictures.h"
 #include "graphics/raster/RasterFixture.h"
 #include "graphics/text/Font.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "plotter/pages/MapRangeRule.h"
 
 namespace {

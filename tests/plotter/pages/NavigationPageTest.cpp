@@ -10,8 +10,8 @@
 
 #include "../fields/FakeDataFieldSource.h"
 #include "FakeMapPagePorts.h"
-#include "base/BaseSettings.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
+#include "base/settings/BaseSettings.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorSettings.h"
 #include "events/navigation/NavigationMonitor.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "map/catalogue/MapDatabase.h"
 #include "map/catalogue/MapExclusiveSection.h"
 #include "search/indexes/MapLabelCache.h"

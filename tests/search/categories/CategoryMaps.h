@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefPtr.h"
 #include "map/file/QV7Library.h"
 #include "support/MapFileWriter.h"

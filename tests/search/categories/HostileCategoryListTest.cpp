@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CategoryMaps.h"
-#include "base/RequestCounter.h"
+#include "base/containers/RequestCounter.h"
 #include "search/categories/CategoryLists.h"
 #include "search/categories/NameSearch.h"
 #include "search/categories/NearestSearch.h"

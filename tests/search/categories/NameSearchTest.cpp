@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CategoryMaps.h"
-#include "base/RequestCounter.h"
+#include "base/containers/RequestCounter.h"
 #include "search/categories/NameSearch.h"
 #include "search/messages/DataSearchReplies.h"
 #include "search/records/CountedResult.h"

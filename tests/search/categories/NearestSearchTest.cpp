@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "CategoryMaps.h"
-#include "base/NavLeg.h"
-#include "base/RequestCounter.h"
+#include "base/containers/RequestCounter.h"
+#include "base/geo/NavLeg.h"
 #include "map/search/MapSearchHooks.h"
 #include "search/categories/NearestSearch.h"
 #include "search/messages/DataSearchReplies.h"

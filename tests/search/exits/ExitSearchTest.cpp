@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "../indexes/IndexMaps.h"
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "kernel/memory/HandlePool.h"
 #include "map/search/MapExitItem.h"
 #include "search/exits/ExitDetails.h"

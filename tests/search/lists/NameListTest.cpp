@@ -6,7 +6,7 @@
 #include <map>
 
 #include "../indexes/IndexMaps.h"
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "search/lists/ExitList.h"
 #include "search/lists/NameLists.h"
 

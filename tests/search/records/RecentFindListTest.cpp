@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "search/SearchTestSupport.h"
 #include "search/client/DataSearchClient.h"
 #include "search/records/RecentFindList.h"

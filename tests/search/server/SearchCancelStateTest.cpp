@@ -2,7 +2,7 @@
 // a search clears the flag when it starts only if it was sent after the cancel.
 #include <gtest/gtest.h>
 
-#include "base/RequestCounter.h"
+#include "base/containers/RequestCounter.h"
 #include "map/search/MapSearchHooks.h"
 #include "search/client/DataSearchClient.h"
 #include "search/server/SearchCancelState.h"

@@ -7,7 +7,7 @@
 
 #include "../indexes/IndexMaps.h"
 #include "../stored/StoredQueryFixture.h"
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "events/requests/CurrentStation.h"
 #include "events/requests/TideStation.h"
 #include "kernel/memory/HandlePool.h"

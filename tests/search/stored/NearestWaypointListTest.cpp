@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "base/MercatorPoint.h"
-#include "base/NavLeg.h"
-#include "base/Position.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/NavLeg.h"
+#include "base/geo/Position.h"
 #include "search/stored/NearestWaypointList.h"
 
 namespace {

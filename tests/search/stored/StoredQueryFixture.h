@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "events/navigation/NavigationState.h"
 #include "events/requests/DataSearchLinks.h"
 #include "kernel/messages/Mailbox.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "search/stored/TrailRoute.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "StreetMaps.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "search/streets/AddressSearch.h"
 
 using namespace streettest;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../indexes/IndexMaps.h"
-#include "base/String.h"
+#include "base/text/String.h"
 #include "support/map/StreetMap.h"
 
 namespace streettest {

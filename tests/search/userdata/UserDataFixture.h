@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 #include "search/stored/StoredQueryFixture.h"
 #include "storage/store/DataStorageClient.h"
 #include "support/store/VectorStream.h"

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "SpiCardSupport.h"
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "storage/fat/FatFileSystem.h"
 
 namespace {

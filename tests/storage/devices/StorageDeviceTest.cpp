@@ -1,7 +1,7 @@
 // The device interface's defaults and the factory's slot table.
 #include <gtest/gtest.h>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "storage/devices/StorageDeviceFactory.h"
 #include "storage/fat/FatClock.h"
 #include "storage/fat/ImageSectorDevice.h"

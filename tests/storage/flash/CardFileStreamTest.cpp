@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "kernel/memory/Heap.h"
 #include "storage/devices/SpiCardSupport.h"
 #include "storage/flash/FileStream.h"

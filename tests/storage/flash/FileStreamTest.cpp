@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "StorageFixture.h"
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "storage/flash/FileStream.h"
 #include "storage/flash/FileWriteStream.h"
 

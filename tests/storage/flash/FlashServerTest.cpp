@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "host/HostFileNames.h"
 #include "kernel/memory/Heap.h"
 #include "kernel/servers/ServerRegistry.h"

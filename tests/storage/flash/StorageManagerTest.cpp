@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "StorageFixture.h"
-#include "base/ByteStream.h"
-#include "base/Char16.h"
+#include "base/streams/ByteStream.h"
+#include "base/text/Char16.h"
 #include "storage/devices/CardFileKind.h"
 #include "storage/flash/StorageNotices.h"
 #include "storage/store/MapDirectories.h"

@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "LogTestSupport.h"
-#include "base/SettingsStore.h"
+#include "base/settings/SettingsStore.h"
 #include "storage/store/DataStorageClient.h"
 #include "storage/store/DataStore.h"
 

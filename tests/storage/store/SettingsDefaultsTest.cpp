@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestSupport.h"
-#include "base/BaseSettings.h"
-#include "base/SettingsStore.h"
+#include "base/settings/BaseSettings.h"
+#include "base/settings/SettingsStore.h"
 
 using namespace logtest;
 using namespace storetest;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UserDataRig.h"
-#include "base/Checksum.h"
+#include "base/streams/Checksum.h"
 
 using namespace logtest;
 using namespace userdatatest;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "storage/userdata/Icon.h"
 #include "storage/userdata/Waypoint.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/ByteStream.h"
-#include "base/String.h"
+#include "base/streams/ByteStream.h"
+#include "base/text/String.h"
 #include "charts/engine/ChartCellIndex.h"
 #include "charts/engine/ChartHeaderRecord.h"
 #include "charts/engine/ChartRecord.h"

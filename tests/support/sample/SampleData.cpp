@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "charts/engine/draw/PointSymbols.h"
 #include "charts/host/draw/ChartMercator.h"
 #include "charts/stations/FourConstituentFixture.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 
 namespace sampledata {
 

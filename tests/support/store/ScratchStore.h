@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "storage/store/DataStorageClient.h"
 
 namespace storetest {

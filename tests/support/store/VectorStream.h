@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/Stream.h"
+#include "base/streams/Stream.h"
 
 class tVectorStream : public tStream {
 public:

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/BaseSettings.h"
-#include "base/Languages.h"
+#include "base/settings/BaseSettings.h"
+#include "base/text/Languages.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

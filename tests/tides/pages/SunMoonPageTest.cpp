@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "base/BaseSettings.h"
-#include "base/ByteStream.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
+#include "base/settings/BaseSettings.h"
+#include "base/streams/ByteStream.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

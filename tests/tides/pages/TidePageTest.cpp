@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/BaseSettings.h"
+#include "base/settings/BaseSettings.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "base/DateTime.h"
+#include "base/time/DateTime.h"
 #include "map/stations/YearFactorsRecord.h"
 #include "tides/prediction/ConstituentSpeeds.h"
 #include "tides/prediction/CurrentConstants.h"

@@ -2,8 +2,8 @@
 // sun/moon link it installs and the replies it sends.
 #include <gtest/gtest.h>
 
-#include "base/MercatorPoint.h"
-#include "base/Position.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
 #include "events/requests/SunMoonLinks.h"
 #include "kernel/messages/Mailbox.h"
 #include "kernel/servers/ServerRegistry.h"

@@ -12,8 +12,8 @@
 
 #include "BackgroundMapBuilder.h"
 #include "WaterRings.h"
-#include "base/MercatorPoint.h"
-#include "base/Position.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
 #include "support/map/MapFileRig.h"
 
 namespace {

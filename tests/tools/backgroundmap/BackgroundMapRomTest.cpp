@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "WaterRings.h"
-#include "base/MercatorPoint.h"
-#include "base/Position.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/geo/Position.h"
 #include "graphics/engine/GraphicsFixture.h"
 #include "host/HostFileNames.h"
 #include "map/catalogue/MapDatabase.h"

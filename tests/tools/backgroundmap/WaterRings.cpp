@@ -9,7 +9,7 @@
 #include <tuple>
 #include <utility>
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "map/style/AreaStyle.h"
 #include "map/style/FeatureDefinition.h"
 #include "map/style/SerialRecord.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/Char16.h"
 #include "windows/actions/MarkingLinks.h"
 #include "windows/actions/PositionMarking.h"
 #include "windows/actions/UserDataFunctions.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "WindowTestSupport.h"
-#include "base/KeyServer.h"
+#include "base/servers/KeyServer.h"
 #include "windows/base/MessageBox.h"
 
 using namespace windowtest;

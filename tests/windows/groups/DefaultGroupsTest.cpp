@@ -2,7 +2,7 @@
 // kind of product, and what a later build keeps.
 #include <string>
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "windows/registry/WindowManager.h"
 #include "windows/registry/WindowManagerStoreFixture.h"
 

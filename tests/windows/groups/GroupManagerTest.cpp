@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "GroupManagerFakeServices.h"
-#include "base/KeyMessages.h"
-#include "base/KeyServer.h"
+#include "base/servers/KeyMessages.h"
+#include "base/servers/KeyServer.h"
 #include "windows/base/Window.h"
 #include "windows/groups/GroupManagerTask.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GroupManagerFakeServices.h"
-#include "base/KeyServer.h"
+#include "base/servers/KeyServer.h"
 #include "windows/base/Window.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ByteStream.h"
+#include "base/streams/ByteStream.h"
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/engine/Graphics.h"
 #include "kernel/messages/MailboxEndpoint.h"

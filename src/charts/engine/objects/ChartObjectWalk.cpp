@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "charts/engine/ChartReader.h"
 #include "charts/engine/ChartRecord.h"
 #include "charts/engine/ChartViewTransform.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "base/NumericHelpers.h"
+#include "base/numeric/NumericHelpers.h"
 #include "charts/engine/objects/ChartObjectWalk.h"
 
 namespace {

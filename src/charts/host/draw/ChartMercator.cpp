@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 
 namespace {
 

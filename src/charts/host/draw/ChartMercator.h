@@ -2,7 +2,7 @@
 // engine's Mercator (int32 metres on a sphere of 6378388 m with corrected latitudes).
 #pragma once
 
-#include "base/MercatorPoint.h"
+#include "base/geo/MercatorPoint.h"
 #include "charts/engine/ChartGeodesy.h"
 #include "charts/engine/ChartStatus.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/String.h"
+#include "base/text/String.h"
 #include "charts/engine/raster/ChartRaster.h"
 
 inline constexpr int32_t kLightLabelCapacity = 100;

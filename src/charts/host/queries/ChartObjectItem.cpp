@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "base/Char16.h"
-#include "base/Languages.h"
+#include "base/text/Char16.h"
+#include "base/text/Languages.h"
 
 namespace {
 

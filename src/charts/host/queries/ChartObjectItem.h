@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "base/MercatorPoint.h"
-#include "base/String.h"
+#include "base/geo/MercatorPoint.h"
+#include "base/text/String.h"
 #include "kernel/memory/RefArray.h"
 #include "map/charts/StationInfo.h"
 #include "map/search/MapItem.h"

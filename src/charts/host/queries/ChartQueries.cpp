@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "base/Position.h"
+#include "base/geo/Position.h"
 #include "charts/engine/ChartGeodesy.h"
 #include "charts/engine/layers/ChartLayerWalk.h"
 #include "charts/engine/report/ChartObjectReport.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "../../stations/FourConstituentFixture.h"
-#include "base/Char16.h"
-#include "base/Position.h"
+#include "base/geo/Position.h"
+#include "base/text/Char16.h"
 #include "charts/engine/draw/PointSymbols.h"
 #include "charts/engine/raster/ChartRaster.h"
 #include "charts/engine/raster/SymbolPictures.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Char16.h"
+#include "base/text/Char16.h"
 #include "charts/engine/report/ChartObjectReport.h"
 #include "charts/host/ChartHost.h"
 #include "charts/host/draw/ChartMercator.h"
