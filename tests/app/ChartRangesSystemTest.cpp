@@ -1,5 +1,6 @@
 // The sample charts (support/sample/SampleData.h) on the map page as the user sees them, each the
-// only chart beside the executable and the GPS simulator standing still on one of its spots:
+// only chart in the unit's host map folder and the GPS simulator standing still on one of its
+// spots:
 // - the plain chart zoomed in past its finest cell (ZIN from the cell's own scale): the cell is
 //   drawn enlarged, with the island's land and the water around it at their greys;
 // - the cell-indexed chart at its own scale: the light's flare and the red can buoy are drawn
@@ -283,11 +284,11 @@ void _RunCase(const tChartCase& c) {
     const std::string folder = std::string("/tmp/chart_ranges_") + std::to_string(parent);
     if (!testing::internal::InDeathTestChild()) {
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        const std::string charts = folder + "/Maps0/" + sampledata::kChartFolder;
-        std::filesystem::create_directories(charts);
+        const std::string maps = ScenarioMapsFolder(folder + "/WayfellTrek60");
+        std::filesystem::create_directories(maps + "/" + sampledata::kChartFolder);
         for (const sampledata::tSampleFile& file : sampledata::SampleFiles()) {
             if (file.path != std::string(sampledata::kChartFolder) + "/" + c.chart) continue;
-            std::ofstream(folder + "/Maps0/" + file.path, std::ios::binary)
+            std::ofstream(maps + "/" + file.path, std::ios::binary)
                 .write(reinterpret_cast<const char*>(file.bytes.data()),
                        static_cast<std::streamsize>(file.bytes.size()));
         }

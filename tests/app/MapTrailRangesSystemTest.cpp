@@ -136,8 +136,7 @@ tShownTrail _ShownTrail() {
 
 // The trail's grey at the middle part of the line (from a quarter to three quarters of its
 // length, clear of the end disc and of the position marker), within one pixel of each point.
-int _TrailPointsShown(const tShownTrail& trail, int* samples) {
-    const std::vector<uint8_t> greys = LcdGreyLevels();
+int _TrailPointsShown(const tShownTrail& trail, const std::vector<uint8_t>& greys, int* samples) {
     int shown = 0;
     *samples = 0;
     for (int i = 5; i <= 15; ++i) {
@@ -167,8 +166,7 @@ void _ExpectPhases(const char* when, bool trailWhenOff) {
             return trail.ready && trail.points >= 2;
         }))
         _exit(kNeverDrawn);
-    if (trail.points < 2 ||
-        std::hypot(trail.last.x() - trail.first.x(), trail.last.y() - trail.first.y()) < 30) {
+    if (std::hypot(trail.last.x() - trail.first.x(), trail.last.y() - trail.first.y()) < 30) {
         std::fprintf(stderr, "%s at %s: %d trail points from (%d, %d) to (%d, %d)\n", when,
                      trail.range.c_str(), trail.points, trail.first.x(), trail.first.y(),
                      trail.last.x(), trail.last.y());
@@ -176,15 +174,18 @@ void _ExpectPhases(const char* when, bool trailWhenOff) {
     }
     const QRect strip(0, 200, 180, 40);
     for (const int phase : {1, 0}) {
+        // The frame and the LCD's greys are both read within the phase.
         QImage frame;
+        std::vector<uint8_t> greys;
         if (!WaitFor([&] {
                 if (BlinkPhase(kNoAnswer) != phase) return false;
                 frame = Frame();
+                greys = LcdGreyLevels();
                 return BlinkPhase(kNoAnswer) == phase;
             }))
             _exit(kNoAnswer);
         int samples = 0;
-        const int shown = _TrailPointsShown(trail, &samples);
+        const int shown = _TrailPointsShown(trail, greys, &samples);
         const bool trailExpected = phase == 1 || trailWhenOff;
         if (shown != (trailExpected ? samples : 0)) {
             std::fprintf(stderr,

@@ -26,16 +26,6 @@ enum : int {
 // The power box's rectangle on the status screen.
 constexpr int kLeft = 0, kTop = 195, kRight = 179, kBottom = 239;
 
-void _ToScreen(const tWindowKey& key) {
-    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
-    constexpr int kMostScreens = 12;
-    for (int step = 0; step <= kMostScreens; ++step) {
-        if (ScreenShown(key, kScreenNotFound)) return;
-        Keys("P");
-    }
-    _exit(kScreenNotFound);
-}
-
 // Empty when the power box shows its letters alone and its body in one grey; else what differs.
 std::string _BoxMismatch(const QImage& frame) {
     std::string out;
@@ -72,12 +62,12 @@ void _Run() {
     WaitForFirstFrame();
     StartProbe();
     // The status screen opened from the map screen, then from the position screen.
-    _ToScreen(tMapPage::kWindow0Key);
-    _ToScreen(tPowerStatusPopup::kKey);
+    ToScreen(tMapPage::kWindow0Key, kScreenNotFound);
+    ToScreen(tPowerStatusPopup::kKey, kScreenNotFound);
     _ExpectClearBox("the map screen");
     ToAdvancedMode(kNoAnswer);
-    _ToScreen(tPositionPopup::kKey);
-    _ToScreen(tPowerStatusPopup::kKey);
+    ToScreen(tPositionPopup::kKey, kScreenNotFound);
+    ToScreen(tPowerStatusPopup::kKey, kScreenNotFound);
     _ExpectClearBox("the position screen");
     SwitchOff();
 }

@@ -1,5 +1,5 @@
 // The gallery's data sections: the pages that show map and chart data, photographed with the
-// tests' sample data (support/sample/SampleData.h) in the map folder beside the executable and
+// tests' sample data (support/sample/SampleData.h) in the unit's host map folder and
 // the GPS simulator standing still at the data's place, with the text-fit check on every screen:
 // - data-maps: the map with places and stations at several ranges; the tide and current pages
 //   and a place's page through "Selected Item" with the cursor on them; Map Places with its
@@ -156,16 +156,6 @@ void _ChooseChart(int32_t) {
     tGroupManagerClient().PostRefreshDisplay();
     gChosen.store(true);
     ParkTask();
-}
-
-// Map window 0's screen, reached by PAGES once the popups are closed.
-void _ToTheMapScreen() {
-    for (int i = 0; i < kMostScreens && !TopPopup().isEmpty(); ++i) Keys("E");
-    for (int screen = 0; screen < kMostScreens; ++screen) {
-        if (ScreenShown(tMapPage::kWindow0Key, kWalkLost)) return;
-        Keys("P");
-    }
-    _exit(kWalkLost);
 }
 
 // ---- The map cursor ----------------------------------------------------------------------------
@@ -422,7 +412,7 @@ void _Section() {
     RunAsTask(_StandAtThePlace, "StandAtThePlace");
     if (!WaitFor([] { return gStanding.load(); })) _exit(kWalkLost);
     ToAdvancedMode(kWalkLost);
-    _ToTheMapScreen();
+    ToScreen(tMapPage::kWindow0Key, kWalkLost);
     tWalk walk(Section);
     Walk(walk);
     _CursorDown(walk);
@@ -586,7 +576,7 @@ void _RunOnSampleData(const char* scenario, void (*section)()) {
     if (!testing::internal::InDeathTestChild()) {
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
         std::filesystem::copy_file(BACKGROUND_ROM, folder + "/BackGroundMap16.sp0");
-        ASSERT_TRUE(sampledata::WriteSampleFiles(folder + "/Maps0"));
+        ASSERT_TRUE(sampledata::WriteSampleFiles(ScenarioMapsFolder(folder + "/WayfellTrek60")));
     }
     EXPECT_EXIT(RunEmulator(folder + "/WayfellTrek60", section), testing::ExitedWithCode(0), "");
     std::filesystem::remove_all(folder);

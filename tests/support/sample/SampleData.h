@@ -56,7 +56,7 @@ struct tSampleFile {
     std::vector<uint8_t> bytes;
 };
 
-// The files as a map folder ("Maps0" beside the executable, or a card's root) holds them.
+// The files as a map folder (the host map folder "Maps0", or a card's root) holds them.
 std::vector<tSampleFile> SampleFiles();
 // Writes the files under folder, making it and its sub-folders; false when one could not be
 // written.
