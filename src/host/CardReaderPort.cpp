@@ -87,7 +87,12 @@ int32_t tCardReaderPort::Open(int16_t port) {
     if (image.empty()) return kOpenDone;
     const tSimulatedSpiCard::tInsertResult inserted = mCard.Insert(image);
     if (inserted == tSimulatedSpiCard::kInserted) return kOpenDone;
-    _SayNoCard(inserted, image, 0);
+    // An image cut short since start-up is said with the size it has now.
+    int64_t bytes = 0;
+    bool readOnly = false;
+    if (inserted == tSimulatedSpiCard::kTooSmall)
+        tSimulatedSpiCard::Examine(image, &bytes, &readOnly);
+    _SayNoCard(inserted, image, bytes);
     return inserted == tSimulatedSpiCard::kImageInUse ? kOpenCardInUse : kOpenNoCard;
 }
 

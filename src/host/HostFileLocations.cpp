@@ -32,13 +32,6 @@ std::string _Join(const std::string& folder, const std::string& name) {
     return folder == "/" ? folder + name : folder + "/" + name;
 }
 
-std::string _FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 bool _Exists(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0;
@@ -150,7 +143,7 @@ std::string RealExecutable(const char* argv0) {
 }
 
 std::vector<std::string> WorldMapFolders(const std::string& realExecutable) {
-    const std::string folder = _FolderOf(realExecutable);
+    const std::string folder = HostFolderOf(realExecutable);
     const fs::path installed = fs::path(folder) / EMULATOR_INSTALLED_DATA;
     return {folder, installed.lexically_normal().string()};
 }
@@ -189,8 +182,8 @@ tHostFileNames LocateHostFilesOf(const char* argv0) {
 
 bool MoveEarlierHostFiles(const tHostFileNames& earlier, const tHostFileNames& names,
                           FILE* report) {
-    bool made = _MakeFolder(_FolderOf(names.settingsFile), report);
-    made = _MakeFolder(_FolderOf(names.dataFile), report) && made;
+    bool made = _MakeFolder(HostFolderOf(names.settingsFile), report);
+    made = _MakeFolder(HostFolderOf(names.dataFile), report) && made;
     made = _MakeFolder(names.mapsFolder, report) && made;
     if (!made) return false;
     _MoveOnce(earlier.settingsFile, names.settingsFile, report);
@@ -206,11 +199,11 @@ bool MoveEarlierHostFiles(const tHostFileNames& earlier, const tHostFileNames& n
 
 tHostFileNames SetUpHostFiles(const char* argv0, FILE* report) {
     const std::string started = ExecutablePath(argv0);
-    const tHostFileNames names =
-        LocateHostFiles(started, RealExecutable(argv0), tHostEnvironment::OfProcess());
+    const std::string real = RealExecutable(argv0);
+    const tHostFileNames names = LocateHostFiles(started, real, tHostEnvironment::OfProcess());
     MoveEarlierHostFiles(DeriveHostFileNames(started), names, report);
     if (access(_Join(names.romFolder, kWorldMapFile).c_str(), R_OK) != 0) {
-        const std::vector<std::string> folders = WorldMapFolders(RealExecutable(argv0));
+        const std::vector<std::string> folders = WorldMapFolders(real);
         std::fprintf(report, "No world map: %s is neither in %s nor in %s; the map shows none.\n",
                      kWorldMapFile, folders[0].c_str(), folders[1].c_str());
     }

@@ -19,12 +19,17 @@ tHostFileNames DeriveHostFileNames(std::string_view executablePath) {
     names.settingsFile = std::string(stem) + ".ini";
     names.imageStem = std::string(stem) + ".fl0";
     names.baseName = std::string(stem.substr(nameStart));
-    const std::string folder = slash == std::string_view::npos ? std::string(".")
-                               : slash == 0                    ? std::string("/")
-                                            : std::string(executablePath.substr(0, slash));
+    const std::string folder = HostFolderOf(executablePath);
     names.mapsFolder = folder;
     names.romFolder = folder;
     return names;
+}
+
+std::string HostFolderOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    if (slash == 0) return "/";
+    return std::string(path.substr(0, slash));
 }
 
 void SetHostFileNames(const tHostFileNames& names) { gNames = names; }

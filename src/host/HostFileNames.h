@@ -23,6 +23,10 @@ struct tHostFileNames {
 // names ("./", "~/.local") are kept. Paths of any length are handled.
 tHostFileNames DeriveHostFileNames(std::string_view executablePath);
 
+// The folder of a path: the text before its last slash ("/" for a file at the root, "." for a
+// path without a folder).
+std::string HostFolderOf(std::string_view path);
+
 // Start-up stores the names once; everything else reads them.
 void SetHostFileNames(const tHostFileNames& names);
 const tHostFileNames& HostFileNames();

@@ -277,8 +277,6 @@ void tNmeaEpoch::Parse() {
     const bool ggaOfEpoch =
         rmcTime >= 0 && ggaTime >= 0 ? ggaTime == rmcTime : _SinceLastRmc(kNmeaGga);
     const tSlot& gsa = mSlots[kNmeaGsa];
-    const bool gsaOfEpoch =
-        rmcTime >= 0 ? !gsa.mText.empty() && gsa.mEpochStamp == rmcTime : _SinceLastRmc(kNmeaGsa);
 
     if (extraNumber > 0 && mEntered < tGpsSatelliteData::kCount) {
         tGpsSatellite& satellite = mSatellites.mSatellites[mEntered];
@@ -296,6 +294,8 @@ void tNmeaEpoch::Parse() {
     }
 
     if (!gsa.mText.empty()) {
+        const bool gsaOfEpoch =
+            rmcTime >= 0 ? gsa.mEpochStamp == rmcTime : _SinceLastRmc(kNmeaGsa);
         _ParseGsa(altitudePresent, gsaOfEpoch, ggaOfEpoch && ggaQuality > 0);
         mSatellites.mUsedCount = tGpsSatelliteData::kCountedByChannels;
     } else {
