@@ -9,6 +9,7 @@
 #include "FrameDriver.h"
 #include "FrameText.h"
 #include "base/servers/KeyServer.h"
+#include "gps/nmea/NmeaTestSentences.h"
 #include "gps/nmea/NmeaEpoch.h"
 #include "plotter/fields/DataFieldSource.h"
 #include "plotter/pages/SatellitePage.h"
@@ -90,11 +91,7 @@ public:
                  "GLGSV,2,2,05,88,30,300,28",
                  "GNRMC,101500.000,A,4404.1351,N,12118.8557,W,0.11,359.11,050219,,,A",
              }) {
-            uint8_t sum = 0;
-            for (const char* c = body; *c; ++c) sum ^= static_cast<uint8_t>(*c);
-            char tail[8];
-            std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-            const std::string line = std::string("$") + body + tail;
+            const std::string line = nmeatest::Sentence(body);
             const int32_t kind = ClassifyNmeaSentence(line);
             if (kind < 0) continue;
             mEpoch.Store(kind, line, 0);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "base/streams/Checksum.h"
-#include "base/text/Char16.h"
 #include "events/navigation/NavigationFake.h"
 #include "events/navigation/NavigationLinksMessages.h"
 #include "events/navigation/NavigationMonitor.h"
@@ -22,15 +21,10 @@
 #include "gps/nmea/NmeaOutput.h"
 #include "gps/nmea/NmeaSentence.h"
 #include "kernel/servers/ServerRegistry.h"
+#include "support/PlainText.h"
 #include "support/ToolProcess.h"
 
 namespace nmeatest {
-
-inline std::string OutputText(const tString& text) {
-    std::string s;
-    for (int32_t i = 0; i < text.Length(); ++i) s += static_cast<char>(tChar16::Code(text.At(i)));
-    return s;
-}
 
 // Field n of a sentence (the formatter is field 0).
 inline std::string OutputField(const std::string& sentence, int32_t n) {
@@ -87,7 +81,7 @@ inline std::vector<std::string> OutputAfterEachEpoch(const std::vector<std::stri
                               [&](const tString& sentence) {
                                   tString complete = sentence;
                                   AppendNmeaChecksum(complete);
-                                  out.push_back(OutputText(complete));
+                                  out.push_back(PlainText(complete));
                               });
         }
         GpsServer().Unsubscribe(tGpsServer::kFixNotice, tNavigationServer::kFixKey, own.Address());
