@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 const char kProgramFolder[] = EMULATOR_PROGRAM_FOLDER;
 
@@ -105,6 +106,14 @@ std::string _ImageFile(const std::string& stem, const char* kind, int32_t n) {
     return stem.substr(0, stem.size() - 3) + kind + std::to_string(n);
 }
 
+// The folders searched for the world map, in order: beside the program file, then the
+// installed data folder (<prefix>/share/<program folder> for a program in <prefix>/bin).
+std::vector<std::string> _WorldMapFolders(const std::string& realExecutable) {
+    const std::string folder = HostFolderOf(realExecutable);
+    const fs::path installed = fs::path(folder) / EMULATOR_INSTALLED_DATA;
+    return {folder, installed.lexically_normal().string()};
+}
+
 }  // namespace
 
 tHostEnvironment tHostEnvironment::OfProcess() {
@@ -142,12 +151,6 @@ std::string RealExecutable(const char* argv0) {
     return realpath(argv0, resolved) ? std::string(resolved) : std::string(argv0);
 }
 
-std::vector<std::string> WorldMapFolders(const std::string& realExecutable) {
-    const std::string folder = HostFolderOf(realExecutable);
-    const fs::path installed = fs::path(folder) / EMULATOR_INSTALLED_DATA;
-    return {folder, installed.lexically_normal().string()};
-}
-
 tHostFileNames LocateHostFiles(const std::string& startedPath, const std::string& realExecutable,
                                const tHostEnvironment& environment) {
     tHostFileNames names = DeriveHostFileNames(startedPath);
@@ -164,7 +167,7 @@ tHostFileNames LocateHostFiles(const std::string& startedPath, const std::string
         names.imageStem = _Join(folder, names.baseName + ".fl0");
         names.mapsFolder = folder;
     }
-    const std::vector<std::string> folders = WorldMapFolders(realExecutable);
+    const std::vector<std::string> folders = _WorldMapFolders(realExecutable);
     names.romFolder = folders.front();
     for (const std::string& folder : folders) {
         if (access(_Join(folder, kWorldMapFile).c_str(), R_OK) == 0) {
@@ -203,7 +206,7 @@ tHostFileNames SetUpHostFiles(const char* argv0, FILE* report) {
     const tHostFileNames names = LocateHostFiles(started, real, tHostEnvironment::OfProcess());
     MoveEarlierHostFiles(DeriveHostFileNames(started), names, report);
     if (access(_Join(names.romFolder, kWorldMapFile).c_str(), R_OK) != 0) {
-        const std::vector<std::string> folders = WorldMapFolders(real);
+        const std::vector<std::string> folders = _WorldMapFolders(real);
         std::fprintf(report, "No world map: %s is neither in %s nor in %s; the map shows none.\n",
                      kWorldMapFile, folders[0].c_str(), folders[1].c_str());
     }

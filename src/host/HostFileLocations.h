@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "host/HostFileNames.h"
 
@@ -43,10 +42,6 @@ tHostFileNames LocateHostFiles(const std::string& startedPath, const std::string
                                const tHostEnvironment& environment);
 // The same for this process's environment; nothing is made or moved.
 tHostFileNames LocateHostFilesOf(const char* argv0);
-
-// The folders searched for the world map, in order: beside the program file, then the
-// installed data folder (<prefix>/share/<program folder> for a program in <prefix>/bin).
-std::vector<std::string> WorldMapFolders(const std::string& realExecutable);
 
 // Makes the settings and data folders (mode 0700) and moves the files that earlier versions
 // kept beside the executable (earlier, from DeriveHostFileNames) to their places in names: a
