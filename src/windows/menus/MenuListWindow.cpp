@@ -25,7 +25,7 @@ constexpr int32_t kUpArrow = 8;
 constexpr int32_t kDownArrow = 9;
 constexpr int32_t kRepeatMs = 200;
 
-// Translators: follows the name of the page whose menu this is ("Map" + " Menu").
+// Translators: {page} is the name of the page whose menu this is ("Map Menu").
 constexpr tUiText kPageMenuTitle = TranslatedText("{page} Menu");
 
 }  // namespace
