@@ -25,8 +25,6 @@
 #include "storage/devices/StorageDevice.h"
 #include "storage/flash/StorageManager.h"
 #include "windows/base/Window.h"
-#include "windows/base/WindowHandle.h"
-#include "windows/groups/GroupManager.h"
 #include "windows/groups/GroupManagerClient.h"
 
 namespace {
@@ -125,13 +123,7 @@ void _ShowTheStrait() {
     StartProbe();
     RunAsTask(_StandInTheStrait, "StandInTheStrait");
     CloseSimulatorNotice(kNoNotice);
-    constexpr int kMostGroups = 12;
-    bool shown = false;
-    for (int step = 0; step <= kMostGroups; ++step) {
-        if ((shown = ScreenShown(tMapPage::kWindow0Key, kNoMapScreen))) break;
-        Keys("P");
-    }
-    if (!shown) _exit(kNoMapScreen);
+    ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
     // A notice the simulator raises late is dismissed as it comes.
     if (!WaitFor([] {
@@ -273,14 +265,7 @@ void _GoTo(const tProbeView& view) {
 void _ProbeThePlaces() {
     WaitForFirstFrame();
     StartProbe();
-    for (int i = 0; i < 5 && !TopPopup().isEmpty(); ++i) Keys("E");
-    constexpr int kMostGroups = 12;
-    bool shown = false;
-    for (int step = 0; step <= kMostGroups; ++step) {
-        if ((shown = ScreenShown(tMapPage::kWindow0Key, kNoMapScreen))) break;
-        Keys("P");
-    }
-    if (!shown) _exit(kNoMapScreen);
+    ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     for (const tProbeView& view : _ProbeViews()) {
         _GoTo(view);
         tPageView page;

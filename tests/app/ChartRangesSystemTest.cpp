@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "FrameDriver.h"
-#include "charts/engine/raster/SymbolPictures.h"
 #include "charts/host/ChartMapChoice.h"
 #include "events/alarms/Alarms.h"
 #include "gps/server/GpsSettings.h"
@@ -28,6 +27,7 @@
 #include "map/settings/MapSettingsRecords.h"
 #include "plotter/pages/MapPage.h"
 #include "plotter/view/MapViewState.h"
+#include "support/charts/SymbolMisses.h"
 #include "support/sample/SampleData.h"
 #include "windows/groups/GroupManagerClient.h"
 
@@ -186,26 +186,13 @@ tPageView _ReadPage(const tChartCase& c) {
 }
 
 // The pixels of a symbol picture that the LCD's greys do not show with the picture's hot spot
-// on the point; its grey 7 is transparent.
+// on the point.
 int _SymbolMissesAt(const std::vector<uint8_t>& lcd, const tSymbolProbe& s, QPoint at) {
-    tBuiltInSymbolSet set;
-    if (!BuiltInSymbolSetOf(s.set, &set) || s.image >= set.images) return -1;
-    const tSymbolHotSpot hot = BuiltInHotSpot(s.set, s.image);
-    const uint8_t* data =
-        BuiltInSymbolData(s.set) + static_cast<size_t>(s.image) * set.bytesPerImage;
-    int misses = 0;
-    for (int j = 0; j < set.height; ++j) {
-        for (int i = 0; i < set.width; ++i) {
-            const uint8_t byte = data[j * set.bytesPerRow + i / 2];
-            const uint8_t grey = i % 2 == 0 ? byte >> 4 : byte & 0xF;
-            if (grey == 7) continue;
-            // The picture's rows run upwards from its bottom row.
-            const int x = at.x() - hot.dx + i, y = at.y() + hot.dy - j;
-            if (x < 0 || x >= kHostLcdWidth || y < 0 || y >= kHostLcdHeight) return -1;
-            misses += lcd[y * kHostLcdWidth + x] != grey;
-        }
-    }
-    return misses;
+    return BuiltInSymbolMisses(s.set, s.image, at.x(), at.y(), false, [&](int32_t x, int32_t y) {
+        return x < 0 || x >= kHostLcdWidth || y < 0 || y >= kHostLcdHeight
+                   ? -1
+                   : int32_t{lcd[y * kHostLcdWidth + x]};
+    });
 }
 
 // The fewest pixels missing with the hot spot within a pixel of the point.

@@ -123,7 +123,8 @@ inline bool ScreenShown(const tWindowKey& key, int failCode) {
     return screen_probe::gShown.load() == 1;
 }
 
-// The window of this key in the current screen group, or none; read on a unit task.
+// The window of this key in the current screen group, or none; read on a unit task or under
+// the kernel lock.
 inline tRefPtr<tWindow> ScreenWindow(const tWindowKey& key) {
     tScreenGroup& group = GroupManager().Group();
     const int16_t index = group.Find(key);

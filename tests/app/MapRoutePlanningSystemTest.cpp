@@ -81,10 +81,7 @@ tPlanState gState;
 
 void _ReadPlan(int32_t) {
     tPlanState state;
-    tScreenGroup& group = GroupManager().Group();
-    const int16_t index = group.Find(tMapPage::kWindow0Key);
-    const tRefPtr<tWindow> window =
-        index >= 0 ? WindowOfHandle(group.Entry(index).mWindow) : tRefPtr<tWindow>();
+    const tRefPtr<tWindow> window = ScreenWindow(tMapPage::kWindow0Key);
     if (auto* page = window ? dynamic_cast<tMapPage*>(window.Get()) : nullptr) {
         tWindowLock lock(page->Mutex());
         state.found = true;

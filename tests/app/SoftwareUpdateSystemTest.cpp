@@ -17,7 +17,6 @@
 #include "base/text/Char16.h"
 #include "events/pclink/PcLink.h"
 #include "pages/update/SoftwareUpdateWindow.h"
-#include "windows/base/WindowHandle.h"
 #include "windows/groups/GroupManager.h"
 
 namespace {
@@ -46,10 +45,7 @@ std::string Text(const tString& s) {
 
 tRefPtr<tWindow> UpdateWindow() {
     tKernelLock lock;
-    const tScreenGroup& group = GroupManager().Group();
-    const int16_t index = group.Find(tSoftwareUpdateWindow::kKey);
-    if (index < 0) return {};
-    tRefPtr<tWindow> window = WindowOfHandle(group.Entry(index).mWindow);
+    tRefPtr<tWindow> window = ScreenWindow(tSoftwareUpdateWindow::kKey);
     if (!dynamic_cast<tSoftwareUpdateWindow*>(window.Get())) return {};
     return window;
 }

@@ -13,10 +13,10 @@
 #include "charts/engine/objects/ChartObjectWalk.h"
 #include "charts/engine/raster/ChartFont.h"
 #include "charts/engine/raster/RasterReader.h"
-#include "charts/engine/raster/SymbolPictures.h"
 #include "charts/engine/view/ChartRotation.h"
 #include "support/charts/ChartBytesSource.h"
 #include "support/charts/PointCellWriter.h"
+#include "support/charts/SymbolMisses.h"
 
 namespace {
 
@@ -136,20 +136,8 @@ protected:
 
     // The symbol's pixels that differ from the raster when drawn with its hot spot on (x, y).
     int32_t SymbolMisses(uint8_t set, uint8_t image, int32_t x, int32_t y) const {
-        tBuiltInSymbolSet s;
-        if (!BuiltInSymbolSetOf(set, &s)) return -1;
-        const tSymbolHotSpot hot = BuiltInHotSpot(set, image);
-        const uint8_t* data = BuiltInSymbolData(set) + static_cast<size_t>(image) * s.bytesPerImage;
-        int32_t misses = 0;
-        for (int32_t j = 0; j < s.height; ++j) {
-            for (int32_t i = 0; i < s.width; ++i) {
-                const uint8_t byte = data[j * s.bytesPerRow + i / 2];
-                const uint8_t v = i % 2 == 0 ? byte >> 4 : byte & 0xF;
-                if (v == kSymbolKey) continue;
-                misses += mRaster.At(x - hot.dx + i, y - hot.dy + j) != v;
-            }
-        }
-        return misses;
+        return BuiltInSymbolMisses(set, image, x, y, true,
+                                   [this](int32_t px, int32_t py) { return mRaster.At(px, py); });
     }
 
     // Colour-8 pixels at a distance from (x, y) within a bearing range (screen degrees,

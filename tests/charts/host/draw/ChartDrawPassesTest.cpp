@@ -11,7 +11,6 @@
 #include "base/text/Char16.h"
 #include "charts/engine/draw/PointSymbols.h"
 #include "charts/engine/raster/ChartRaster.h"
-#include "charts/engine/raster/SymbolPictures.h"
 #include "charts/host/ChartHost.h"
 #include "charts/host/draw/ChartMercator.h"
 #include "charts/host/draw/LightLabel.h"
@@ -34,6 +33,7 @@
 #include "support/charts/ChartSectionWriter.h"
 #include "support/charts/ChartStationWriter.h"
 #include "support/charts/ObjectChartWriter.h"
+#include "support/charts/SymbolMisses.h"
 
 namespace {
 
@@ -804,24 +804,9 @@ TEST_F(IndexedLightTexts, AnEnlargedViewWritesTheCharacteristicToo) {
 // on screen point (column, row); -1 for an image the set does not hold.
 int32_t SymbolMisses(const std::vector<int32_t>& picture, uint8_t set, uint8_t image,
                      int32_t column, int32_t row) {
-    tBuiltInSymbolSet s;
-    if (!BuiltInSymbolSetOf(set, &s) || image >= s.images) return -1;
-    constexpr uint8_t kKey = 7;  // the images' transparent grey
-    const tSymbolHotSpot hot = BuiltInHotSpot(set, image);
-    const uint8_t* data = BuiltInSymbolData(set) + static_cast<size_t>(image) * s.bytesPerImage;
-    int32_t misses = 0;
-    for (int32_t j = 0; j < s.height; ++j) {
-        for (int32_t i = 0; i < s.width; ++i) {
-            const uint8_t byte = data[j * s.bytesPerRow + i / 2];
-            const uint8_t grey = i % 2 == 0 ? byte >> 4 : byte & 0xF;
-            if (grey == kKey) continue;
-            // Image rows run upwards from the bottom one; screen rows downwards.
-            const int32_t c = column - hot.dx + i, r = row + hot.dy - j;
-            if (c < 0 || c >= kWidth || r < 0 || r >= kHeight) return -1;
-            misses += picture[r * kWidth + c] != grey;
-        }
-    }
-    return misses;
+    return BuiltInSymbolMisses(set, image, column, row, false, [&](int32_t c, int32_t r) {
+        return c < 0 || c >= kWidth || r < 0 || r >= kHeight ? -1 : picture[r * kWidth + c];
+    });
 }
 
 // The engine's own symbol sets come with its start: a unit that draws a chart first shows the
