@@ -158,7 +158,7 @@ void _Run() {
 
 bool _TopIs(const tWindowKey& key) {
     const tWindowKey top = TopPopupKey();
-    return top.mCategory == key.mCategory && top.mWindowId == key.mWindowId;
+    return SameWindowKey(top, key);
 }
 
 // What the walk through Map Data sees, read by a unit task under the page's lock once the unit

@@ -127,8 +127,7 @@ int16_t _Timers() {
 // ENTER, then the "Waypoint Added" notice is left to close itself (after 3 seconds).
 bool _NoticeShown() {
     const tWindowKey top = TopPopupKey();
-    return top.mCategory == tMessageBox::kKey.mCategory &&
-           top.mWindowId == tMessageBox::kKey.mWindowId;
+    return SameWindowKey(top, tMessageBox::kKey);
 }
 
 void _AddPoint() {

@@ -68,7 +68,7 @@ void _ExpectText(const QImage& frame, int32_t font, const tString& text, const Q
 
 void _ExpectTopPopup(const tWindowKey& key) {
     const tWindowKey top = TopPopupKey();
-    if (top.mCategory == key.mCategory && top.mWindowId == key.mWindowId) return;
+    if (SameWindowKey(top, key)) return;
     std::fprintf(stderr, "top popup %d-%d, expected %d-%d\n", top.mCategory, top.mWindowId,
                  key.mCategory, key.mWindowId);
     _exit(kNoPage);

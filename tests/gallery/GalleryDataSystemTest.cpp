@@ -366,10 +366,7 @@ void _WaitForResults(tWalk& walk) {
 // Waits until the page of the key is on top: a search opens its results page when it ends,
 // which may come after the unit has first come to rest.
 void _WaitForPage(tWalk& walk, const tWindowKey& key, const std::string& name) {
-    const bool shown = WaitFor([&] {
-        const tWindowKey top = ReadScreen().top;
-        return top.mCategory == key.mCategory && top.mWindowId == key.mWindowId;
-    });
+    const bool shown = WaitFor([&] { return SameWindowKey(ReadScreen().top, key); });
     if (!shown) walk.Lost("no " + name + " page");
 }
 
@@ -393,9 +390,7 @@ void _BackToTheMap(tWalk& walk) {
     for (int screen = 0; screen < kMostScreens; ++screen) {
         _ClosePopups();
         const tScreenView view = ReadScreen();
-        if (view.top.mCategory == tMapPage::kWindow0Key.mCategory &&
-            view.top.mWindowId == tMapPage::kWindow0Key.mWindowId)
-            return;
+        if (SameWindowKey(view.top, tMapPage::kWindow0Key)) return;
         Keys("P");
     }
     walk.Lost("no way back to the map screen");

@@ -120,8 +120,7 @@ void _ShootScreens(tWalk& walk, const std::string& mode) {
     for (int screen = 1; screen <= kMostScreens; ++screen) {
         Keys("P");
         const tScreenView view = ReadScreen();
-        if (view.top.mCategory == home.top.mCategory && view.top.mWindowId == home.top.mWindowId)
-            break;
+        if (SameWindowKey(view.top, home.top)) break;
         walk.Shot(mode + " screen " + std::to_string(screen + 1));
     }
 }
@@ -279,8 +278,7 @@ void _FactoryPages(tWalk& walk) {
             walk.Shot(name);
             // Leaving the System Info page's entry switches the CPU-time accounting on, whose
             // graph would then cover every later screen.
-            if (!(key.mCategory == kSystemInfo.mCategory && key.mWindowId == kSystemInfo.mWindowId))
-                walk.EditEntries(name);
+            if (!SameWindowKey(key, kSystemInfo)) walk.EditEntries(name);
             ReadOnUnit([key] { tGroupManagerClient().PostCloseWindow(key); }, kWalkLost);
         }
     }

@@ -94,9 +94,7 @@ void tWalk::Shot(const std::string& name) {
 void tWalk::ToFirstScreen() {
     for (int i = 0; i < kMostExits; ++i) {
         const tScreenView view = ReadScreen();
-        if (view.popups == 0 && view.top.mCategory == mHome.mCategory &&
-            view.top.mWindowId == mHome.mWindowId && view.title == mHomeTitle)
-            return;
+        if (view.popups == 0 && SameWindowKey(view.top, mHome) && view.title == mHomeTitle) return;
         Keys("E");
     }
 }
@@ -110,9 +108,7 @@ bool tWalk::ShotWithPopupHelp(const std::string& name, const char* keys, tWindow
     SetPopupHelp(true);
     Keys(keys);
     const auto onTop = [expected] {
-        const tScreenView view = ReadScreen();
-        return expected.mCategory < 0 || (view.top.mCategory == expected.mCategory &&
-                                          view.top.mWindowId == expected.mWindowId);
+        return expected.mCategory < 0 || SameWindowKey(ReadScreen().top, expected);
     };
     if (!onTop()) {
         SetPopupHelp(false);
@@ -175,8 +171,7 @@ void tWalk::EditEntries(const std::string& name) {
         if (IsEntry(c.type) && c.visible && c.interactive) entries.insert(c.slot);
     std::set<int16_t> edited;
     const auto same = [&start](const tScreenView& view) {
-        return view.top.mCategory == start.top.mCategory &&
-               view.top.mWindowId == start.top.mWindowId;
+        return SameWindowKey(view.top, start.top);
     };
     // The focus goes round the controls with DOWN; twice their number of presses reach every
     // control the walk of the neighbours reaches.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TextFitCheck.h"
+#include "graphics/controls/DrawnTexts.h"
 #include "graphics/controls/DropDownControl.h"
 #include "windows/base/WindowTestSupport.h"
 
@@ -37,15 +38,9 @@ protected:
     }
     // The glyph box of a text drawn at the point, as the drawing engine reports it.
     tScreenRect Ink(int32_t x, int32_t y, const char* text) {
-        struct tFirst : tTextObserver {
-            tFirst() { SetTextObserver(this); }
-            ~tFirst() override { SetTextObserver(nullptr); }
-            void PaintBegins(const tTextScope&) override {}
-            void TextDrawn(const tDrawnText& d) override { ink = d.lines.front(); }
-            tScreenRect ink{};
-        } first;
+        tDrawnTexts drawn;
         mContext.DrawText(x, y, tString(text), kTextTopAtY, 0);
-        return first.ink;
+        return drawn.texts.empty() ? tScreenRect{} : drawn.texts.back().lines.front();
     }
     static std::string Kinds(const std::vector<tTextFinding>& findings) {
         std::string kinds;

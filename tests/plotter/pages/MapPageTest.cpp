@@ -11,6 +11,7 @@
 #include "base/geo/Position.h"
 #include "base/settings/BaseSettings.h"
 #include "base/text/Languages.h"
+#include "graphics/controls/DrawnTexts.h"
 #include "graphics/pictures/BuiltinPictures.h"
 #include "graphics/raster/RasterFixture.h"
 #include "graphics/text/Font.h"
@@ -741,13 +742,6 @@ TEST_F(MapPageBoxesTest, TheBoxesTakeTheBottomOfTheMapAndTheSteerArrowShowsTheGo
 // turns towards the destination. In every language and at every heading a blank column stays
 // between the label's last letter and the arrow.
 TEST_F(MapPageBoxesTest, TheGoToLabelLeavesTheArrowItsRoomInEveryLanguage) {
-    struct tLabels : tTextObserver {
-        tLabels() { SetTextObserver(this); }
-        ~tLabels() override { SetTextObserver(nullptr); }
-        void PaintBegins(const tTextScope&) override {}
-        void TextDrawn(const tDrawnText& text) override { drawn.push_back(text); }
-        std::vector<tDrawnText> drawn;
-    };
     Boxes({2021});
     mPorts.navigation.destinationActive = true;
     mPorts.navigation.navigating = true;
@@ -762,12 +756,12 @@ TEST_F(MapPageBoxesTest, TheGoToLabelLeavesTheArrowItsRoomInEveryLanguage) {
             mPorts.navigation.bearingTo = heading * kDegree;
             page.OnEvent(tMapPage::kNavigationEvent);
             Clear();
-            tLabels labels;
+            tDrawnTexts labels;
             page.Paint();
             const auto drawn =
-                std::find_if(labels.drawn.begin(), labels.drawn.end(),
+                std::find_if(labels.texts.begin(), labels.texts.end(),
                              [&label](const tDrawnText& d) { return d.text == label; });
-            ASSERT_NE(drawn, labels.drawn.end());
+            ASSERT_NE(drawn, labels.texts.end());
             ASSERT_EQ(drawn->lines.size(), 1u);
             const tScreenRect ink = drawn->lines.front();
             const int background = Pixel(ink.right + 1, ink.top - 1);
