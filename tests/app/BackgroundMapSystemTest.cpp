@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "base/geo/Position.h"
 #include "gps/server/GpsClient.h"
@@ -130,7 +131,7 @@ void _ShowTheStrait() {
             if (!TopPopup().isEmpty()) Keys("E");
             return _LandAndSea(RepaintedFrame());
         })) {
-        RepaintedFrame().save("/tmp/background_map_strait.png");
+        ReportFailureFrame(RepaintedFrame(), "background_map_strait");
         _exit(kNoLandAndSea);
     }
     SwitchOff();
@@ -303,7 +304,7 @@ void _ProbeThePlaces() {
         };
         if (!WaitFor(greysRight, std::chrono::seconds(10))) {
             for (const std::string& text : wrong) std::fprintf(stderr, "%s\n", text.c_str());
-            RepaintedFrame().save("/tmp/background_map_probe.png");
+            ReportFailureFrame(RepaintedFrame(), "background_map_probe");
             _exit(kWrongGrey);
         }
     }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "charts/host/ChartMapChoice.h"
 #include "gps/server/GpsClient.h"
@@ -137,7 +138,7 @@ void _ExpectIsland(bool shown, int failCode) {
             if (!TopPopup().isEmpty()) Keys("E");
             return _IslandShown(RepaintedFrame()) == shown;
         })) {
-        RepaintedFrame().save("/tmp/chart_map_system.png");
+        ReportFailureFrame(RepaintedFrame(), "chart_map_system");
         _exit(failCode);
     }
 }

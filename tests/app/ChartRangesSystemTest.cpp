@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "charts/host/ChartMapChoice.h"
 #include "events/alarms/Alarms.h"
@@ -257,7 +258,7 @@ void _Run() {
     if (!WaitFor([&] { return (wrong = _Wrong(c, view = _ReadPage(c))).empty(); },
                  std::chrono::seconds(10))) {
         for (const std::string& w : wrong) std::fprintf(stderr, "%s: %s\n", c.name, w.c_str());
-        LcdImage().save(QString("/tmp/chart_ranges_%1.png").arg(getpid()));
+        ReportFailureFrame(LcdImage(), "chart_ranges");
         _exit(kWrongPicture);
     }
     SwitchOff();

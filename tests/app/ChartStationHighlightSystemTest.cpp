@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "FrameText.h"
 #include "base/text/Char16.h"
@@ -106,13 +107,15 @@ void _StandOnTheStation(int32_t) {
 
 // Where the station stands on the LCD: its point on the view of the image shown, less the
 // scroll offset, in the map area; whether the cursor's object is a tide station, and its
-// present height as the tide box writes it in feet (the depth unit of a new unit).
+// present height as the tide box writes it in feet (the depth unit of a new unit). The rest is
+// the page's query and redraw state, said when the highlight does not come.
 struct tStationView {
     bool page = false;
     int x = 0, y = 0;
     bool centred = false;  // the map image shown is centred on the station: the fix is there
     bool found = false;
     std::string height;
+    std::string state;
 };
 
 tStationView _StationView() {
@@ -138,9 +141,35 @@ tStationView _StationView() {
             if (view.found && station && TideHeightText(station->mNow.mHeight, 0, &height))
                 for (int32_t i = 0; i < height.Length(); ++i)
                     view.height += static_cast<char>(tChar16::Code(height.At(i)));
+            char text[512];
+            std::snprintf(
+                text, sizeof text,
+                "item found %d kind %d (waypoint %d, trail %d, icon %d), item's point %d,%d, "
+                "now kind %d, high kind %d, low kind %d; cursor %d,%d, scroll %d,%d, station on "
+                "the shown image %d,%d; query pending %d, restart %d; image exists %d, valid %d, "
+                "complete %d; plot in progress %d, plotter idle %d, redraw wanted %d, view "
+                "changed %d",
+                page->ItemFound(), page->ItemKind(), page->WaypointFound(), page->TrailFound(),
+                page->IconFound(), station ? station->mScreen.mX : -1,
+                station ? station->mScreen.mY : -1, station ? station->mNow.mKind : -1,
+                station ? station->mHigh.mKind : -1, station ? station->mLow.mKind : -1,
+                page->CursorPoint().mX, page->CursorPoint().mY, page->ScrollOffset().mX,
+                page->ScrollOffset().mY, p.mX, p.mY, page->QueryPending(), page->RestartRequested(),
+                page->imageExists, page->imageValid, page->imageComplete, page->plotInProgress,
+                page->plotterIdle, page->redrawWanted, page->viewChanged);
+            view.state = text;
         },
         kNoAnswer);
     return view;
+}
+
+// What the test saw when a step fails: the page's state and the frame.
+[[noreturn]] void _Fail(int code, const char* step) {
+    const tStationView view = _StationView();
+    std::fprintf(stderr, "%s; station at %d,%d, height \"%s\"; %s\n", step, view.x, view.y,
+                 view.height.c_str(), view.state.c_str());
+    ReportFailureFrame(RepaintedFrame(), "chart_station_highlight");
+    _exit(code);
 }
 
 void _Run() {
@@ -150,10 +179,10 @@ void _Run() {
     if (!WaitFor([] { return gStanding.load(); })) _exit(kNoAnswer);
     ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     // The map follows the simulated fix onto the station before the cursor comes up there.
-    if (!WaitFor([] { return _StationView().centred; })) _exit(kNoStation);
+    if (!WaitFor([] { return _StationView().centred; })) _Fail(kNoStation, "not centred");
     // The cursor comes up on the present position and one press moves it a pixel.
     Keys("D");
-    if (!WaitFor([] { return _StationView().found; })) _exit(kNoStation);
+    if (!WaitFor([] { return _StationView().found; })) _Fail(kNoStation, "no station found");
     // The highlight: the present height in font 2, centred 4 pixels right of the station's
     // point, as the marked tide station draws it over its tide box.
     constexpr int32_t kCentredOnLine = kTextCentreX | kTextLineCentreY;
@@ -162,12 +191,8 @@ void _Run() {
             return !view.height.empty() &&
                    frame_text::TextShownAround(RepaintedFrame(), view.height.c_str(), 2, view.x + 4,
                                                view.y, kCentredOnLine, kNoAnswer);
-        })) {
-        RepaintedFrame().save("/tmp/chart_station_highlight.png");
-        const tStationView view = _StationView();
-        std::fprintf(stderr, "station at %d,%d\n", view.x, view.y);
-        _exit(kNoHighlight);
-    }
+        }))
+        _Fail(kNoHighlight, "no highlight");
     SwitchOff();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "FrameText.h"
 #include "base/text/Char16.h"
@@ -230,7 +231,7 @@ void _NumberedNamesScenario() {
             kWrongEntry);
         if (!at || at->x() != 8 + inkLeft) {
             std::fprintf(stderr, "the entry does not show \"%s\" from its left edge\n", name);
-            frame.save((std::string("/tmp/find_by_name_") + name + ".png").c_str());
+            ReportFailureFrame(frame, std::string("find_by_name_") + name);
             _exit(kWrongEntry);
         }
     };

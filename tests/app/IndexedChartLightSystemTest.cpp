@@ -15,6 +15,7 @@
 // Before Qt, whose "slots" keyword would break the chart writers.
 #include "support/charts/ObjectChartWriter.h"
 
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "charts/host/ChartMapChoice.h"
 #include "charts/host/draw/ChartMercator.h"
@@ -171,7 +172,7 @@ void _Run() {
             if (!TopPopup().isEmpty()) Keys("E");
             return !_Plain(_Band(RepaintedFrame(), _LightView()));
         })) {
-        RepaintedFrame().save("/tmp/indexed_chart_light.png");
+        ReportFailureFrame(RepaintedFrame(), "indexed_chart_light");
         _exit(kNoText);
     }
     // ...and is plain water once they are not.
@@ -183,7 +184,7 @@ void _Run() {
             const tLightView shown = _LightView();
             return shown.page && _Plain(_Band(frame, shown));
         })) {
-        RepaintedFrame().save("/tmp/indexed_chart_light.png");
+        ReportFailureFrame(RepaintedFrame(), "indexed_chart_light");
         _exit(kTextStayed);
     }
     SwitchOff();

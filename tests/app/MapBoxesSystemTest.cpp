@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "FrameText.h"
 #include "base/text/Char16.h"
@@ -123,7 +124,7 @@ void _Run() {
     RunAsTask(_ChooseBoxes, "ChooseBoxes");
     if (!WaitFor([] { return gChosen.load(); })) _exit(kNoAnswer);
     if (!WaitFor([] { return _HoursUsedBoxShown(); })) {
-        RepaintedFrame().save("/tmp/map_boxes_system.png");
+        ReportFailureFrame(RepaintedFrame(), "map_boxes_system");
         _exit(kNoBoxes);
     }
     SwitchOff();

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "events/generator/EventGenerator.h"
 #include "kernel/tasks/KernelMutex.h"
@@ -115,7 +116,7 @@ void _Run() {
     if (!state.up) _exit(kCursorNotRaised);
     const QImage raised = RepaintedFrame();
     if (_ChangedBottomRows(plain, raised) < 10) {
-        raised.save("/tmp/map_cursor_system.png");
+        ReportFailureFrame(raised, "map_cursor_system");
         _exit(kNoPanel);
     }
     state = _Cursor();

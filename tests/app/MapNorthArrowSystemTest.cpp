@@ -9,6 +9,7 @@
 #include <numbers>
 #include <string>
 
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "FrameText.h"
 #include "base/geo/Position.h"
@@ -106,7 +107,7 @@ void _ExpectLabel(const char* when, int rise, int x = -1) {
     });
     if (shown) return;
     std::fprintf(stderr, "%s: sector %d, no \"N\" at (%d, %d)\n", when, state.sector, lx, ly);
-    frame.save("/tmp/map_north_arrow_system.png");
+    ReportFailureFrame(frame, "map_north_arrow_system");
     _exit(state.sector == 12 ? kLabelMisplaced : kNotTurned);
 }
 

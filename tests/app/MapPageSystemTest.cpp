@@ -12,6 +12,7 @@
 #include <numbers>
 #include <string>
 
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "base/geo/MercatorPoint.h"
 #include "gps/server/GpsClient.h"
@@ -111,7 +112,7 @@ void _Run() {
             first = _EdgeColumn(RepaintedFrame(), kRow);
             return first > 100;
         })) {
-        RepaintedFrame().save("/tmp/map_page_system.png");
+        ReportFailureFrame(RepaintedFrame(), "map_page_system");
         _exit(kNoEdge);
     }
     // The marker's white edge at the view centre (91, 125), over the area's colour.
@@ -120,7 +121,7 @@ void _Run() {
     for (int y = 117; y <= 133; ++y)
         for (int x = 83; x <= 99; ++x) edgePixels += frame.pixel(x, y) != frame.pixel(100, kRow);
     if (edgePixels < 8) {
-        frame.save("/tmp/map_page_system.png");
+        ReportFailureFrame(frame, "map_page_system");
         std::fprintf(stderr, "edge at %d\n", first);
         _exit(kNoMarker);
     }
@@ -130,7 +131,7 @@ void _Run() {
             later = _EdgeColumn(RepaintedFrame(), kRow);
             return later > 0 && later <= first - 4;
         })) {
-        RepaintedFrame().save("/tmp/map_page_system.png");
+        ReportFailureFrame(RepaintedFrame(), "map_page_system");
         std::fprintf(stderr, "edge %d then %d\n", first, later);
         _exit(kEdgeDidNotMove);
     }

@@ -4,6 +4,7 @@
 // line between the two points' pixels, where the map shows them.
 // clang-format off
 // Before Qt's headers, whose "slots" macro would spoil its declarations.
+#include "FailureFrame.h"
 #include "windows/groups/DefaultGroups.h"
 // clang-format on
 #include <unistd.h>
@@ -190,7 +191,7 @@ void _Run() {
         onLeg += near && before.pixel(p) != leg;
     }
     if (most < 2 || onLeg != static_cast<int>(samples.size())) {
-        after.save("/tmp/map_route_planning_system.png");
+        ReportFailureFrame(after, "map_route_planning_system");
         std::fprintf(stderr, "points at (%d, %d) and (%d, %d): %d of %zu samples on the leg\n",
                      a.x(), a.y(), b.x(), b.y(), onLeg, samples.size());
         _exit(kNoLeg);

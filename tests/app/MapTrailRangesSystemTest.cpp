@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "FrameText.h"
 #include "events/navigation/NavigationMonitor.h"
@@ -193,14 +194,14 @@ void _ExpectPhases(const char* when, bool trailWhenOff) {
                          "(%d, %d)\n",
                          when, trail.range.c_str(), phase, shown, samples, trail.first.x(),
                          trail.first.y(), trail.last.x(), trail.last.y());
-            frame.save("/tmp/map_trail_ranges_system.png");
+            ReportFailureFrame(frame, "map_trail_ranges_system");
             _exit(kTrailWrong);
         }
         const size_t altitudes = frame_text::FindLines(frame, 19, tString("700"), strip).size();
         if (altitudes != (phase == 1 ? 1u : 0u)) {
             std::fprintf(stderr, "%s at %s, phase %d: \"700\" shown %zu times\n", when,
                          trail.range.c_str(), phase, altitudes);
-            frame.save("/tmp/map_trail_ranges_system.png");
+            ReportFailureFrame(frame, "map_trail_ranges_system");
             _exit(kAltitudeWrong);
         }
     }

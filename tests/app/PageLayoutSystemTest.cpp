@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CardImageRun.h"
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "FrameText.h"
 #include "gps/server/GpsClient.h"
@@ -51,7 +52,7 @@ void ExpectTexts(const QImage& frame, const std::vector<tPlacedText>& texts, con
         wrong = true;
     }
     if (!wrong) return;
-    frame.save((std::string("/tmp/page_texts_") + where + ".png").c_str());
+    ReportFailureFrame(frame, std::string("page_texts_") + where);
     _exit(kTextsWrong);
 }
 
@@ -155,7 +156,7 @@ void _SimulatorScenario() {
         for (int x = 0; x <= 2; ++x)
             if (frame.pixel(x, 100) != frame.pixel(x, 16)) {
                 std::fprintf(stderr, "map page column %d: the frame is not shown\n", x);
-                frame.save("/tmp/page_texts_map_left.png");
+                ReportFailureFrame(frame, "page_texts_map_left");
                 _exit(kPixelsWrong);
             }
     }
@@ -219,7 +220,7 @@ void _ListsScenario() {
         for (int x = 6; x <= 172; ++x)
             if (frame.pixel(x, y) != frame.pixel(172, belowTop)) {
                 std::fprintf(stderr, "data viewer: a row below the groups at (%d, %d)\n", x, y);
-                frame.save("/tmp/page_texts_data_viewer.png");
+                ReportFailureFrame(frame, "page_texts_data_viewer");
                 _exit(kPixelsWrong);
             }
     // DOWN, RIGHT opens "Navigation": its eight fields follow it, and the twelfth row, "Time",
@@ -233,7 +234,7 @@ void _ListsScenario() {
     if (!CutRowShown(frame, QRect(QPoint(27, 226), QPoint(161, 230)),
                      TreeRow(11, 1, true, "Time"))) {
         std::fprintf(stderr, "data viewer: the cut row \"Time\" is not shown\n");
-        frame.save("/tmp/page_texts_data_viewer_open.png");
+        ReportFailureFrame(frame, "page_texts_data_viewer_open");
         _exit(kTextsWrong);
     }
     CloseAll();
@@ -246,7 +247,7 @@ void _ListsScenario() {
     const tPlacedText suomi{kMenuFont, "Suomi", 8 + 4, 16 + 17 + 3 + 17 * 9, kTextTop};
     if (!CutRowShown(frame, QRect(QPoint(10, 188), QPoint(159, 190)), suomi)) {
         std::fprintf(stderr, "language: the cut row \"Suomi\" is not shown\n");
-        frame.save("/tmp/page_texts_language.png");
+        ReportFailureFrame(frame, "page_texts_language");
         _exit(kTextsWrong);
     }
     CloseAll();
@@ -301,7 +302,7 @@ void _NorthArrowScenario() {
         }
     if (!shown) {
         std::fprintf(stderr, "north arrow: not the 23 x 23 arrow at (158, 199)\n");
-        frame.save("/tmp/page_texts_north_arrow.png");
+        ReportFailureFrame(frame, "page_texts_north_arrow");
         _exit(kPixelsWrong);
     }
     SwitchOff();
@@ -329,7 +330,7 @@ void _SelectSymbolScenario() {
         for (int x = 116; x <= 117; ++x)
             if (frame.pixel(x, y) != ground) {
                 std::fprintf(stderr, "select symbol: the page behind shows at (%d, %d)\n", x, y);
-                frame.save("/tmp/page_texts_select_symbol.png");
+                ReportFailureFrame(frame, "page_texts_select_symbol");
                 _exit(kPixelsWrong);
             }
     SwitchOff();
@@ -395,7 +396,7 @@ void _DeleteFileScenario() {
         for (int x = 10; x <= 170; ++x)
             if (frame.pixel(x, y) != frame.pixel(170, secondTop)) {
                 std::fprintf(stderr, "browse files: a second row at (%d, %d)\n", x, y);
-                frame.save("/tmp/page_texts_after_delete.png");
+                ReportFailureFrame(frame, "page_texts_after_delete");
                 _exit(kPixelsWrong);
             }
     SwitchOff();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "FrameText.h"
 #include "host/LcdDisplay.h"
@@ -54,7 +55,7 @@ void _ExpectClearBox(const char* after) {
     const std::string mismatch = _BoxMismatch(frame);
     if (mismatch.empty()) return;
     std::fprintf(stderr, "after %s: %s\n", after, mismatch.c_str());
-    frame.save("/tmp/power_box_system.png");
+    ReportFailureFrame(frame, "power_box_system");
     _exit(kBoxNotClear);
 }
 

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "FrameText.h"
 #include "base/servers/KeyServer.h"
-#include "gps/nmea/NmeaTestSentences.h"
 #include "gps/nmea/NmeaEpoch.h"
+#include "gps/nmea/NmeaTestSentences.h"
 #include "plotter/fields/DataFieldSource.h"
 #include "plotter/pages/SatellitePage.h"
 #include "windows/groups/GroupManagerClient.h"
@@ -211,7 +212,7 @@ void _GoldenScenario() {
         const QImage frame = RepaintedFrame();
         const uint64_t hash = _Hash(frame);
         if (hash != kGolden) {
-            frame.copy(0, 20, 180, 201).save("/tmp/satellite_page_3d_fix.png");
+            ReportFailureFrame(frame.copy(0, 20, 180, 201), "satellite_page_3d_fix");
             std::fprintf(stderr, "satellite page hash %llx\n",
                          static_cast<unsigned long long>(hash));
             _exit(kGoldenDiffers);
@@ -237,7 +238,7 @@ void _ReceiverSkyScenario() {
     // PRN 17, used, signal 32: a strong bar of 18 pixels; PRN 11, signal 4: none.
     if (_Grey(frame, 11, 152) != kStrongGrey || _Grey(frame, 11, 151) != kInsideGrey ||
         _Grey(frame, 8 * 14 + 11, 168) != kInsideGrey) {
-        frame.copy(0, 20, 180, 201).save("/tmp/satellite_page_receiver.png");
+        ReportFailureFrame(frame.copy(0, 20, 180, 201), "satellite_page_receiver");
         _exit(kReceiverSkyWrong);
     }
     // Simulating: the simulator's PRN 1 at signal 41 has a strong bar of 28 pixels, its PRN 8
@@ -247,7 +248,7 @@ void _ReceiverSkyScenario() {
     if (_Grey(frame, 11, 142) != kStrongGrey || _Grey(frame, 11, 141) != kInsideGrey ||
         _Grey(frame, 8 * 14 + 11, 155) != kWeakGrey ||
         _Grey(frame, 8 * 14 + 11, 154) != kInsideGrey) {
-        frame.copy(0, 20, 180, 201).save("/tmp/satellite_page_simulator.png");
+        ReportFailureFrame(frame.copy(0, 20, 180, 201), "satellite_page_simulator");
         _exit(kSimulatedSkyWrong);
     }
     SwitchOff();
@@ -277,7 +278,7 @@ void _SeveralSystemsScenario() {
     shown = shown && digit("3", 0, 174) && digit("1", 2, 174) && digit("4", 2, 183) &&
             digit("3", 5, 174) && digit("1", 5, 183);
     if (!shown) {
-        frame.copy(0, 20, 180, 201).save("/tmp/satellite_page_several_systems.png");
+        ReportFailureFrame(frame.copy(0, 20, 180, 201), "satellite_page_several_systems");
         _exit(kSeveralSystemsSkyWrong);
     }
     SwitchOff();

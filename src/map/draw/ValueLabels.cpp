@@ -58,8 +58,12 @@ bool TideHeightText(double metres, int32_t unit, tString* out) {
     *out = tString();
     const double h = ToHeightUnit(metres, unit);
     if (!(h > -100.0 && h < 1000.0)) return false;
+    // One decimal below ten, whole numbers from ten on, decided on the number as written: a
+    // height that rounds to ten ("10.0") is a character wider than the box leaves beside the
+    // level bar, and its first digit would be drawn into the bar.
+    const bool decimal = std::round(std::fabs(h) * 10.0) < 100.0;
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, (h > -10.0 && h < 10.0) ? "%.1f" : "%.0f", h);
+    std::snprintf(buffer, sizeof buffer, decimal ? "%.1f" : "%.0f", h);
     *out = tString(buffer);
     return true;
 }

@@ -214,9 +214,13 @@ TEST(ValueLabels, TideHeightsBarsAndExits) {
         bool shown;
         const char* text;
     } heights[] = {
-        {350.0, 0, false, ""}, {250.0, 0, true, "820"}, {2.5, 2, true, "2.5"}, {2.5, 0, true, "8.2"},
-        {-40.0, 0, false, ""}, {20.0, 1, true, "11"}, {2.0, -3, true, "6.6"},
+        {350.0, 0, false, ""},   {250.0, 0, true, "820"}, {2.5, 2, true, "2.5"},
+        {2.5, 0, true, "8.2"},   {-40.0, 0, false, ""},   {20.0, 1, true, "11"},
+        {2.0, -3, true, "6.6"},  {9.94, 2, true, "9.9"},  {9.96, 2, true, "10"},
+        {-9.96, 2, true, "-10"}, {3.0358, 0, true, "10"}, {10.04, 2, true, "10"},
     };
+    // A height that rounds to ten (9.96 m, 9.96 ft) is written as a whole number, as those
+    // above ten: "10.0" would not fit beside the level bar.
     for (const auto& c : heights) {
         tString text;
         EXPECT_EQ(TideHeightText(c.metres, c.unit, &text), c.shown) << c.metres;
