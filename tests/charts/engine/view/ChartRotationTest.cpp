@@ -82,14 +82,16 @@ TEST(ChartRotation, PathStepsBecomeTurnedDifferences) {
     ChartEngineRotationSetAngle(r, 90);
     // Move to (10, 0), step (5, 0), step (0, 0) cannot occur, step (1, 1); move (0, 3).
     std::vector<int32_t> path = {9, 0, 0, 0, 10, 0, 5, 0, 1, 1};
-    ChartEngineRotatePath(path.data(), r);
+    tChartPathTurn turn;
+    ChartEngineRotatePath(path.data(), r, turn);
     EXPECT_EQ(path[0], 9);
     EXPECT_EQ(std::vector<int32_t>(path.begin() + 1, path.begin() + 10),
               (std::vector<int32_t>{0, 0, 0, 0, 10, 0, 5, -1, 1}));
     tChartRotation small;
     ChartEngineRotationSetAngle(small, 0);
     std::vector<int32_t> same = {7, 0, 0, 0, 3, 4, 1, 1};
-    ChartEngineRotatePath(same.data(), small);
+    tChartPathTurn none;
+    ChartEngineRotatePath(same.data(), small, none);
     EXPECT_EQ(same, (std::vector<int32_t>{7, 0, 0, 0, 3, 4, 1, 1}));
 }
 
