@@ -95,4 +95,23 @@ TEST(ChartRotation, PathStepsBecomeTurnedDifferences) {
     EXPECT_EQ(same, (std::vector<int32_t>{7, 0, 0, 0, 3, 4, 1, 1}));
 }
 
+// A line list goes on in its next buffer in the middle of a line, with steps from where the
+// buffer before ended: turned with the turn carried over, the two buffers give the steps of the
+// whole path turned at once.
+TEST(ChartRotation, APathTurnsOnAcrossItsBuffers) {
+    tChartRotation r;
+    ChartEngineRotationSetAngle(r, 45);
+    ChartEngineRotationSetCentre(r, 300, 200);
+    std::vector<int32_t> whole = {11, 0, 0, 0, 400, 250, 7, 0, 7, 3, 0, -6};
+    std::vector<int32_t> first = {7, 0, 0, 0, 400, 250, 7, 0};
+    std::vector<int32_t> second = {4, 7, 3, 0, -6};
+    tChartPathTurn once, split;
+    ChartEngineRotatePath(whole.data(), r, once);
+    ChartEngineRotatePath(first.data(), r, split);
+    ChartEngineRotatePath(second.data(), r, split);
+    std::vector<int32_t> joined(first.begin() + 1, first.begin() + 1 + first[0]);
+    joined.insert(joined.end(), second.begin() + 1, second.begin() + 1 + second[0]);
+    EXPECT_EQ(joined, std::vector<int32_t>(whole.begin() + 1, whole.begin() + 1 + whole[0]));
+}
+
 }  // namespace
