@@ -16,10 +16,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 
 #include "GalleryWalk.h"
 #include "charts/host/ChartMapChoice.h"
 #include "events/alarms/Alarms.h"
+#include "gps/server/GpsClient.h"
 #include "gps/server/GpsSettings.h"
 #include "graphics/controls/CharacterEntryControl.h"
 #include "map/client/MapDatabaseClient.h"
@@ -33,6 +35,7 @@
 #include "pages/mapsetup/MapDataPage.h"
 #include "plotter/pages/MapPage.h"
 #include "plotter/view/MapViewState.h"
+#include "plotter/view/MapWindowSettings.h"
 #include "storage/flash/FlashClient.h"
 #include "support/sample/SampleData.h"
 #include "windows/groups/GroupManagerClient.h"
@@ -121,6 +124,30 @@ void _StandAtThePlace(int32_t) {
     KeepSimulatorOn(simulator);
 }
 
+// Turns the map: Map Orientation Track Up with the simulator standing at the place on a track of
+// the given degrees, or North Up for a track of 0.
+std::atomic<int32_t> gTrack{0};
+std::atomic<bool> gTurned{false};
+
+void _TurnTheMap(int32_t) {
+    const int32_t track = gTrack.load();
+    tMapWindowSettings settings;
+    LoadMapWindowSettings(nullptr, 0, &settings);
+    settings.orientation = track == 0 ? kNorthUp : kTrackUp;
+    SaveMapWindowSettings(nullptr, 0, settings);
+    tGpsSimulatorSettings simulator;
+    simulator.mLatitude = sampledata::kLatitude;
+    simulator.mLongitude = sampledata::kLongitude;
+    simulator.mCourse = track * std::numbers::pi / 180;
+    simulator.mSpeed = 0.0;
+    simulator.mAltitude = 120.0;
+    simulator.mOn = true;
+    tGpsClient().SetSimulatorSettings(simulator);
+    tGroupManagerClient().PostRefreshDisplay();
+    gTurned.store(true);
+    ParkTask();
+}
+
 // Chooses a chart of the sample data for map window 0 and has the maps scanned again, as the
 // Map Data page does.
 std::atomic<const char*> gChart{nullptr};
@@ -170,6 +197,7 @@ struct tMapView {
     bool found = false;
     int32_t kind = 0;
     bool drawn = false;  // the image of the present view is complete
+    int16_t rotation = 0;  // of the image shown, degrees
 };
 
 tMapView _MapView(const tMercatorPoint& point) {
@@ -189,6 +217,7 @@ tMapView _MapView(const tMercatorPoint& point) {
             view.found = page->ItemFound();
             view.kind = page->ItemKind();
             view.drawn = page->imageComplete && page->plotterIdle;
+            view.rotation = page->ShownView().mRotation;
         },
         kWalkLost);
     return view;
@@ -266,13 +295,33 @@ void _ShootRanges(tWalk& walk, const std::string& name, int in, int out) {
         _WaitForTheMap(walk);
         walk.Shot(name + " " + std::to_string(step) + " in");
     }
-    Keys(("O" + std::to_string(in)).c_str());
+    if (in > 0) Keys(("O" + std::to_string(in)).c_str());
     for (int step = 1; step <= out; ++step) {
         Keys("O");
         _WaitForTheMap(walk);
         walk.Shot(name + " " + std::to_string(step) + " out");
     }
-    Keys(("Z" + std::to_string(out)).c_str());
+    if (out > 0) Keys(("Z" + std::to_string(out)).c_str());
+    _WaitForTheMap(walk);
+}
+
+// The map turned to each track in turn, photographed at its first range and zoomed out step by
+// step, then North Up again.
+void _ShootTurned(tWalk& walk, const std::string& name, int out) {
+    for (const int32_t track : {45, 149, 0}) {
+        _CursorDown(walk);
+        gTrack.store(track);
+        gTurned.store(false);
+        RunAsTask(_TurnTheMap, "TurnTheMap");
+        if (!WaitFor([] { return gTurned.load(); })) walk.Lost("the map was not turned");
+        // The map turns with the simulator's next fix.
+        const auto turned = [track] {
+            const tMapView view = _MapView({});
+            return view.drawn && view.rotation == track;
+        };
+        if (!WaitFor(turned, std::chrono::seconds(10))) walk.Lost("the map did not turn");
+        if (track != 0) _ShootRanges(walk, name + " track " + std::to_string(track), 0, out);
+    }
     _WaitForTheMap(walk);
 }
 
@@ -550,11 +599,13 @@ void _ChartData(tWalk& walk) {
     walk.Shot("Map Data > Map Choice");
     _ClosePopups();
     _ShootRanges(walk, "plain chart", 2, 4);
+    _ShootTurned(walk, "plain chart", 4);
     _ShootItemPage(walk, sampledata::kChartPort, kChartPortItem, "chart port");
     _ShootItemPage(walk, sampledata::kChartTide, tMapItem::kTideStation, "chart tide station");
     _ShootItemPage(walk, sampledata::kChartStream, tMapItem::kCurrentStation, "chart tidal stream");
     _Choose(walk, sampledata::kIndexedChart);
     _ShootRanges(walk, "indexed chart", 2, 4);
+    _ShootTurned(walk, "indexed chart", 4);
     _ShootItemPage(walk, sampledata::kChartLight, kChartObjectItem, "chart light");
     _ShootItemPage(walk, sampledata::kChartBuoy, kChartObjectItem, "chart buoy");
 }

@@ -33,6 +33,7 @@
 
 class tDrawingSurface;
 class tMapDrawJob;
+struct tMapView;
 struct tMercatorPoint;
 
 // The three contexts of the engine, allocated as one block.
@@ -118,6 +119,9 @@ public:
     int32_t RasterOriginY() const { return mRasterOriginY; }
     // The view scale of a job's view: nautical miles per 256 rows, at least 0.125.
     static double ViewScale(const tMapDrawJob& job);
+    // The chart Mercator rectangle whose stations a view may show: the view's corners, or for a
+    // turned view the rectangle about every point its screen shows.
+    static tStationRect StationRect(const tMapView& view);
 
     // Pass bodies and their routines, run with the job current.
     bool BindRasters(bool initialise);

@@ -169,6 +169,7 @@ void tChartHost::DrawLineList(int32_t list) {
     int32_t buffer[kListValues + 1] = {};
     tChartCursor cursor;
     tChartLineState state;
+    tChartPathTurn turn;
     const bool rotated = _Rotated();
     for (bool first = true;; first = false) {
         buffer[0] = 0;
@@ -176,7 +177,7 @@ void tChartHost::DrawLineList(int32_t list) {
                                                         list, buffer, kListValues + 1);
         if (ChartFailed(status)) return;
         if (rotated) {
-            ChartEngineRotatePath(buffer, context->mRotation);
+            ChartEngineRotatePath(buffer, context->mRotation, turn);
             DrawRotatedPath(buffer, list);
         } else {
             DrawPath(buffer);
@@ -243,6 +244,7 @@ void tChartHost::DrawPointItems(int32_t list) {
         default: break;
     }
     const bool soundings = _View().mCategories[tChartViewState::kSpotSoundings] != 0;
+    const bool rotated = _Rotated();
     int32_t buffer[kListValues + 1] = {};
     tChartCursor cursor;
     tChartSectionState state;
@@ -251,6 +253,8 @@ void tChartHost::DrawPointItems(int32_t list) {
         const tChartStatus status = ReadCellLabels(context->mView, cursor, state, first, list,
                                                    buffer, kListValues + 1);
         if (ChartFailed(status)) return;
+        // The items turn with the view; their symbols and texts stay upright.
+        if (rotated) RotateLabelList(context->mRotation, buffer);
         tListLabel label;
         for (int32_t at = 0; _NextLabel(buffer, &at, &label) && !_Cancelled();) {
             const int32_t x = label.x - mRasterOriginX;

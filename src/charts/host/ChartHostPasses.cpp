@@ -116,6 +116,21 @@ double tChartHost::ViewScale(const tMapDrawJob& job) {
     return scale;
 }
 
+tStationRect tChartHost::StationRect(const tMapView& view) {
+    tMercatorPoint low = view.mOrigin;
+    tMercatorPoint high = view.mFarCorner;
+    if (view.mRotation != 0) {
+        low = tMercatorPoint(view.mBounds.mMinY, view.mBounds.mMinX);
+        high = tMercatorPoint(view.mBounds.mMaxY, view.mBounds.mMaxX);
+        view.FromViewOffset(&low);
+        view.FromViewOffset(&high);
+    }
+    tChartPoint a, b;
+    ChartMercatorFromMap(low, &a);
+    ChartMercatorFromMap(high, &b);
+    return {a.x, a.y, b.x, b.y};
+}
+
 bool tChartHost::_ViewCentre(tChartPoint* chart, int32_t* rasterX, int32_t* rasterY,
                              int32_t* screenX, int32_t* screenY) {
     tChartEngineContext* context = _DrawContext();
@@ -284,11 +299,17 @@ bool tChartHost::SelectViewCell() {
         const int32_t rows = mJob->mView.mScreenSize.mY;
         mRasterOriginX = _FloorTo(cx - sx, kOriginStep);
         mRasterOriginY = _FloorTo(cy - (rows - sy - 1), kOriginStep);
-    } else {
+    } else if (!_Rotated()) {
         // The engine draws a cell-indexed view in pixels from the view's origin in the cell's
         // raster, so that origin is the raster's pixel (0, 0).
         mRasterOriginX = _Pixel(view->mOriginX, view->mZoom);
         mRasterOriginY = _Pixel(view->mOriginY, view->mZoom);
+    } else {
+        // The engine's view stops at the cell's edge, which may pass close by the centre, and a
+        // turned screen reaches beyond it there: the raster is laid about the centre instead,
+        // and the engine's drawing moved onto it (FillIndexedOptions).
+        mRasterOriginX = cx - kRasterSide / 2;
+        mRasterOriginY = cy - kRasterSide / 2;
     }
     ResetRasterState();
     return true;
@@ -394,10 +415,16 @@ void tChartHost::FillIndexedOptions() {
     o.marker = 255;
     o.detail = state.mDetail >= 1 && state.mDetail <= 3 ? static_cast<uint8_t>(state.mDetail) : 0;
     if (const tChartEngineContext* context = _DrawContext()) {
-        // The engine turns its points about the centre in its own pixels.
+        // The engine turns its points about the centre in its own pixels, counted from its
+        // view's origin, and moves them by the offset onto the raster.
+        const tChartViewRecord& view = context->mIndexedView.mView;
+        const int32_t engineX = _Pixel(view.mOriginX, view.mZoom);
+        const int32_t engineY = _Pixel(view.mOriginY, view.mZoom);
         o.view = context->mRotation;
-        o.view.mCentreX -= mRasterOriginX;
-        o.view.mCentreY -= mRasterOriginY;
+        o.view.mCentreX -= engineX;
+        o.view.mCentreY -= engineY;
+        o.view.mOffsetX += engineX - mRasterOriginX;
+        o.view.mOffsetY += engineY - mRasterOriginY;
     }
     auto onOff = [](bool on) { return on ? kSwitchOn : kSwitchOff; };
     o.depthContours = onOff(state.mCategories[tChartViewState::kDepthContours] != 0);

@@ -532,6 +532,12 @@ tMercatorPoint SpotPoint(tSpot spot) {
     return Place();
 }
 
+std::vector<tMercatorPoint> SoundingPoints() {
+    std::vector<tMercatorPoint> points;
+    for (const auto& s : kSoundings) points.push_back(_At(s.at));
+    return points;
+}
+
 std::vector<tSampleFile> SampleFiles() {
     const std::string charts = std::string(kChartFolder) + "/";
     return {

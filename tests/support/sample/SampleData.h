@@ -50,6 +50,8 @@ enum tSpot {
 // The place, and where a spot lies, in the map's Mercator metres.
 tMercatorPoint Place();
 tMercatorPoint SpotPoint(tSpot spot);
+// Where the soundings of both charts lie, in the map's Mercator metres.
+std::vector<tMercatorPoint> SoundingPoints();
 
 struct tSampleFile {
     std::string path;  // relative to the map folder

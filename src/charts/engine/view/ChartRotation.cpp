@@ -75,12 +75,13 @@ void RotatePoints(const tChartRotation& rotation, int32_t* points, int32_t count
     }
 }
 
-void ChartEngineRotatePath(int32_t* buffer, const tChartRotation& rotation) {
+void ChartEngineRotatePath(int32_t* buffer, const tChartRotation& rotation, tChartPathTurn& turn) {
     if (rotation.mAngle == 0) return;
     const int32_t count = buffer[0];
     int32_t* values = buffer + 1;
     int32_t in = 0, out = 0;
-    tRotatedPoint at, turned;  // the last point before and after turning
+    tRotatedPoint& at = turn.at;
+    tRotatedPoint& turned = turn.turned;
     while (in + 1 < count) {
         if (values[in] == 0 && values[in + 1] == 0 && in + 4 < count) {
             at = {values[in + 3], values[in + 4]};

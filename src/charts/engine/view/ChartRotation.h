@@ -25,7 +25,15 @@ tRotatedPoint RotatePoint(const tChartRotation& rotation, tRotatedPoint point, b
 // Turns count points (x, y pairs) in place; nothing when the angle is 0 in whole degrees.
 void RotatePoints(const tChartRotation& rotation, int32_t* points, int32_t count, bool turn);
 
+// The last point of a path before and after turning. A line list goes on from one buffer to the
+// next in the middle of a line, with steps from the point the buffer before ended on, so the
+// turning of a list keeps one of these from buffer to buffer.
+struct tChartPathTurn {
+    tRotatedPoint at;
+    tRotatedPoint turned;
+};
+
 // A path buffer: an int32 count of values, then moves {0, 0, 0, x, y} and steps {dx, dy}.
 // Moves are turned and stay moves; steps become the differences between turned points, and a
 // step that turns into (0, 0) is dropped. Nothing when the angle is 0.
-void ChartEngineRotatePath(int32_t* buffer, const tChartRotation& rotation);
+void ChartEngineRotatePath(int32_t* buffer, const tChartRotation& rotation, tChartPathTurn& turn);

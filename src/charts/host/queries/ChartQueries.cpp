@@ -296,10 +296,7 @@ void tChartHost::_PickStations(tChartEngineContext& context, tMapDrawJob& job, t
     tChartPoint centre;
     int32_t cx = 0, cy = 0, sx = 0, sy = 0;
     ViewCentreOf(context, job, &centre, &cx, &cy, &sx, &sy);
-    tChartPoint low, high;
-    ChartMercatorFromMap(job.mView.mOrigin, &low);
-    ChartMercatorFromMap(job.mView.mFarCorner, &high);
-    const tStationRect rect{low.x, low.y, high.x, high.y};
+    const tStationRect rect = StationRect(job.mView);
     int32_t tideItem = 0, currentItem = 0;
     if (StationDbMapKey(db, kTideSection, &tideItem) != kChartSuccess) tideItem = 0;
     if (StationDbMapKey(db, kCurrentSection, &currentItem) != kChartSuccess) currentItem = 0;

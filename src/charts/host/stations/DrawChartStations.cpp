@@ -73,14 +73,7 @@ void tChartHost::DrawChartStations() {
     if (ChartFailed(OpenChartStations(db, record.mCell.mHandle, !plain, kStationKindAny, zone)))
         return;
 
-    // The view's rectangle: the raster corners of the view record in chart Mercator.
-    tChartPoint low, high;
-    {
-        const tMapView& map = mJob->mView;
-        ChartMercatorFromMap(map.mOrigin, &low);
-        ChartMercatorFromMap(map.mFarCorner, &high);
-    }
-    const tStationRect rect{low.x, low.y, high.x, high.y};
+    const tStationRect rect = StationRect(mJob->mView);
     const bool details = view.mCategories[tChartViewState::kTideDetails] != 0;
     // A station is shown when its item for the prediction section (through the key map) is set;
     // a database without that key shows no station of the kind.

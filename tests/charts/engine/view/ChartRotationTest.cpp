@@ -82,15 +82,36 @@ TEST(ChartRotation, PathStepsBecomeTurnedDifferences) {
     ChartEngineRotationSetAngle(r, 90);
     // Move to (10, 0), step (5, 0), step (0, 0) cannot occur, step (1, 1); move (0, 3).
     std::vector<int32_t> path = {9, 0, 0, 0, 10, 0, 5, 0, 1, 1};
-    ChartEngineRotatePath(path.data(), r);
+    tChartPathTurn turn;
+    ChartEngineRotatePath(path.data(), r, turn);
     EXPECT_EQ(path[0], 9);
     EXPECT_EQ(std::vector<int32_t>(path.begin() + 1, path.begin() + 10),
               (std::vector<int32_t>{0, 0, 0, 0, 10, 0, 5, -1, 1}));
     tChartRotation small;
     ChartEngineRotationSetAngle(small, 0);
     std::vector<int32_t> same = {7, 0, 0, 0, 3, 4, 1, 1};
-    ChartEngineRotatePath(same.data(), small);
+    tChartPathTurn none;
+    ChartEngineRotatePath(same.data(), small, none);
     EXPECT_EQ(same, (std::vector<int32_t>{7, 0, 0, 0, 3, 4, 1, 1}));
+}
+
+// A line list goes on in its next buffer in the middle of a line, with steps from where the
+// buffer before ended: turned with the turn carried over, the two buffers give the steps of the
+// whole path turned at once.
+TEST(ChartRotation, APathTurnsOnAcrossItsBuffers) {
+    tChartRotation r;
+    ChartEngineRotationSetAngle(r, 45);
+    ChartEngineRotationSetCentre(r, 300, 200);
+    std::vector<int32_t> whole = {11, 0, 0, 0, 400, 250, 7, 0, 7, 3, 0, -6};
+    std::vector<int32_t> first = {7, 0, 0, 0, 400, 250, 7, 0};
+    std::vector<int32_t> second = {4, 7, 3, 0, -6};
+    tChartPathTurn once, split;
+    ChartEngineRotatePath(whole.data(), r, once);
+    ChartEngineRotatePath(first.data(), r, split);
+    ChartEngineRotatePath(second.data(), r, split);
+    std::vector<int32_t> joined(first.begin() + 1, first.begin() + 1 + first[0]);
+    joined.insert(joined.end(), second.begin() + 1, second.begin() + 1 + second[0]);
+    EXPECT_EQ(joined, std::vector<int32_t>(whole.begin() + 1, whole.begin() + 1 + whole[0]));
 }
 
 }  // namespace
