@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "charts/host/ChartMapChoice.h"
 #include "events/alarms/Alarms.h"
@@ -370,7 +371,7 @@ void _Run() {
             return true;
         };
         if (!WaitFor(gone, std::chrono::seconds(10))) {
-            LcdImage().save(QString("/tmp/chart_rotation_%1_north.png").arg(getpid()));
+            ReportFailureFrame(LcdImage(), "chart_rotation_north");
             _exit(kNothingDrawn);
         }
         _Switch(*categories, true);
@@ -397,7 +398,7 @@ void _Run() {
             if (!WaitFor(right, std::chrono::seconds(10))) {
                 for (const std::string& w : wrong)
                     std::fprintf(stderr, "%s at %d degrees: %s\n", c.name, track, w.c_str());
-                LcdImage().save(QString("/tmp/chart_rotation_%1_%2.png").arg(getpid()).arg(track));
+                ReportFailureFrame(LcdImage(), "chart_rotation_" + std::to_string(track));
                 _exit(kWrongPicture);
             }
             _Switch(others, true);
