@@ -1,9 +1,6 @@
 // A store file damaged throughout (zeros or random bytes, the length of a good one) in the
 // running unit: it starts with an empty store and, with the simulator on, records its trail
 // from the first fix as after a normal start: the trail list holds "Trail 1" with points.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -91,21 +88,15 @@ void _RecordsFromTheFirstFix() {
 
 // Runs the unit on a store file of the given bytes.
 void _RunOnStoreFile(const char* scenario, const std::vector<uint8_t>& bytes) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
-    const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);
-    const std::string exe = folder + "/WayfellTrek60";
-    if (!testing::internal::InDeathTestChild()) {
-        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        const std::string store = ScenarioFiles(exe).dataFile;
-        std::filesystem::create_directories(std::filesystem::path(store).parent_path());
-        std::ofstream(store, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-    EXPECT_EXIT(RunEmulator(exe, _RecordsFromTheFirstFix), testing::ExitedWithCode(0), "");
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
+    ExpectRunsPass(
+        scenario, {_RecordsFromTheFirstFix}, "WayfellTrek60", nullptr,
+        [&bytes](const std::string& exe) {
+            const std::string store = ScenarioFiles(exe).dataFile;
+            std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+            std::ofstream(store, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+        });
 }
 
 }  // namespace
