@@ -523,7 +523,7 @@ TEST(NmeaEpoch, SatellitesListedBeyondTheCountAreInView) {
 // GSA's is no satellite or dilution, and the L2 set does not take the L1 set's place.
 TEST(NmeaEpoch, SignalAndSystemIdsChangeNoSatellite) {
     using nmeatest::SeveralSystemsEpoch;
-    const std::string rmc = "GPRMC,101500,A,4807.038,N,01131.000,E,0.1,12.0,050219,,";
+    const std::string rmc = "GPRMC,101500,A,4807.038,N,01131.000,E,0.1,12.0,050219,,,A";
     struct tCase {
         const char* name;
         std::vector<std::string> before410;
