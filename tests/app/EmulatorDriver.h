@@ -261,19 +261,22 @@ inline void UseScenarioFolder(const std::string& exe) {
 // Runs the drivers one after the other, each in a child process of its own, on the same files
 // in a folder of their own (so each run finds what the ones before left in the store), and
 // expects every run to end with exit code 0. The executable's name chooses the product model.
-// With rom, a copy of that ROM file lies beside the executable, as in an installed emulator.
+// With rom, a copy of that ROM file lies beside the executable, as in an installed emulator;
+// with prepare, it lays out the unit's files for the executable's path before the first run.
 inline void ExpectRunsPass(const char* scenario, std::initializer_list<void (*)()> drivers,
-                           const char* model = "WayfellTrek60", const char* rom = nullptr) {
+                           const char* model = "WayfellTrek60", const char* rom = nullptr,
+                           const std::function<void(const std::string& exe)>& prepare = {}) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
     const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);
     const std::string romCopy =
         rom ? folder + "/" + std::filesystem::path(rom).filename().string() : std::string();
+    const std::string exe = folder + "/" + model;
     if (!testing::internal::InDeathTestChild()) {
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
         if (rom) std::filesystem::copy_file(rom, romCopy);
+        if (prepare) prepare(exe);
     }
-    const std::string exe = folder + "/" + model;
     for (void (*driver)() : drivers)
         EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
     std::error_code error;

@@ -1,6 +1,7 @@
 // The satellite page in the running unit: it opens as a popup from GroupManager's command and in
 // the status screen, its hidden key sequences open the GPS set-up pages, with a 3D fix it
-// paints the same picture every time, and a receiver of several systems shows its GPS sky.
+// paints the same picture every time, and a receiver of several systems shows its GPS sky, also
+// in NMEA 4.10's sentences.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,7 @@ enum : int {
     kReceiverSkyWrong = 58,
     kSimulatedSkyWrong = 59,
     kSeveralSystemsSkyWrong = 60,
+    kNmea410SkyDiffers = 61,
 };
 
 // A 3D fix with a known clock, so the page paints the same frame on every run.
@@ -79,25 +81,13 @@ public:
 };
 
 // The sky of a receiver of GPS and GLONASS as the NMEA input reads it: a GSV set and a GSA of
-// each system, the GLONASS ones last.
+// each system, the GLONASS ones last; as NMEA 4.0 sends the epoch, or, once nmea410 is set, as
+// NMEA 4.10 and later send it.
 class tSeveralSystemsSky : public tDataFieldSource {
 public:
     tSeveralSystemsSky() {
-        for (const char* body : {
-                 "GNGSA,A,3,03,08,14,22,27,,,,,,,,1.7,1.0,1.4",
-                 "GNGSA,A,3,66,75,,,,,,,,,,,1.7,1.0,1.4",
-                 "GPGSV,2,1,07,03,61,045,41,08,33,120,38,14,12,200,30,22,48,301,44",
-                 "GPGSV,2,2,07,27,05,090,22,31,70,170,40,10,20,250,",
-                 "GLGSV,2,1,05,66,40,010,35,67,22,080,31,75,55,150,39,76,18,230,",
-                 "GLGSV,2,2,05,88,30,300,28",
-                 "GNRMC,101500.000,A,4404.1351,N,12118.8557,W,0.11,359.11,050219,,,A",
-             }) {
-            const std::string line = nmeatest::Sentence(body);
-            const int32_t kind = ClassifyNmeaSentence(line);
-            if (kind < 0) continue;
-            mEpoch.Store(kind, line, 0);
-            if (kind == kNmeaRmc) mEpoch.Parse();
-        }
+        _Read(&mBefore410, false);
+        _Read(&mSince410, true);
     }
     void ReadNavigation(tDataFieldNavigation* out) override {
         *out = tDataFieldNavigation();
@@ -105,11 +95,23 @@ public:
         out->values.mPresent = out->values.mValid = out->values.mThreeD = 1;
         out->timeValid = 1;
         out->utcTime = tDateTime(3600 * 24 * 365 + 13 * 3600 + 7 * 60 + 9);
-        out->satellites = mEpoch.mSatellites;
+        out->satellites = (nmea410.load() ? mSince410 : mBefore410).mSatellites;
     }
+    std::atomic<bool> nmea410{false};
 
 private:
-    tNmeaEpoch mEpoch;
+    static void _Read(tNmeaEpoch* epoch, bool nmea410) {
+        for (const std::string& body : nmeatest::SeveralSystemsEpoch("101500.000", nmea410)) {
+            const std::string line = nmeatest::Sentence(body);
+            const int32_t kind = ClassifyNmeaSentence(line);
+            if (kind < 0) continue;
+            epoch->Store(kind, line, 0);
+            if (kind == kNmeaRmc) epoch->Parse();
+        }
+    }
+
+    tNmeaEpoch mBefore410;
+    tNmeaEpoch mSince410;
 };
 
 // The hash of the popup with a 3D fix, as painted when the page was made.
@@ -256,7 +258,7 @@ void _ReceiverSkyScenario() {
 
 // GPS satellites 3, 8, 14, 22 and 27 used (signals 41, 38, 30, 44, 22: strong bars), 31 at 40
 // not used (a weak bar), 10 without a signal (no bar); none of the GLONASS satellites, and the
-// other columns empty.
+// other columns empty. The same epoch as NMEA 4.10 sends it paints the same popup.
 void _SeveralSystemsScenario() {
     RegisterDataFieldSource(&gSeveralSystemsSky);
     WaitForFirstFrame();
@@ -280,6 +282,12 @@ void _SeveralSystemsScenario() {
     if (!shown) {
         ReportFailureFrame(frame.copy(0, 20, 180, 201), "satellite_page_several_systems");
         _exit(kSeveralSystemsSkyWrong);
+    }
+    gSeveralSystemsSky.nmea410 = true;
+    const QImage since410 = RepaintedFrame();
+    if (since410.copy(0, 20, 180, 201) != frame.copy(0, 20, 180, 201)) {
+        since410.copy(0, 20, 180, 201).save("/tmp/satellite_page_nmea410.png");
+        _exit(kNmea410SkyDiffers);
     }
     SwitchOff();
 }
@@ -315,7 +323,7 @@ TEST(SatellitePageSystem, PageDrawsTheReceiversSatellitesAndTheSimulatorsSky) {
     ExpectScenarioPasses("satellite_receiver", _ReceiverSkyScenario);
 }
 
-TEST(SatellitePageSystem, ReceiverOfSeveralSystemsShowsItsGpsSky) {
+TEST(SatellitePageSystem, ReceiverOfSeveralSystemsShowsItsGpsSkyWithOrWithoutSignalIds) {
     ExpectScenarioPasses("satellite_several_systems", _SeveralSystemsScenario);
 }
 

@@ -6,7 +6,8 @@
 // their twelve entries, only GPS and SBAS satellites in them (the receiver maker's extra
 // satellite aside), the receiver's own count of satellites in use within two digits, and its
 // position within +-pi. Seeds: tests/fuzz/corpus/NmeaInput/ (one
-// receiver's epoch, receivers of several systems, RMC-first order, no GSA, invalid lines).
+// receiver's epoch, receivers of several systems, RMC-first order, no GSA, NMEA 4.10's signal
+// and system IDs with a second frequency's GSV set, invalid lines).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

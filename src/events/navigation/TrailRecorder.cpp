@@ -186,7 +186,12 @@ uint16_t tTrailRecorder::_CreateNewTrail() {
     store.MakeNewTrailName(_Language(), &name);
     store.RenameTrail(static_cast<int16_t>(slot), name);
     store.SetTrailMaxPoints(static_cast<int16_t>(slot), kMaxTrailPoints);
-    store.SaveTrail(static_cast<int16_t>(slot));
+    // A trail the log refuses is no trail: its points would go nowhere, and record 33 would
+    // name it for the next start.
+    if (store.SaveTrail(static_cast<int16_t>(slot)) != 0) {
+        store.DeleteTrail(static_cast<int16_t>(slot));
+        return kNoTrail;
+    }
     _SaveActiveTrail(slot);
     return slot;
 }

@@ -184,7 +184,9 @@ void tNmeaEpoch::_ParseGsv() {
         bool lastField = false;
         while (mEntered < tGpsSatelliteData::kCount && !lastField) {
             std::string number = NextNmeaField(&line);
-            if (number.empty()) break;
+            // A lone field after the last whole group is the signal ID that NMEA 4.10 added,
+            // not a satellite.
+            if (number.empty() || line.empty() || line[0] != ',') break;
             double elevation = NmeaNumber(NextNmeaField(&line));
             double azimuth = NmeaNumber(NextNmeaField(&line));
             std::string signal = NextNmeaField(&line);

@@ -52,6 +52,40 @@ bool _OtherSystemGsa(const std::string& line) {
     return listed && !gps;
 }
 
+// A GSV's fields: the message count, the message number and the count in view, then a group
+// of four (number, elevation, azimuth, signal level) per satellite, and since NMEA 4.10 the
+// signal ID as a lone field after the last group.
+constexpr int32_t kGsvHeaderFields = 3;
+constexpr int32_t kGsvGroupFields = 4;
+// The signal IDs of a GSV set that takes the GPS slots: 1, GPS's and SBAS's L1 C/A; and 0,
+// all signals. A receiver of several frequencies sends a set for each signal (L2, L5), which
+// lists the satellites again with that signal's levels and would replace the L1 set.
+constexpr int32_t kAllSignals = 0;
+constexpr int32_t kL1Signal = 1;
+
+// The fields of a line after its formatter, up to the checksum.
+int32_t _FieldCount(const std::string& line) {
+    int32_t count = 0;
+    for (char c : line) {
+        if (c == '*' || c == '\r') break;
+        if (c == ',') ++count;
+    }
+    return count;
+}
+
+// A GSV set of another signal than L1 C/A, by the signal ID that ends it.
+bool _OtherSignalGsv(const std::string& line) {
+    const int32_t fields = _FieldCount(line);
+    if (fields <= kGsvHeaderFields || (fields - kGsvHeaderFields) % kGsvGroupFields != 1)
+        return false;
+    std::string rest = line;
+    std::string field;
+    for (int32_t i = 0; i < fields; ++i) field = NextNmeaField(&rest);
+    if (field.size() != 1) return false;
+    const int32_t signal = _UpperHex(field[0]);
+    return signal >= 0 && signal != kAllSignals && signal != kL1Signal;
+}
+
 // The GSV message number when it is 1 to 4 and not above the message count, else 0.
 int32_t _GsvNumber(const std::string& line) {
     std::string rest = line;
@@ -103,7 +137,7 @@ int32_t ClassifyNmeaSentence(const std::string& line) {
     if (_Is(line, "GGA")) return kNmeaGga;
     // Other systems' satellites do not take the GPS slots: such lines name no handled sentence.
     if (_Is(line, "GSA")) return _OtherSystemGsa(line) ? kNmeaDropped : kNmeaGsa;
-    if (_Is(line, "GSV") && !_OtherSystemTalker(line)) {
+    if (_Is(line, "GSV") && !_OtherSystemTalker(line) && !_OtherSignalGsv(line)) {
         int32_t number = _GsvNumber(line);
         if (number > 0) return kNmeaGsv1 + number - 1;
     }

@@ -37,7 +37,8 @@ bool NmeaChecksumValid(const std::string& line);
 
 // The kind of a line (characters 3 to 5 after the "$" at 0); kNmeaDropped for lines that are
 // too short, fail the checksum or name no handled sentence. A GSV of another satellite system's
-// talker and a GSA of another system's solution are dropped too: the slots hold GPS's.
+// talker, a GSV set of another signal than L1 C/A and a GSA of another system's solution are
+// dropped too: the slots hold GPS's L1 sky.
 int32_t ClassifyNmeaSentence(const std::string& line);
 
 // Takes the next field off the front of the line: the text after the first "," up to the next

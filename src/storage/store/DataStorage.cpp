@@ -60,6 +60,10 @@ bool DispatchDataStorageMessage(tDataStore& store, tMessage& message) {
 void RunDataStorage(tDataStore& store, int32_t messageCount) {
     tMailbox mailbox;
     store.StartUp();
+    // A damaged file loads as garbage without erased room. The start-up of the other tasks
+    // writes settings and the first trail at once, long before the Compaction task runs:
+    // the room is reclaimed before the first client comes.
+    if (store.Log().IsShortOfRoom()) store.CompactNow();
     const tMailboxAddress address = mailbox.Address();
     const tServerInfo info{1, 0};
     RegisterServer(kDataStorageId, kServerPriority, &address, &info);

@@ -1,8 +1,10 @@
 #include "storage/store/FlashLog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "base/streams/Checksum.h"
@@ -30,6 +32,8 @@ constexpr int32_t kReserves[tFlashLog::kKindCount] = {
     8192,   // 10 map-category flags
     16384,  // 11 not used
 };
+
+constexpr int32_t kLargestReserve = *std::max_element(std::begin(kReserves), std::end(kReserves));
 
 // The size of the valid record at offset in bytes (a whole file image), or 0.
 int32_t _ValidRecordAt(const uint8_t* file, int32_t offset) {
@@ -437,4 +441,9 @@ float tFlashLog::UsedFraction() {
 bool tFlashLog::IsLow() {
     tMutexLock lock(mMutex);
     return mFree + mGarbage < kLowBytes;
+}
+
+bool tFlashLog::IsShortOfRoom() {
+    tMutexLock lock(mMutex);
+    return mFree < kMaxRecordBytes + kLargestReserve && mGarbage >= kCompactGarbage;
 }

@@ -80,6 +80,9 @@ public:
 
     float UsedFraction();
     bool IsLow();
+    // True when the erased room left may refuse a record of some kind while compaction can
+    // reclaim garbage: a damaged file loads as garbage throughout, without erased room.
+    bool IsShortOfRoom();
 
     // Counters, for the store's tests and diagnostics.
     int32_t Head() const { return mHead; }

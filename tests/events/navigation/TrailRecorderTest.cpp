@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "NavigationFake.h"
 #include "events/navigation/TrailRecorder.h"
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/engine/Graphics.h"
 #include "graphics/engine/SurfaceHandle.h"
+#include "storage/store/DataStore.h"
 #include "storage/userdata/TrailPoints.h"
 
 using namespace navtest;
@@ -78,6 +81,31 @@ TEST_F(TrailRecorderTest, LoadSettingsCreatesTheTrailAndKeepsItInRecord33) {
         uint16_t max = 0;
         store.GetTrailMaxPoints(static_cast<int16_t>(trail), &max);
         EXPECT_EQ(max, 2000);
+    });
+}
+
+// A log too full for a trail header still takes settings: the trail the store could not save
+// is not taken for created, so the recorder has no active trail instead of one that is gone.
+TEST_F(TrailRecorderTest, ATrailTheStoreCannotSaveIsNotTakenForCreated) {
+    RunInTask([&] {
+        constexpr int32_t kFirstFiller = 150;
+        const std::vector<uint8_t> filler(4000, 0x5A);
+        tDataStore& store = TheDataStore();
+        bool full = false;
+        for (int32_t id = kFirstFiller; id < tDataStore::kSettingsIds && !full; ++id)
+            for (int16_t sub = 0; sub < tDataStore::kSubEntries && !full; ++sub)
+                full = store.WriteSettingsRecord(id, sub, filler.data(), 4000) != 0 ||
+                       store.CommitSettingsRecord(id, sub) != 0;
+        ASSERT_TRUE(full);
+        tTrailRecorder recorder;
+        recorder.LoadSettings();
+        EXPECT_EQ(recorder.GetActiveTrail(), tTrailRecorder::kNoTrail);
+        uint16_t trails = 0;
+        tDataStorageClient().GetTrailCount(&trails);
+        EXPECT_EQ(trails, 0);
+        for (int32_t id = kFirstFiller; id < tDataStore::kSettingsIds; ++id)
+            store.DeleteSettingsRecord(id);
+        store.CompactNow();
     });
 }
 

@@ -516,3 +516,67 @@ TEST(NmeaEpoch, SatellitesListedBeyondTheCountAreInView) {
     EXPECT_EQ(epoch.mSatellites.mInView, 5);
     EXPECT_EQ(epoch.mSatellites.mSatellites[4].mNumber, 124);
 }
+
+// Since NMEA 4.10 a GSV ends with its signal ID and a GSA with its system ID, and a receiver of
+// two frequencies sends a GSV set for each signal: the same epochs give the same fix and sky
+// as without them. The lone field after a sentence's last group of four is no satellite, the
+// GSA's is no satellite or dilution, and the L2 set does not take the L1 set's place.
+TEST(NmeaEpoch, SignalAndSystemIdsChangeNoSatellite) {
+    using nmeatest::SeveralSystemsEpoch;
+    const std::string rmc = "GPRMC,101500,A,4807.038,N,01131.000,E,0.1,12.0,050219,,,A";
+    struct tCase {
+        const char* name;
+        std::vector<std::string> before410;
+        std::vector<std::string> since410;
+        int16_t inView;
+    } const cases[] = {
+        {"GPS and GLONASS, a GSA of each system", SeveralSystemsEpoch("101500.00", false),
+         SeveralSystemsEpoch("101500.00", true), 7},
+        {"the last sentence with two satellites",
+         {"GPGSA,A,3,04,05,09,12,24,31,,,,,,,2.5,1.3,2.1",
+          "GPGSV,3,1,10,04,40,083,46,05,17,308,41,09,07,344,39,12,22,228,45",
+          "GPGSV,3,2,10,24,40,083,46,16,17,308,,17,07,344,39,18,22,228,45",
+          "GPGSV,3,3,10,29,05,330,,31,15,280,20", rmc},
+         {"GPGSA,A,3,04,05,09,12,24,31,,,,,,,2.5,1.3,2.1,1",
+          "GPGSV,3,1,10,04,40,083,46,05,17,308,41,09,07,344,39,12,22,228,45,1",
+          "GPGSV,3,2,10,24,40,083,46,16,17,308,,17,07,344,39,18,22,228,45,1",
+          "GPGSV,3,3,10,29,05,330,,31,15,280,20,1", rmc + ",V"},
+         10},
+        {"every sentence with four satellites",
+         {kGsa, kGsv1, kGsv2, rmc},
+         {std::string(kGsa) + ",1", std::string(kGsv1) + ",1", std::string(kGsv2) + ",1",
+          rmc + ",V"},
+         8},
+        {"no satellite",
+         {"GPGSA,A,1,,,,,,,,,,,,,99.99,99.99,99.99", "GPGSV,1,1,00", rmc},
+         {"GPGSA,A,1,,,,,,,,,,,,,99.99,99.99,99.99,1", "GPGSV,1,1,00,1", rmc + ",V"},
+         0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tNmeaEpoch before;
+        for (const std::string& line : c.before410) Receive(&before, line);
+        tNmeaEpoch since;
+        for (const std::string& line : c.since410) Receive(&since, line);
+        const tGpsSatelliteData& expected = before.mSatellites;
+        const tGpsSatelliteData& sky = since.mSatellites;
+        EXPECT_EQ(expected.mInView, c.inView);
+        EXPECT_EQ(sky.mInView, expected.mInView);
+        EXPECT_EQ(since.mEntered, before.mEntered);
+        for (int32_t i = 0; i < tGpsSatelliteData::kCount; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(sky.mSatellites[i].mNumber, expected.mSatellites[i].mNumber);
+            EXPECT_EQ(sky.mSatellites[i].mAzimuth, expected.mSatellites[i].mAzimuth);
+            EXPECT_EQ(sky.mSatellites[i].mElevation, expected.mSatellites[i].mElevation);
+            EXPECT_EQ(sky.mChannels[i].mNumber, expected.mChannels[i].mNumber);
+            EXPECT_EQ(sky.mChannels[i].mSignal, expected.mChannels[i].mSignal);
+            EXPECT_EQ(sky.mChannels[i].mUsed, expected.mChannels[i].mUsed);
+            EXPECT_EQ(sky.mChannels[i].mTracked, expected.mChannels[i].mTracked);
+        }
+        EXPECT_EQ(sky.mDilution.mPdop, expected.mDilution.mPdop);
+        EXPECT_EQ(sky.mDilution.mHdop, expected.mDilution.mHdop);
+        EXPECT_EQ(sky.mDilution.mVdop, expected.mDilution.mVdop);
+        EXPECT_EQ(since.mFix.mValid, before.mFix.mValid);
+        EXPECT_EQ(since.mFix.mThreeD, before.mFix.mThreeD);
+    }
+}

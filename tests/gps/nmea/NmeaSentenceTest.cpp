@@ -98,6 +98,14 @@ TEST(NmeaSentence, OtherSystemsSatelliteSentencesTakeNoGpsSlot) {
         {"GNGSA,A,3,11,12,,,,,,,,,,,1.8,0.9,1.5,1", kNmeaGsa},      // system id 1: GPS
         {"GNGSA,A,3,11,12,,,,,,,,,,,1.8,0.9,1.5,3", kNmeaDropped},  // system id 3: Galileo
         {"GNGSA,A,3,11,12,,,,,,,,,,,1.8,0.9,1.5,4", kNmeaDropped},  // system id 4: BeiDou
+        // Since NMEA 4.10 a GSV set ends with its signal ID: GPS's L1 C/A (1) takes the GPS
+        // slots, its L2C (6) and L5 (8) sets do not; a lone field is no group of its own.
+        {"GPGSV,2,1,07,03,61,045,41,08,33,120,38,14,12,200,30,22,48,301,44,1", kNmeaGsv1},
+        {"GPGSV,2,2,07,27,05,090,22,31,70,170,40,10,20,250,,1", kNmeaGsv1 + 1},
+        {"GPGSV,1,1,03,03,61,045,35,22,48,301,39,31,70,170,33,6", kNmeaDropped},
+        {"GPGSV,1,1,04,03,61,045,35,22,48,301,39,31,70,170,33,08,33,120,31,8", kNmeaDropped},
+        {"GPGSV,1,1,03,03,61,045,35,22,48,301,39,31,70,170,33", kNmeaGsv1},
+        {"GPGSV,1,1,00,1", kNmeaGsv1},
         {"GLGSA,A,3,73,82,,,,,,,,,,,1.8,0.9,1.5", kNmeaDropped},
         {"GAGSA,A,3,11,12,,,,,,,,,,,1.8,0.9,1.5", kNmeaDropped},
     };

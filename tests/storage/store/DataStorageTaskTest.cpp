@@ -2,6 +2,9 @@
 // request without effect; and the client's capacities and cleared outputs.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "kernel/servers/ServerRegistry.h"
 #include "storage/store/DataBlockMessage.h"
 #include "storage/store/DataStorage.h"
@@ -53,6 +56,50 @@ TEST(DataStorageTask, RegistersServerSixAfterTheLoadAndIgnoresItsMessages) {
     EXPECT_EQ(count, 1);
     EXPECT_EQ(log->Head(), head);
     ServerRegistry().Clear();
+}
+
+// A file of zeros or of random bytes loads as garbage without erased room: the task reclaims
+// the room before it registers, so that the first clients' trail and settings are saved at
+// once. A good file with garbage and room to spare is left as it is.
+TEST(DataStorageTask, ADamagedFileHasRoomBeforeTheFirstClientComes) {
+    std::mt19937 random(3);
+    std::vector<uint8_t> randomBytes(kFile);
+    for (uint8_t& byte : randomBytes) byte = static_cast<uint8_t>(random());
+    std::vector<uint8_t> good = Erased();
+    Fill(good, 0, 20000, 0x00);  // deleted records: garbage enough for compaction
+    Put(good, 20000, Record(7, SettingsPayload(5, 0, {1, 2, 3})));
+    struct tCase {
+        const char* name;
+        std::vector<uint8_t> image;
+        bool kept;  // the file's bytes are as they were
+    } const cases[] = {
+        {"zeros", std::vector<uint8_t>(kFile, 0x00), false},
+        {"random bytes", randomBytes, false},
+        {"a good store with room", good, true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tScratch scratch;
+        WriteFile(scratch.Path(), c.image);
+        auto log = std::make_unique<tFlashLog>();
+        log->SetPath(scratch.Path().c_str());
+        tDataStore store(*log);
+        tTrailStore trails(store);
+        ServerRegistry().Clear();
+        RunInTask([&] {
+            RunDataStorage(store, 0);
+            if (c.kept) {
+                EXPECT_EQ(ReadFile(scratch.Path()), c.image);
+            }
+            uint16_t slot = 0;
+            ASSERT_EQ(trails.CreateTrail(&slot), 0);
+            EXPECT_EQ(trails.SaveTrail(static_cast<int16_t>(slot)), 0);
+            const uint8_t index = static_cast<uint8_t>(slot);
+            EXPECT_EQ(store.WriteSettingsRecord(33, 0, &index, 1), 0);
+            EXPECT_EQ(store.CommitSettingsRecord(33, 0), 0);
+        });
+        ServerRegistry().Clear();
+    }
 }
 
 TEST(DataStorageTask, OnlyTheBlockRequestHasAHandler) {
