@@ -11,6 +11,7 @@
 
 #include "FrameDriver.h"
 #include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "gps/server/GpsSettings.h"
 #include "storage/store/DataStorageClient.h"
 #include "storage/store/FlashLog.h"
