@@ -330,10 +330,23 @@ def build_font(slot):
             if dspacing and ch.strip():
                 g.diagonal = diagonal_glyph(r, ch, g.advance, baseline)
             elif dspacing:
-                g.diagonal = (int(round(g.advance / math.sqrt(2))), 0, 0, [])
+                g.diagonal = (diagonal_advance(g.advance), 0, 0, [])
             glyphs[code] = g
         sets.append(glyphs)
     return r, sets
+
+
+def diagonal_advance(advance):
+    """The turned glyph's advance along x. Text drawing steps round(advance x 1.4142) pixels
+    along the exact baseline, which may lie up to 22 degrees off the turned glyphs' own: the
+    next glyph then also moves across by up to a third of the step. The nearest whole advance
+    fell a pixel short of the upright advance for some widths, and a glyph reached the one
+    before it (the point of "0.5" joined the 0). The smallest advance whose step is a pixel
+    longer than the upright advance keeps every glyph's pixels apart at every angle."""
+    d = int(round(advance / math.sqrt(2)))
+    while round(d * 1.4142) < advance + 1:
+        d += 1
+    return d
 
 
 def diagonal_glyph(r, ch, advance, baseline):
@@ -348,7 +361,7 @@ def diagonal_glyph(r, ch, advance, baseline):
     oy = up_left * c + baseline * c
     dx = int(round(ox + left))
     dy = int(round(oy + row))
-    return (int(round(advance / math.sqrt(2))), dx, dy, rows)
+    return (diagonal_advance(advance), dx, dy, rows)
 
 
 # ---- C++ output -------------------------------------------------------------------------------
@@ -574,7 +587,7 @@ def _draw_diagonal(img, x, y, text, sets, dspacing, colour):
                         _put(img, (ox + dx + col, oy + dy + r), colour)
             step = round(dadv * 1.4142)
         else:
-            step = round(g.advance / math.sqrt(2) * 1.4142)
+            step = round(diagonal_advance(g.advance) * 1.4142)
         px += step * c
         py -= step * c
 
