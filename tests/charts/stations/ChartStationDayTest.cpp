@@ -234,7 +234,8 @@ TEST_F(ChartStationDays, FourConstituentAndStreamTableDays) {
     ASSERT_EQ(ChartCurrentDay(db, fourtest::kStream, day, 179, &c), kChartSuccess);
     EXPECT_EQ(c.mSampleCount, 179);
     EXPECT_GE(c.mEventCount, 6);
-    EXPECT_EQ(c.mSamples[5].mKind, tCurrentEvent::kFlooding);
+    // Sample 5 (00:12) lies before the date's first slack, a slack before flood: in an ebb.
+    EXPECT_EQ(c.mSamples[5].mKind, tCurrentEvent::kEbbing);
 }
 
 }  // namespace
