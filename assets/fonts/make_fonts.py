@@ -336,15 +336,16 @@ def build_font(slot):
     return r, sets
 
 
-def diagonal_advance(advance):
+def diagonal_advance(advance, reach=0.0):
     """The turned glyph's advance along x. Text drawing steps round(advance x 1.4142) pixels
-    along the exact baseline, which may lie up to 22 degrees off the turned glyphs' own: the
-    next glyph then also moves across by up to a third of the step. The nearest whole advance
-    fell a pixel short of the upright advance for some widths, and a glyph reached the one
-    before it (the point of "0.5" joined the 0). The smallest advance whose step is a pixel
-    longer than the upright advance keeps every glyph's pixels apart at every angle."""
+    along the baseline, and the next glyph's ink begins there (after the spacing). The step is
+    the smallest that is not shorter than the upright advance and that passes the turned ink's
+    reach along the baseline (pixel centres, from the pen) by half a pixel: the nearest whole
+    advance fell a pixel short for some widths (2, 9, 12, ...), and a round glyph turned by
+    FreeType may reach past its upright width; the next glyph then joined it (the point of
+    "1.5" or "0.5" read as part of a digit)."""
     d = int(round(advance / math.sqrt(2)))
-    while round(d * 1.4142) < advance + 1:
+    while round(d * 1.4142) < max(advance, reach + 0.5):
         d += 1
     return d
 
@@ -361,7 +362,10 @@ def diagonal_glyph(r, ch, advance, baseline):
     oy = up_left * c + baseline * c
     dx = int(round(ox + left))
     dy = int(round(oy + row))
-    return (diagonal_advance(advance), dx, dy, rows)
+    # Along the 45-degree baseline, up and to the right on the screen.
+    reach = max((dx + x - dy - y) * c for y, cells in enumerate(rows) for x, b in enumerate(cells)
+                if b)
+    return (diagonal_advance(advance, reach), dx, dy, rows)
 
 
 # ---- C++ output -------------------------------------------------------------------------------

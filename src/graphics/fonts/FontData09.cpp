@@ -515,15 +515,15 @@ constexpr uint8_t kDiagonal[] = {
 };
 constexpr tGlyph kGlyphs09_0[] = {
     {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {0, 0}, nullptr, nullptr},
-    {3, 0, 0, 3, 0, 0, 0, 0, 0, 3, {0, 0}, kBitmaps + 0, nullptr},  // 0x20
+    {3, 0, 0, 3, 0, 0, 0, 0, 0, 2, {0, 0}, kBitmaps + 0, nullptr},  // 0x20
     {2, 8, 3, 2, 7, 7, 7, 2, 0, 2, {0, 0}, kBitmaps + 0, kDiagonal + 0},  // 0x21
     {3, 3, 3, 3, 4, 3, 4, 2, 0, 3, {0, 0}, kBitmaps + 11, kDiagonal + 7},  // 0x22
-    {7, 8, 3, 7, 7, 9, 7, 4, -2, 6, {0, 0}, kBitmaps + 20, kDiagonal + 9},  // 0x23
+    {7, 8, 3, 7, 7, 9, 7, 4, -2, 5, {0, 0}, kBitmaps + 20, kDiagonal + 9},  // 0x23
     {5, 10, 3, 5, 8, 8, 8, 3, -1, 4, {0, 0}, kBitmaps + 44, kDiagonal + 17},  // 0x24
-    {10, 8, 3, 10, 11, 9, 11, 3, -3, 8, {0, 0}, kBitmaps + 67, kDiagonal + 25},  // 0x25
+    {10, 8, 3, 10, 11, 9, 11, 3, -3, 7, {0, 0}, kBitmaps + 67, kDiagonal + 25},  // 0x25
     {7, 8, 3, 7, 10, 9, 10, 3, -2, 6, {0, 0}, kBitmaps + 98, kDiagonal + 38},  // 0x26
     {1, 3, 3, 1, 2, 2, 2, 2, 1, 2, {0, 0}, kBitmaps + 122, kDiagonal + 50},  // 0x27
-    {2, 9, 3, 2, 8, 7, 8, 3, 0, 2, {0, 0}, kBitmaps + 128, kDiagonal + 51},  // 0x28
+    {2, 9, 3, 2, 8, 7, 8, 3, 0, 3, {0, 0}, kBitmaps + 128, kDiagonal + 51},  // 0x28
     {3, 9, 3, 3, 8, 7, 8, 2, 1, 3, {0, 0}, kBitmaps + 141, kDiagonal + 58},  // 0x29
     {5, 5, 3, 5, 5, 5, 5, 3, 0, 4, {0, 0}, kBitmaps + 157, kDiagonal + 65},  // 0x2A
     {6, 7, 4, 6, 5, 5, 5, 5, 0, 5, {0, 0}, kBitmaps + 172, kDiagonal + 69},  // 0x2B
@@ -532,15 +532,15 @@ constexpr tGlyph kGlyphs09_0[] = {
     {2, 2, 9, 2, 2, 2, 2, 7, 5, 2, {0, 0}, kBitmaps + 206, kDiagonal + 76},  // 0x2E
     {3, 9, 3, 3, 5, 8, 5, 4, 0, 3, {0, 0}, kBitmaps + 212, kDiagonal + 77},  // 0x2F
     {6, 8, 3, 6, 7, 7, 7, 4, -1, 5, {0, 0}, kBitmaps + 228, kDiagonal + 82},  // 0x30
-    {6, 8, 3, 6, 8, 8, 8, 3, -1, 5, {0, 0}, kBitmaps + 249, kDiagonal + 89},  // 0x31
-    {6, 8, 3, 6, 9, 8, 9, 2, -1, 5, {0, 0}, kBitmaps + 270, kDiagonal + 97},  // 0x32
-    {6, 8, 3, 6, 8, 8, 8, 2, -1, 5, {0, 0}, kBitmaps + 291, kDiagonal + 106},  // 0x33
+    {6, 8, 3, 6, 8, 8, 8, 3, -1, 4, {0, 0}, kBitmaps + 249, kDiagonal + 89},  // 0x31
+    {6, 8, 3, 6, 9, 8, 9, 2, -1, 4, {0, 0}, kBitmaps + 270, kDiagonal + 97},  // 0x32
+    {6, 8, 3, 6, 8, 8, 8, 2, -1, 4, {0, 0}, kBitmaps + 291, kDiagonal + 106},  // 0x33
     {6, 8, 3, 6, 7, 7, 7, 5, -1, 5, {0, 0}, kBitmaps + 312, kDiagonal + 114},  // 0x34
-    {6, 8, 3, 6, 8, 9, 8, 2, -2, 5, {0, 0}, kBitmaps + 333, kDiagonal + 121},  // 0x35
-    {6, 8, 3, 6, 8, 8, 8, 3, -2, 5, {0, 0}, kBitmaps + 354, kDiagonal + 130},  // 0x36
-    {6, 8, 3, 6, 7, 9, 7, 2, -2, 5, {0, 0}, kBitmaps + 375, kDiagonal + 138},  // 0x37
-    {6, 8, 3, 6, 8, 8, 8, 3, -1, 5, {0, 0}, kBitmaps + 396, kDiagonal + 146},  // 0x38
-    {6, 8, 3, 6, 7, 8, 7, 3, -1, 5, {0, 0}, kBitmaps + 417, kDiagonal + 154},  // 0x39
+    {6, 8, 3, 6, 8, 9, 8, 2, -2, 4, {0, 0}, kBitmaps + 333, kDiagonal + 121},  // 0x35
+    {6, 8, 3, 6, 8, 8, 8, 3, -2, 4, {0, 0}, kBitmaps + 354, kDiagonal + 130},  // 0x36
+    {6, 8, 3, 6, 7, 9, 7, 2, -2, 4, {0, 0}, kBitmaps + 375, kDiagonal + 138},  // 0x37
+    {6, 8, 3, 6, 8, 8, 8, 3, -1, 4, {0, 0}, kBitmaps + 396, kDiagonal + 146},  // 0x38
+    {6, 8, 3, 6, 7, 8, 7, 3, -1, 4, {0, 0}, kBitmaps + 417, kDiagonal + 154},  // 0x39
     {2, 6, 5, 2, 5, 5, 5, 4, 2, 2, {0, 0}, kBitmaps + 438, kDiagonal + 161},  // 0x3A
     {2, 8, 5, 2, 5, 7, 5, 4, 2, 2, {0, 0}, kBitmaps + 448, kDiagonal + 165},  // 0x3B
     {6, 5, 5, 6, 7, 7, 7, 5, -2, 5, {0, 0}, kBitmaps + 459, kDiagonal + 170},  // 0x3C
@@ -551,13 +551,13 @@ constexpr tGlyph kGlyphs09_0[] = {
     {7, 8, 3, 7, 9, 9, 9, 4, -1, 6, {0, 0}, kBitmaps + 550, kDiagonal + 209},  // 0x41
     {6, 8, 3, 6, 9, 8, 9, 2, -1, 5, {0, 0}, kBitmaps + 574, kDiagonal + 220},  // 0x42
     {6, 8, 3, 6, 8, 8, 8, 3, -2, 5, {0, 0}, kBitmaps + 595, kDiagonal + 229},  // 0x43
-    {7, 8, 3, 7, 9, 9, 9, 2, -2, 6, {0, 0}, kBitmaps + 616, kDiagonal + 237},  // 0x44
+    {7, 8, 3, 7, 9, 9, 9, 2, -2, 5, {0, 0}, kBitmaps + 616, kDiagonal + 237},  // 0x44
     {5, 8, 3, 5, 9, 9, 9, 2, -2, 4, {0, 0}, kBitmaps + 640, kDiagonal + 248},  // 0x45
     {5, 8, 3, 5, 7, 9, 7, 2, -2, 4, {0, 0}, kBitmaps + 659, kDiagonal + 259},  // 0x46
     {6, 8, 3, 6, 9, 8, 9, 3, -2, 5, {0, 0}, kBitmaps + 678, kDiagonal + 267},  // 0x47
     {6, 8, 3, 6, 10, 10, 10, 2, -3, 5, {0, 0}, kBitmaps + 699, kDiagonal + 276},  // 0x48
     {2, 8, 3, 2, 7, 6, 7, 2, 1, 2, {0, 0}, kBitmaps + 720, kDiagonal + 289},  // 0x49
-    {4, 10, 3, 4, 7, 9, 7, 3, 0, 4, {0, 0}, kBitmaps + 731, kDiagonal + 295},  // 0x4A
+    {4, 10, 3, 4, 7, 9, 7, 3, 0, 3, {0, 0}, kBitmaps + 731, kDiagonal + 295},  // 0x4A
     {7, 8, 3, 7, 11, 10, 11, 2, -3, 6, {0, 0}, kBitmaps + 750, kDiagonal + 303},  // 0x4B
     {5, 8, 3, 5, 9, 6, 9, 2, 1, 4, {0, 0}, kBitmaps + 774, kDiagonal + 317},  // 0x4C
     {8, 8, 3, 8, 11, 11, 11, 2, -4, 7, {0, 0}, kBitmaps + 793, kDiagonal + 324},  // 0x4D
@@ -566,14 +566,14 @@ constexpr tGlyph kGlyphs09_0[] = {
     {6, 8, 3, 6, 7, 8, 7, 2, -1, 5, {0, 0}, kBitmaps + 864, kDiagonal + 361},  // 0x50
     {7, 10, 3, 7, 10, 8, 10, 3, -2, 6, {0, 0}, kBitmaps + 885, kDiagonal + 368},  // 0x51
     {6, 8, 3, 6, 10, 8, 10, 2, -1, 5, {0, 0}, kBitmaps + 914, kDiagonal + 378},  // 0x52
-    {5, 8, 3, 5, 8, 9, 8, 3, -2, 4, {0, 0}, kBitmaps + 935, kDiagonal + 388},  // 0x53
-    {7, 8, 3, 7, 8, 8, 8, 3, -2, 6, {0, 0}, kBitmaps + 954, kDiagonal + 397},  // 0x54
+    {5, 8, 3, 5, 8, 9, 8, 3, -2, 5, {0, 0}, kBitmaps + 935, kDiagonal + 388},  // 0x53
+    {7, 8, 3, 7, 8, 8, 8, 3, -2, 5, {0, 0}, kBitmaps + 954, kDiagonal + 397},  // 0x54
     {6, 8, 3, 6, 9, 9, 9, 2, -3, 5, {0, 0}, kBitmaps + 978, kDiagonal + 405},  // 0x55
     {7, 8, 3, 7, 8, 9, 8, 3, -3, 6, {0, 0}, kBitmaps + 999, kDiagonal + 416},  // 0x56
     {10, 8, 3, 10, 11, 12, 11, 3, -5, 8, {0, 0}, kBitmaps + 1023, kDiagonal + 425},  // 0x57
     {7, 8, 3, 7, 10, 11, 10, 3, -3, 6, {0, 0}, kBitmaps + 1054, kDiagonal + 442},  // 0x58
     {7, 8, 3, 7, 8, 9, 8, 3, -3, 6, {0, 0}, kBitmaps + 1078, kDiagonal + 456},  // 0x59
-    {7, 8, 3, 7, 10, 10, 10, 3, -2, 6, {0, 0}, kBitmaps + 1102, kDiagonal + 465},  // 0x5A
+    {7, 8, 3, 7, 10, 10, 10, 3, -2, 5, {0, 0}, kBitmaps + 1102, kDiagonal + 465},  // 0x5A
     {3, 9, 3, 3, 9, 8, 9, 2, 0, 3, {0, 0}, kBitmaps + 1126, kDiagonal + 478},  // 0x5B
     {3, 9, 3, 3, 8, 5, 8, 3, 2, 3, {0, 0}, kBitmaps + 1142, kDiagonal + 487},  // 0x5C
     {3, 9, 3, 3, 9, 9, 9, 2, 0, 3, {0, 0}, kBitmaps + 1158, kDiagonal + 492},  // 0x5D
@@ -589,8 +589,8 @@ constexpr tGlyph kGlyphs09_0[] = {
     {6, 8, 5, 6, 8, 9, 8, 5, 0, 5, {0, 0}, kBitmaps + 1309, kDiagonal + 550},  // 0x67
     {5, 8, 3, 5, 9, 7, 9, 2, 0, 4, {0, 0}, kBitmaps + 1330, kDiagonal + 559},  // 0x68
     {2, 8, 3, 2, 7, 6, 7, 2, 1, 2, {0, 0}, kBitmaps + 1349, kDiagonal + 567},  // 0x69
-    {3, 10, 3, 3, 8, 9, 8, 3, 1, 3, {0, 0}, kBitmaps + 1360, kDiagonal + 573},  // 0x6A
-    {5, 8, 3, 5, 10, 7, 10, 2, 0, 4, {0, 0}, kBitmaps + 1377, kDiagonal + 582},  // 0x6B
+    {3, 10, 3, 3, 8, 9, 8, 3, 1, 2, {0, 0}, kBitmaps + 1360, kDiagonal + 573},  // 0x6A
+    {5, 8, 3, 5, 10, 7, 10, 2, 0, 5, {0, 0}, kBitmaps + 1377, kDiagonal + 582},  // 0x6B
     {2, 8, 3, 2, 7, 6, 7, 2, 1, 2, {0, 0}, kBitmaps + 1396, kDiagonal + 591},  // 0x6C
     {9, 6, 5, 9, 10, 9, 10, 4, -2, 7, {0, 0}, kBitmaps + 1407, kDiagonal + 597},  // 0x6D
     {5, 6, 5, 5, 7, 7, 7, 4, 0, 4, {0, 0}, kBitmaps + 1431, kDiagonal + 609},  // 0x6E
@@ -611,12 +611,12 @@ constexpr tGlyph kGlyphs09_0[] = {
     {5, 10, 3, 5, 9, 8, 9, 2, 0, 4, {0, 0}, kBitmaps + 1699, kDiagonal + 720},  // 0x7D
     {6, 2, 7, 6, 5, 5, 5, 5, 0, 5, {0, 0}, kBitmaps + 1722, kDiagonal + 729},  // 0x7E
     {4, 4, 5, 4, 3, 4, 3, 5, 1, 4, {0, 0}, kBitmaps + 1732, kDiagonal + 733},  // 0x80
-    {3, 0, 0, 3, 0, 0, 0, 0, 0, 3, {0, 0}, kBitmaps + 1742, nullptr},  // 0xA0
+    {3, 0, 0, 3, 0, 0, 0, 0, 0, 2, {0, 0}, kBitmaps + 1742, nullptr},  // 0xA0
     {2, 8, 5, 2, 6, 6, 6, 4, 2, 2, {0, 0}, kBitmaps + 1742, kDiagonal + 735},  // 0xA1
     {5, 10, 3, 5, 7, 7, 7, 4, 0, 4, {0, 0}, kBitmaps + 1753, kDiagonal + 740},  // 0xA2
     {5, 8, 3, 5, 8, 10, 8, 3, -2, 4, {0, 0}, kBitmaps + 1776, kDiagonal + 747},  // 0xA3
     {5, 5, 5, 5, 7, 7, 7, 3, 0, 4, {0, 0}, kBitmaps + 1795, kDiagonal + 757},  // 0xA4
-    {7, 8, 3, 7, 8, 8, 8, 3, -2, 6, {0, 0}, kBitmaps + 1810, kDiagonal + 764},  // 0xA5
+    {7, 8, 3, 7, 8, 8, 8, 3, -2, 5, {0, 0}, kBitmaps + 1810, kDiagonal + 764},  // 0xA5
     {1, 10, 3, 1, 7, 7, 7, 3, 1, 2, {0, 0}, kBitmaps + 1834, kDiagonal + 772},  // 0xA6
     {5, 9, 3, 5, 8, 9, 8, 3, -1, 4, {0, 0}, kBitmaps + 1845, kDiagonal + 779},  // 0xA7
     {3, 2, 2, 3, 2, 3, 2, 2, -1, 3, {0, 0}, kBitmaps + 1866, kDiagonal + 788},  // 0xA8
@@ -626,7 +626,7 @@ constexpr tGlyph kGlyphs09_0[] = {
     {6, 3, 6, 6, 6, 4, 6, 5, 0, 5, {0, 0}, kBitmaps + 1922, kDiagonal + 805},  // 0xAC
     {3, 2, 7, 3, 3, 3, 3, 5, 3, 3, {0, 0}, kBitmaps + 1934, kDiagonal + 808},  // 0xAD
     {8, 8, 3, 8, 7, 8, 7, 4, -2, 7, {0, 0}, kBitmaps + 1941, kDiagonal + 810},  // 0xAE
-    {3, 1, 3, 3, 2, 2, 2, 2, 0, 3, {0, 0}, kBitmaps + 1967, kDiagonal + 817},  // 0xAF
+    {3, 1, 3, 3, 2, 2, 2, 2, 0, 2, {0, 0}, kBitmaps + 1967, kDiagonal + 817},  // 0xAF
     {3, 3, 3, 3, 4, 3, 4, 2, 0, 3, {0, 0}, kBitmaps + 1973, kDiagonal + 818},  // 0xB0
     {6, 7, 4, 6, 8, 8, 8, 4, -1, 5, {0, 0}, kBitmaps + 1982, kDiagonal + 820},  // 0xB1
     {3, 4, 3, 3, 5, 5, 5, 2, 0, 3, {0, 0}, kBitmaps + 2002, kDiagonal + 828},  // 0xB2
@@ -636,11 +636,11 @@ constexpr tGlyph kGlyphs09_0[] = {
     {4, 9, 3, 4, 8, 8, 8, 3, -1, 4, {0, 0}, kBitmaps + 2050, kDiagonal + 846},  // 0xB6
     {2, 2, 6, 2, 2, 2, 2, 5, 3, 2, {0, 0}, kBitmaps + 2068, kDiagonal + 854},  // 0xB7
     {2, 2, 11, 2, 1, 2, 1, 9, 6, 2, {0, 0}, kBitmaps + 2074, kDiagonal + 855},  // 0xB8
-    {2, 4, 3, 2, 5, 4, 5, 2, 1, 2, {0, 0}, kBitmaps + 2080, kDiagonal + 856},  // 0xB9
+    {2, 4, 3, 2, 5, 4, 5, 2, 1, 3, {0, 0}, kBitmaps + 2080, kDiagonal + 856},  // 0xB9
     {4, 6, 3, 4, 7, 6, 7, 2, 0, 4, {0, 0}, kBitmaps + 2087, kDiagonal + 859},  // 0xBA
     {5, 4, 6, 5, 5, 5, 5, 4, 1, 4, {0, 0}, kBitmaps + 2100, kDiagonal + 865},  // 0xBB
     {9, 8, 3, 9, 11, 9, 11, 3, -3, 7, {0, 0}, kBitmaps + 2112, kDiagonal + 869},  // 0xBC
-    {10, 8, 3, 10, 12, 9, 12, 3, -3, 8, {0, 0}, kBitmaps + 2141, kDiagonal + 882},  // 0xBD
+    {10, 8, 3, 10, 12, 9, 12, 3, -3, 7, {0, 0}, kBitmaps + 2141, kDiagonal + 882},  // 0xBD
     {9, 8, 3, 9, 11, 9, 11, 3, -3, 7, {0, 0}, kBitmaps + 2172, kDiagonal + 896},  // 0xBE
     {4, 8, 5, 4, 7, 7, 7, 5, 1, 4, {0, 0}, kBitmaps + 2201, kDiagonal + 909},  // 0xBF
     {7, 9, 2, 7, 10, 10, 10, 3, -2, 6, {0, 0}, kBitmaps + 2217, kDiagonal + 916},  // 0xC0
@@ -681,13 +681,13 @@ constexpr tGlyph kGlyphs09_0[] = {
     {6, 8, 3, 6, 8, 9, 8, 4, -2, 5, {0, 0}, kBitmaps + 3020, kDiagonal + 1289},  // 0xE3
     {6, 8, 3, 6, 9, 8, 9, 3, -1, 5, {0, 0}, kBitmaps + 3041, kDiagonal + 1298},  // 0xE4
     {6, 8, 3, 6, 9, 9, 9, 3, -2, 5, {0, 0}, kBitmaps + 3062, kDiagonal + 1307},  // 0xE5
-    {10, 6, 5, 10, 9, 9, 9, 5, -2, 8, {0, 0}, kBitmaps + 3083, kDiagonal + 1318},  // 0xE6
+    {10, 6, 5, 10, 9, 9, 9, 5, -2, 7, {0, 0}, kBitmaps + 3083, kDiagonal + 1318},  // 0xE6
     {5, 8, 5, 5, 7, 8, 7, 5, 0, 4, {0, 0}, kBitmaps + 3109, kDiagonal + 1329},  // 0xE7
     {6, 8, 3, 6, 9, 7, 9, 3, 0, 5, {0, 0}, kBitmaps + 3128, kDiagonal + 1336},  // 0xE8
     {6, 8, 3, 6, 7, 9, 7, 5, -2, 5, {0, 0}, kBitmaps + 3149, kDiagonal + 1344},  // 0xE9
     {6, 8, 3, 6, 8, 8, 8, 4, -1, 5, {0, 0}, kBitmaps + 3170, kDiagonal + 1352},  // 0xEA
     {6, 8, 3, 6, 9, 9, 9, 3, -2, 5, {0, 0}, kBitmaps + 3191, kDiagonal + 1360},  // 0xEB
-    {3, 8, 3, 3, 8, 6, 8, 2, 1, 3, {0, 0}, kBitmaps + 3212, kDiagonal + 1371},  // 0xEC
+    {3, 8, 3, 3, 8, 6, 8, 2, 1, 2, {0, 0}, kBitmaps + 3212, kDiagonal + 1371},  // 0xEC
     {3, 8, 3, 3, 6, 8, 6, 3, -1, 3, {0, 0}, kBitmaps + 3226, kDiagonal + 1377},  // 0xED
     {3, 8, 3, 3, 7, 7, 7, 3, 0, 3, {0, 0}, kBitmaps + 3240, kDiagonal + 1383},  // 0xEE
     {3, 8, 3, 3, 8, 7, 8, 2, 0, 3, {0, 0}, kBitmaps + 3254, kDiagonal + 1390},  // 0xEF
@@ -718,15 +718,15 @@ constexpr tGlyph kGlyphs09_1[] = {
     {7, 9, 2, 7, 11, 10, 11, 2, -3, 6, {0, 0}, kBitmaps + 3734, kDiagonal + 1583},  // 0x8D
     {8, 8, 3, 8, 11, 9, 11, 3, -2, 7, {0, 0}, kBitmaps + 3760, kDiagonal + 1597},  // 0x8E
     {6, 10, 3, 6, 10, 10, 10, 2, -3, 5, {0, 0}, kBitmaps + 3786, kDiagonal + 1610},  // 0x8F
-    {7, 10, 3, 7, 10, 7, 10, 3, 0, 6, {0, 0}, kBitmaps + 3812, kDiagonal + 1623},  // 0x90
+    {7, 10, 3, 7, 10, 7, 10, 3, 0, 5, {0, 0}, kBitmaps + 3812, kDiagonal + 1623},  // 0x90
     {9, 6, 5, 9, 9, 7, 9, 5, 0, 7, {0, 0}, kBitmaps + 3841, kDiagonal + 1632},  // 0x9A
     {8, 6, 5, 8, 9, 7, 9, 4, 0, 7, {0, 0}, kBitmaps + 3865, kDiagonal + 1640},  // 0x9C
-    {5, 8, 3, 5, 8, 9, 8, 4, -2, 4, {0, 0}, kBitmaps + 3886, kDiagonal + 1648},  // 0x9D
-    {7, 8, 3, 7, 10, 7, 10, 3, 0, 6, {0, 0}, kBitmaps + 3905, kDiagonal + 1657},  // 0x9E
+    {5, 8, 3, 5, 8, 9, 8, 4, -2, 5, {0, 0}, kBitmaps + 3886, kDiagonal + 1648},  // 0x9D
+    {7, 8, 3, 7, 10, 7, 10, 3, 0, 5, {0, 0}, kBitmaps + 3905, kDiagonal + 1657},  // 0x9E
     {5, 8, 5, 5, 7, 7, 7, 4, 0, 4, {0, 0}, kBitmaps + 3929, kDiagonal + 1666},  // 0x9F
     {6, 9, 2, 6, 7, 9, 7, 2, -3, 5, {0, 0}, kBitmaps + 3948, kDiagonal + 1673},  // 0xA1
     {6, 10, 3, 6, 9, 10, 9, 3, -1, 5, {0, 0}, kBitmaps + 3972, kDiagonal + 1681},  // 0xA2
-    {4, 10, 3, 4, 7, 9, 7, 3, 0, 4, {0, 0}, kBitmaps + 3998, kDiagonal + 1693},  // 0xA3
+    {4, 10, 3, 4, 7, 9, 7, 3, 0, 3, {0, 0}, kBitmaps + 3998, kDiagonal + 1693},  // 0xA3
     {5, 10, 1, 5, 7, 10, 7, 2, -3, 4, {0, 0}, kBitmaps + 4017, kDiagonal + 1701},  // 0xA5
     {5, 9, 2, 5, 10, 9, 10, 1, -2, 4, {0, 0}, kBitmaps + 4040, kDiagonal + 1710},  // 0xA8
     {6, 8, 3, 6, 8, 8, 8, 3, -2, 5, {0, 0}, kBitmaps + 4061, kDiagonal + 1722},  // 0xAA
@@ -736,8 +736,8 @@ constexpr tGlyph kGlyphs09_1[] = {
     {4, 8, 3, 4, 5, 7, 5, 4, 0, 4, {0, 0}, kBitmaps + 4120, kDiagonal + 1751},  // 0xB4
     {6, 8, 3, 6, 9, 9, 9, 3, -2, 5, {0, 0}, kBitmaps + 4136, kDiagonal + 1756},  // 0xB8
     {5, 6, 5, 5, 6, 7, 6, 5, 0, 4, {0, 0}, kBitmaps + 4157, kDiagonal + 1767},  // 0xBA
-    {3, 10, 3, 3, 8, 9, 8, 3, 1, 3, {0, 0}, kBitmaps + 4173, kDiagonal + 1773},  // 0xBC
-    {5, 8, 3, 5, 8, 9, 8, 3, -2, 4, {0, 0}, kBitmaps + 4190, kDiagonal + 1782},  // 0xBD
+    {3, 10, 3, 3, 8, 9, 8, 3, 1, 2, {0, 0}, kBitmaps + 4173, kDiagonal + 1773},  // 0xBC
+    {5, 8, 3, 5, 8, 9, 8, 3, -2, 5, {0, 0}, kBitmaps + 4190, kDiagonal + 1782},  // 0xBD
     {4, 6, 5, 4, 6, 7, 6, 4, 0, 4, {0, 0}, kBitmaps + 4209, kDiagonal + 1791},  // 0xBE
     {3, 8, 3, 3, 8, 7, 8, 2, 0, 3, {0, 0}, kBitmaps + 4222, kDiagonal + 1797},  // 0xBF
     {7, 8, 3, 7, 9, 9, 9, 4, -1, 6, {0, 0}, kBitmaps + 4236, kDiagonal + 1804},  // 0xC0
@@ -758,13 +758,13 @@ constexpr tGlyph kGlyphs09_1[] = {
     {6, 8, 3, 6, 10, 10, 10, 2, -3, 5, {0, 0}, kBitmaps + 4588, kDiagonal + 1992},  // 0xCF
     {6, 8, 3, 6, 7, 8, 7, 2, -1, 5, {0, 0}, kBitmaps + 4609, kDiagonal + 2005},  // 0xD0
     {6, 8, 3, 6, 8, 8, 8, 3, -2, 5, {0, 0}, kBitmaps + 4630, kDiagonal + 2012},  // 0xD1
-    {7, 8, 3, 7, 8, 8, 8, 3, -2, 6, {0, 0}, kBitmaps + 4651, kDiagonal + 2020},  // 0xD2
+    {7, 8, 3, 7, 8, 8, 8, 3, -2, 5, {0, 0}, kBitmaps + 4651, kDiagonal + 2020},  // 0xD2
     {6, 8, 3, 6, 7, 9, 7, 2, -3, 5, {0, 0}, kBitmaps + 4675, kDiagonal + 2028},  // 0xD3
     {8, 8, 3, 8, 9, 8, 9, 3, -2, 7, {0, 0}, kBitmaps + 4696, kDiagonal + 2036},  // 0xD4
     {7, 8, 3, 7, 10, 11, 10, 3, -3, 6, {0, 0}, kBitmaps + 4722, kDiagonal + 2045},  // 0xD5
     {8, 10, 3, 8, 12, 10, 12, 2, -3, 7, {0, 0}, kBitmaps + 4746, kDiagonal + 2059},  // 0xD6
     {6, 8, 3, 6, 10, 7, 10, 2, -3, 5, {0, 0}, kBitmaps + 4777, kDiagonal + 2074},  // 0xD7
-    {10, 8, 3, 10, 13, 13, 13, 2, -6, 8, {0, 0}, kBitmaps + 4798, kDiagonal + 2083},  // 0xD8
+    {10, 8, 3, 10, 13, 13, 13, 2, -6, 9, {0, 0}, kBitmaps + 4798, kDiagonal + 2083},  // 0xD8
     {12, 10, 3, 12, 15, 13, 15, 2, -6, 9, {0, 0}, kBitmaps + 4829, kDiagonal + 2105},  // 0xD9
     {9, 8, 3, 9, 10, 7, 10, 3, -1, 7, {0, 0}, kBitmaps + 4872, kDiagonal + 2130},  // 0xDA
     {8, 8, 3, 8, 12, 11, 12, 2, -4, 7, {0, 0}, kBitmaps + 4901, kDiagonal + 2139},  // 0xDB
@@ -782,8 +782,8 @@ constexpr tGlyph kGlyphs09_1[] = {
     {5, 6, 5, 5, 6, 6, 6, 5, 1, 4, {0, 0}, kBitmaps + 5152, kDiagonal + 2262},  // 0xE7
     {5, 6, 5, 5, 7, 7, 7, 4, 0, 4, {0, 0}, kBitmaps + 5168, kDiagonal + 2267},  // 0xE8
     {5, 8, 3, 5, 9, 9, 9, 2, -2, 4, {0, 0}, kBitmaps + 5184, kDiagonal + 2274},  // 0xE9
-    {5, 6, 5, 5, 8, 7, 8, 4, 0, 4, {0, 0}, kBitmaps + 5203, kDiagonal + 2285},  // 0xEA
-    {5, 6, 5, 5, 8, 8, 8, 4, -1, 4, {0, 0}, kBitmaps + 5219, kDiagonal + 2292},  // 0xEB
+    {5, 6, 5, 5, 8, 7, 8, 4, 0, 5, {0, 0}, kBitmaps + 5203, kDiagonal + 2285},  // 0xEA
+    {5, 6, 5, 5, 8, 8, 8, 4, -1, 5, {0, 0}, kBitmaps + 5219, kDiagonal + 2292},  // 0xEB
     {6, 6, 5, 6, 8, 8, 8, 4, -1, 5, {0, 0}, kBitmaps + 5235, kDiagonal + 2300},  // 0xEC
     {5, 6, 5, 5, 7, 7, 7, 4, 0, 4, {0, 0}, kBitmaps + 5253, kDiagonal + 2308},  // 0xED
     {6, 6, 5, 6, 6, 7, 6, 5, 0, 5, {0, 0}, kBitmaps + 5269, kDiagonal + 2315},  // 0xEE
@@ -797,8 +797,8 @@ constexpr tGlyph kGlyphs09_1[] = {
     {6, 8, 5, 6, 9, 7, 9, 4, 0, 5, {0, 0}, kBitmaps + 5428, kDiagonal + 2377},  // 0xF6
     {5, 6, 5, 5, 8, 5, 8, 3, 0, 4, {0, 0}, kBitmaps + 5449, kDiagonal + 2385},  // 0xF7
     {9, 6, 5, 9, 10, 10, 10, 4, -3, 7, {0, 0}, kBitmaps + 5465, kDiagonal + 2390},  // 0xF8
-    {10, 8, 5, 10, 11, 10, 11, 4, -3, 8, {0, 0}, kBitmaps + 5489, kDiagonal + 2403},  // 0xF9
-    {7, 6, 5, 7, 8, 6, 8, 4, 1, 6, {0, 0}, kBitmaps + 5520, kDiagonal + 2417},  // 0xFA
+    {10, 8, 5, 10, 11, 10, 11, 4, -3, 7, {0, 0}, kBitmaps + 5489, kDiagonal + 2403},  // 0xF9
+    {7, 6, 5, 7, 8, 6, 8, 4, 1, 5, {0, 0}, kBitmaps + 5520, kDiagonal + 2417},  // 0xFA
     {7, 6, 5, 7, 9, 9, 9, 4, -2, 6, {0, 0}, kBitmaps + 5540, kDiagonal + 2423},  // 0xFB
     {5, 6, 5, 5, 6, 5, 6, 4, 2, 4, {0, 0}, kBitmaps + 5560, kDiagonal + 2434},  // 0xFC
     {4, 6, 5, 4, 7, 6, 7, 3, 1, 4, {0, 0}, kBitmaps + 5576, kDiagonal + 2438},  // 0xFD

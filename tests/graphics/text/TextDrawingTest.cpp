@@ -495,7 +495,7 @@ TEST_F(TextDrawingTest, ANumbersPointKeepsItsPixelsBetweenTheDigitsAtEveryAngle)
         mContext.SelectFont(font);
         for (const std::string number : {"1.5", "0.5"}) {
             const std::string first = number.substr(0, 2), last = number.substr(2);
-            for (int angle = 0; angle < 360; angle += 5) {
+            for (int angle = 0; angle < 360; ++angle) {
                 const std::string at =
                     "font " + std::to_string(font) + " " + number + " at " + std::to_string(angle);
                 const tPixels digit = ink(number.substr(0, 1), kLevel, angle);
@@ -518,6 +518,40 @@ TEST_F(TextDrawingTest, ANumbersPointKeepsItsPixelsBetweenTheDigitsAtEveryAngle)
                 EXPECT_LT(along(point), along(second)) << at;
                 EXPECT_EQ(ink(number, kLabel, angle).size(), whole.size()) << at;
             }
+        }
+    }
+}
+
+// A centred text of turned glyphs is moved back along its baseline by half the width the unit
+// measures for it, each glyph's diagonal advance and twice the diagonal spacing, not by half of
+// its drawn length: its ink lies that far before the ink of the same text begun at the point.
+// (The text begun at the point is drawn 16 pixels before it on both axes, to stay within the
+// surface.)
+TEST_F(TextDrawingTest, ACentredTextOfTurnedGlyphsIsPlacedByItsDiagonalAdvances) {
+    const tString text("1.5 mph");
+    for (int32_t font : {2, 9}) {
+        mContext.SelectFont(font);
+        const tFont& f = *FontAt(font);
+        int32_t width = 0;
+        for (int32_t k = 0; k < text.Length(); ++k)
+            width += DrawnGlyph(f, text.At(k))->diagonalAdvance + 2 * f.diagonalSpacing;
+        for (int angle : {30, 45, 60, 300, 315, 330}) {
+            const double c = std::cos(angle * M_PI / 180), s = std::sin(angle * M_PI / 180);
+            const auto along = [&](int x, int y, int32_t flags) {
+                Clear();
+                mContext.DrawText(x, y, text, flags, angle);
+                double sum = 0;
+                int n = 0;
+                for (int py = 0; py < kSide; ++py)
+                    for (int px = 0; px < kSide; ++px)
+                        if (Pixel(px, py) == 0) sum += (px - x) * c - (py - y) * s, ++n;
+                return sum / std::max(n, 1);
+            };
+            const int before = angle < 180 ? 16 : -16;
+            EXPECT_NEAR(along(kSide / 2 - 16, kSide / 2 + before, 0) -
+                            along(kSide / 2, kSide / 2, kTextCentreX),
+                        width / 2.0, 1.0)
+                << "font " << font << " at " << angle;
         }
     }
 }
