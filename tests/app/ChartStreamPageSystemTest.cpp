@@ -5,39 +5,24 @@
 // slack-water line in the ebb colour exactly where the day's own events say the stream ebbs
 // (from a slack before ebb to the next slack before flood) and above it in the flood colour
 // elsewhere.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ChartStationScenario.h"
 #include "FrameDriver.h"
 #include "base/settings/BaseSettings.h"
-#include "charts/host/ChartMapChoice.h"
 #include "charts/host/draw/ChartMercator.h"
 #include "charts/stations/FourConstituentFixture.h"
-#include "events/generator/EventGeneratorClient.h"
-#include "events/generator/EventGeneratorSettings.h"
 #include "events/navigation/NavigationMonitor.h"
-#include "gps/server/GpsSettings.h"
 #include "graphics/engine/Graphics.h"
 #include "host/LcdDisplay.h"
-#include "map/client/MapDatabaseClient.h"
 #include "map/search/MapItem.h"
-#include "map/settings/MapDataChoice.h"
-#include "map/settings/MapSettingsRecords.h"
 #include "plotter/pages/MapPage.h"
-#include "plotter/view/MapViewState.h"
-#include "support/charts/ChartFileWriter.h"
-#include "support/charts/ChartSectionWriter.h"
 #include "tides/pages/CurrentPage.h"
-#include "windows/groups/GroupManagerClient.h"
 
 namespace {
 
@@ -53,11 +38,11 @@ enum : int {
 };
 
 constexpr char kChartName[] = "Stream.001";
-// The stream station 1 degree north and east (chart Mercator metres), its standard port and
-// the secondary port of the fixture 5 km off it.
-constexpr int32_t kStationX = 111325;
-constexpr int32_t kStationY = 111337;
+using chart_station::kStationX;
+using chart_station::kStationY;
 
+// The stream station at the station's point, its standard port and the secondary port of the
+// fixture 5 km off it.
 std::vector<uint8_t> StreamChart() {
     tStationDbSpec db = fourtest::FourDb();
     db.stations.resize(fourtest::kStream);
@@ -67,53 +52,20 @@ std::vector<uint8_t> StreamChart() {
     }
     db.stations[fourtest::kStream - 1].x = kStationX;
     db.stations[fourtest::kStream - 1].y = kStationY;
-    tPlainCellSpec cell;
-    cell.xMin = kStationX - 10000;
-    cell.xMax = kStationX + 10000;
-    cell.yMin = kStationY - 10000;
-    cell.yMax = kStationY + 10000;
-    cell.scaleUnit = 1024;
-    cell.data = PlainCellData({{4, PointSection({250, 250})}});
-    tPlainChartSpec chart;
-    chart.cells = {cell};
-    return WriteStationCartridge(db, chart);
+    return chart_station::ChartAround(db, kStationX, kStationY);
 }
 
-// The chart for map window 0 at 3 km across, speeds in knots, the simulator standing on the
-// station. Trail recording is off: the cursor's queries ask for a trail before the chart's
-// objects, and the trail recorded where the unit stands would answer instead of the station.
-std::atomic<bool> gStanding{false};
+// Speeds in knots, so that the bars are the speeds in 1/256 knot as the page counts them.
+std::atomic<bool> gKnots{false};
 
-void _StandOnTheStation(int32_t) {
-    tEventGeneratorClient events;
-    tTrailOptions trails;
-    events.LoadTrailOptions(&trails);
-    trails.recordingOn = false;
-    events.SaveTrailOptions(trails);
+void _SpeedsInKnots(int32_t) {
     const tMailboxAddress client = kNoMailbox;
     int32_t units[kUnitChoices] = {};
     LoadUnitsSettings(&client, units);
     units[0] = 1;
     SaveUnitsSettings(&client, units);
-    tMapViewState state;
-    LoadMapViewState(nullptr, 0, &state);
-    state.range = 3000.0;
-    SaveMapViewState(nullptr, 0, state, false);
-    tMapDataChoice choice;
-    LoadMapDataChoice(nullptr, 0, &choice);
-    choice.mapKind = kMapKindVectorCharts;
-    choice.chartName = tString(kChartName);
-    SaveMapDataChoice(nullptr, 0, choice);
-    tMapDatabaseClient().PostRescanMaps();
-    tGroupManagerClient().PostRefreshDisplay();
-    tGpsSimulatorSettings simulator;
-    const tPosition station(MapMercatorFromChart({kStationX, kStationY}));
-    simulator.mLatitude = station.mLatitude;
-    simulator.mLongitude = station.mLongitude;
-    simulator.mSpeed = 0.0;
-    simulator.mOn = true;
-    gStanding.store(true);
-    KeepSimulatorOn(simulator);
+    gKnots.store(true);
+    ParkTask();
 }
 
 // Whether the map image shown is centred on the station (the fix is there), and whether the
@@ -179,8 +131,9 @@ tPageView _PageView() {
 void _Run() {
     WaitForFirstFrame();
     StartProbe();
-    RunAsTask(_StandOnTheStation, "StandOnTheStation");
-    if (!WaitFor([] { return gStanding.load(); })) _exit(kNoAnswer);
+    RunAsTask(_SpeedsInKnots, "SpeedsInKnots");
+    if (!WaitFor([] { return gKnots.load(); })) _exit(kNoAnswer);
+    chart_station::Stand(kChartName, kStationX, kStationY, kNoAnswer);
     ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     if (!WaitFor([] { return _StationView().centred; })) _exit(kNoStation);
     Keys("D");
@@ -239,19 +192,5 @@ void _Run() {
 }  // namespace
 
 TEST(ChartStreamPageSystem, ATidalStreamsGraphDrawsItsEbbsBelowTheSlackLine) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
-    const std::string folder = "/tmp/chart_stream_page_" + std::to_string(parent);
-    const std::string exe = folder + "/WayfellTrek60";
-    if (!testing::internal::InDeathTestChild()) {
-        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        const std::string charts = ScenarioMapsFolder(exe) + "/SeaChart/Charts";
-        std::filesystem::create_directories(charts);
-        const std::vector<uint8_t> bytes = StreamChart();
-        std::ofstream(charts + "/" + kChartName, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-    EXPECT_EXIT(RunEmulator(exe, _Run), testing::ExitedWithCode(0), "");
-    std::filesystem::remove_all(folder);
+    chart_station::ExpectRunOnChart("chart_stream_page", kChartName, StreamChart(), _Run);
 }

@@ -147,17 +147,6 @@ TEST_F(StreamTables, ADegenerateTableKeepsItsFloodSide) {
     EXPECT_GT(n, 0);
 }
 
-// Seconds since 2000 of a DDMMYY date at 00:00 (host zone 0).
-int32_t _Day(int32_t ddmmyy) {
-    tEngineDate d;
-    d.mYear = 100 + ddmmyy % 100;
-    d.mMonth = ddmmyy / 100 % 100 - 1;
-    d.mDay = ddmmyy / 10000;
-    int32_t seconds = 0;
-    EngMakeTime(d, &seconds);
-    return seconds - 946684800;
-}
-
 // The day's curve as the reply carries it: a sample ebbs (kind 1, speed below 0) from a slack
 // before ebb of the day's own events to the next slack before flood and floods (kind 2, speed
 // above 0) elsewhere, so that the curve crosses the slack line at the slack times the day lists.
@@ -173,7 +162,7 @@ TEST_F(StreamTables, TheDaysSamplesEbbFromASlackBeforeEbbToTheNextSlackBeforeFlo
         bool beginsInAnEbb;
     } days[] = {{150320, 87, true}, {190320, 179, false}};
     for (const auto& day : days) {
-        const int32_t start = _Day(day.date);
+        const int32_t start = stationtest::SecondsOfDate(day.date);
         tCurrentPrediction c;
         ASSERT_EQ(ChartCurrentDay(db, kStream, start, day.samples, &c), kChartSuccess);
         ASSERT_EQ(c.mSampleCount, day.samples);
@@ -212,7 +201,8 @@ TEST_F(StreamTables, ADegenerateTablesDayFloodsThroughout) {
     ASSERT_EQ(Open(spec, db), kChartSuccess);
     StationDbSetHostZone(db, 0);
     tCurrentPrediction c;
-    ASSERT_EQ(ChartCurrentDay(db, kStream, _Day(150320), 87, &c), kChartSuccess);
+    ASSERT_EQ(ChartCurrentDay(db, kStream, stationtest::SecondsOfDate(150320), 87, &c),
+              kChartSuccess);
     ASSERT_GT(c.mEventCount, 0);
     for (int32_t i = 0; i < c.mEventCount; ++i)
         EXPECT_TRUE(c.mEvents[i].mKind == tCurrentEvent::kSlackBeforeFlood ||
