@@ -330,10 +330,24 @@ def build_font(slot):
             if dspacing and ch.strip():
                 g.diagonal = diagonal_glyph(r, ch, g.advance, baseline)
             elif dspacing:
-                g.diagonal = (int(round(g.advance / math.sqrt(2))), 0, 0, [])
+                g.diagonal = (diagonal_advance(g.advance), 0, 0, [])
             glyphs[code] = g
         sets.append(glyphs)
     return r, sets
+
+
+def diagonal_advance(advance, reach=0.0):
+    """The turned glyph's advance along x. Text drawing steps round(advance x 1.4142) pixels
+    along the baseline, and the next glyph's ink begins there (after the spacing). The step is
+    the smallest that is not shorter than the upright advance and that passes the turned ink's
+    reach along the baseline (pixel centres, from the pen) by half a pixel: the nearest whole
+    advance fell a pixel short for some widths (2, 9, 12, ...), and a round glyph turned by
+    FreeType may reach past its upright width; the next glyph then joined it (the point of
+    "1.5" or "0.5" read as part of a digit)."""
+    d = int(round(advance / math.sqrt(2)))
+    while round(d * 1.4142) < max(advance, reach + 0.5):
+        d += 1
+    return d
 
 
 def diagonal_glyph(r, ch, advance, baseline):
@@ -348,7 +362,10 @@ def diagonal_glyph(r, ch, advance, baseline):
     oy = up_left * c + baseline * c
     dx = int(round(ox + left))
     dy = int(round(oy + row))
-    return (int(round(advance / math.sqrt(2))), dx, dy, rows)
+    # Along the 45-degree baseline, up and to the right on the screen.
+    reach = max((dx + x - dy - y) * c for y, cells in enumerate(rows) for x, b in enumerate(cells)
+                if b)
+    return (diagonal_advance(advance, reach), dx, dy, rows)
 
 
 # ---- C++ output -------------------------------------------------------------------------------
@@ -574,7 +591,7 @@ def _draw_diagonal(img, x, y, text, sets, dspacing, colour):
                         _put(img, (ox + dx + col, oy + dy + r), colour)
             step = round(dadv * 1.4142)
         else:
-            step = round(g.advance / math.sqrt(2) * 1.4142)
+            step = round(diagonal_advance(g.advance) * 1.4142)
         px += step * c
         py -= step * c
 

@@ -3,39 +3,23 @@
 // and the cursor raised one pixel beside it. The station's object query finds it, and the map
 // page highlights it as the chart side's marked item: the tide box with the station's present
 // height beside the station, which the chart alone does not show at this scale.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "ChartStationScenario.h"
 #include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "FrameText.h"
 #include "base/text/Char16.h"
-#include "charts/host/ChartMapChoice.h"
 #include "charts/host/draw/ChartMercator.h"
 #include "charts/stations/FourConstituentFixture.h"
-#include "events/generator/EventGeneratorClient.h"
-#include "events/generator/EventGeneratorSettings.h"
-#include "gps/server/GpsSettings.h"
 #include "kernel/memory/HandlePool.h"
-#include "map/client/MapDatabaseClient.h"
 #include "map/draw/ValueLabels.h"
 #include "map/search/MapItem.h"
 #include "map/search/ScreenItem.h"
-#include "map/settings/MapDataChoice.h"
-#include "map/settings/MapSettingsRecords.h"
 #include "plotter/pages/MapPage.h"
-#include "plotter/view/MapViewState.h"
-#include "support/charts/ChartFileWriter.h"
-#include "support/charts/ChartSectionWriter.h"
-#include "windows/groups/GroupManagerClient.h"
 
 namespace {
 
@@ -49,60 +33,17 @@ enum : int {
 };
 
 constexpr char kChartName[] = "Station.001";
-// The station 1 degree north and east (chart Mercator metres; a simulator position of exactly
-// 0, 0 is no position).
-constexpr int32_t kStationX = 111325;
-constexpr int32_t kStationY = 111337;
+using chart_station::kStationX;
+using chart_station::kStationY;
 
-// One cell of 20 km around the station; the station database holds the standard port of the
-// four-constituent fixture there.
+// The station database holds the standard port of the four-constituent fixture at the
+// station.
 std::vector<uint8_t> StationChart() {
     tStationDbSpec db = fourtest::FourDb();
     db.stations.resize(1);
     db.stations[0].x = kStationX;
     db.stations[0].y = kStationY;
-    tPlainCellSpec cell;
-    cell.xMin = kStationX - 10000;
-    cell.xMax = kStationX + 10000;
-    cell.yMin = kStationY - 10000;
-    cell.yMax = kStationY + 10000;
-    cell.scaleUnit = 1024;
-    cell.data = PlainCellData({{4, PointSection({250, 250})}});
-    tPlainChartSpec chart;
-    chart.cells = {cell};
-    return WriteStationCartridge(db, chart);
-}
-
-// The chart for map window 0 at 3 km across, the simulator standing on the station. Trail
-// recording is off: the cursor's queries ask for a trail before the chart's objects, and the
-// trail recorded where the unit stands would answer instead of the station.
-std::atomic<bool> gStanding{false};
-
-void _StandOnTheStation(int32_t) {
-    tEventGeneratorClient events;
-    tTrailOptions trails;
-    events.LoadTrailOptions(&trails);
-    trails.recordingOn = false;
-    events.SaveTrailOptions(trails);
-    tMapViewState state;
-    LoadMapViewState(nullptr, 0, &state);
-    state.range = 3000.0;
-    SaveMapViewState(nullptr, 0, state, false);
-    tMapDataChoice choice;
-    LoadMapDataChoice(nullptr, 0, &choice);
-    choice.mapKind = kMapKindVectorCharts;
-    choice.chartName = tString(kChartName);
-    SaveMapDataChoice(nullptr, 0, choice);
-    tMapDatabaseClient().PostRescanMaps();
-    tGroupManagerClient().PostRefreshDisplay();
-    tGpsSimulatorSettings simulator;
-    const tPosition station(MapMercatorFromChart({kStationX, kStationY}));
-    simulator.mLatitude = station.mLatitude;
-    simulator.mLongitude = station.mLongitude;
-    simulator.mSpeed = 0.0;
-    simulator.mOn = true;
-    gStanding.store(true);
-    KeepSimulatorOn(simulator);
+    return chart_station::ChartAround(db, kStationX, kStationY);
 }
 
 // Where the station stands on the LCD: its point on the view of the image shown, less the
@@ -175,8 +116,7 @@ tStationView _StationView() {
 void _Run() {
     WaitForFirstFrame();
     StartProbe();
-    RunAsTask(_StandOnTheStation, "StandOnTheStation");
-    if (!WaitFor([] { return gStanding.load(); })) _exit(kNoAnswer);
+    chart_station::Stand(kChartName, kStationX, kStationY, kNoAnswer);
     ToScreen(tMapPage::kWindow0Key, kNoMapScreen);
     // The map follows the simulated fix onto the station before the cursor comes up there.
     if (!WaitFor([] { return _StationView().centred; })) _Fail(kNoStation, "not centred");
@@ -199,19 +139,5 @@ void _Run() {
 }  // namespace
 
 TEST(ChartStationHighlightSystem, AChartTideStationUnderTheCursorShowsItsHeight) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
-    const std::string folder = "/tmp/chart_station_" + std::to_string(parent);
-    const std::string exe = folder + "/WayfellTrek60";
-    if (!testing::internal::InDeathTestChild()) {
-        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        const std::string charts = ScenarioMapsFolder(exe) + "/SeaChart/Charts";
-        std::filesystem::create_directories(charts);
-        const std::vector<uint8_t> bytes = StationChart();
-        std::ofstream(charts + "/" + kChartName, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-    EXPECT_EXIT(RunEmulator(exe, _Run), testing::ExitedWithCode(0), "");
-    std::filesystem::remove_all(folder);
+    chart_station::ExpectRunOnChart("chart_station", kChartName, StationChart(), _Run);
 }

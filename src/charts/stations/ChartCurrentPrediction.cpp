@@ -360,8 +360,7 @@ tChartStatus ChartCurrentNow(tChartStationDb& db, int32_t station, int32_t date,
     tPredictionStart start;
     tChartStatus status = _Start(db, station, date, time, true, start);
     if (status != kChartSuccess) return status;
-    if (IsStreamTable(start.mFlags))
-        return StreamTableSeries(db, start, time, 1, 1, event, kCurrentStreamTable);
+    if (IsStreamTable(start.mFlags)) return StreamTableNow(db, start, time, event);
     auto work = std::make_unique<tCurrentWork>();
     if ((status = _LoadConstants(db, *work, start)) != kChartSuccess) return status;
     tStreamSample sample;
@@ -379,12 +378,9 @@ tChartStatus ChartCurrentSeries(tChartStationDb& db, int32_t station, int32_t da
     tChartStatus status = _Start(db, station, date, time, true, start);
     if (status != kChartSuccess) return status;
     const int64_t count = std::min<int64_t>(int64_t{hours} * 20 / step, max);
-    // A table's samples carry no flood or ebb sense; they are given as flood samples, since
-    // the table's own state (6) would leave the day's curve empty.
     if (IsStreamTable(start.mFlags))
-        return StreamTableSeries(db, start, time,
-                                 static_cast<int32_t>(std::max<int64_t>(count, 0)), step, records,
-                                 kCurrentFlooding);
+        return StreamTableSeries(db, start, time, static_cast<int32_t>(std::max<int64_t>(count, 0)),
+                                 step, records);
     auto work = std::make_unique<tCurrentWork>();
     if ((status = _LoadConstants(db, *work, start)) != kChartSuccess) return status;
     const int32_t first = HhmmssToSeconds(time);

@@ -151,18 +151,38 @@ tChartStatus FourTideEvents(const tChartStationDb& db, const tPredictionStart& s
     return kChartSuccess;
 }
 
-tChartStatus StreamTableSeries(const tChartStationDb& db, const tPredictionStart& start,
-                               int32_t time, int32_t count, int32_t step,
-                               tEngineCurrentEvent* records, uint8_t state) {
+tChartStatus StreamTableNow(const tChartStationDb& db, const tPredictionStart& start, int32_t time,
+                            tEngineCurrentEvent* event) {
     auto work = std::make_unique<tStreamWork>();
     tChartStatus status = _LoadStream(db, start, *work);
     if (status != kChartSuccess) return status;
+    const int32_t seconds = HhmmssToSeconds(time);
+    status = StreamNow(*work, static_cast<double>(start.mDayStart + seconds), event,
+                       kCurrentStreamTable);
+    if (status != kChartSuccess) return status;
+    event->mTime = SecondsToHhmmss(seconds);
+    event->mDirection = ApplyDirectionOffset(db, event->mDirection);
+    return kChartSuccess;
+}
+
+tChartStatus StreamTableSeries(const tChartStationDb& db, const tPredictionStart& start,
+                               int32_t time, int32_t count, int32_t step,
+                               tEngineCurrentEvent* records) {
+    auto work = std::make_unique<tStreamWork>();
+    tChartStatus status = _LoadStream(db, start, *work);
+    if (status != kChartSuccess) return status;
+    // The table's rates carry no flood or ebb sense: a sample ebbs from a slack before ebb of
+    // the table's own events to the next slack before flood, so that the day's curve crosses
+    // the slack line at the slack times the day lists.
+    const std::vector<tStreamSlack> slacks =
+        StreamSlacks(*work, static_cast<double>(start.mDayStart));
     const int32_t first = HhmmssToSeconds(time);
     for (int32_t i = 0; i < count; ++i) {
         const int64_t offset = int64_t{i} * step * kSeriesStepSeconds;
+        const double utc = static_cast<double>(start.mDayStart + first + offset);
         tEngineCurrentEvent& record = records[i];
-        status = StreamNow(*work, static_cast<double>(start.mDayStart + first + offset), &record,
-                           state);
+        status = StreamNow(*work, utc, &record,
+                           StreamEbbs(slacks, utc) ? kCurrentEbbing : kCurrentFlooding);
         if (status != kChartSuccess) return status;
         record.mTime = SecondsToHhmmss(static_cast<int32_t>(first + offset));
         record.mDirection = ApplyDirectionOffset(db, record.mDirection);

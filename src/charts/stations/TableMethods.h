@@ -16,8 +16,13 @@ tChartStatus FourTideSeries(const tChartStationDb& db, const tPredictionStart& s
                             tEngineTideEvent* samples);
 tChartStatus FourTideEvents(const tChartStationDb& db, const tPredictionStart& start,
                             tEngineTideEvent events[kTideEventsPerDay]);
+// The present stream at time, in the table's own state (kCurrentStreamTable).
+tChartStatus StreamTableNow(const tChartStationDb& db, const tPredictionStart& start, int32_t time,
+                            tEngineCurrentEvent* event);
+// count samples from time, one every step x 180 seconds, flooding or ebbing by the slacks of
+// the table's events.
 tChartStatus StreamTableSeries(const tChartStationDb& db, const tPredictionStart& start,
                                int32_t time, int32_t count, int32_t step,
-                               tEngineCurrentEvent* records, uint8_t state);
+                               tEngineCurrentEvent* records);
 tChartStatus StreamTableEvents(const tChartStationDb& db, const tPredictionStart& start,
                                tEngineCurrentEvent events[kCurrentEventsPerDay]);

@@ -202,3 +202,29 @@ tChartStatus StreamEvents(tStreamWork& work, double dayStart,
     }
     return degenerate ? kStationDegenerateStream : kChartSuccess;
 }
+
+std::vector<tStreamSlack> StreamSlacks(tStreamWork& work, double dayStart) {
+    std::vector<tStreamSlack> slacks;
+    for (int32_t d = -1; d <= 1; ++d) {
+        const double start = dayStart + d * kDay;
+        tEngineCurrentEvent events[kCurrentEventsPerDay];
+        const tChartStatus status = StreamEvents(work, start, events);
+        if (status != kChartSuccess && status != kStationDegenerateStream) continue;
+        for (const tEngineCurrentEvent& event : events) {
+            if (event.mState != kCurrentSlackBeforeFlood && event.mState != kCurrentSlackBeforeEbb)
+                continue;
+            slacks.push_back(
+                {start + HhmmssToSeconds(event.mTime), event.mState == kCurrentSlackBeforeEbb});
+        }
+    }
+    return slacks;
+}
+
+bool StreamEbbs(const std::vector<tStreamSlack>& slacks, double utc) {
+    bool ebbs = false;
+    for (const tStreamSlack& slack : slacks) {
+        if (slack.mTime > utc) break;
+        ebbs = slack.mEbbBegins;
+    }
+    return ebbs;
+}

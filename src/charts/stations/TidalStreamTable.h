@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "charts/stations/FourConstituentTide.h"
 
@@ -44,3 +45,17 @@ tChartStatus StreamNow(tStreamWork& work, double utc, tEngineCurrentEvent* event
 // to dayStart; 0x1001001f for a degenerate table (the flood-side events still listed).
 tChartStatus StreamEvents(tStreamWork& work, double dayStart,
                           tEngineCurrentEvent events[kCurrentEventsPerDay]);
+
+// A slack of the table's events: its time (UTC seconds) and whether the ebb begins there (a
+// slack before ebb) or the flood (a slack before flood).
+struct tStreamSlack {
+    double mTime = 0;
+    bool mEbbBegins = false;
+};
+
+// The slacks of the day's events of the date before dayStart's, of its own and of the next,
+// in time order; a date whose events cannot be found adds none.
+std::vector<tStreamSlack> StreamSlacks(tStreamWork& work, double dayStart);
+// Whether the stream ebbs at utc: the last slack at or before it begins the ebb. Without a
+// slack before it, or with slacks before flood only (a degenerate table), it floods.
+bool StreamEbbs(const std::vector<tStreamSlack>& slacks, double utc);

@@ -405,20 +405,20 @@ constexpr uint8_t kDiagonal[] = {
 constexpr tGlyph kGlyphs0[] = {
     {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {0, 0}, nullptr, nullptr},
     {3, 0, 0, 3, 0, 0, 0, 0, 0, 2, {0, 0}, kBitmaps + 0, nullptr},  // 0x20
-    {1, 7, 2, 1, 6, 6, 6, 2, 0, 1, {0, 0}, kBitmaps + 0, kDiagonal + 0},  // 0x21
-    {2, 2, 2, 2, 3, 3, 3, 2, 0, 1, {0, 0}, kBitmaps + 8, kDiagonal + 5},  // 0x22
+    {1, 7, 2, 1, 6, 6, 6, 2, 0, 2, {0, 0}, kBitmaps + 0, kDiagonal + 0},  // 0x21
+    {2, 2, 2, 2, 3, 3, 3, 2, 0, 2, {0, 0}, kBitmaps + 8, kDiagonal + 5},  // 0x22
     {6, 7, 2, 6, 6, 8, 6, 3, -2, 4, {0, 0}, kBitmaps + 14, kDiagonal + 7},  // 0x23
-    {4, 7, 2, 4, 6, 6, 6, 3, 0, 3, {0, 0}, kBitmaps + 34, kDiagonal + 13},  // 0x24
-    {8, 7, 2, 8, 9, 9, 9, 2, -4, 6, {0, 0}, kBitmaps + 49, kDiagonal + 18},  // 0x25
-    {5, 7, 2, 5, 9, 7, 9, 2, -1, 4, {0, 0}, kBitmaps + 73, kDiagonal + 29},  // 0x26
-    {1, 2, 2, 1, 2, 2, 2, 2, 1, 1, {0, 0}, kBitmaps + 91, kDiagonal + 37},  // 0x27
-    {2, 9, 1, 2, 6, 6, 6, 2, 0, 1, {0, 0}, kBitmaps + 96, kDiagonal + 38},  // 0x28
-    {2, 8, 2, 2, 6, 6, 6, 2, 1, 1, {0, 0}, kBitmaps + 109, kDiagonal + 43},  // 0x29
-    {4, 4, 2, 4, 4, 4, 4, 2, -1, 3, {0, 0}, kBitmaps + 120, kDiagonal + 48},  // 0x2A
-    {6, 6, 3, 6, 5, 5, 5, 4, 0, 4, {0, 0}, kBitmaps + 130, kDiagonal + 50},  // 0x2B
-    {1, 2, 8, 1, 2, 2, 2, 6, 5, 1, {0, 0}, kBitmaps + 148, kDiagonal + 54},  // 0x2C
+    {4, 7, 2, 4, 6, 6, 6, 3, 0, 4, {0, 0}, kBitmaps + 34, kDiagonal + 13},  // 0x24
+    {8, 7, 2, 8, 9, 9, 9, 2, -4, 7, {0, 0}, kBitmaps + 49, kDiagonal + 18},  // 0x25
+    {5, 7, 2, 5, 9, 7, 9, 2, -1, 5, {0, 0}, kBitmaps + 73, kDiagonal + 29},  // 0x26
+    {1, 2, 2, 1, 2, 2, 2, 2, 1, 2, {0, 0}, kBitmaps + 91, kDiagonal + 37},  // 0x27
+    {2, 9, 1, 2, 6, 6, 6, 2, 0, 2, {0, 0}, kBitmaps + 96, kDiagonal + 38},  // 0x28
+    {2, 8, 2, 2, 6, 6, 6, 2, 1, 2, {0, 0}, kBitmaps + 109, kDiagonal + 43},  // 0x29
+    {4, 4, 2, 4, 4, 4, 4, 2, -1, 4, {0, 0}, kBitmaps + 120, kDiagonal + 48},  // 0x2A
+    {6, 6, 3, 6, 5, 5, 5, 4, 0, 5, {0, 0}, kBitmaps + 130, kDiagonal + 50},  // 0x2B
+    {1, 2, 8, 1, 2, 2, 2, 6, 5, 2, {0, 0}, kBitmaps + 148, kDiagonal + 54},  // 0x2C
     {3, 1, 6, 3, 2, 2, 2, 4, 2, 2, {0, 0}, kBitmaps + 153, kDiagonal + 55},  // 0x2D
-    {1, 1, 8, 1, 1, 1, 1, 6, 5, 1, {0, 0}, kBitmaps + 159, kDiagonal + 56},  // 0x2E
+    {1, 1, 8, 1, 1, 1, 1, 6, 5, 2, {0, 0}, kBitmaps + 159, kDiagonal + 56},  // 0x2E
     {3, 8, 2, 3, 4, 6, 4, 3, 0, 2, {0, 0}, kBitmaps + 164, kDiagonal + 57},  // 0x2F
     {5, 7, 2, 5, 7, 7, 7, 2, -1, 4, {0, 0}, kBitmaps + 178, kDiagonal + 60},  // 0x30
     {5, 7, 2, 5, 7, 6, 7, 2, 0, 4, {0, 0}, kBitmaps + 196, kDiagonal + 67},  // 0x31
@@ -430,131 +430,131 @@ constexpr tGlyph kGlyphs0[] = {
     {5, 7, 2, 5, 6, 8, 6, 2, -2, 4, {0, 0}, kBitmaps + 304, kDiagonal + 106},  // 0x37
     {5, 7, 2, 5, 7, 7, 7, 2, -1, 4, {0, 0}, kBitmaps + 322, kDiagonal + 112},  // 0x38
     {5, 7, 2, 5, 6, 7, 6, 2, -1, 4, {0, 0}, kBitmaps + 340, kDiagonal + 119},  // 0x39
-    {1, 5, 4, 1, 4, 4, 4, 3, 2, 1, {0, 0}, kBitmaps + 358, kDiagonal + 125},  // 0x3A
-    {1, 6, 4, 1, 5, 5, 5, 3, 2, 1, {0, 0}, kBitmaps + 365, kDiagonal + 127},  // 0x3B
-    {6, 6, 3, 6, 6, 6, 6, 4, -2, 4, {0, 0}, kBitmaps + 373, kDiagonal + 131},  // 0x3C
-    {6, 3, 4, 6, 5, 6, 5, 4, -1, 4, {0, 0}, kBitmaps + 391, kDiagonal + 136},  // 0x3D
-    {6, 5, 3, 6, 6, 6, 6, 3, 0, 4, {0, 0}, kBitmaps + 403, kDiagonal + 140},  // 0x3E
-    {3, 7, 2, 3, 6, 6, 6, 2, 0, 2, {0, 0}, kBitmaps + 419, kDiagonal + 145},  // 0x3F
-    {7, 9, 2, 7, 8, 8, 8, 3, -2, 5, {0, 0}, kBitmaps + 432, kDiagonal + 150},  // 0x40
-    {6, 7, 2, 6, 7, 8, 7, 3, -2, 4, {0, 0}, kBitmaps + 458, kDiagonal + 158},  // 0x41
-    {4, 7, 2, 4, 7, 7, 7, 2, -1, 3, {0, 0}, kBitmaps + 478, kDiagonal + 165},  // 0x42
+    {1, 5, 4, 1, 4, 4, 4, 3, 2, 2, {0, 0}, kBitmaps + 358, kDiagonal + 125},  // 0x3A
+    {1, 6, 4, 1, 5, 5, 5, 3, 2, 2, {0, 0}, kBitmaps + 365, kDiagonal + 127},  // 0x3B
+    {6, 6, 3, 6, 6, 6, 6, 4, -2, 5, {0, 0}, kBitmaps + 373, kDiagonal + 131},  // 0x3C
+    {6, 3, 4, 6, 5, 6, 5, 4, -1, 5, {0, 0}, kBitmaps + 391, kDiagonal + 136},  // 0x3D
+    {6, 5, 3, 6, 6, 6, 6, 3, 0, 5, {0, 0}, kBitmaps + 403, kDiagonal + 140},  // 0x3E
+    {3, 7, 2, 3, 6, 6, 6, 2, 0, 3, {0, 0}, kBitmaps + 419, kDiagonal + 145},  // 0x3F
+    {7, 9, 2, 7, 8, 8, 8, 3, -2, 6, {0, 0}, kBitmaps + 432, kDiagonal + 150},  // 0x40
+    {6, 7, 2, 6, 7, 8, 7, 3, -2, 5, {0, 0}, kBitmaps + 458, kDiagonal + 158},  // 0x41
+    {4, 7, 2, 4, 7, 7, 7, 2, -1, 4, {0, 0}, kBitmaps + 478, kDiagonal + 165},  // 0x42
     {5, 7, 2, 5, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 493, kDiagonal + 172},  // 0x43
     {5, 7, 2, 5, 7, 7, 7, 2, -1, 4, {0, 0}, kBitmaps + 511, kDiagonal + 180},  // 0x44
-    {4, 7, 2, 4, 8, 8, 8, 2, -2, 3, {0, 0}, kBitmaps + 529, kDiagonal + 187},  // 0x45
-    {4, 7, 2, 4, 5, 7, 5, 2, -1, 3, {0, 0}, kBitmaps + 544, kDiagonal + 195},  // 0x46
+    {4, 7, 2, 4, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 529, kDiagonal + 187},  // 0x45
+    {4, 7, 2, 4, 5, 7, 5, 2, -1, 4, {0, 0}, kBitmaps + 544, kDiagonal + 195},  // 0x46
     {5, 7, 2, 5, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 559, kDiagonal + 200},  // 0x47
     {5, 7, 2, 5, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 577, kDiagonal + 208},  // 0x48
-    {1, 7, 2, 1, 5, 5, 5, 2, 1, 1, {0, 0}, kBitmaps + 595, kDiagonal + 216},  // 0x49
-    {2, 9, 2, 2, 6, 7, 6, 2, 0, 1, {0, 0}, kBitmaps + 603, kDiagonal + 220},  // 0x4A
+    {1, 7, 2, 1, 5, 5, 5, 2, 1, 2, {0, 0}, kBitmaps + 595, kDiagonal + 216},  // 0x49
+    {2, 9, 2, 2, 6, 7, 6, 2, 0, 2, {0, 0}, kBitmaps + 603, kDiagonal + 220},  // 0x4A
     {5, 7, 2, 5, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 616, kDiagonal + 226},  // 0x4B
-    {4, 7, 2, 4, 8, 5, 8, 2, 1, 3, {0, 0}, kBitmaps + 634, kDiagonal + 234},  // 0x4C
-    {6, 7, 2, 6, 9, 9, 9, 2, -3, 4, {0, 0}, kBitmaps + 649, kDiagonal + 239},  // 0x4D
+    {4, 7, 2, 4, 8, 5, 8, 2, 1, 4, {0, 0}, kBitmaps + 634, kDiagonal + 234},  // 0x4C
+    {6, 7, 2, 6, 9, 9, 9, 2, -3, 5, {0, 0}, kBitmaps + 649, kDiagonal + 239},  // 0x4D
     {5, 7, 2, 5, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 669, kDiagonal + 250},  // 0x4E
-    {6, 7, 2, 6, 7, 8, 7, 2, -2, 4, {0, 0}, kBitmaps + 687, kDiagonal + 258},  // 0x4F
-    {4, 7, 2, 4, 5, 7, 5, 2, -1, 3, {0, 0}, kBitmaps + 707, kDiagonal + 265},  // 0x50
-    {6, 8, 2, 6, 9, 8, 9, 2, -2, 4, {0, 0}, kBitmaps + 722, kDiagonal + 270},  // 0x51
+    {6, 7, 2, 6, 7, 8, 7, 2, -2, 5, {0, 0}, kBitmaps + 687, kDiagonal + 258},  // 0x4F
+    {4, 7, 2, 4, 5, 7, 5, 2, -1, 4, {0, 0}, kBitmaps + 707, kDiagonal + 265},  // 0x50
+    {6, 8, 2, 6, 9, 8, 9, 2, -2, 5, {0, 0}, kBitmaps + 722, kDiagonal + 270},  // 0x51
     {5, 7, 2, 5, 8, 7, 8, 2, -1, 4, {0, 0}, kBitmaps + 743, kDiagonal + 279},  // 0x52
-    {4, 7, 2, 4, 7, 7, 7, 2, -1, 3, {0, 0}, kBitmaps + 761, kDiagonal + 286},  // 0x53
+    {4, 7, 2, 4, 7, 7, 7, 2, -1, 4, {0, 0}, kBitmaps + 761, kDiagonal + 286},  // 0x53
     {6, 7, 2, 6, 7, 7, 7, 1, -3, 4, {0, 0}, kBitmaps + 776, kDiagonal + 293},  // 0x54
     {5, 7, 2, 5, 7, 8, 7, 2, -2, 4, {0, 0}, kBitmaps + 796, kDiagonal + 300},  // 0x55
-    {6, 7, 2, 6, 8, 7, 8, 1, -3, 4, {0, 0}, kBitmaps + 814, kDiagonal + 307},  // 0x56
-    {8, 7, 2, 8, 10, 10, 10, 1, -5, 6, {0, 0}, kBitmaps + 834, kDiagonal + 314},  // 0x57
+    {6, 7, 2, 6, 8, 7, 8, 1, -3, 5, {0, 0}, kBitmaps + 814, kDiagonal + 307},  // 0x56
+    {8, 7, 2, 8, 10, 10, 10, 1, -5, 7, {0, 0}, kBitmaps + 834, kDiagonal + 314},  // 0x57
     {5, 7, 2, 5, 9, 9, 9, 1, -2, 4, {0, 0}, kBitmaps + 858, kDiagonal + 327},  // 0x58
     {5, 7, 2, 5, 7, 7, 7, 1, -3, 4, {0, 0}, kBitmaps + 876, kDiagonal + 338},  // 0x59
-    {6, 7, 2, 6, 9, 9, 9, 1, -3, 4, {0, 0}, kBitmaps + 894, kDiagonal + 345},  // 0x5A
-    {2, 9, 1, 2, 6, 7, 6, 2, 0, 1, {0, 0}, kBitmaps + 914, kDiagonal + 356},  // 0x5B
-    {3, 8, 2, 3, 8, 5, 8, 1, 0, 2, {0, 0}, kBitmaps + 927, kDiagonal + 362},  // 0x5C
-    {2, 9, 1, 2, 6, 7, 6, 2, 0, 1, {0, 0}, kBitmaps + 941, kDiagonal + 367},  // 0x5D
+    {6, 7, 2, 6, 9, 9, 9, 1, -3, 5, {0, 0}, kBitmaps + 894, kDiagonal + 345},  // 0x5A
+    {2, 9, 1, 2, 6, 7, 6, 2, 0, 2, {0, 0}, kBitmaps + 914, kDiagonal + 356},  // 0x5B
+    {3, 8, 2, 3, 8, 5, 8, 1, 0, 3, {0, 0}, kBitmaps + 927, kDiagonal + 362},  // 0x5C
+    {2, 9, 1, 2, 6, 7, 6, 2, 0, 2, {0, 0}, kBitmaps + 941, kDiagonal + 367},  // 0x5D
     {5, 2, 2, 5, 4, 4, 4, 3, -1, 4, {0, 0}, kBitmaps + 954, kDiagonal + 373},  // 0x5E
-    {4, 1, 10, 4, 4, 4, 4, 7, 4, 3, {0, 0}, kBitmaps + 963, kDiagonal + 375},  // 0x5F
-    {2, 2, 1, 2, 2, 1, 2, 1, 0, 1, {0, 0}, kBitmaps + 969, kDiagonal + 377},  // 0x60
-    {4, 6, 3, 4, 6, 5, 6, 3, 1, 3, {0, 0}, kBitmaps + 975, kDiagonal + 378},  // 0x61
-    {4, 7, 2, 4, 7, 6, 7, 2, 0, 3, {0, 0}, kBitmaps + 988, kDiagonal + 382},  // 0x62
-    {4, 6, 3, 4, 6, 6, 6, 3, -1, 3, {0, 0}, kBitmaps + 1003, kDiagonal + 388},  // 0x63
+    {4, 1, 10, 4, 4, 4, 4, 7, 4, 4, {0, 0}, kBitmaps + 963, kDiagonal + 375},  // 0x5F
+    {2, 2, 1, 2, 2, 1, 2, 1, 0, 2, {0, 0}, kBitmaps + 969, kDiagonal + 377},  // 0x60
+    {4, 6, 3, 4, 6, 5, 6, 3, 1, 4, {0, 0}, kBitmaps + 975, kDiagonal + 378},  // 0x61
+    {4, 7, 2, 4, 7, 6, 7, 2, 0, 4, {0, 0}, kBitmaps + 988, kDiagonal + 382},  // 0x62
+    {4, 6, 3, 4, 6, 6, 6, 3, -1, 4, {0, 0}, kBitmaps + 1003, kDiagonal + 388},  // 0x63
     {5, 7, 2, 5, 6, 7, 6, 3, -2, 4, {0, 0}, kBitmaps + 1016, kDiagonal + 393},  // 0x64
     {5, 6, 3, 5, 6, 6, 6, 3, -1, 4, {0, 0}, kBitmaps + 1034, kDiagonal + 399},  // 0x65
-    {2, 7, 2, 2, 5, 6, 5, 2, 0, 1, {0, 0}, kBitmaps + 1050, kDiagonal + 404},  // 0x66
+    {2, 7, 2, 2, 5, 6, 5, 2, 0, 2, {0, 0}, kBitmaps + 1050, kDiagonal + 404},  // 0x66
     {5, 8, 3, 5, 7, 7, 7, 3, -1, 4, {0, 0}, kBitmaps + 1061, kDiagonal + 408},  // 0x67
-    {4, 7, 2, 4, 7, 6, 7, 2, 0, 3, {0, 0}, kBitmaps + 1080, kDiagonal + 415},  // 0x68
-    {1, 7, 2, 1, 4, 4, 4, 3, 2, 1, {0, 0}, kBitmaps + 1095, kDiagonal + 421},  // 0x69
-    {2, 9, 2, 2, 5, 6, 5, 3, 1, 1, {0, 0}, kBitmaps + 1103, kDiagonal + 423},  // 0x6A
-    {4, 7, 2, 4, 8, 6, 8, 2, 0, 3, {0, 0}, kBitmaps + 1116, kDiagonal + 427},  // 0x6B
-    {1, 7, 2, 1, 5, 5, 5, 2, 1, 1, {0, 0}, kBitmaps + 1131, kDiagonal + 433},  // 0x6C
-    {7, 6, 3, 7, 9, 8, 9, 3, -2, 5, {0, 0}, kBitmaps + 1139, kDiagonal + 437},  // 0x6D
-    {4, 6, 3, 4, 6, 6, 6, 3, 0, 3, {0, 0}, kBitmaps + 1159, kDiagonal + 446},  // 0x6E
+    {4, 7, 2, 4, 7, 6, 7, 2, 0, 4, {0, 0}, kBitmaps + 1080, kDiagonal + 415},  // 0x68
+    {1, 7, 2, 1, 4, 4, 4, 3, 2, 2, {0, 0}, kBitmaps + 1095, kDiagonal + 421},  // 0x69
+    {2, 9, 2, 2, 5, 6, 5, 3, 1, 2, {0, 0}, kBitmaps + 1103, kDiagonal + 423},  // 0x6A
+    {4, 7, 2, 4, 8, 6, 8, 2, 0, 4, {0, 0}, kBitmaps + 1116, kDiagonal + 427},  // 0x6B
+    {1, 7, 2, 1, 5, 5, 5, 2, 1, 2, {0, 0}, kBitmaps + 1131, kDiagonal + 433},  // 0x6C
+    {7, 6, 3, 7, 9, 8, 9, 3, -2, 6, {0, 0}, kBitmaps + 1139, kDiagonal + 437},  // 0x6D
+    {4, 6, 3, 4, 6, 6, 6, 3, 0, 4, {0, 0}, kBitmaps + 1159, kDiagonal + 446},  // 0x6E
     {5, 6, 3, 5, 6, 6, 6, 3, -1, 4, {0, 0}, kBitmaps + 1172, kDiagonal + 451},  // 0x6F
-    {4, 8, 3, 4, 6, 7, 6, 3, 0, 3, {0, 0}, kBitmaps + 1188, kDiagonal + 456},  // 0x70
+    {4, 8, 3, 4, 6, 7, 6, 3, 0, 4, {0, 0}, kBitmaps + 1188, kDiagonal + 456},  // 0x70
     {5, 8, 3, 5, 7, 6, 7, 3, -1, 4, {0, 0}, kBitmaps + 1204, kDiagonal + 462},  // 0x71
     {3, 6, 3, 3, 4, 5, 4, 3, 1, 2, {0, 0}, kBitmaps + 1223, kDiagonal + 468},  // 0x72
-    {4, 6, 3, 4, 5, 5, 5, 3, 0, 3, {0, 0}, kBitmaps + 1235, kDiagonal + 471},  // 0x73
-    {2, 7, 2, 2, 6, 5, 6, 2, 1, 1, {0, 0}, kBitmaps + 1248, kDiagonal + 475},  // 0x74
-    {4, 5, 4, 4, 6, 6, 6, 3, 0, 3, {0, 0}, kBitmaps + 1259, kDiagonal + 479},  // 0x75
+    {4, 6, 3, 4, 5, 5, 5, 3, 0, 4, {0, 0}, kBitmaps + 1235, kDiagonal + 471},  // 0x73
+    {2, 7, 2, 2, 6, 5, 6, 2, 1, 2, {0, 0}, kBitmaps + 1248, kDiagonal + 475},  // 0x74
+    {4, 5, 4, 4, 6, 6, 6, 3, 0, 4, {0, 0}, kBitmaps + 1259, kDiagonal + 479},  // 0x75
     {5, 5, 4, 5, 5, 6, 5, 3, -1, 4, {0, 0}, kBitmaps + 1271, kDiagonal + 484},  // 0x76
     {7, 5, 4, 7, 7, 7, 7, 3, -2, 5, {0, 0}, kBitmaps + 1286, kDiagonal + 488},  // 0x77
-    {4, 5, 4, 4, 7, 7, 7, 3, 0, 3, {0, 0}, kBitmaps + 1304, kDiagonal + 495},  // 0x78
+    {4, 5, 4, 4, 7, 7, 7, 3, 0, 4, {0, 0}, kBitmaps + 1304, kDiagonal + 495},  // 0x78
     {5, 7, 4, 5, 6, 7, 6, 3, -1, 4, {0, 0}, kBitmaps + 1316, kDiagonal + 502},  // 0x79
-    {4, 5, 4, 4, 6, 7, 6, 3, -1, 3, {0, 0}, kBitmaps + 1334, kDiagonal + 508},  // 0x7A
+    {4, 5, 4, 4, 6, 7, 6, 3, -1, 4, {0, 0}, kBitmaps + 1334, kDiagonal + 508},  // 0x7A
     {3, 10, 1, 3, 7, 7, 7, 2, 0, 2, {0, 0}, kBitmaps + 1346, kDiagonal + 514},  // 0x7B
-    {1, 10, 1, 1, 7, 7, 7, 2, 1, 1, {0, 0}, kBitmaps + 1363, kDiagonal + 521},  // 0x7C
-    {3, 10, 1, 3, 7, 7, 7, 2, 0, 2, {0, 0}, kBitmaps + 1374, kDiagonal + 528},  // 0x7D
+    {1, 10, 1, 1, 7, 7, 7, 2, 1, 2, {0, 0}, kBitmaps + 1363, kDiagonal + 521},  // 0x7C
+    {3, 10, 1, 3, 7, 7, 7, 2, 0, 3, {0, 0}, kBitmaps + 1374, kDiagonal + 528},  // 0x7D
     {6, 2, 5, 6, 4, 4, 4, 4, 0, 4, {0, 0}, kBitmaps + 1391, kDiagonal + 535},  // 0x7E
-    {3, 3, 4, 3, 3, 3, 3, 4, 1, 2, {0, 0}, kBitmaps + 1401, kDiagonal + 537},  // 0x80
+    {3, 3, 4, 3, 3, 3, 3, 4, 1, 3, {0, 0}, kBitmaps + 1401, kDiagonal + 537},  // 0x80
     {3, 0, 0, 3, 0, 0, 0, 0, 0, 2, {0, 0}, kBitmaps + 1410, nullptr},  // 0xA0
-    {1, 7, 4, 1, 6, 5, 6, 3, 2, 1, {0, 0}, kBitmaps + 1410, kDiagonal + 539},  // 0xA1
-    {4, 7, 3, 4, 6, 6, 6, 3, 0, 3, {0, 0}, kBitmaps + 1418, kDiagonal + 543},  // 0xA2
-    {4, 7, 2, 4, 6, 8, 6, 3, -1, 3, {0, 0}, kBitmaps + 1433, kDiagonal + 548},  // 0xA3
-    {4, 5, 3, 4, 6, 7, 6, 3, -1, 3, {0, 0}, kBitmaps + 1448, kDiagonal + 554},  // 0xA4
-    {4, 7, 2, 4, 7, 7, 7, 1, -2, 3, {0, 0}, kBitmaps + 1460, kDiagonal + 560},  // 0xA5
-    {1, 9, 2, 1, 6, 6, 6, 2, 1, 1, {0, 0}, kBitmaps + 1475, kDiagonal + 567},  // 0xA6
-    {4, 8, 2, 4, 7, 8, 7, 2, -2, 3, {0, 0}, kBitmaps + 1486, kDiagonal + 572},  // 0xA7
-    {3, 1, 1, 3, 1, 1, 1, 3, -1, 2, {0, 0}, kBitmaps + 1502, kDiagonal + 579},  // 0xA8
+    {1, 7, 4, 1, 6, 5, 6, 3, 2, 2, {0, 0}, kBitmaps + 1410, kDiagonal + 539},  // 0xA1
+    {4, 7, 3, 4, 6, 6, 6, 3, 0, 4, {0, 0}, kBitmaps + 1418, kDiagonal + 543},  // 0xA2
+    {4, 7, 2, 4, 6, 8, 6, 3, -1, 4, {0, 0}, kBitmaps + 1433, kDiagonal + 548},  // 0xA3
+    {4, 5, 3, 4, 6, 7, 6, 3, -1, 4, {0, 0}, kBitmaps + 1448, kDiagonal + 554},  // 0xA4
+    {4, 7, 2, 4, 7, 7, 7, 1, -2, 4, {0, 0}, kBitmaps + 1460, kDiagonal + 560},  // 0xA5
+    {1, 9, 2, 1, 6, 6, 6, 2, 1, 2, {0, 0}, kBitmaps + 1475, kDiagonal + 567},  // 0xA6
+    {4, 8, 2, 4, 7, 8, 7, 2, -2, 4, {0, 0}, kBitmaps + 1486, kDiagonal + 572},  // 0xA7
+    {3, 1, 1, 3, 1, 1, 1, 3, -1, 3, {0, 0}, kBitmaps + 1502, kDiagonal + 579},  // 0xA8
     {7, 7, 2, 7, 7, 7, 7, 3, -2, 5, {0, 0}, kBitmaps + 1508, kDiagonal + 580},  // 0xA9
-    {3, 5, 2, 3, 5, 5, 5, 2, 0, 2, {0, 0}, kBitmaps + 1531, kDiagonal + 587},  // 0xAA
+    {3, 5, 2, 3, 5, 5, 5, 2, 0, 3, {0, 0}, kBitmaps + 1531, kDiagonal + 587},  // 0xAA
     {4, 4, 4, 4, 4, 4, 4, 4, 1, 3, {0, 0}, kBitmaps + 1541, kDiagonal + 591},  // 0xAB
-    {6, 3, 5, 6, 6, 4, 6, 4, 0, 4, {0, 0}, kBitmaps + 1551, kDiagonal + 593},  // 0xAC
+    {6, 3, 5, 6, 6, 4, 6, 4, 0, 5, {0, 0}, kBitmaps + 1551, kDiagonal + 593},  // 0xAC
     {3, 1, 6, 3, 2, 2, 2, 4, 2, 2, {0, 0}, kBitmaps + 1563, kDiagonal + 596},  // 0xAD
     {7, 7, 2, 7, 7, 7, 7, 3, -2, 5, {0, 0}, kBitmaps + 1569, kDiagonal + 597},  // 0xAE
-    {2, 1, 1, 2, 2, 2, 2, 2, -1, 1, {0, 0}, kBitmaps + 1592, kDiagonal + 604},  // 0xAF
-    {3, 3, 2, 3, 3, 3, 3, 2, 0, 2, {0, 0}, kBitmaps + 1597, kDiagonal + 605},  // 0xB0
-    {6, 6, 3, 6, 7, 7, 7, 4, -1, 4, {0, 0}, kBitmaps + 1606, kDiagonal + 607},  // 0xB1
-    {3, 4, 2, 3, 5, 4, 5, 1, -1, 2, {0, 0}, kBitmaps + 1624, kDiagonal + 614},  // 0xB2
-    {3, 4, 2, 3, 4, 4, 4, 1, -1, 2, {0, 0}, kBitmaps + 1633, kDiagonal + 617},  // 0xB3
-    {1, 2, 1, 1, 1, 2, 1, 1, 0, 1, {0, 0}, kBitmaps + 1642, kDiagonal + 619},  // 0xB4
+    {2, 1, 1, 2, 2, 2, 2, 2, -1, 3, {0, 0}, kBitmaps + 1592, kDiagonal + 604},  // 0xAF
+    {3, 3, 2, 3, 3, 3, 3, 2, 0, 3, {0, 0}, kBitmaps + 1597, kDiagonal + 605},  // 0xB0
+    {6, 6, 3, 6, 7, 7, 7, 4, -1, 5, {0, 0}, kBitmaps + 1606, kDiagonal + 607},  // 0xB1
+    {3, 4, 2, 3, 5, 4, 5, 1, -1, 3, {0, 0}, kBitmaps + 1624, kDiagonal + 614},  // 0xB2
+    {3, 4, 2, 3, 4, 4, 4, 1, -1, 3, {0, 0}, kBitmaps + 1633, kDiagonal + 617},  // 0xB3
+    {1, 2, 1, 1, 1, 2, 1, 1, 0, 2, {0, 0}, kBitmaps + 1642, kDiagonal + 619},  // 0xB4
     {5, 7, 4, 5, 7, 7, 7, 3, 0, 4, {0, 0}, kBitmaps + 1647, kDiagonal + 620},  // 0xB5
-    {4, 8, 2, 4, 8, 7, 8, 2, -1, 3, {0, 0}, kBitmaps + 1665, kDiagonal + 627},  // 0xB6
-    {1, 1, 5, 1, 1, 1, 1, 4, 3, 1, {0, 0}, kBitmaps + 1681, kDiagonal + 634},  // 0xB7
-    {2, 2, 9, 2, 2, 2, 2, 7, 5, 1, {0, 0}, kBitmaps + 1686, kDiagonal + 635},  // 0xB8
-    {2, 4, 2, 2, 5, 4, 5, 1, 0, 1, {0, 0}, kBitmaps + 1692, kDiagonal + 636},  // 0xB9
-    {4, 5, 2, 4, 5, 5, 5, 2, -1, 3, {0, 0}, kBitmaps + 1699, kDiagonal + 639},  // 0xBA
-    {4, 4, 4, 4, 4, 4, 4, 3, 1, 3, {0, 0}, kBitmaps + 1711, kDiagonal + 643},  // 0xBB
-    {7, 7, 2, 7, 10, 9, 10, 1, -3, 5, {0, 0}, kBitmaps + 1721, kDiagonal + 645},  // 0xBC
-    {7, 7, 2, 7, 10, 9, 10, 1, -3, 5, {0, 0}, kBitmaps + 1744, kDiagonal + 657},  // 0xBD
-    {8, 7, 2, 8, 10, 9, 10, 1, -4, 6, {0, 0}, kBitmaps + 1767, kDiagonal + 669},  // 0xBE
-    {3, 7, 4, 3, 6, 6, 6, 4, 1, 2, {0, 0}, kBitmaps + 1791, kDiagonal + 681},  // 0xBF
-    {6, 8, 1, 6, 9, 9, 9, 1, -3, 4, {0, 0}, kBitmaps + 1804, kDiagonal + 686},  // 0xC0
-    {6, 8, 1, 6, 8, 9, 8, 2, -3, 4, {0, 0}, kBitmaps + 1825, kDiagonal + 697},  // 0xC1
-    {6, 8, 1, 6, 9, 9, 9, 1, -3, 4, {0, 0}, kBitmaps + 1846, kDiagonal + 706},  // 0xC2
-    {6, 8, 1, 6, 9, 10, 9, 1, -4, 4, {0, 0}, kBitmaps + 1867, kDiagonal + 717},  // 0xC3
-    {6, 8, 1, 6, 9, 10, 9, 1, -4, 4, {0, 0}, kBitmaps + 1888, kDiagonal + 729},  // 0xC4
-    {6, 8, 1, 6, 9, 9, 9, 1, -3, 4, {0, 0}, kBitmaps + 1909, kDiagonal + 741},  // 0xC5
-    {8, 7, 2, 8, 9, 11, 9, 3, -5, 6, {0, 0}, kBitmaps + 1930, kDiagonal + 752},  // 0xC6
+    {4, 8, 2, 4, 8, 7, 8, 2, -1, 4, {0, 0}, kBitmaps + 1665, kDiagonal + 627},  // 0xB6
+    {1, 1, 5, 1, 1, 1, 1, 4, 3, 2, {0, 0}, kBitmaps + 1681, kDiagonal + 634},  // 0xB7
+    {2, 2, 9, 2, 2, 2, 2, 7, 5, 2, {0, 0}, kBitmaps + 1686, kDiagonal + 635},  // 0xB8
+    {2, 4, 2, 2, 5, 4, 5, 1, 0, 2, {0, 0}, kBitmaps + 1692, kDiagonal + 636},  // 0xB9
+    {4, 5, 2, 4, 5, 5, 5, 2, -1, 4, {0, 0}, kBitmaps + 1699, kDiagonal + 639},  // 0xBA
+    {4, 4, 4, 4, 4, 4, 4, 3, 1, 4, {0, 0}, kBitmaps + 1711, kDiagonal + 643},  // 0xBB
+    {7, 7, 2, 7, 10, 9, 10, 1, -3, 6, {0, 0}, kBitmaps + 1721, kDiagonal + 645},  // 0xBC
+    {7, 7, 2, 7, 10, 9, 10, 1, -3, 6, {0, 0}, kBitmaps + 1744, kDiagonal + 657},  // 0xBD
+    {8, 7, 2, 8, 10, 9, 10, 1, -4, 7, {0, 0}, kBitmaps + 1767, kDiagonal + 669},  // 0xBE
+    {3, 7, 4, 3, 6, 6, 6, 4, 1, 3, {0, 0}, kBitmaps + 1791, kDiagonal + 681},  // 0xBF
+    {6, 8, 1, 6, 9, 9, 9, 1, -3, 5, {0, 0}, kBitmaps + 1804, kDiagonal + 686},  // 0xC0
+    {6, 8, 1, 6, 8, 9, 8, 2, -3, 5, {0, 0}, kBitmaps + 1825, kDiagonal + 697},  // 0xC1
+    {6, 8, 1, 6, 9, 9, 9, 1, -3, 5, {0, 0}, kBitmaps + 1846, kDiagonal + 706},  // 0xC2
+    {6, 8, 1, 6, 9, 10, 9, 1, -4, 5, {0, 0}, kBitmaps + 1867, kDiagonal + 717},  // 0xC3
+    {6, 8, 1, 6, 9, 10, 9, 1, -4, 5, {0, 0}, kBitmaps + 1888, kDiagonal + 729},  // 0xC4
+    {6, 8, 1, 6, 9, 9, 9, 1, -3, 5, {0, 0}, kBitmaps + 1909, kDiagonal + 741},  // 0xC5
+    {8, 7, 2, 8, 9, 11, 9, 3, -5, 7, {0, 0}, kBitmaps + 1930, kDiagonal + 752},  // 0xC6
     {5, 9, 2, 5, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 1954, kDiagonal + 765},  // 0xC7
-    {4, 8, 1, 4, 9, 8, 9, 1, -2, 3, {0, 0}, kBitmaps + 1975, kDiagonal + 773},  // 0xC8
-    {4, 8, 1, 4, 9, 8, 9, 1, -2, 3, {0, 0}, kBitmaps + 1991, kDiagonal + 782},  // 0xC9
-    {4, 8, 1, 4, 9, 8, 9, 1, -2, 3, {0, 0}, kBitmaps + 2007, kDiagonal + 791},  // 0xCA
-    {4, 8, 1, 4, 9, 9, 9, 1, -3, 3, {0, 0}, kBitmaps + 2023, kDiagonal + 800},  // 0xCB
-    {1, 8, 1, 1, 7, 6, 7, 0, 0, 1, {0, 0}, kBitmaps + 2039, kDiagonal + 811},  // 0xCC
-    {1, 8, 1, 1, 7, 7, 7, 0, -1, 1, {0, 0}, kBitmaps + 2048, kDiagonal + 817},  // 0xCD
-    {2, 8, 1, 2, 7, 7, 7, 0, -2, 1, {0, 0}, kBitmaps + 2057, kDiagonal + 824},  // 0xCE
+    {4, 8, 1, 4, 9, 8, 9, 1, -2, 4, {0, 0}, kBitmaps + 1975, kDiagonal + 773},  // 0xC8
+    {4, 8, 1, 4, 9, 8, 9, 1, -2, 4, {0, 0}, kBitmaps + 1991, kDiagonal + 782},  // 0xC9
+    {4, 8, 1, 4, 9, 8, 9, 1, -2, 4, {0, 0}, kBitmaps + 2007, kDiagonal + 791},  // 0xCA
+    {4, 8, 1, 4, 9, 9, 9, 1, -3, 4, {0, 0}, kBitmaps + 2023, kDiagonal + 800},  // 0xCB
+    {1, 8, 1, 1, 7, 6, 7, 0, 0, 2, {0, 0}, kBitmaps + 2039, kDiagonal + 811},  // 0xCC
+    {1, 8, 1, 1, 7, 7, 7, 0, -1, 2, {0, 0}, kBitmaps + 2048, kDiagonal + 817},  // 0xCD
+    {2, 8, 1, 2, 7, 7, 7, 0, -2, 2, {0, 0}, kBitmaps + 2057, kDiagonal + 824},  // 0xCE
     {3, 8, 1, 3, 7, 7, 7, 0, -2, 2, {0, 0}, kBitmaps + 2068, kDiagonal + 831},  // 0xCF
-    {6, 7, 2, 6, 7, 7, 7, 2, -2, 4, {0, 0}, kBitmaps + 2082, kDiagonal + 838},  // 0xD0
+    {6, 7, 2, 6, 7, 7, 7, 2, -2, 5, {0, 0}, kBitmaps + 2082, kDiagonal + 838},  // 0xD0
     {5, 8, 1, 5, 9, 9, 9, 1, -3, 4, {0, 0}, kBitmaps + 2102, kDiagonal + 845},  // 0xD1
-    {6, 8, 1, 6, 8, 8, 8, 1, -2, 4, {0, 0}, kBitmaps + 2121, kDiagonal + 856},  // 0xD2
-    {6, 8, 1, 6, 7, 9, 7, 2, -3, 4, {0, 0}, kBitmaps + 2142, kDiagonal + 864},  // 0xD3
-    {6, 8, 1, 6, 7, 8, 7, 2, -2, 4, {0, 0}, kBitmaps + 2163, kDiagonal + 872},  // 0xD4
-    {6, 8, 1, 6, 8, 9, 8, 1, -3, 4, {0, 0}, kBitmaps + 2184, kDiagonal + 879},  // 0xD5
-    {6, 8, 1, 6, 8, 9, 8, 1, -3, 4, {0, 0}, kBitmaps + 2205, kDiagonal + 888},  // 0xD6
+    {6, 8, 1, 6, 8, 8, 8, 1, -2, 5, {0, 0}, kBitmaps + 2121, kDiagonal + 856},  // 0xD2
+    {6, 8, 1, 6, 7, 9, 7, 2, -3, 5, {0, 0}, kBitmaps + 2142, kDiagonal + 864},  // 0xD3
+    {6, 8, 1, 6, 7, 8, 7, 2, -2, 5, {0, 0}, kBitmaps + 2163, kDiagonal + 872},  // 0xD4
+    {6, 8, 1, 6, 8, 9, 8, 1, -3, 5, {0, 0}, kBitmaps + 2184, kDiagonal + 879},  // 0xD5
+    {6, 8, 1, 6, 8, 9, 8, 1, -3, 5, {0, 0}, kBitmaps + 2205, kDiagonal + 888},  // 0xD6
     {5, 5, 3, 5, 6, 7, 6, 4, -1, 4, {0, 0}, kBitmaps + 2226, kDiagonal + 897},  // 0xD7
     {7, 7, 2, 7, 7, 10, 7, 2, -4, 5, {0, 0}, kBitmaps + 2241, kDiagonal + 903},  // 0xD8
     {5, 8, 1, 5, 8, 8, 8, 1, -2, 4, {0, 0}, kBitmaps + 2264, kDiagonal + 912},  // 0xD9
@@ -562,137 +562,137 @@ constexpr tGlyph kGlyphs0[] = {
     {5, 8, 1, 5, 8, 8, 8, 1, -2, 4, {0, 0}, kBitmaps + 2302, kDiagonal + 927},  // 0xDB
     {5, 8, 1, 5, 8, 9, 8, 1, -3, 4, {0, 0}, kBitmaps + 2321, kDiagonal + 935},  // 0xDC
     {5, 8, 1, 5, 7, 7, 7, 1, -3, 4, {0, 0}, kBitmaps + 2340, kDiagonal + 944},  // 0xDD
-    {4, 7, 2, 4, 6, 6, 6, 2, 0, 3, {0, 0}, kBitmaps + 2359, kDiagonal + 951},  // 0xDE
-    {4, 7, 2, 4, 7, 7, 7, 2, -1, 3, {0, 0}, kBitmaps + 2374, kDiagonal + 956},  // 0xDF
-    {4, 7, 2, 4, 8, 6, 8, 1, 0, 3, {0, 0}, kBitmaps + 2389, kDiagonal + 963},  // 0xE0
-    {4, 7, 2, 4, 6, 7, 6, 3, -1, 3, {0, 0}, kBitmaps + 2404, kDiagonal + 969},  // 0xE1
-    {4, 7, 2, 4, 7, 7, 7, 2, -1, 3, {0, 0}, kBitmaps + 2419, kDiagonal + 975},  // 0xE2
-    {4, 7, 2, 4, 7, 7, 7, 2, -1, 3, {0, 0}, kBitmaps + 2434, kDiagonal + 982},  // 0xE3
-    {4, 7, 2, 4, 7, 7, 7, 2, -1, 3, {0, 0}, kBitmaps + 2449, kDiagonal + 989},  // 0xE4
-    {4, 7, 2, 4, 8, 7, 8, 1, -1, 3, {0, 0}, kBitmaps + 2464, kDiagonal + 996},  // 0xE5
-    {7, 6, 3, 7, 8, 8, 8, 3, -2, 5, {0, 0}, kBitmaps + 2479, kDiagonal + 1003},  // 0xE6
-    {4, 8, 3, 4, 7, 7, 7, 3, -1, 3, {0, 0}, kBitmaps + 2499, kDiagonal + 1011},  // 0xE7
+    {4, 7, 2, 4, 6, 6, 6, 2, 0, 4, {0, 0}, kBitmaps + 2359, kDiagonal + 951},  // 0xDE
+    {4, 7, 2, 4, 7, 7, 7, 2, -1, 4, {0, 0}, kBitmaps + 2374, kDiagonal + 956},  // 0xDF
+    {4, 7, 2, 4, 8, 6, 8, 1, 0, 4, {0, 0}, kBitmaps + 2389, kDiagonal + 963},  // 0xE0
+    {4, 7, 2, 4, 6, 7, 6, 3, -1, 4, {0, 0}, kBitmaps + 2404, kDiagonal + 969},  // 0xE1
+    {4, 7, 2, 4, 7, 7, 7, 2, -1, 4, {0, 0}, kBitmaps + 2419, kDiagonal + 975},  // 0xE2
+    {4, 7, 2, 4, 7, 7, 7, 2, -1, 4, {0, 0}, kBitmaps + 2434, kDiagonal + 982},  // 0xE3
+    {4, 7, 2, 4, 7, 7, 7, 2, -1, 4, {0, 0}, kBitmaps + 2449, kDiagonal + 989},  // 0xE4
+    {4, 7, 2, 4, 8, 7, 8, 1, -1, 4, {0, 0}, kBitmaps + 2464, kDiagonal + 996},  // 0xE5
+    {7, 6, 3, 7, 8, 8, 8, 3, -2, 6, {0, 0}, kBitmaps + 2479, kDiagonal + 1003},  // 0xE6
+    {4, 8, 3, 4, 7, 7, 7, 3, -1, 4, {0, 0}, kBitmaps + 2499, kDiagonal + 1011},  // 0xE7
     {5, 7, 2, 5, 7, 6, 7, 2, -1, 4, {0, 0}, kBitmaps + 2515, kDiagonal + 1018},  // 0xE8
     {5, 7, 2, 5, 6, 7, 6, 3, -2, 4, {0, 0}, kBitmaps + 2533, kDiagonal + 1024},  // 0xE9
     {5, 7, 2, 5, 7, 7, 7, 2, -2, 4, {0, 0}, kBitmaps + 2551, kDiagonal + 1030},  // 0xEA
     {5, 7, 2, 5, 7, 7, 7, 2, -2, 4, {0, 0}, kBitmaps + 2569, kDiagonal + 1037},  // 0xEB
-    {2, 7, 2, 2, 7, 5, 7, 0, 0, 1, {0, 0}, kBitmaps + 2587, kDiagonal + 1044},  // 0xEC
-    {1, 7, 2, 1, 5, 6, 5, 2, 0, 1, {0, 0}, kBitmaps + 2598, kDiagonal + 1049},  // 0xED
-    {2, 7, 2, 2, 6, 6, 6, 1, -1, 1, {0, 0}, kBitmaps + 2606, kDiagonal + 1053},  // 0xEE
+    {2, 7, 2, 2, 7, 5, 7, 0, 0, 2, {0, 0}, kBitmaps + 2587, kDiagonal + 1044},  // 0xEC
+    {1, 7, 2, 1, 5, 6, 5, 2, 0, 2, {0, 0}, kBitmaps + 2598, kDiagonal + 1049},  // 0xED
+    {2, 7, 2, 2, 6, 6, 6, 1, -1, 2, {0, 0}, kBitmaps + 2606, kDiagonal + 1053},  // 0xEE
     {3, 7, 2, 3, 6, 6, 6, 1, -1, 2, {0, 0}, kBitmaps + 2617, kDiagonal + 1058},  // 0xEF
     {5, 7, 2, 5, 7, 7, 7, 2, -2, 4, {0, 0}, kBitmaps + 2630, kDiagonal + 1063},  // 0xF0
-    {4, 7, 2, 4, 7, 7, 7, 2, -1, 3, {0, 0}, kBitmaps + 2648, kDiagonal + 1070},  // 0xF1
+    {4, 7, 2, 4, 7, 7, 7, 2, -1, 4, {0, 0}, kBitmaps + 2648, kDiagonal + 1070},  // 0xF1
     {5, 7, 2, 5, 7, 6, 7, 2, -1, 4, {0, 0}, kBitmaps + 2663, kDiagonal + 1077},  // 0xF2
     {5, 7, 2, 5, 6, 7, 6, 3, -2, 4, {0, 0}, kBitmaps + 2681, kDiagonal + 1083},  // 0xF3
     {5, 7, 2, 5, 7, 7, 7, 2, -2, 4, {0, 0}, kBitmaps + 2699, kDiagonal + 1089},  // 0xF4
     {5, 7, 2, 5, 7, 7, 7, 2, -2, 4, {0, 0}, kBitmaps + 2717, kDiagonal + 1096},  // 0xF5
     {5, 7, 2, 5, 7, 7, 7, 2, -2, 4, {0, 0}, kBitmaps + 2735, kDiagonal + 1103},  // 0xF6
-    {6, 5, 3, 6, 5, 4, 5, 4, 0, 4, {0, 0}, kBitmaps + 2753, kDiagonal + 1110},  // 0xF7
+    {6, 5, 3, 6, 5, 4, 5, 4, 0, 5, {0, 0}, kBitmaps + 2753, kDiagonal + 1110},  // 0xF7
     {5, 6, 3, 5, 6, 8, 6, 3, -2, 4, {0, 0}, kBitmaps + 2769, kDiagonal + 1113},  // 0xF8
-    {4, 7, 2, 4, 7, 6, 7, 2, 0, 3, {0, 0}, kBitmaps + 2785, kDiagonal + 1119},  // 0xF9
-    {4, 7, 2, 4, 6, 7, 6, 3, -1, 3, {0, 0}, kBitmaps + 2800, kDiagonal + 1125},  // 0xFA
-    {4, 7, 2, 4, 7, 7, 7, 2, -1, 3, {0, 0}, kBitmaps + 2815, kDiagonal + 1131},  // 0xFB
-    {4, 7, 2, 4, 7, 7, 7, 2, -1, 3, {0, 0}, kBitmaps + 2830, kDiagonal + 1138},  // 0xFC
+    {4, 7, 2, 4, 7, 6, 7, 2, 0, 4, {0, 0}, kBitmaps + 2785, kDiagonal + 1119},  // 0xF9
+    {4, 7, 2, 4, 6, 7, 6, 3, -1, 4, {0, 0}, kBitmaps + 2800, kDiagonal + 1125},  // 0xFA
+    {4, 7, 2, 4, 7, 7, 7, 2, -1, 4, {0, 0}, kBitmaps + 2815, kDiagonal + 1131},  // 0xFB
+    {4, 7, 2, 4, 7, 7, 7, 2, -1, 4, {0, 0}, kBitmaps + 2830, kDiagonal + 1138},  // 0xFC
     {5, 9, 2, 5, 7, 8, 7, 2, -2, 4, {0, 0}, kBitmaps + 2845, kDiagonal + 1145},  // 0xFD
-    {4, 9, 2, 4, 7, 7, 7, 2, 0, 3, {0, 0}, kBitmaps + 2866, kDiagonal + 1152},  // 0xFE
+    {4, 9, 2, 4, 7, 7, 7, 2, 0, 4, {0, 0}, kBitmaps + 2866, kDiagonal + 1152},  // 0xFE
     {5, 9, 2, 5, 7, 8, 7, 2, -2, 4, {0, 0}, kBitmaps + 2884, kDiagonal + 1159},  // 0xFF
 };
 constexpr tGlyph kGlyphs1[] = {
     {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {0, 0}, nullptr, nullptr},
-    {6, 9, 2, 6, 10, 8, 10, 1, -3, 4, {0, 0}, kBitmaps + 2905, kDiagonal + 1166},  // 0x80
-    {4, 8, 1, 4, 6, 8, 6, 1, -2, 3, {0, 0}, kBitmaps + 2929, kDiagonal + 1176},  // 0x81
-    {3, 7, 2, 3, 4, 7, 4, 3, -1, 2, {0, 0}, kBitmaps + 2945, kDiagonal + 1182},  // 0x83
-    {9, 7, 2, 9, 10, 8, 10, 2, -3, 6, {0, 0}, kBitmaps + 2958, kDiagonal + 1186},  // 0x8A
-    {8, 7, 2, 8, 9, 8, 9, 2, -2, 6, {0, 0}, kBitmaps + 2984, kDiagonal + 1196},  // 0x8C
+    {6, 9, 2, 6, 10, 8, 10, 1, -3, 5, {0, 0}, kBitmaps + 2905, kDiagonal + 1166},  // 0x80
+    {4, 8, 1, 4, 6, 8, 6, 1, -2, 4, {0, 0}, kBitmaps + 2929, kDiagonal + 1176},  // 0x81
+    {3, 7, 2, 3, 4, 7, 4, 3, -1, 4, {0, 0}, kBitmaps + 2945, kDiagonal + 1182},  // 0x83
+    {9, 7, 2, 9, 10, 8, 10, 2, -3, 7, {0, 0}, kBitmaps + 2958, kDiagonal + 1186},  // 0x8A
+    {8, 7, 2, 8, 9, 8, 9, 2, -2, 7, {0, 0}, kBitmaps + 2984, kDiagonal + 1196},  // 0x8C
     {5, 8, 1, 5, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 3008, kDiagonal + 1205},  // 0x8D
-    {6, 7, 2, 6, 10, 8, 10, 1, -3, 4, {0, 0}, kBitmaps + 3027, kDiagonal + 1213},  // 0x8E
+    {6, 7, 2, 6, 10, 8, 10, 1, -3, 5, {0, 0}, kBitmaps + 3027, kDiagonal + 1213},  // 0x8E
     {5, 9, 2, 5, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 3047, kDiagonal + 1223},  // 0x8F
-    {4, 10, 1, 4, 8, 5, 8, 2, 1, 3, {0, 0}, kBitmaps + 3068, kDiagonal + 1231},  // 0x90
+    {4, 10, 1, 4, 8, 5, 8, 2, 1, 4, {0, 0}, kBitmaps + 3068, kDiagonal + 1231},  // 0x90
     {8, 5, 4, 8, 7, 6, 7, 4, -1, 6, {0, 0}, kBitmaps + 3087, kDiagonal + 1236},  // 0x9A
     {7, 5, 4, 7, 8, 6, 8, 3, 0, 5, {0, 0}, kBitmaps + 3106, kDiagonal + 1242},  // 0x9C
-    {4, 7, 2, 4, 7, 7, 7, 3, -1, 3, {0, 0}, kBitmaps + 3124, kDiagonal + 1248},  // 0x9D
-    {4, 8, 1, 4, 8, 5, 8, 2, 1, 3, {0, 0}, kBitmaps + 3139, kDiagonal + 1255},  // 0x9E
-    {4, 6, 4, 4, 7, 6, 7, 3, 0, 3, {0, 0}, kBitmaps + 3155, kDiagonal + 1260},  // 0x9F
+    {4, 7, 2, 4, 7, 7, 7, 3, -1, 4, {0, 0}, kBitmaps + 3124, kDiagonal + 1248},  // 0x9D
+    {4, 8, 1, 4, 8, 5, 8, 2, 1, 4, {0, 0}, kBitmaps + 3139, kDiagonal + 1255},  // 0x9E
+    {4, 6, 4, 4, 7, 6, 7, 3, 0, 4, {0, 0}, kBitmaps + 3155, kDiagonal + 1260},  // 0x9F
     {5, 8, 1, 5, 7, 8, 7, 0, -3, 4, {0, 0}, kBitmaps + 3168, kDiagonal + 1266},  // 0xA1
     {5, 9, 2, 5, 8, 8, 8, 1, -2, 4, {0, 0}, kBitmaps + 3187, kDiagonal + 1273},  // 0xA2
-    {2, 9, 2, 2, 6, 7, 6, 2, 0, 1, {0, 0}, kBitmaps + 3208, kDiagonal + 1281},  // 0xA3
-    {4, 9, 0, 4, 5, 9, 5, 2, -3, 3, {0, 0}, kBitmaps + 3221, kDiagonal + 1287},  // 0xA5
-    {4, 8, 1, 4, 9, 9, 9, 1, -3, 3, {0, 0}, kBitmaps + 3239, kDiagonal + 1293},  // 0xA8
+    {2, 9, 2, 2, 6, 7, 6, 2, 0, 2, {0, 0}, kBitmaps + 3208, kDiagonal + 1281},  // 0xA3
+    {4, 9, 0, 4, 5, 9, 5, 2, -3, 4, {0, 0}, kBitmaps + 3221, kDiagonal + 1287},  // 0xA5
+    {4, 8, 1, 4, 9, 9, 9, 1, -3, 4, {0, 0}, kBitmaps + 3239, kDiagonal + 1293},  // 0xA8
     {5, 7, 2, 5, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 3255, kDiagonal + 1304},  // 0xAA
     {3, 8, 1, 3, 7, 7, 7, 0, -2, 2, {0, 0}, kBitmaps + 3273, kDiagonal + 1312},  // 0xAF
-    {1, 7, 2, 1, 5, 5, 5, 2, 1, 1, {0, 0}, kBitmaps + 3287, kDiagonal + 1319},  // 0xB2
-    {1, 8, 1, 1, 4, 4, 4, 3, 2, 1, {0, 0}, kBitmaps + 3295, kDiagonal + 1323},  // 0xB3
-    {3, 7, 2, 3, 4, 7, 4, 3, -1, 2, {0, 0}, kBitmaps + 3304, kDiagonal + 1325},  // 0xB4
+    {1, 7, 2, 1, 5, 5, 5, 2, 1, 2, {0, 0}, kBitmaps + 3287, kDiagonal + 1319},  // 0xB2
+    {1, 8, 1, 1, 4, 4, 4, 3, 2, 2, {0, 0}, kBitmaps + 3295, kDiagonal + 1323},  // 0xB3
+    {3, 7, 2, 3, 4, 7, 4, 3, -1, 4, {0, 0}, kBitmaps + 3304, kDiagonal + 1325},  // 0xB4
     {5, 7, 2, 5, 7, 7, 7, 2, -2, 4, {0, 0}, kBitmaps + 3317, kDiagonal + 1329},  // 0xB8
-    {4, 6, 3, 4, 6, 6, 6, 3, -1, 3, {0, 0}, kBitmaps + 3335, kDiagonal + 1336},  // 0xBA
-    {2, 10, 1, 2, 5, 6, 5, 3, 1, 1, {0, 0}, kBitmaps + 3348, kDiagonal + 1341},  // 0xBC
-    {4, 7, 2, 4, 7, 7, 7, 2, -1, 3, {0, 0}, kBitmaps + 3362, kDiagonal + 1345},  // 0xBD
-    {4, 6, 3, 4, 5, 5, 5, 3, 0, 3, {0, 0}, kBitmaps + 3377, kDiagonal + 1352},  // 0xBE
+    {4, 6, 3, 4, 6, 6, 6, 3, -1, 4, {0, 0}, kBitmaps + 3335, kDiagonal + 1336},  // 0xBA
+    {2, 10, 1, 2, 5, 6, 5, 3, 1, 2, {0, 0}, kBitmaps + 3348, kDiagonal + 1341},  // 0xBC
+    {4, 7, 2, 4, 7, 7, 7, 2, -1, 4, {0, 0}, kBitmaps + 3362, kDiagonal + 1345},  // 0xBD
+    {4, 6, 3, 4, 5, 5, 5, 3, 0, 4, {0, 0}, kBitmaps + 3377, kDiagonal + 1352},  // 0xBE
     {3, 7, 2, 3, 6, 6, 6, 1, -1, 2, {0, 0}, kBitmaps + 3390, kDiagonal + 1356},  // 0xBF
-    {6, 7, 2, 6, 7, 8, 7, 3, -2, 4, {0, 0}, kBitmaps + 3403, kDiagonal + 1361},  // 0xC0
+    {6, 7, 2, 6, 7, 8, 7, 3, -2, 5, {0, 0}, kBitmaps + 3403, kDiagonal + 1361},  // 0xC0
     {5, 7, 2, 5, 7, 8, 7, 2, -2, 4, {0, 0}, kBitmaps + 3423, kDiagonal + 1368},  // 0xC1
-    {4, 7, 2, 4, 7, 7, 7, 2, -1, 3, {0, 0}, kBitmaps + 3441, kDiagonal + 1375},  // 0xC2
-    {4, 7, 2, 4, 5, 8, 5, 2, -2, 3, {0, 0}, kBitmaps + 3456, kDiagonal + 1382},  // 0xC3
+    {4, 7, 2, 4, 7, 7, 7, 2, -1, 4, {0, 0}, kBitmaps + 3441, kDiagonal + 1375},  // 0xC2
+    {4, 7, 2, 4, 5, 8, 5, 2, -2, 4, {0, 0}, kBitmaps + 3456, kDiagonal + 1382},  // 0xC3
     {7, 9, 2, 7, 10, 10, 10, 2, -3, 5, {0, 0}, kBitmaps + 3471, kDiagonal + 1387},  // 0xC4
-    {4, 7, 2, 4, 8, 8, 8, 2, -2, 3, {0, 0}, kBitmaps + 3497, kDiagonal + 1400},  // 0xC5
-    {9, 7, 2, 9, 12, 11, 12, 1, -5, 6, {0, 0}, kBitmaps + 3512, kDiagonal + 1408},  // 0xC6
-    {4, 7, 2, 4, 8, 7, 8, 1, -1, 3, {0, 0}, kBitmaps + 3538, kDiagonal + 1425},  // 0xC7
+    {4, 7, 2, 4, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 3497, kDiagonal + 1400},  // 0xC5
+    {9, 7, 2, 9, 12, 11, 12, 1, -5, 7, {0, 0}, kBitmaps + 3512, kDiagonal + 1408},  // 0xC6
+    {4, 7, 2, 4, 8, 7, 8, 1, -1, 4, {0, 0}, kBitmaps + 3538, kDiagonal + 1425},  // 0xC7
     {5, 7, 2, 5, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 3553, kDiagonal + 1432},  // 0xC8
     {5, 8, 1, 5, 9, 9, 9, 1, -3, 4, {0, 0}, kBitmaps + 3571, kDiagonal + 1440},  // 0xC9
     {5, 7, 2, 5, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 3590, kDiagonal + 1451},  // 0xCA
-    {6, 7, 2, 6, 8, 8, 8, 2, -3, 4, {0, 0}, kBitmaps + 3608, kDiagonal + 1459},  // 0xCB
-    {6, 7, 2, 6, 9, 9, 9, 2, -3, 4, {0, 0}, kBitmaps + 3628, kDiagonal + 1467},  // 0xCC
+    {6, 7, 2, 6, 8, 8, 8, 2, -3, 5, {0, 0}, kBitmaps + 3608, kDiagonal + 1459},  // 0xCB
+    {6, 7, 2, 6, 9, 9, 9, 2, -3, 5, {0, 0}, kBitmaps + 3628, kDiagonal + 1467},  // 0xCC
     {5, 7, 2, 5, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 3648, kDiagonal + 1478},  // 0xCD
-    {6, 7, 2, 6, 7, 8, 7, 2, -2, 4, {0, 0}, kBitmaps + 3666, kDiagonal + 1486},  // 0xCE
+    {6, 7, 2, 6, 7, 8, 7, 2, -2, 5, {0, 0}, kBitmaps + 3666, kDiagonal + 1486},  // 0xCE
     {5, 7, 2, 5, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 3686, kDiagonal + 1493},  // 0xCF
-    {4, 7, 2, 4, 5, 7, 5, 2, -1, 3, {0, 0}, kBitmaps + 3704, kDiagonal + 1501},  // 0xD0
+    {4, 7, 2, 4, 5, 7, 5, 2, -1, 4, {0, 0}, kBitmaps + 3704, kDiagonal + 1501},  // 0xD0
     {5, 7, 2, 5, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 3719, kDiagonal + 1506},  // 0xD1
     {6, 7, 2, 6, 7, 7, 7, 1, -3, 4, {0, 0}, kBitmaps + 3737, kDiagonal + 1514},  // 0xD2
     {5, 7, 2, 5, 6, 8, 6, 1, -3, 4, {0, 0}, kBitmaps + 3757, kDiagonal + 1521},  // 0xD3
-    {6, 7, 2, 6, 6, 7, 6, 3, -2, 4, {0, 0}, kBitmaps + 3775, kDiagonal + 1527},  // 0xD4
+    {6, 7, 2, 6, 6, 7, 6, 3, -2, 5, {0, 0}, kBitmaps + 3775, kDiagonal + 1527},  // 0xD4
     {5, 7, 2, 5, 9, 9, 9, 1, -2, 4, {0, 0}, kBitmaps + 3795, kDiagonal + 1533},  // 0xD5
-    {6, 9, 2, 6, 10, 8, 10, 2, -2, 4, {0, 0}, kBitmaps + 3813, kDiagonal + 1544},  // 0xD6
-    {4, 7, 2, 4, 8, 6, 8, 2, -2, 3, {0, 0}, kBitmaps + 3837, kDiagonal + 1554},  // 0xD7
-    {8, 7, 2, 8, 10, 10, 10, 2, -4, 6, {0, 0}, kBitmaps + 3852, kDiagonal + 1560},  // 0xD8
-    {8, 8, 2, 8, 12, 10, 12, 2, -4, 6, {0, 0}, kBitmaps + 3876, kDiagonal + 1573},  // 0xD9
+    {6, 9, 2, 6, 10, 8, 10, 2, -2, 5, {0, 0}, kBitmaps + 3813, kDiagonal + 1544},  // 0xD6
+    {4, 7, 2, 4, 8, 6, 8, 2, -2, 4, {0, 0}, kBitmaps + 3837, kDiagonal + 1554},  // 0xD7
+    {8, 7, 2, 8, 10, 10, 10, 2, -4, 7, {0, 0}, kBitmaps + 3852, kDiagonal + 1560},  // 0xD8
+    {8, 8, 2, 8, 12, 10, 12, 2, -4, 7, {0, 0}, kBitmaps + 3876, kDiagonal + 1573},  // 0xD9
     {7, 7, 2, 7, 9, 5, 9, 1, -1, 5, {0, 0}, kBitmaps + 3902, kDiagonal + 1588},  // 0xDA
-    {6, 7, 2, 6, 9, 9, 9, 2, -3, 4, {0, 0}, kBitmaps + 3925, kDiagonal + 1594},  // 0xDB
+    {6, 7, 2, 6, 9, 9, 9, 2, -3, 5, {0, 0}, kBitmaps + 3925, kDiagonal + 1594},  // 0xDB
     {5, 7, 2, 5, 7, 5, 7, 2, 1, 4, {0, 0}, kBitmaps + 3945, kDiagonal + 1605},  // 0xDC
-    {6, 7, 2, 6, 7, 7, 7, 2, -2, 4, {0, 0}, kBitmaps + 3963, kDiagonal + 1610},  // 0xDD
-    {8, 7, 2, 8, 9, 9, 9, 2, -3, 6, {0, 0}, kBitmaps + 3983, kDiagonal + 1617},  // 0xDE
-    {4, 7, 2, 4, 8, 9, 8, 2, -2, 3, {0, 0}, kBitmaps + 4007, kDiagonal + 1628},  // 0xDF
-    {4, 6, 3, 4, 6, 5, 6, 3, 1, 3, {0, 0}, kBitmaps + 4022, kDiagonal + 1637},  // 0xE0
+    {6, 7, 2, 6, 7, 7, 7, 2, -2, 5, {0, 0}, kBitmaps + 3963, kDiagonal + 1610},  // 0xDD
+    {8, 7, 2, 8, 9, 9, 9, 2, -3, 7, {0, 0}, kBitmaps + 3983, kDiagonal + 1617},  // 0xDE
+    {4, 7, 2, 4, 8, 9, 8, 2, -2, 4, {0, 0}, kBitmaps + 4007, kDiagonal + 1628},  // 0xDF
+    {4, 6, 3, 4, 6, 5, 6, 3, 1, 4, {0, 0}, kBitmaps + 4022, kDiagonal + 1637},  // 0xE0
     {5, 7, 2, 5, 7, 7, 7, 2, -2, 4, {0, 0}, kBitmaps + 4035, kDiagonal + 1641},  // 0xE1
-    {4, 5, 4, 4, 6, 6, 6, 3, 0, 3, {0, 0}, kBitmaps + 4053, kDiagonal + 1648},  // 0xE2
-    {3, 5, 4, 3, 4, 6, 4, 3, 0, 2, {0, 0}, kBitmaps + 4065, kDiagonal + 1653},  // 0xE3
-    {6, 6, 4, 6, 7, 7, 7, 4, -1, 4, {0, 0}, kBitmaps + 4075, kDiagonal + 1656},  // 0xE4
+    {4, 5, 4, 4, 6, 6, 6, 3, 0, 4, {0, 0}, kBitmaps + 4053, kDiagonal + 1648},  // 0xE2
+    {3, 5, 4, 3, 4, 6, 4, 3, 0, 4, {0, 0}, kBitmaps + 4065, kDiagonal + 1653},  // 0xE3
+    {6, 6, 4, 6, 7, 7, 7, 4, -1, 5, {0, 0}, kBitmaps + 4075, kDiagonal + 1656},  // 0xE4
     {5, 6, 3, 5, 6, 6, 6, 3, -1, 4, {0, 0}, kBitmaps + 4093, kDiagonal + 1663},  // 0xE5
-    {7, 5, 4, 7, 9, 9, 9, 3, -3, 5, {0, 0}, kBitmaps + 4109, kDiagonal + 1668},  // 0xE6
-    {3, 6, 3, 3, 5, 5, 5, 3, 1, 2, {0, 0}, kBitmaps + 4127, kDiagonal + 1679},  // 0xE7
-    {4, 5, 4, 4, 7, 6, 7, 3, 0, 3, {0, 0}, kBitmaps + 4139, kDiagonal + 1683},  // 0xE8
-    {4, 7, 2, 4, 8, 8, 8, 2, -2, 3, {0, 0}, kBitmaps + 4151, kDiagonal + 1689},  // 0xE9
-    {4, 5, 4, 4, 7, 6, 7, 3, 0, 3, {0, 0}, kBitmaps + 4166, kDiagonal + 1697},  // 0xEA
+    {7, 5, 4, 7, 9, 9, 9, 3, -3, 7, {0, 0}, kBitmaps + 4109, kDiagonal + 1668},  // 0xE6
+    {3, 6, 3, 3, 5, 5, 5, 3, 1, 3, {0, 0}, kBitmaps + 4127, kDiagonal + 1679},  // 0xE7
+    {4, 5, 4, 4, 7, 6, 7, 3, 0, 4, {0, 0}, kBitmaps + 4139, kDiagonal + 1683},  // 0xE8
+    {4, 7, 2, 4, 8, 8, 8, 2, -2, 4, {0, 0}, kBitmaps + 4151, kDiagonal + 1689},  // 0xE9
+    {4, 5, 4, 4, 7, 6, 7, 3, 0, 4, {0, 0}, kBitmaps + 4166, kDiagonal + 1697},  // 0xEA
     {5, 5, 4, 5, 6, 6, 6, 4, -1, 4, {0, 0}, kBitmaps + 4178, kDiagonal + 1703},  // 0xEB
     {5, 5, 4, 5, 7, 7, 7, 3, -1, 4, {0, 0}, kBitmaps + 4193, kDiagonal + 1708},  // 0xEC
-    {4, 5, 4, 4, 7, 6, 7, 3, 0, 3, {0, 0}, kBitmaps + 4208, kDiagonal + 1715},  // 0xED
+    {4, 5, 4, 4, 7, 6, 7, 3, 0, 4, {0, 0}, kBitmaps + 4208, kDiagonal + 1715},  // 0xED
     {5, 6, 3, 5, 6, 6, 6, 3, -1, 4, {0, 0}, kBitmaps + 4220, kDiagonal + 1721},  // 0xEE
-    {4, 5, 4, 4, 7, 6, 7, 3, 0, 3, {0, 0}, kBitmaps + 4236, kDiagonal + 1726},  // 0xEF
-    {4, 8, 3, 4, 6, 7, 6, 3, 0, 3, {0, 0}, kBitmaps + 4248, kDiagonal + 1732},  // 0xF0
-    {4, 6, 3, 4, 6, 6, 6, 3, -1, 3, {0, 0}, kBitmaps + 4264, kDiagonal + 1738},  // 0xF1
-    {3, 5, 4, 3, 5, 5, 5, 3, 0, 2, {0, 0}, kBitmaps + 4277, kDiagonal + 1743},  // 0xF2
+    {4, 5, 4, 4, 7, 6, 7, 3, 0, 4, {0, 0}, kBitmaps + 4236, kDiagonal + 1726},  // 0xEF
+    {4, 8, 3, 4, 6, 7, 6, 3, 0, 4, {0, 0}, kBitmaps + 4248, kDiagonal + 1732},  // 0xF0
+    {4, 6, 3, 4, 6, 6, 6, 3, -1, 4, {0, 0}, kBitmaps + 4264, kDiagonal + 1738},  // 0xF1
+    {3, 5, 4, 3, 5, 5, 5, 3, 0, 4, {0, 0}, kBitmaps + 4277, kDiagonal + 1743},  // 0xF2
     {5, 7, 4, 5, 6, 7, 6, 3, -1, 4, {0, 0}, kBitmaps + 4287, kDiagonal + 1747},  // 0xF3
-    {7, 9, 2, 7, 7, 7, 7, 3, -2, 5, {0, 0}, kBitmaps + 4305, kDiagonal + 1753},  // 0xF4
-    {4, 5, 4, 4, 7, 7, 7, 3, 0, 3, {0, 0}, kBitmaps + 4331, kDiagonal + 1760},  // 0xF5
+    {7, 9, 2, 7, 7, 7, 7, 3, -2, 6, {0, 0}, kBitmaps + 4305, kDiagonal + 1753},  // 0xF4
+    {4, 5, 4, 4, 7, 7, 7, 3, 0, 4, {0, 0}, kBitmaps + 4331, kDiagonal + 1760},  // 0xF5
     {5, 6, 4, 5, 8, 6, 8, 3, 0, 4, {0, 0}, kBitmaps + 4343, kDiagonal + 1767},  // 0xF6
-    {4, 5, 4, 4, 6, 4, 6, 3, 0, 3, {0, 0}, kBitmaps + 4359, kDiagonal + 1773},  // 0xF7
-    {6, 5, 4, 6, 8, 8, 8, 3, -2, 4, {0, 0}, kBitmaps + 4371, kDiagonal + 1776},  // 0xF8
-    {7, 6, 4, 7, 9, 8, 9, 3, -2, 5, {0, 0}, kBitmaps + 4387, kDiagonal + 1784},  // 0xF9
+    {4, 5, 4, 4, 6, 4, 6, 3, 0, 4, {0, 0}, kBitmaps + 4359, kDiagonal + 1773},  // 0xF7
+    {6, 5, 4, 6, 8, 8, 8, 3, -2, 5, {0, 0}, kBitmaps + 4371, kDiagonal + 1776},  // 0xF8
+    {7, 6, 4, 7, 9, 8, 9, 3, -2, 6, {0, 0}, kBitmaps + 4387, kDiagonal + 1784},  // 0xF9
     {5, 5, 4, 5, 6, 5, 6, 3, 1, 4, {0, 0}, kBitmaps + 4407, kDiagonal + 1793},  // 0xFA
     {5, 5, 4, 5, 7, 7, 7, 3, -1, 4, {0, 0}, kBitmaps + 4422, kDiagonal + 1797},  // 0xFB
-    {4, 5, 4, 4, 6, 4, 6, 3, 2, 3, {0, 0}, kBitmaps + 4437, kDiagonal + 1804},  // 0xFC
-    {4, 6, 3, 4, 5, 6, 5, 3, 0, 3, {0, 0}, kBitmaps + 4449, kDiagonal + 1807},  // 0xFD
-    {6, 6, 3, 6, 7, 7, 7, 3, -1, 4, {0, 0}, kBitmaps + 4462, kDiagonal + 1811},  // 0xFE
-    {4, 5, 4, 4, 6, 7, 6, 3, 0, 3, {0, 0}, kBitmaps + 4480, kDiagonal + 1818},  // 0xFF
+    {4, 5, 4, 4, 6, 4, 6, 3, 2, 4, {0, 0}, kBitmaps + 4437, kDiagonal + 1804},  // 0xFC
+    {4, 6, 3, 4, 5, 6, 5, 3, 0, 4, {0, 0}, kBitmaps + 4449, kDiagonal + 1807},  // 0xFD
+    {6, 6, 3, 6, 7, 7, 7, 3, -1, 5, {0, 0}, kBitmaps + 4462, kDiagonal + 1811},  // 0xFE
+    {4, 5, 4, 4, 6, 7, 6, 3, 0, 4, {0, 0}, kBitmaps + 4480, kDiagonal + 1818},  // 0xFF
 };
 }  // namespace
 

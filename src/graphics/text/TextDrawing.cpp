@@ -174,22 +174,22 @@ int32_t _DiagonalStep(const tGlyph& glyph) {
     return RoundDoubleToInt(glyph.diagonalAdvance * 1.4142);
 }
 
+// The width a text of turned glyphs is placed by, as the unit measures it: each glyph counts
+// its diagonal advance and twice the diagonal spacing. The glyphs are drawn further apart (each
+// step is the advance scaled by 1.4142), so a centred text reaches further past its point at
+// its end than at its start.
 int32_t _DiagonalWidth(const tFont& font, const tString& text) {
     int32_t widest = 0, line = 0;
-    bool first = true;
     for (int32_t k = 0; k < text.Length(); ++k) {
         const uint16_t cell = text.At(k);
         if (cell >> 8 == kLineBreakCode && (cell & 0xFF) < kGlyphSets) {
             widest = std::max(widest, line);
             line = 0;
-            first = true;
             continue;
         }
         const tGlyph* glyph = DrawnGlyph(font, cell);
         if (!glyph) continue;
-        if (!first) line += font.diagonalSpacing;
-        first = false;
-        line += _DiagonalStep(*glyph);
+        line += glyph->diagonalAdvance + 2 * font.diagonalSpacing;
     }
     return std::max(widest, line);
 }

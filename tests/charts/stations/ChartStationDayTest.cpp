@@ -126,27 +126,17 @@ protected:
         EXPECT_EQ(Open(ReferenceDb(), mDb), kChartSuccess);
         StationDbSetHostZone(mDb, ref::kHostZoneHhmmss);
     }
-    // Seconds since 2000 of a DDMMYY date.
-    static int32_t Day(int32_t ddmmyy) {
-        tEngineDate d;
-        d.mYear = 100 + ddmmyy % 100;
-        d.mMonth = ddmmyy / 100 % 100 - 1;
-        d.mDay = ddmmyy / 10000;
-        int32_t seconds = 0;
-        EngMakeTime(d, &seconds);
-        return seconds - 946684800;
-    }
     tChartStationDb mDb;
 };
 
 TEST_F(ChartStationDays, TideDayOfAHarmonicStation) {
     const ref::tDay& day = ref::kDays[0];
     tTidePrediction p;
-    ASSERT_EQ(ChartTideDay(mDb, day.station + 1, Day(day.date), 179, &p), kChartSuccess);
+    ASSERT_EQ(ChartTideDay(mDb, day.station + 1, SecondsOfDate(day.date), 179, &p), kChartSuccess);
     EXPECT_EQ(p.mName, tString("Semidiurnal"));
     EXPECT_EQ(p.mSampleCount, 179);
     EXPECT_EQ(p.mEventCount, 5);
-    const int32_t start = Day(day.date);
+    const int32_t start = SecondsOfDate(day.date);
     for (int32_t j = 0; j < 179; ++j) {
         EXPECT_EQ(p.mSamples[j].mKind, tTideEvent::kSample);
         EXPECT_GE(p.mSamples[j].mTime, start);
@@ -173,7 +163,7 @@ TEST_F(ChartStationDays, TideDayOfAHarmonicStation) {
 }
 
 TEST_F(ChartStationDays, DaysWithoutAResult) {
-    const int32_t day = Day(ref::kDays[0].date);
+    const int32_t day = SecondsOfDate(ref::kDays[0].date);
     tTidePrediction p;
     // No such station; a single engine sample; no sample wanted.
     EXPECT_NE(ChartTideDay(mDb, 99, day, 179, &p), kChartSuccess);
@@ -193,7 +183,7 @@ TEST_F(ChartStationDays, DaysWithoutAResult) {
 }
 
 TEST_F(ChartStationDays, CurrentDayAndPresentValues) {
-    const int32_t day = Day(ref::kDays[0].date);
+    const int32_t day = SecondsOfDate(ref::kDays[0].date);
     tCurrentPrediction c;
     ASSERT_EQ(ChartCurrentDay(mDb, kCurrent, day, 60, &c), kChartSuccess);
     EXPECT_EQ(c.mSampleCount, 60);
@@ -223,7 +213,7 @@ TEST_F(ChartStationDays, FourConstituentAndStreamTableDays) {
     tChartStationDb db;
     ASSERT_EQ(Open(fourtest::FourDb(), db), kChartSuccess);
     StationDbSetHostZone(db, 0);
-    const int32_t day = Day(150320);
+    const int32_t day = SecondsOfDate(150320);
     for (int32_t station : {fourtest::kStandard, fourtest::kMonthly, fourtest::kSecondaryPort}) {
         tTidePrediction p;
         ASSERT_EQ(ChartTideDay(db, station, day, 179, &p), kChartSuccess) << station;
@@ -234,7 +224,8 @@ TEST_F(ChartStationDays, FourConstituentAndStreamTableDays) {
     ASSERT_EQ(ChartCurrentDay(db, fourtest::kStream, day, 179, &c), kChartSuccess);
     EXPECT_EQ(c.mSampleCount, 179);
     EXPECT_GE(c.mEventCount, 6);
-    EXPECT_EQ(c.mSamples[5].mKind, tCurrentEvent::kFlooding);
+    // Sample 5 (00:12) lies before the date's first slack, a slack before flood: in an ebb.
+    EXPECT_EQ(c.mSamples[5].mKind, tCurrentEvent::kEbbing);
 }
 
 }  // namespace

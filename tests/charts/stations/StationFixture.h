@@ -12,6 +12,7 @@
 #include "charts/engine/ChartEngineMemory.h"
 #include "charts/engine/ChartReader.h"
 #include "charts/stations/ChartStationDb.h"
+#include "charts/stations/EngineTime.h"
 #include "support/charts/ChartStationWriter.h"
 
 namespace stationtest {
@@ -29,6 +30,17 @@ inline uint32_t ReadImage(tChartCursor* cursor, int32_t bytes, bool) {
     }
     ChartCursorSkip(*cursor, bytes);
     return value;
+}
+
+// Seconds since 2000-01-01 of 00:00 of a DDMMYY date.
+inline int32_t SecondsOfDate(int32_t ddmmyy) {
+    tEngineDate d;
+    d.mYear = 100 + ddmmyy % 100;
+    d.mMonth = ddmmyy / 100 % 100 - 1;
+    d.mDay = ddmmyy / 10000;
+    int32_t seconds = 0;
+    EngMakeTime(d, &seconds);
+    return seconds - 946684800;
 }
 
 inline int32_t ImageBytes(int32_t) { return gImage ? static_cast<int32_t>(gImage->size()) : 0; }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "FourConstituentFixture.h"
 #include "StationFixture.h"
 #include "charts/stations/ChartPrediction.h"
+#include "charts/stations/ChartStationDay.h"
 #include "charts/stations/EngineTime.h"
 #include "charts/stations/MoonPhases.h"
 #include "charts/stations/TidalStreamTable.h"
@@ -122,7 +125,8 @@ TEST_F(StreamTables, DayEventsThroughTheEntryPoint) {
     EXPECT_EQ(now.mState, kCurrentStreamTable);
     tEngineCurrentEvent series[40];
     ASSERT_EQ(ChartCurrentSeries(db, kStream, 150320, 0, 25, 20, series, 40), kChartSuccess);
-    EXPECT_EQ(series[0].mState, kCurrentFlooding);
+    // The date begins inside an ebb: its first slack (02:36) is a slack before flood.
+    EXPECT_EQ(series[0].mState, kCurrentEbbing);
     EXPECT_EQ(series[24].mTime, 240000);
 }
 
@@ -141,6 +145,73 @@ TEST_F(StreamTables, ADegenerateTableKeepsItsFloodSide) {
         EXPECT_TRUE(e.mState == kCurrentMaxFlood || e.mState == kCurrentSlackBeforeFlood);
     }
     EXPECT_GT(n, 0);
+}
+
+// The day's curve as the reply carries it: a sample ebbs (kind 1, speed below 0) from a slack
+// before ebb of the day's own events to the next slack before flood and floods (kind 2, speed
+// above 0) elsewhere, so that the curve crosses the slack line at the slack times the day lists.
+// Before the day's first slack the stream runs as that slack ends it: 15 March 2020 begins
+// inside an ebb, 19 March inside a flood; the last samples (up to 24:00) keep the last slack's.
+TEST_F(StreamTables, TheDaysSamplesEbbFromASlackBeforeEbbToTheNextSlackBeforeFlood) {
+    using K = tCurrentEvent;
+    tChartStationDb db;
+    ASSERT_EQ(Open(FourDb(), db), kChartSuccess);
+    StationDbSetHostZone(db, 0);
+    const struct {
+        int32_t date, samples;
+        bool beginsInAnEbb;
+    } days[] = {{150320, 87, true}, {190320, 179, false}};
+    for (const auto& day : days) {
+        const int32_t start = stationtest::SecondsOfDate(day.date);
+        tCurrentPrediction c;
+        ASSERT_EQ(ChartCurrentDay(db, kStream, start, day.samples, &c), kChartSuccess);
+        ASSERT_EQ(c.mSampleCount, day.samples);
+        std::vector<std::pair<int32_t, int32_t>> slacks;  // time, kind
+        for (int32_t i = 0; i < c.mEventCount; ++i)
+            if (c.mEvents[i].mKind == K::kSlackBeforeFlood ||
+                c.mEvents[i].mKind == K::kSlackBeforeEbb)
+                slacks.push_back({c.mEvents[i].mTime, c.mEvents[i].mKind});
+        ASSERT_GE(slacks.size(), 3u) << day.date;
+        EXPECT_EQ(slacks[0].second == K::kSlackBeforeFlood, day.beginsInAnEbb) << day.date;
+        int32_t ebbs = 0;
+        for (int32_t j = 0; j < c.mSampleCount; ++j) {
+            const tCurrentEvent& sample = c.mSamples[j];
+            bool ebb = slacks[0].second == K::kSlackBeforeFlood;
+            for (const auto& [time, kind] : slacks)
+                if (time <= sample.mTime) ebb = kind == K::kSlackBeforeEbb;
+            ebbs += ebb;
+            EXPECT_EQ(sample.mKind, ebb ? K::kEbbing : K::kFlooding) << day.date << " " << j;
+            EXPECT_EQ(sample.mSpeed < 0, ebb) << day.date << " " << j;
+            EXPECT_GT(std::fabs(sample.mSpeed), 0.0f) << day.date << " " << j;
+        }
+        EXPECT_GT(ebbs, day.samples / 3) << day.date;
+        EXPECT_LT(ebbs, day.samples * 2 / 3) << day.date;
+    }
+}
+
+// A degenerate table lists its flood side only (slacks before flood and maximum floods): with no
+// slack before ebb its day floods throughout.
+TEST_F(StreamTables, ADegenerateTablesDayFloodsThroughout) {
+    auto entries = StreamEntries();
+    entries[12].spring = 0.05f;
+    entries[12].neap = 0.02f;
+    tStationDbSpec spec = FourDb();
+    spec.stations[kStream - 1].stream->data = StreamTable(entries);
+    tChartStationDb db;
+    ASSERT_EQ(Open(spec, db), kChartSuccess);
+    StationDbSetHostZone(db, 0);
+    tCurrentPrediction c;
+    ASSERT_EQ(ChartCurrentDay(db, kStream, stationtest::SecondsOfDate(150320), 87, &c),
+              kChartSuccess);
+    ASSERT_GT(c.mEventCount, 0);
+    for (int32_t i = 0; i < c.mEventCount; ++i)
+        EXPECT_TRUE(c.mEvents[i].mKind == tCurrentEvent::kSlackBeforeFlood ||
+                    c.mEvents[i].mKind == tCurrentEvent::kMaximumFlood);
+    ASSERT_EQ(c.mSampleCount, 87);
+    for (int32_t j = 0; j < c.mSampleCount; ++j) {
+        EXPECT_EQ(c.mSamples[j].mKind, tCurrentEvent::kFlooding) << j;
+        EXPECT_GE(c.mSamples[j].mSpeed, 0.0f) << j;
+    }
 }
 
 }  // namespace

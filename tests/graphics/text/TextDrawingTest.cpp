@@ -2,7 +2,12 @@
 // small pixel goldens of text at the glyph orientations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text/Char16.h"
@@ -204,21 +209,24 @@ const tGolden kGoldens[] = {
     {2,
      45,
      {
-         "35,24",
-         ".......##.....",
-         ".......#.#....",
-         "..........#...",
-         ".......##..#.#",
-         "....#.#..#..##",
-         ".....#....###.",
-         "#.....#...#...",
-         "###....#..#...",
-         "#..##...##....",
-         ".#..###.......",
-         ".#.#..........",
-         "..#...........",
-         "..#...........",
-         "...#..........",
+         "35,21",
+         "..........##.....",
+         "..........#.#....",
+         ".............#...",
+         "..............#.#",
+         "...............##",
+         "........##....##.",
+         ".....#.#..#......",
+         "......#....#.....",
+         ".......#...#.....",
+         "#.......#..#.....",
+         "###......##......",
+         "#..##............",
+         ".#..###..........",
+         ".#.#.............",
+         "..#..............",
+         "..#..............",
+         "...#.............",
      }},
     {2,
      90,
@@ -277,19 +285,20 @@ const tGolden kGoldens[] = {
     {2,
      30,
      {
-         "35,26",
-         ".........##.....",
-         ".........#.#....",
-         "............#...",
-         "........##...#.#",
-         "#....#.#..#...##",
-         "###...#....#.##.",
-         "#..##..#...#....",
-         ".#..###.#..#....",
-         ".#.#.....##.....",
-         "..#.............",
-         "..#.............",
-         "...#............",
+         "35,25",
+         "............##.....",
+         "............#.#....",
+         "...............#...",
+         ".........##.....#.#",
+         "......#.#..#.....##",
+         "#......#....#...##.",
+         "###.....#...#......",
+         "#..##....#..#......",
+         ".#..###...##.......",
+         ".#.#...............",
+         "..#................",
+         "..#................",
+         "...#...............",
      }},
 };
 
@@ -446,6 +455,103 @@ TEST_F(TextDrawingTest, TheBackgroundStaysWithinTheOutlineOfTheGlyphs) {
                 }
             }
             EXPECT_EQ(stray, 0) << "font " << font << " angle " << angle;
+        }
+    }
+}
+
+// A number's point stays a point at every angle, in each font with turned (diagonal) glyphs.
+// Drawn from one reference, "1." adds all the point's own pixels to the 1 and "1.5" all the 5's
+// to both, and the point shares no edge with either digit (it would read as part of it: "15")
+// and lies between them along the baseline. The label centred as the map draws it has every
+// pixel of the three glyphs too.
+TEST_F(TextDrawingTest, ANumbersPointKeepsItsPixelsBetweenTheDigitsAtEveryAngle) {
+    using tPixels = std::set<std::pair<int, int>>;
+    const auto ink = [&](const std::string& text, int32_t flags, int angle) {
+        Clear();
+        mContext.DrawText(kSide / 2, kSide / 2, tString(text.c_str()), flags, angle);
+        tPixels pixels;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if (Pixel(x, y) == 0) pixels.insert({x, y});
+        return pixels;
+    };
+    const auto minus = [](const tPixels& all, const tPixels& part) {
+        tPixels rest;
+        std::set_difference(all.begin(), all.end(), part.begin(), part.end(),
+                            std::inserter(rest, rest.end()));
+        return rest;
+    };
+    const auto sharesAnEdge = [](const tPixels& a, const tPixels& b) {
+        for (const auto& [x, y] : a)
+            if (b.count({x - 1, y}) || b.count({x + 1, y}) || b.count({x, y - 1}) ||
+                b.count({x, y + 1}))
+                return true;
+        return false;
+    };
+    State().colors[kTextBackgroundRegister] = 12;
+    constexpr int32_t kLevel = kTextLineCentreY | kTextBackground;
+    constexpr int32_t kLabel = kLevel | kTextCentreX;
+    for (int32_t font : {2, 9, 10, 11, 13}) {
+        mContext.SelectFont(font);
+        for (const std::string number : {"1.5", "0.5"}) {
+            const std::string first = number.substr(0, 2), last = number.substr(2);
+            for (int angle = 0; angle < 360; ++angle) {
+                const std::string at =
+                    "font " + std::to_string(font) + " " + number + " at " + std::to_string(angle);
+                const tPixels digit = ink(number.substr(0, 1), kLevel, angle);
+                const tPixels withPoint = ink(first, kLevel, angle);
+                const tPixels whole = ink(number, kLevel, angle);
+                const tPixels point = minus(withPoint, digit);
+                const tPixels second = minus(whole, withPoint);
+                EXPECT_EQ(point.size(), ink(".", kLevel, angle).size()) << at;
+                EXPECT_EQ(second.size(), ink(last, kLevel, angle).size()) << at;
+                EXPECT_FALSE(sharesAnEdge(point, digit)) << at;
+                EXPECT_FALSE(sharesAnEdge(point, second)) << at;
+                // Along the baseline: x cos a - y sin a (y runs down the screen).
+                const double c = std::cos(angle * M_PI / 180), s = std::sin(angle * M_PI / 180);
+                const auto along = [&](const tPixels& pixels) {
+                    double sum = 0;
+                    for (const auto& [x, y] : pixels) sum += x * c - y * s;
+                    return sum / static_cast<double>(std::max<size_t>(pixels.size(), 1));
+                };
+                EXPECT_LT(along(digit), along(point)) << at;
+                EXPECT_LT(along(point), along(second)) << at;
+                EXPECT_EQ(ink(number, kLabel, angle).size(), whole.size()) << at;
+            }
+        }
+    }
+}
+
+// A centred text of turned glyphs is moved back along its baseline by half the width the unit
+// measures for it, each glyph's diagonal advance and twice the diagonal spacing, not by half of
+// its drawn length: its ink lies that far before the ink of the same text begun at the point.
+// (The text begun at the point is drawn 16 pixels before it on both axes, to stay within the
+// surface.)
+TEST_F(TextDrawingTest, ACentredTextOfTurnedGlyphsIsPlacedByItsDiagonalAdvances) {
+    const tString text("1.5 mph");
+    for (int32_t font : {2, 9}) {
+        mContext.SelectFont(font);
+        const tFont& f = *FontAt(font);
+        int32_t width = 0;
+        for (int32_t k = 0; k < text.Length(); ++k)
+            width += DrawnGlyph(f, text.At(k))->diagonalAdvance + 2 * f.diagonalSpacing;
+        for (int angle : {30, 45, 60, 300, 315, 330}) {
+            const double c = std::cos(angle * M_PI / 180), s = std::sin(angle * M_PI / 180);
+            const auto along = [&](int x, int y, int32_t flags) {
+                Clear();
+                mContext.DrawText(x, y, text, flags, angle);
+                double sum = 0;
+                int n = 0;
+                for (int py = 0; py < kSide; ++py)
+                    for (int px = 0; px < kSide; ++px)
+                        if (Pixel(px, py) == 0) sum += (px - x) * c - (py - y) * s, ++n;
+                return sum / std::max(n, 1);
+            };
+            const int before = angle < 180 ? 16 : -16;
+            EXPECT_NEAR(along(kSide / 2 - 16, kSide / 2 + before, 0) -
+                            along(kSide / 2, kSide / 2, kTextCentreX),
+                        width / 2.0, 1.0)
+                << "font " << font << " at " << angle;
         }
     }
 }
