@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "ChartStationScenario.h"
+#include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "base/settings/BaseSettings.h"
 #include "charts/host/draw/ChartMercator.h"
 #include "charts/stations/FourConstituentFixture.h"
 #include "events/navigation/NavigationMonitor.h"
+#include "events/navigation/NavigationMonitorHooks.h"
 #include "graphics/engine/Graphics.h"
 #include "host/LcdDisplay.h"
 #include "map/search/MapItem.h"
@@ -182,8 +184,8 @@ void _Run() {
         }
     }
     if (bad != 0 || ebbBars < 20 || floodBars < 20) {
-        Frame().save("/tmp/chart_stream_page.png");
         std::fprintf(stderr, "%d wrong of %d ebb and %d flood bars\n", bad, ebbBars, floodBars);
+        ReportFailureFrame(Frame(), "chart_stream_page");
         _exit(kWrongGraph);
     }
     SwitchOff();

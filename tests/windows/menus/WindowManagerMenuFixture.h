@@ -3,7 +3,6 @@
 // windows post. Windows are made through the window manager and driven with window events.
 #pragma once
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -145,9 +144,7 @@ protected:
     // Compares with the golden picture tests/windows/goldens/<name>.txt; with
     // UPDATE_GOLDENS set in the environment the picture is written instead.
     void ExpectGolden(const std::string& name, const std::string& picture) {
-        const std::filesystem::path goldens =
-            std::filesystem::path(__FILE__).parent_path().parent_path() / "goldens";
-        const std::string path = (goldens / (name + ".txt")).string();
+        const std::string path = std::string(WINDOWS_GOLDEN_DIR) + "/" + name + ".txt";
         if (std::getenv("UPDATE_GOLDENS")) {
             std::ofstream(path) << picture;
             return;
