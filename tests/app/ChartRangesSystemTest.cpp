@@ -7,16 +7,14 @@
 //   at their points, every pixel of their pictures;
 // - the cell-indexed chart at "Low" detail, at its own scale and zoomed in past its cell: the
 //   water of its depth areas shaded, the island's land white.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "ChartStationScenario.h"
 #include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "charts/host/ChartMapChoice.h"
@@ -266,24 +264,8 @@ void _Run() {
 
 // Runs a case on a unit whose map folder holds only the case's chart.
 void _RunCase(const tChartCase& c) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     gCase.store(&c);
-    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
-    const std::string folder = std::string("/tmp/chart_ranges_") + std::to_string(parent);
-    if (!testing::internal::InDeathTestChild()) {
-        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        const std::string maps = ScenarioMapsFolder(folder + "/WayfellTrek60");
-        std::filesystem::create_directories(maps + "/" + sampledata::kChartFolder);
-        for (const sampledata::tSampleFile& file : sampledata::SampleFiles()) {
-            if (file.path != std::string(sampledata::kChartFolder) + "/" + c.chart) continue;
-            std::ofstream(maps + "/" + file.path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(file.bytes.data()),
-                       static_cast<std::streamsize>(file.bytes.size()));
-        }
-    }
-    EXPECT_EXIT(RunEmulator(folder + "/WayfellTrek60", _Run), testing::ExitedWithCode(0), "")
-        << c.name;
-    std::filesystem::remove_all(folder);
+    chart_station::ExpectRunOnSampleChart("chart_ranges", c.chart, _Run);
 }
 
 }  // namespace

@@ -3,18 +3,16 @@
 // The turned map is the north-up picture turned about the position: a water point and a land
 // point hold their greys, and each sounding's figure, each station's symbol and the light's and
 // buoy's pictures stand upright at their points turned with the map.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ChartStationScenario.h"
 #include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "charts/host/ChartMapChoice.h"
@@ -409,24 +407,8 @@ void _Run() {
 
 // Runs a case on a unit whose map folder holds only the case's chart.
 void _RunCase(const tRotationCase& c) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     gCase.store(&c);
-    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
-    const std::string folder = std::string("/tmp/chart_rotation_") + std::to_string(parent);
-    if (!testing::internal::InDeathTestChild()) {
-        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        const std::string maps = ScenarioMapsFolder(folder + "/WayfellTrek60");
-        std::filesystem::create_directories(maps + "/" + sampledata::kChartFolder);
-        for (const sampledata::tSampleFile& file : sampledata::SampleFiles()) {
-            if (file.path != std::string(sampledata::kChartFolder) + "/" + c.chart) continue;
-            std::ofstream(maps + "/" + file.path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(file.bytes.data()),
-                       static_cast<std::streamsize>(file.bytes.size()));
-        }
-    }
-    EXPECT_EXIT(RunEmulator(folder + "/WayfellTrek60", _Run), testing::ExitedWithCode(0), "")
-        << c.name;
-    std::filesystem::remove_all(folder);
+    chart_station::ExpectRunOnSampleChart("chart_rotation", c.chart, _Run);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The whole unit on a writer-made plain chart with a station database, for the tests of chart
-// stations: the chart is one cell of 20 km around a station's point, alone in the scenario's
-// "Maps0/SeaChart/Charts"; a unit task shows it on map window 0 at 3 km across and puts the GPS
+// The whole unit on one chart alone in the scenario's "Maps0/SeaChart/Charts": a chart of the
+// sample data, or a writer-made plain chart with a station database, one cell of 20 km around a
+// station's point, which a unit task shows on map window 0 at 3 km across with the GPS
 // simulator on the station.
 #pragma once
 
@@ -25,6 +25,7 @@
 #include "support/charts/ChartFileWriter.h"
 #include "support/charts/ChartSectionWriter.h"
 #include "support/charts/ChartStationWriter.h"
+#include "support/sample/SampleData.h"
 #include "windows/groups/GroupManagerClient.h"
 
 namespace chart_station {
@@ -109,6 +110,14 @@ inline void ExpectRunOnChart(const char* scenario, const char* chartName,
     }
     EXPECT_EXIT(emulator_driver::RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
     std::filesystem::remove_all(folder);
+}
+
+// Runs the driver on a unit whose map folder holds only the sample data's chart of this name.
+inline void ExpectRunOnSampleChart(const char* scenario, const char* chartName, void (*driver)()) {
+    const std::string path = std::string(sampledata::kChartFolder) + "/" + chartName;
+    for (const sampledata::tSampleFile& file : sampledata::SampleFiles())
+        if (file.path == path) return ExpectRunOnChart(scenario, chartName, file.bytes, driver);
+    FAIL() << "no sample chart " << chartName;
 }
 
 }  // namespace chart_station
