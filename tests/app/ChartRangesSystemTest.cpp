@@ -18,17 +18,12 @@
 #include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "charts/host/ChartMapChoice.h"
-#include "events/alarms/Alarms.h"
 #include "gps/server/GpsSettings.h"
 #include "host/LcdDisplay.h"
-#include "map/client/MapDatabaseClient.h"
-#include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "plotter/pages/MapPage.h"
-#include "plotter/view/MapViewState.h"
 #include "support/charts/SymbolMisses.h"
 #include "support/sample/SampleData.h"
-#include "windows/groups/GroupManagerClient.h"
 
 namespace {
 
@@ -121,20 +116,7 @@ std::atomic<bool> gStanding{false};
 // scanned again; the simulator stands still on the spot.
 void _StandOnTheSpot(int32_t) {
     const tChartCase& c = *gCase.load();
-    Alarms().SetEnabled(false);
-    while (Alarms().Count() > 0) Alarms().Clear(Alarms().IdAt(0));
-    tMapViewState state;
-    LoadMapViewState(nullptr, 0, &state);
-    state.range = c.range;
-    SaveMapViewState(nullptr, 0, state, false);
-    tMapDataChoice choice;
-    LoadMapDataChoice(nullptr, 0, &choice);
-    choice.mapKind = kMapKindVectorCharts;
-    choice.chartName = tString();
-    choice.earthMapDetail = c.detail;
-    SaveMapDataChoice(nullptr, 0, choice);
-    tMapDatabaseClient().PostRescanMaps();
-    tGroupManagerClient().PostRefreshDisplay();
+    chart_station::ShowTheOnlyChart(c.range, c.detail);
     const tPosition at(c.stand());
     tGpsSimulatorSettings simulator;
     simulator.mLatitude = at.mLatitude;

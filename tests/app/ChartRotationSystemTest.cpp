@@ -16,15 +16,11 @@
 #include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "charts/host/ChartMapChoice.h"
-#include "events/alarms/Alarms.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsSettings.h"
 #include "host/LcdDisplay.h"
-#include "map/client/MapDatabaseClient.h"
-#include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "plotter/pages/MapPage.h"
-#include "plotter/view/MapViewState.h"
 #include "plotter/view/MapWindowSettings.h"
 #include "storage/store/DataStorageClient.h"
 #include "support/sample/SampleData.h"
@@ -153,20 +149,7 @@ tGpsSimulatorSettings _Simulator(int32_t track) {
 // the simulator standing on the spot, north up.
 void _StandOnTheSpot(int32_t) {
     const tRotationCase& c = *gCase.load();
-    Alarms().SetEnabled(false);
-    while (Alarms().Count() > 0) Alarms().Clear(Alarms().IdAt(0));
-    tMapViewState state;
-    LoadMapViewState(nullptr, 0, &state);
-    state.range = c.range;
-    SaveMapViewState(nullptr, 0, state, false);
-    tMapDataChoice choice;
-    LoadMapDataChoice(nullptr, 0, &choice);
-    choice.mapKind = kMapKindVectorCharts;
-    choice.chartName = tString();
-    choice.earthMapDetail = c.detail;
-    SaveMapDataChoice(nullptr, 0, choice);
-    tMapDatabaseClient().PostRescanMaps();
-    tGroupManagerClient().PostRefreshDisplay();
+    chart_station::ShowTheOnlyChart(c.range, c.detail);
     gStanding.store(true);
     KeepSimulatorOn(_Simulator(0));
 }

@@ -16,6 +16,7 @@
 #include "EmulatorDriver.h"
 #include "charts/host/ChartMapChoice.h"
 #include "charts/host/draw/ChartMercator.h"
+#include "events/alarms/Alarms.h"
 #include "events/generator/EventGeneratorClient.h"
 #include "events/generator/EventGeneratorSettings.h"
 #include "gps/server/GpsSettings.h"
@@ -47,6 +48,26 @@ inline std::vector<uint8_t> ChartAround(const tStationDbSpec& db, int32_t x, int
     tPlainChartSpec chart;
     chart.cells = {cell};
     return WriteStationCartridge(db, chart);
+}
+
+// On a unit task: alarms off (the simulator's alarm and the sample maps' notice would come over
+// the map), the range stored, the only chart chosen (an empty name takes it) at the detail
+// given, and the maps scanned again.
+inline void ShowTheOnlyChart(double range, int32_t detail) {
+    Alarms().SetEnabled(false);
+    while (Alarms().Count() > 0) Alarms().Clear(Alarms().IdAt(0));
+    tMapViewState state;
+    LoadMapViewState(nullptr, 0, &state);
+    state.range = range;
+    SaveMapViewState(nullptr, 0, state, false);
+    tMapDataChoice choice;
+    LoadMapDataChoice(nullptr, 0, &choice);
+    choice.mapKind = kMapKindVectorCharts;
+    choice.chartName = tString();
+    choice.earthMapDetail = detail;
+    SaveMapDataChoice(nullptr, 0, choice);
+    tMapDatabaseClient().PostRescanMaps();
+    tGroupManagerClient().PostRefreshDisplay();
 }
 
 inline const char* gChartName = "";
