@@ -20,8 +20,12 @@
 
 #include "GalleryWalk.h"
 #include "events/alarms/Alarms.h"
+#include "pages/dialogs/TrailStylePage.h"
+#include "pages/setup/ConfigureLoranPage.h"
+#include "pages/setup/CoordSystemPage.h"
 #include "pages/setup/DaylightSavingPage.h"
 #include "pages/setup/TimeSettingsPage.h"
+#include "pages/trails/EditTrailPage.h"
 #include "support/MapFileWriter.h"
 #include "windows/groups/GroupManagerClient.h"
 #include "windows/menus/MenuItem.h"
@@ -55,6 +59,9 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     // rules and in its value box beside the arrow.
     {"tDataViewerPage",          "Total Distance",        "control 0 type 22"},
     {"tDaylightSavingPage",      "Former states of USSR", "control 0 type 7"},
+    // The Loran chains, "GRI" and the chain's number before its name, are wider than the
+    // Configure Loran TD page's 170-pixel Loran Chain list leaves them beside its arrow.
+    {"tConfigureLoranPage",      "GRI *",                 "control 0 type 7"},
     // The Daylight Saving page opens with its one list open, as a page with a single field is
     // edited at once: the open list lies over the rule's texts below it, and its frame runs
     // down the beginning text's first column.
@@ -82,6 +89,7 @@ constexpr tWindowKey kSystemInfo{kCategoryPage, 6};
 // The software update window belongs to the PC link's own screen: opened over another screen it
 // closes every popup, itself too, and leaves nothing of its own to photograph.
 constexpr tWindowKey kSoftwareUpdate{kCategoryApplication, 2};
+constexpr tWindowKey kCoordSystem{kCategoryPage, 2002};
 constexpr int kMostScreens = 8;
 constexpr int32_t kRoutePlanningItem = 2002;
 constexpr int32_t kMapDataItem = 2038;
@@ -372,10 +380,17 @@ void _DeepPages(tWalk& walk) {
     walk.ToFirstScreen();
     ReadOnUnit([] { tGroupManagerClient().PostOpenWindow(tTimeSettingsPage::kKey); }, kWalkLost);
     walk.WaitForPage(tTimeSettingsPage::kKey, "Time Settings");
-    for (int i = 0; i < kMostScreens && ReadScreen().focus != tTimeSettingsPage::kConfigDst; ++i)
-        Keys("D");
+    if (!walk.FocusOn(tTimeSettingsPage::kConfigDst)) walk.Lost("no Config DST button");
     Keys("N");
     walk.Shot("Time Settings > Config DST", tDaylightSavingPage::kKey);
+    // The Loran TD set-up, which only the Coord System page's button opens.
+    walk.ToFirstScreen();
+    ReadOnUnit([] { tGroupManagerClient().PostOpenWindow(kCoordSystem); }, kWalkLost);
+    walk.WaitForPage(kCoordSystem, "Coord System");
+    if (!walk.FocusOn(tCoordSystemPage::kLoran)) walk.Lost("no Setup Loran TD button");
+    Keys("N");
+    walk.Shot("Coord System > Setup Loran TD", tConfigureLoranPage::kKey);
+    walk.EditEntries("Coord System > Setup Loran TD");
     walk.ToFirstScreen();
 
     walk.OpenMenuPath({kMyTrailsItem});
@@ -384,6 +399,10 @@ void _DeepPages(tWalk& walk) {
     Keys("E D N");
     walk.Shot("My Trails > trail");
     walk.EditEntries("My Trails > trail");
+    // The trail's style, which only the Edit Trail page's button opens.
+    if (!walk.FocusOn(tEditTrailPage::kStyle)) walk.Lost("no Trail Style button");
+    Keys("N");
+    walk.Shot("My Trails > trail > Trail Style", tTrailStylePage::kKey);
 }
 
 // With a card holding a map and a file: the card's files, a file's details and the card's

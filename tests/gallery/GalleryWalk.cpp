@@ -200,6 +200,18 @@ bool tWalk::SelectItem(int32_t item) {
     return false;
 }
 
+bool tWalk::FocusOn(int16_t slot) {
+    const tScreenView start = ReadScreen();
+    const size_t presses = 2 * start.controls.size() + 2;
+    for (size_t i = 0; i < presses; ++i) {
+        const tScreenView view = ReadScreen();
+        if (!SameWindowKey(view.top, start.top)) return false;
+        if (view.focus == slot) return true;
+        Keys("D");
+    }
+    return false;
+}
+
 void tWalk::OpenMenuPath(const std::vector<int32_t>& path) {
     // MENU opens the page's own menu first when the page registered rows, MENU again the main
     // menu. Just after the interface restarts (a change of mode) the page may not have told

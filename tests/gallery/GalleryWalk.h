@@ -94,6 +94,9 @@ public:
     void OpenMenuPath(const std::vector<int32_t>& path);
     // Moves the selection of the open menu to the row of the item; false without such a row.
     bool SelectItem(int32_t item);
+    // DOWN until the focus of the window on top is on the control in the slot; false when it
+    // does not get there (a hidden control).
+    bool FocusOn(int16_t slot);
     // In the window on top: each entry box the focus reaches is opened for editing, shot and
     // closed again. Windows without entries, and single-field windows (already editing), are
     // left alone.
