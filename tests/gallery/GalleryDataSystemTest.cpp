@@ -29,15 +29,29 @@
 #include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "pages/address/AddressesPage.h"
+#include "pages/address/FindAddressPage.h"
+#include "pages/address/FindIntersectionPage.h"
 #include "pages/address/IntersectionsPage.h"
 #include "pages/address/StreetsFoundPage.h"
+#include "pages/charts/ObjectInfoPage.h"
+#include "pages/charts/PortInfoPage.h"
+#include "pages/exits/ExitServicesPage.h"
+#include "pages/exits/FindExitPage.h"
+#include "pages/exits/HighwayExitPage.h"
+#include "pages/find/FindByNamePage.h"
+#include "pages/find/FindByPage.h"
 #include "pages/find/FindResultsPage.h"
+#include "pages/gps/AltitudeCalibrationPage.h"
 #include "pages/mapsetup/MapDataPage.h"
+#include "pages/waypoints/WaypointInfoPage.h"
 #include "plotter/pages/MapPage.h"
 #include "plotter/view/MapViewState.h"
 #include "plotter/view/MapWindowSettings.h"
 #include "storage/flash/FlashClient.h"
 #include "support/sample/SampleData.h"
+#include "tides/pages/CurrentPage.h"
+#include "tides/pages/TidePage.h"
+#include "windows/base/MessageBox.h"
 #include "windows/groups/GroupManagerClient.h"
 
 namespace {
@@ -61,9 +75,6 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     // and wraps.
     {"tTidePage",          "*", "control 9 type 1"},
     {"tTidePage",          "*", "control 11 type 1"},
-    // The tide table's heights are labels of 38 pixels: a height of ten feet or more with the
-    // Russian unit "фт" is wider and wraps.
-    {"tTidePage",          "[0-9][0-9].[0-9]*фт"},
     // Result lists whose column is wider than the list (Find By Name 360, Streets Found 300,
     // Addresses and Intersections 209 pixels): long rows are clipped by the list.
     {"tFindByNamePage",    "*", "control 1 type 9"},
@@ -90,6 +101,9 @@ constexpr int32_t kFindStreetsItem = 2037;
 constexpr int32_t kFindAddressItem = 2041;
 constexpr int32_t kMapDataItem = 2038;
 constexpr tWindowKey kCompassCalibration{kCategoryPage, 2068};
+constexpr tWindowKey kMapCategoriesPage{kCategoryPage, 2035};
+// The category chooser of Map Places.
+constexpr tWindowKey kMapPlacesPage{kCategoryPage, 2036};
 constexpr int32_t kCalibrateAltitudeItem = 2071;
 constexpr int kMostScreens = 8;
 constexpr int kMostListRows = 30;
@@ -275,13 +289,14 @@ void _CursorDown(tWalk& walk) {
 
 // The cursor on the spot, the map with the object's label, then the page "Selected Item" of
 // the find menu opens for it, with its entry boxes.
-void _ShootItemPage(tWalk& walk, tSpot spot, int32_t kind, const std::string& name) {
+void _ShootItemPage(tWalk& walk, tSpot spot, int32_t kind, const std::string& name,
+                    const tWindowKey& page) {
     _CursorTo(walk, spot, kind, name);
-    walk.Shot("map cursor on " + name);
+    walk.Shot("map cursor on " + name, tMapPage::kWindow0Key);
     Keys("W");
     if (!walk.SelectItem(kSelectedItem)) walk.Lost("no Selected Item row for " + name);
     Keys("N");
-    walk.Shot(name);
+    walk.Shot(name, page);
     walk.EditEntries(name);
     _CursorDown(walk);
 }
@@ -289,17 +304,17 @@ void _ShootItemPage(tWalk& walk, tSpot spot, int32_t kind, const std::string& na
 // The map page as it is, then zoomed in and out step by step, and back to the first range.
 void _ShootRanges(tWalk& walk, const std::string& name, int in, int out) {
     _WaitForTheMap(walk);
-    walk.Shot(name);
+    walk.Shot(name, tMapPage::kWindow0Key);
     for (int step = 1; step <= in; ++step) {
         Keys("Z");
         _WaitForTheMap(walk);
-        walk.Shot(name + " " + std::to_string(step) + " in");
+        walk.Shot(name + " " + std::to_string(step) + " in", tMapPage::kWindow0Key);
     }
     if (in > 0) Keys(("O" + std::to_string(in)).c_str());
     for (int step = 1; step <= out; ++step) {
         Keys("O");
         _WaitForTheMap(walk);
-        walk.Shot(name + " " + std::to_string(step) + " out");
+        walk.Shot(name + " " + std::to_string(step) + " out", tMapPage::kWindow0Key);
     }
     if (out > 0) Keys(("Z" + std::to_string(out)).c_str());
     _WaitForTheMap(walk);
@@ -369,14 +384,19 @@ void _OpenFindRow(tWalk& walk, int32_t item) {
 }
 
 // On the Find By Name page: the list takes the focus (ENTER), DOWN until the entry shows the
-// name, and ENTER chooses it.
-void _ChooseName(tWalk& walk, const std::string& name) {
+// name, and ENTER chooses it; then the page that asked for the name shows again. Choosing runs
+// the asking page's own search (the highway's exits, the street's addresses), and the unit
+// comes to rest for the walk before the name page has closed: the walk waits for the asking
+// page, so that its next keys reach it and not the name page.
+void _ChooseName(tWalk& walk, const std::string& name, const tWindowKey& asking) {
+    walk.WaitForPage(tFindByNamePage::kKey, "the name search for \"" + name + "\"");
     Keys("N");
     for (int row = 0; _Entry(0).text != name; ++row) {
         if (row == kMostListRows) walk.Lost("no \"" + name + "\" in the list");
         Keys("D");
     }
     Keys("N");
+    walk.WaitForPage(asking, "the page asking for \"" + name + "\"");
 }
 
 // Types a number into the number entry being edited, from its first cell: each cell stepped
@@ -410,13 +430,6 @@ void _WaitForResults(tWalk& walk) {
         return ready.load();
     });
     if (!listed) walk.Lost("no find results");
-}
-
-// Waits until the page of the key is on top: a search opens its results page when it ends,
-// which may come after the unit has first come to rest.
-void _WaitForPage(tWalk& walk, const tWindowKey& key, const std::string& name) {
-    const bool shown = WaitFor([&] { return SameWindowKey(ReadScreen().top, key); });
-    if (!shown) walk.Lost("no " + name + " page");
 }
 
 // PAGES from the map screen to the screen whose own menu has the item, and the item chosen.
@@ -467,78 +480,75 @@ void _Section() {
 
 void _MapPlaces(tWalk& walk) {
     _OpenFindRow(walk, kMapPlacesItem);
-    walk.Shot("Map Places");
+    walk.Shot("Map Places", kMapPlacesPage);
     Keys("D");
-    walk.Shot("Map Places > second category");
+    walk.Shot("Map Places > second category", kMapPlacesPage);
     Keys("R");
-    walk.Shot("Map Places > second category > subcategory");
+    walk.Shot("Map Places > second category > subcategory", kMapPlacesPage);
     Keys("U N");
-    walk.Shot("Map Places > Find By");
+    walk.Shot("Map Places > Find By", tFindByPage::kKey);
     Keys("N");
     _WaitForResults(walk);
-    walk.Shot("Map Places > Nearest");
+    walk.Shot("Map Places > Nearest", tFindResultsPage::kKey);
     Keys("N");
-    walk.Shot("Map Places > Nearest > place");
+    walk.Shot("Map Places > Nearest > place", tWaypointInfoPage::kKey);
     _OpenFindRow(walk, kMapPlacesItem);
     Keys("N D N");
-    walk.Shot("Map Places > Name");
+    walk.Shot("Map Places > Name", tFindByNamePage::kKey);
     Keys("N");
-    walk.Shot("Map Places > Name > list");
+    walk.Shot("Map Places > Name > list", tFindByNamePage::kKey);
 }
 
 void _FindAddress(tWalk& walk) {
     _OpenFindRow(walk, kFindAddressItem);
-    walk.Shot("Find Address");
+    walk.Shot("Find Address", tFindAddressPage::kKey);
     Keys("N");
     _TypeNumber(walk, 0, "212");
     Keys("D N");
-    walk.Shot("Find Address > Street");
-    _ChooseName(walk, "HARBOR RD");
+    walk.Shot("Find Address > Street", tFindByNamePage::kKey);
+    _ChooseName(walk, "HARBOR RD", tFindAddressPage::kKey);
     Keys("D N");
-    walk.Shot("Find Address > City question");
+    walk.Shot("Find Address > City question", tMessageBox::kKey);
     Keys("N");
-    walk.Shot("Find Address > City");
-    _ChooseName(walk, "HARBOR CITY");
-    walk.Shot("Find Address filled in");
+    walk.Shot("Find Address > City", tFindByNamePage::kKey);
+    _ChooseName(walk, "HARBOR CITY", tFindAddressPage::kKey);
+    walk.Shot("Find Address filled in", tFindAddressPage::kKey);
     Keys("D N");
-    _WaitForPage(walk, tAddressesPage::kKey, "Addresses");
-    walk.Shot("Addresses");
+    walk.Shot("Addresses", tAddressesPage::kKey);
     Keys("N");
-    walk.Shot("Addresses > option");
+    walk.Shot("Addresses > option", tMessageBox::kKey);
 }
 
 void _FindStreets(tWalk& walk) {
     _OpenFindRow(walk, kFindStreetsItem);
-    walk.Shot("Find Streets");
+    walk.Shot("Find Streets", tFindIntersectionPage::kKey);
     Keys("N");
-    _ChooseName(walk, "HARBOR RD");
+    _ChooseName(walk, "HARBOR RD", tFindIntersectionPage::kKey);
     Keys("D N");
-    _ChooseName(walk, "MAIN ST");
-    walk.Shot("Find Streets filled in");
+    _ChooseName(walk, "MAIN ST", tFindIntersectionPage::kKey);
+    walk.Shot("Find Streets filled in", tFindIntersectionPage::kKey);
     Keys("D2 N");
-    _WaitForPage(walk, tStreetsFoundPage::kKey, "Streets Found");
-    walk.Shot("Streets Found");
+    walk.Shot("Streets Found", tStreetsFoundPage::kKey);
     Keys("E D N");
-    _WaitForPage(walk, tIntersectionsPage::kKey, "Intersections");
-    walk.Shot("Intersections");
+    walk.Shot("Intersections", tIntersectionsPage::kKey);
     Keys("N");
-    walk.Shot("Intersections > option");
+    walk.Shot("Intersections > option", tMessageBox::kKey);
 }
 
 void _HighwayExits(tWalk& walk) {
     _OpenFindRow(walk, kHighwayExitsItem);
-    walk.Shot("Highway Exits");
+    walk.Shot("Highway Exits", tFindExitPage::kKey);
     Keys("N");
-    walk.Shot("Highway Exits > Highway");
-    _ChooseName(walk, "5");
+    walk.Shot("Highway Exits > Highway", tFindByNamePage::kKey);
+    _ChooseName(walk, "5", tFindExitPage::kKey);
     Keys("D");
-    walk.Shot("Highway Exits > exits");
+    walk.Shot("Highway Exits > exits", tFindExitPage::kKey);
     Keys("N");
-    walk.Shot("highway exit");
+    walk.Shot("highway exit", tHighwayExitPage::kKey);
     Keys("D");
-    walk.Shot("highway exit > services");
+    walk.Shot("highway exit > services", tHighwayExitPage::kKey);
     Keys("N");
-    walk.Shot("exit services");
+    walk.Shot("exit services", tExitServicesPage::kKey);
 }
 
 // Altitude calibration from the menu of the screen that offers it, with the simulator's
@@ -546,27 +556,29 @@ void _HighwayExits(tWalk& walk) {
 // offers, by its window key.
 void _Calibration(tWalk& walk) {
     _OpenPageMenuRow(walk, kCalibrateAltitudeItem);
-    walk.Shot("Calibrate Altitude");
+    walk.Shot("Calibrate Altitude", tAltitudeCalibrationPage::kKey);
     walk.EditEntries("Calibrate Altitude");
     _BackToTheMap(walk);
     ReadOnUnit([] { tGroupManagerClient().PostOpenWindow(kCompassCalibration); }, kWalkLost);
-    walk.Shot("Calibrate Compass");
+    walk.Shot("Calibrate Compass", kCompassCalibration);
     _ClosePopups();
 }
 
 void _MapData(tWalk& walk) {
     _ShootRanges(walk, "map", 2, 2);
-    _ShootItemPage(walk, sampledata::kTideStation, tMapItem::kTideStation, "tide station");
-    _ShootItemPage(walk, sampledata::kCurrentStation, tMapItem::kCurrentStation, "current station");
-    _ShootItemPage(walk, sampledata::kRestaurant, kAnyItem, "place");
+    _ShootItemPage(walk, sampledata::kTideStation, tMapItem::kTideStation, "tide station",
+                   tTidePage::kKey);
+    _ShootItemPage(walk, sampledata::kCurrentStation, tMapItem::kCurrentStation, "current station",
+                   tCurrentPage::kKey);
+    _ShootItemPage(walk, sampledata::kRestaurant, kAnyItem, "place", tWaypointInfoPage::kKey);
     _MapPlaces(walk);
     _CursorDown(walk);
     Keys("M");
     if (!walk.SelectItem(kMapCategoriesItem)) walk.Lost("no Map Categories row");
     Keys("N");
-    walk.Shot("Map Categories");
+    walk.Shot("Map Categories", kMapCategoriesPage);
     Keys("D4");
-    walk.Shot("Map Categories > category");
+    walk.Shot("Map Categories > category", kMapCategoriesPage);
     _FindAddress(walk);
     _FindStreets(walk);
     _HighwayExits(walk);
@@ -589,25 +601,29 @@ void _ChartData(tWalk& walk) {
     Keys("M");
     if (!walk.SelectItem(kMapDataItem)) walk.Lost("no Map Data row");
     Keys("N");
-    walk.Shot("Map Data with the charts");
+    walk.Shot("Map Data with the charts", tMapDataPage::kKey);
     // UP from the first row reaches Map Choice, whose list shows the charts.
     for (int row = 0; row < tMapDataPage::kSlotCount; ++row) {
         if (ReadScreen().focus == tMapDataPage::kMapChoice) break;
         Keys("U");
     }
     Keys("N");
-    walk.Shot("Map Data > Map Choice");
+    walk.Shot("Map Data > Map Choice", tMapDataPage::kKey);
     _ClosePopups();
     _ShootRanges(walk, "plain chart", 2, 4);
     _ShootTurned(walk, "plain chart", 4);
-    _ShootItemPage(walk, sampledata::kChartPort, kChartPortItem, "chart port");
-    _ShootItemPage(walk, sampledata::kChartTide, tMapItem::kTideStation, "chart tide station");
-    _ShootItemPage(walk, sampledata::kChartStream, tMapItem::kCurrentStation, "chart tidal stream");
+    _ShootItemPage(walk, sampledata::kChartPort, kChartPortItem, "chart port", tPortInfoPage::kKey);
+    _ShootItemPage(walk, sampledata::kChartTide, tMapItem::kTideStation, "chart tide station",
+                   tTidePage::kKey);
+    _ShootItemPage(walk, sampledata::kChartStream, tMapItem::kCurrentStation, "chart tidal stream",
+                   tCurrentPage::kKey);
     _Choose(walk, sampledata::kIndexedChart);
     _ShootRanges(walk, "indexed chart", 2, 4);
     _ShootTurned(walk, "indexed chart", 4);
-    _ShootItemPage(walk, sampledata::kChartLight, kChartObjectItem, "chart light");
-    _ShootItemPage(walk, sampledata::kChartBuoy, kChartObjectItem, "chart buoy");
+    _ShootItemPage(walk, sampledata::kChartLight, kChartObjectItem, "chart light",
+                   tObjectInfoPage::kKey);
+    _ShootItemPage(walk, sampledata::kChartBuoy, kChartObjectItem, "chart buoy",
+                   tObjectInfoPage::kKey);
 }
 
 constexpr char kDataMaps[] = "data-maps";

@@ -20,6 +20,12 @@
 
 #include "GalleryWalk.h"
 #include "events/alarms/Alarms.h"
+#include "pages/dialogs/TrailStylePage.h"
+#include "pages/setup/ConfigureLoranPage.h"
+#include "pages/setup/CoordSystemPage.h"
+#include "pages/setup/DaylightSavingPage.h"
+#include "pages/setup/TimeSettingsPage.h"
+#include "pages/trails/EditTrailPage.h"
 #include "support/MapFileWriter.h"
 #include "windows/groups/GroupManagerClient.h"
 #include "windows/menus/MenuItem.h"
@@ -46,6 +52,21 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     {"tScreenPage",              "+"},
     // Datum names wider than the list, which scrolls sideways to show the rest.
     {"tMapDatumPage",            "*"},
+    // Rows and choices that no walk shows but the controls offer, wider than the room the
+    // control gives them in its own font: the Data Viewer's tree leaves a data field's row, past
+    // its group's indent and its check mark, 93 pixels of font 11; the Daylight Saving page's
+    // Country list is narrower than this rule, in its open list beside the scroll bar of the 26
+    // rules and in its value box beside the arrow.
+    {"tDataViewerPage",          "Total Distance",        "control 0 type 22"},
+    {"tDaylightSavingPage",      "Former states of USSR", "control 0 type 7"},
+    // The Loran chains, "GRI" and the chain's number before its name, are wider than the
+    // Configure Loran TD page's 170-pixel Loran Chain list leaves them beside its arrow.
+    {"tConfigureLoranPage",      "GRI *",                 "control 0 type 7"},
+    // The Daylight Saving page opens with its one list open, as a page with a single field is
+    // edited at once: the open list lies over the rule's texts below it, and its frame runs
+    // down the beginning text's first column.
+    {"tDaylightSavingPage",      "*",  "control 0 type 7",  "over"},
+    {"tDaylightSavingPage",      "*",  "control 2 type 1",  "mark"},
     // Satellites close together in the sky: their numbers stand at their sky positions, the
     // later one on its own background over the earlier.
     {"tSatellitePage",           "[0-9]*"},
@@ -65,6 +86,10 @@ constexpr int32_t kAdvancedModeItem = 2046;
 constexpr int32_t kFirstDataField = 2000;
 constexpr int32_t kLastDataField = 2035;
 constexpr tWindowKey kSystemInfo{kCategoryPage, 6};
+// The software update window belongs to the PC link's own screen: opened over another screen it
+// closes every popup, itself too, and leaves nothing of its own to photograph.
+constexpr tWindowKey kSoftwareUpdate{kCategoryApplication, 2};
+constexpr tWindowKey kCoordSystem{kCategoryPage, 2002};
 constexpr int kMostScreens = 8;
 constexpr int32_t kRoutePlanningItem = 2002;
 constexpr int32_t kMapDataItem = 2038;
@@ -271,11 +296,12 @@ void _FactoryPages(tWalk& walk) {
             continue;
         for (int32_t id = row.firstId; id <= row.lastId; ++id) {
             const tWindowKey key{row.category, id};
+            if (SameWindowKey(key, kSoftwareUpdate)) continue;
             walk.ToFirstScreen();
             ReadOnUnit([key] { tGroupManagerClient().PostOpenWindow(key); }, kWalkLost);
             const std::string name = std::string(row.className) + " " +
                                      std::to_string(row.category) + "-" + std::to_string(id);
-            walk.Shot(name);
+            walk.Shot(name, key);
             // Leaving the System Info page's entry switches the CPU-time accounting on, whose
             // graph would then cover every later screen.
             if (!SameWindowKey(key, kSystemInfo)) walk.EditEntries(name);
@@ -350,12 +376,33 @@ void _DeepPages(tWalk& walk) {
     Keys("D N");
     walk.Shot("Route Planning > New Route > waypoints");
 
+    // The Daylight Saving page, which only the Time Settings page's "Config DST" button opens.
+    walk.ToFirstScreen();
+    ReadOnUnit([] { tGroupManagerClient().PostOpenWindow(tTimeSettingsPage::kKey); }, kWalkLost);
+    walk.WaitForPage(tTimeSettingsPage::kKey, "Time Settings");
+    if (!walk.FocusOn(tTimeSettingsPage::kConfigDst)) walk.Lost("no Config DST button");
+    Keys("N");
+    walk.Shot("Time Settings > Config DST", tDaylightSavingPage::kKey);
+    // The Loran TD set-up, which only the Coord System page's button opens.
+    walk.ToFirstScreen();
+    ReadOnUnit([] { tGroupManagerClient().PostOpenWindow(kCoordSystem); }, kWalkLost);
+    walk.WaitForPage(kCoordSystem, "Coord System");
+    if (!walk.FocusOn(tCoordSystemPage::kLoran)) walk.Lost("no Setup Loran TD button");
+    Keys("N");
+    walk.Shot("Coord System > Setup Loran TD", tConfigureLoranPage::kKey);
+    walk.EditEntries("Coord System > Setup Loran TD");
+    walk.ToFirstScreen();
+
     walk.OpenMenuPath({kMyTrailsItem});
     Keys("N N");
     walk.Shot("My Trails > Trail Options");
     Keys("E D N");
     walk.Shot("My Trails > trail");
     walk.EditEntries("My Trails > trail");
+    // The trail's style, which only the Edit Trail page's button opens.
+    if (!walk.FocusOn(tEditTrailPage::kStyle)) walk.Lost("no Trail Style button");
+    Keys("N");
+    walk.Shot("My Trails > trail > Trail Style", tTrailStylePage::kKey);
 }
 
 // With a card holding a map and a file: the card's files, a file's details and the card's

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "OfferedTexts.h"
 #include "windows/groups/GroupManagerClient.h"
 #include "windows/menus/MenuItem.h"
 
@@ -16,6 +17,8 @@ constexpr int kMostExits = 8;
 void _ReadWindow(const tRefPtr<tWindow>& window, tScreenView* view) {
     tWindowLock lock(window->Mutex());
     view->top = window->mKey;
+    for (tRefPtr<tWindow> parent = window->Parent(); parent; parent = parent->Parent())
+        view->ancestors.push_back(parent->mKey);
     view->title = Utf8Text(window->mTitle);
     view->focus = window->mFocus;
     view->editing = window->mEditing != 0;
@@ -48,6 +51,13 @@ tScreenView ReadScreen() {
             tRefPtr<tWindow> window;
             if (const tGroupEntry* top = manager.Popups().Top()) {
                 window = WindowOfHandle(top->mWindow);
+                if (view.popups > 1) {
+                    view.below = manager.Popups().Entry(static_cast<int16_t>(view.popups - 2)).mKey;
+                } else {
+                    const int16_t active = manager.Group().Active();
+                    if (active >= 0 && active < manager.Group().Count())
+                        view.below = manager.Group().Entry(active).mKey;
+                }
             } else {
                 const int16_t active = manager.Group().Active();
                 if (active >= 0 && active < manager.Group().Count())
@@ -59,6 +69,13 @@ tScreenView ReadScreen() {
         },
         kWalkLost);
     return view;
+}
+
+bool ShowsPage(const tScreenView& view, const tWindowKey& page) {
+    if (SameWindowKey(view.top, page)) return true;
+    for (const tWindowKey& ancestor : view.ancestors)
+        if (SameWindowKey(ancestor, page)) return true;
+    return view.top.mCategory == kCategoryAlarm && SameWindowKey(view.below, page);
 }
 
 std::string ItemTitle(int32_t item) {
@@ -85,10 +102,51 @@ tWalk::tWalk(const char* section)
 }
 
 void tWalk::Shot(const std::string& name) {
+    std::vector<tTextFinding> offered = NewOfferedFindings();
     mCheck.Reset();
     const QImage frame = RepaintedFrame();
     std::vector<tTextFinding> findings = mCheck.Findings();
-    mFindings.emplace_back(mShots.Add(name, frame), std::move(findings));
+    const std::string label = mShots.Add(name, frame);
+    mFindings.emplace_back(label, std::move(findings));
+    if (!offered.empty()) mFindings.emplace_back(label + " (offered)", std::move(offered));
+}
+
+void tWalk::Shot(const std::string& name, const tWindowKey& page) {
+    WaitForPage(page, name);
+    Shot(name);
+}
+
+void tWalk::WaitForPage(const tWindowKey& page, const std::string& name) {
+    if (WaitFor([&page] { return ShowsPage(ReadScreen(), page); })) return;
+    Lost("\"" + name + "\" does not show its page " + std::to_string(page.mCategory) + "-" +
+         std::to_string(page.mWindowId));
+}
+
+std::vector<tTextFinding> tWalk::NewOfferedFindings() {
+    std::vector<tTextFinding> offered;
+    ReadOnUnit(
+        [&offered] {
+            tGroupManager& manager = GroupManager();
+            std::vector<tRefPtr<tWindow>> windows;
+            for (int16_t i = 0; i < manager.Group().Count(); ++i)
+                windows.push_back(WindowOfHandle(manager.Group().Entry(i).mWindow));
+            for (int16_t i = 0; i < manager.Popups().Count(); ++i)
+                windows.push_back(WindowOfHandle(manager.Popups().Entry(i).mWindow));
+            for (const tRefPtr<tWindow>& window : windows) {
+                if (!window) continue;
+                tWindowLock lock(window->Mutex());
+                for (tTextFinding& f : OfferedTextFindings(*window))
+                    offered.push_back(std::move(f));
+            }
+        },
+        kWalkLost);
+    std::erase_if(offered, [this](const tTextFinding& f) {
+        return !mOfferedSeen
+                    .insert(f.page + "|" + f.part + "|" + f.KindName() + "|" + f.text + "|" +
+                            f.other)
+                    .second;
+    });
+    return offered;
 }
 
 void tWalk::ToFirstScreen() {
@@ -138,6 +196,18 @@ bool tWalk::SelectItem(int32_t item) {
         if (view.rows[row] != item) continue;
         for (int step = 0; step < (row - view.selected + count) % count; ++step) Keys("D");
         return true;
+    }
+    return false;
+}
+
+bool tWalk::FocusOn(int16_t slot) {
+    const tScreenView start = ReadScreen();
+    const size_t presses = 2 * start.controls.size() + 2;
+    for (size_t i = 0; i < presses; ++i) {
+        const tScreenView view = ReadScreen();
+        if (!SameWindowKey(view.top, start.top)) return false;
+        if (view.focus == slot) return true;
+        Keys("D");
     }
     return false;
 }

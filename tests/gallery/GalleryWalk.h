@@ -35,7 +35,9 @@ struct tControlView {
 struct tScreenView {
     int popups = 0;
     tWindowKey top{-1, -1};
-    std::string title;  // of that window: a map page in a mode shows the mode's
+    std::vector<tWindowKey> ancestors;  // of that window: its parent, the parent's parent...
+    tWindowKey below{-1, -1};           // the window under the top popup
+    std::string title;                  // of that window: a map page in a mode shows the mode's
     std::vector<tControlView> controls;
     int16_t focus = -1;
     bool editing = false;
@@ -51,6 +53,10 @@ struct tScreenView {
 
 tScreenView ReadScreen();
 
+// Whether the screen shows the page of the key: it is the window on top, or the window on top
+// is one the page opened (a dialog, a message box), or an alarm stands over the page.
+bool ShowsPage(const tScreenView& view, const tWindowKey& page);
+
 // The English title of a menu item.
 std::string ItemTitle(int32_t item);
 
@@ -62,8 +68,16 @@ public:
     // Sets the unit's language (0 keeps English) and starts the shots of this section.
     explicit tWalk(const char* section);
 
-    // A full repaint of the screen, written as a shot and checked for texts that do not fit.
+    // A full repaint of the screen, written as a shot and checked for texts that do not fit,
+    // with the texts that the controls of the windows on the screen offer besides (every choice
+    // and every row, OfferedTexts.h), each finding among those once a walk.
     void Shot(const std::string& name);
+    // The same once the screen shows the page the shot is named after; the walk is lost when it
+    // does not come within half a minute (a page may open only when a search or a reply it
+    // waits for ends, after the unit first comes to rest).
+    void Shot(const std::string& name, const tWindowKey& page);
+    // Waits until the screen shows the page; the walk is lost when it does not.
+    void WaitForPage(const tWindowKey& page, const std::string& name);
     // Popup help on or off; the walks run with it off.
     void SetPopupHelp(bool on);
     // Switches popup help on and presses the keys; waits for the help to show (three seconds
@@ -80,6 +94,9 @@ public:
     void OpenMenuPath(const std::vector<int32_t>& path);
     // Moves the selection of the open menu to the row of the item; false without such a row.
     bool SelectItem(int32_t item);
+    // DOWN until the focus of the window on top is on the control in the slot; false when it
+    // does not get there (a hidden control).
+    bool FocusOn(int16_t slot);
     // In the window on top: each entry box the focus reaches is opened for editing, shot and
     // closed again. Windows without entries, and single-field windows (already editing), are
     // left alone.
@@ -94,12 +111,18 @@ public:
     int32_t Language() const { return mLanguage; }
 
 private:
+    // The findings among the texts offered by the controls of the windows on the screen that
+    // the walk has not reported yet.
+    std::vector<tTextFinding> NewOfferedFindings();
+
     int32_t mLanguage = 0;
     // The active window of the first screen, and its title.
     tWindowKey mHome{-1, -1};
     std::string mHomeTitle;
     tGalleryShots mShots;
     tTextFitCheck mCheck;
+    tInstalledTextObserver mInstalled{&mCheck};
+    std::set<std::string> mOfferedSeen;
     // Each shot's label with the findings on it.
     std::vector<std::pair<std::string, std::vector<tTextFinding>>> mFindings;
 };

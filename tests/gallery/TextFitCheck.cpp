@@ -237,10 +237,6 @@ std::string tTextFinding::Describe() const {
     return "mark  " + said + " at " + where + " meets the mark at " + _Where(clip);
 }
 
-tTextFitCheck::tTextFitCheck() { SetTextObserver(this); }
-
-tTextFitCheck::~tTextFitCheck() { SetTextObserver(nullptr); }
-
 void tTextFitCheck::PaintBegins(const tTextScope& scope) {
     std::lock_guard lock(mMutex);
     mByWindow.erase(scope.window);

@@ -45,11 +45,23 @@ struct tKnownFinding {
     const char* kind = "*";  // "cut", "over", "touch" or "mark"
 };
 
+// Installs an observer of the drawn texts for its lifetime, and puts back the one it found.
+class tInstalledTextObserver {
+public:
+    explicit tInstalledTextObserver(tTextObserver* observer) : mFound(TextObserver()) {
+        SetTextObserver(observer);
+    }
+    ~tInstalledTextObserver() { SetTextObserver(mFound); }
+    tInstalledTextObserver(const tInstalledTextObserver&) = delete;
+    tInstalledTextObserver& operator=(const tInstalledTextObserver&) = delete;
+
+private:
+    tTextObserver* mFound;
+};
+
+// Sees what is drawn while it is installed (tInstalledTextObserver).
 class tTextFitCheck : public tTextObserver {
 public:
-    tTextFitCheck();
-    ~tTextFitCheck() override;
-
     void PaintBegins(const tTextScope& scope) override;
     void TextDrawn(const tDrawnText& text) override;
     void MarkDrawn(const tDrawnMark& mark) override;

@@ -1,15 +1,19 @@
 // The gallery's text-fit check on drawings made for it: a text under a drop-down's arrow, a text
 // touching a line or another text along its line, and the marks it leaves alone (a blank pixel
-// between, a frame's edge the fill of its caption gap covers, a ring or picture behind a text).
+// between, a frame's edge the fill of its caption gap covers, a ring or picture behind a text);
+// and the texts a control offers besides the one it shows.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "OfferedTexts.h"
 #include "TextFitCheck.h"
 #include "graphics/controls/DrawnTexts.h"
 #include "graphics/controls/DropDownControl.h"
+#include "graphics/controls/ListBoxControl.h"
+#include "graphics/controls/SelectorControl.h"
 #include "windows/base/WindowTestSupport.h"
 
 namespace {
@@ -30,6 +34,7 @@ protected:
     // The findings of one paint of the window's control slot.
     std::vector<tTextFinding> Check(const std::function<void()>& draw) {
         tTextFitCheck check;
+        const tInstalledTextObserver installed(&check);
         const tTextScope scope{mWindow.Get(), kCategoryPage, 2032, 0, 7};
         tTextScopeGuard guard(scope);
         check.PaintBegins(scope);
@@ -129,6 +134,54 @@ TEST_F(TextFitCheckTest, MarksBehindOrCoveredLeaveATextAlone) {
                   mContext.DrawText(20, 40, tString("Mail"), kTextTopAtY, 0);
               })),
               "mark");
+}
+
+// Every choice and every row a control offers is measured as the control would show it, not
+// only the one it shows: a drop-down's choice that is not selected and runs under its arrow, a
+// list's row below the rows in sight that the list cuts, an arrow selector's other choice that
+// is wider than its box even in the smallest font. The control is left showing what it showed,
+// and painting on the window's surface again.
+TEST_F(TextFitCheckTest, EveryChoiceAControlOffersIsMeasured) {
+    tDropDownControl box({6, 20}, {71, 37}, mContext);
+    box.SetFont(10);
+    box.SetValueFont(10);
+    box.AddItem(tString("May"));
+    box.AddItem(tString("September"));
+    box.SetSelection(0);
+    tListBoxControl list({6, 60}, {100, 60}, mContext, false, 8);
+    for (int row = 1; row <= 9; ++row)
+        list.AddItem(tString(("Row " + std::to_string(row)).c_str()), true);
+    list.AddItem(tString("A row far too long for this list"), true);
+    list.SetSelection(0, true);
+    tSelectorControl selector({6, 130}, {80, 20}, mContext, false);
+    selector.AddChoice(tString("Yes"), true);
+    selector.AddChoice(tString("A choice far too long for its box"), true);
+    struct tCase {
+        const char* what;
+        tControl& control;
+        const char* found;  // kind and text of each finding (a text cut by its clip also meets
+                            // the frame or bar beyond it)
+    };
+    const tCase cases[] = {
+        {"drop-down", box, "mark September"},
+        {"list box", list,
+         "cut A row far too long for this list, mark A row far too long for this list"},
+        {"selector", selector,
+         "cut A choice far too long for its box, mark A choice far too long for its box"},
+    };
+    for (const tCase& c : cases) {
+        std::string found;
+        for (const tTextFinding& f : OfferedTextFindings(*mWindow, 7, c.control))
+            found += std::string(found.empty() ? "" : ", ") + f.KindName() + " " + f.text;
+        EXPECT_EQ(found, c.found) << c.what;
+        EXPECT_EQ(c.control.mContext.Surface(), mContext.Surface()) << c.what;
+    }
+    EXPECT_EQ(Utf8Text(box.GetSelectedText()), "May");
+    EXPECT_FALSE(box.mEditing);
+    EXPECT_EQ(list.mTopRow, 0);
+    EXPECT_EQ(list.mSelection, 0);
+    EXPECT_EQ(box.mPopup.mContext.Surface(), mContext.Surface());
+    EXPECT_EQ(Utf8Text(selector.Current()->text), "Yes");
 }
 
 }  // namespace

@@ -80,6 +80,13 @@ constexpr int32_t kShownEvents = 4;
 constexpr int32_t kPen = 0;
 constexpr int32_t kRisingColour = 97, kFallingColour = 98;
 
+// The layout row of a slot.
+size_t _Row(int16_t slot) {
+    for (size_t row = 0; row < std::size(kLayout); ++row)
+        if (kLayout[row].index == slot) return row;
+    return 0;
+}
+
 // Display unit of the depth setting: factor and 1/256 factor.
 double _UnitFactor(int32_t unit) { return unit == 0 ? 3.2808 : unit == 1 ? 0.5468 : 1.0; }
 int64_t _UnitFactor256(int32_t unit) { return unit == 0 ? 839 : unit == 1 ? 139 : 256; }
@@ -133,11 +140,33 @@ void tTidePage::RequestTideData() {
     BlankLabels();
 }
 
-tString tTidePage::_Height(double value) const {
-    tString text = FixedText(value, 1);
+// The value and the unit with a blank between, as the table and the scale write heights. A label
+// too narrow for that in its layout font, which would wrap the unit under the number and over
+// the row below (a Russian height of ten feet or more), gets the unit without the blank, and
+// one too narrow even for that the number alone: the scale beside the graph names the unit.
+tString tTidePage::_Height(double value, int16_t slot) const {
+    const tString number = FixedText(value, 1);
     const int32_t unit = mUnits[1];
-    text += tString(" ") + UiText(unit == 0 ? kFeet : unit == 1 ? kFathoms : kMetres, mLanguage);
-    return text;
+    const tString unitText = UiText(unit == 0 ? kFeet : unit == 1 ? kFathoms : kMetres, mLanguage);
+    const tString forms[] = {number + tString(" ") + unitText, number + unitText, number};
+    const tControl* label = mSlots[slot].get();
+    if (!label) return forms[0];
+    const int32_t font = kLayout[_Row(slot)].font;
+    int16_t height = 0;
+    int8_t topMargin = 0, capHeight = 0, outline = 0;
+    GraphicsGetFontMetrics(font, &height, &topMargin, &capHeight, &outline);
+    const auto oneLine = [&](const tString& text) {
+        int32_t fittedFont = font;
+        tString fitted;
+        tScreenSize size;
+        GraphicsFitText(font, text, static_cast<int16_t>(label->mWidth - 1),
+                        static_cast<int16_t>(label->mHeight + topMargin - 1), &fittedFont, &fitted,
+                        &size);
+        return fitted == text && size.w <= label->mWidth - 1;
+    };
+    for (const tString& form : forms)
+        if (oneLine(form)) return form;
+    return forms[2];
 }
 
 void tTidePage::_OnTideResult() {
@@ -169,7 +198,7 @@ void tTidePage::_OnTideResult() {
         if (mSlots[kFirstTime + 3 - row])
             mSlots[kFirstTime + 3 - row]->SetText(TimeText(tDateTime(event.mTime)));
         if (mSlots[kFirstHeight + 3 - row])
-            mSlots[kFirstHeight + 3 - row]->SetText(_Height(height));
+            mSlots[kFirstHeight + 3 - row]->SetText(_Height(height, kFirstHeight + 3 - row));
     }
     if (seen && samples > 0) {
         for (const tTideEvent* sample :
@@ -181,8 +210,8 @@ void tTidePage::_OnTideResult() {
     if (!seen) max = min = 0.0;
     mMax = max;
     mMin = min;
-    if (mSlots[kScaleTop]) mSlots[kScaleTop]->SetText(_Height(max));
-    if (mSlots[kScaleBottom]) mSlots[kScaleBottom]->SetText(_Height(min));
+    if (mSlots[kScaleTop]) mSlots[kScaleTop]->SetText(_Height(max, kScaleTop));
+    if (mSlots[kScaleBottom]) mSlots[kScaleBottom]->SetText(_Height(min, kScaleBottom));
     if (mSlots[kAxis]) mSlots[kAxis]->SetText(UiText(kAxisText, mLanguage));
     RequestRedraw();
 }

@@ -51,7 +51,8 @@ private:
     void RequestDay() override { RequestTideData(); }
     void _OnTideResult();
     void _OnMoonResult();
-    tString _Height(double value) const;
+    // A height with one decimal and the unit, as the label of the slot shows it on one line.
+    tString _Height(double value, int16_t slot) const;
     void _DrawGraph();
 
     // The sample count doubles as the state: -1 while a request is out, 0 for no data.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/settings/BaseSettings.h"
+#include "base/text/Languages.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -216,6 +217,61 @@ TEST_F(TidePageTest, AKnownReplyFillsTheRowsInEachUnitAndTimeFormat) {
         AnswerMoon(0);
         mPush = nullptr;
         mPage = nullptr;
+    }
+}
+
+// The widest heights of the table and the scale stay on their labels' one line in every depth
+// unit and every language: a unit that does not fit after a blank comes right after the number
+// (or, in the table, is left to the scale), and no height wraps over the row below it. The highest
+// tides known stand some 17 m (56 ft, 9.3 fathoms) above their datum and no low water lies more
+// than a few metres below it: two digits above the datum in feet and metres, one in fathoms, and
+// one below it.
+TEST_F(TidePageTest, EveryHeightStaysOnItsLabelsLine) {
+    constexpr double kFactors[] = {3.2808, 0.5468, 1.0};
+    constexpr struct {
+        double highest, high;
+        const char *highestText, *highText;
+    } kHighs[] = {
+        {99.9, 88.8, "99.9", "88.8"}, {9.9, 8.8, "9.9", "8.8"}, {99.9, 88.8, "99.9", "88.8"}};
+    for (int32_t language = 0; language < kLanguageCount; ++language) {
+        for (int32_t depth = 0; depth < 3; ++depth) {
+            SCOPED_TRACE("language " + std::to_string(language) + " depth " +
+                         std::to_string(depth));
+            SetUnits(depth, 0);
+            mParent = MakeRef<tWindow>(tWindowKey{kCategoryPage, 3000}, tWindowRect{0, 0, 180, 240},
+                                       0, kNoMailbox, &mMutex, mContext, nullptr, language);
+            Build();
+            const auto metres = [&](double shown) {
+                return static_cast<float>(shown / kFactors[depth]);
+            };
+            const auto& high = kHighs[depth];
+            AnswerTide({{tTideEvent::kHighWater, metres(high.highest), kDay + 3600},
+                        {tTideEvent::kLowWater, metres(-9.9), kDay + 7 * 3600},
+                        {tTideEvent::kHighWater, metres(high.high), kDay + 13 * 3600},
+                        {tTideEvent::kLowWater, metres(-8.8), kDay + 19 * 3600}});
+            const struct {
+                int16_t slot;
+                const char* number;
+            } shown[] = {{5, high.highestText}, {6, "9.9"},          {15, high.highestText},
+                         {14, "9.9"},           {13, high.highText}, {12, "8.8"}};
+            for (const auto& [slot, number] : shown) {
+                const tControl* label = Page().ControlAt(slot);
+                ASSERT_TRUE(label);
+                const std::string caption = _Text(label->mCaption);
+                // The number (after its sign, below the datum); the scale names the unit.
+                const size_t at = caption.find(number);
+                EXPECT_LE(at, 1u) << slot << ": " << caption;
+                if (slot == 5 || slot == 6) {
+                    EXPECT_GT(caption.size(), at + std::string(number).size())
+                        << slot << ": " << caption;
+                }
+                EXPECT_EQ(caption.find('\n'), std::string::npos) << slot << ": " << caption;
+                EXPECT_LE(label->mCaptionWidth, label->mWidth - 1) << slot << ": " << caption;
+            }
+            AnswerMoon(0);
+            mPush = nullptr;
+            mPage = nullptr;
+        }
     }
 }
 
