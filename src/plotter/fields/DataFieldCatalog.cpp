@@ -9,7 +9,7 @@ namespace {
 // clang-format off
 constexpr tDataFieldDef kCatalog[kDataFieldCount] = {
     // id, group, width class, decimals, value kind, name, abbreviation, description, formatter
-    {2000, 0, 3, 1, kValueHeading, TranslatedText("Track"), TranslatedText("TRK"),
+    {2000, 0, 3, 1, kValueHeading, TranslatedText("Track", "data field"), TranslatedText("TRK"),
      TranslatedText("The direction of travel over ground."), &FormatDataField<2000>},
     {2001, 1, 3, 1, kValueHeading, TranslatedText("Bearing"), TranslatedText("BRG"),
      TranslatedText("The direction to the next waypoint."), &FormatDataField<2001>},
