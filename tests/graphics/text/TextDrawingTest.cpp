@@ -16,6 +16,7 @@
 #include "graphics/engine/GraphicsFixture.h"
 #include "graphics/text/Font.h"
 #include "graphics/text/FontData.h"
+#include "graphics/text/FontMetrics.h"
 #include "graphics/text/TextProbe.h"
 
 namespace {
