@@ -71,13 +71,6 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     // the long month names, as on the Initialize GPS page.
     {"tTidePage",          "*", "control 1 type 7"},
     {"tCurrentPage",       "*", "control 1 type 7"},
-    // The current page's slack labels are 70 pixels in font 8: a slack before ebb from 10 to 12
-    // AM ("10:47 AM Ebb", 71 pixels) is wider and wraps, its kind cut; which times the day
-    // lists depends on the day the walk runs.
-    {"tCurrentPage",       "*", "control 8 type 1",  "cut"},
-    {"tCurrentPage",       "*", "control 9 type 1",  "cut"},
-    {"tCurrentPage",       "*", "control 10 type 1", "cut"},
-    {"tCurrentPage",       "*", "control 11 type 1", "cut"},
     // The moon's times are labels of 46 pixels: a 12-hour time with AM or PM is wider in font 8
     // and wraps.
     {"tTidePage",          "*", "control 9 type 1"},

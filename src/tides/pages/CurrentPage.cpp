@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/text/Char16.h"
 #include "base/text/Languages.h"
 #include "base/text/StringFormat.h"
 #include "base/text/TextCatalogue.h"
@@ -100,6 +101,19 @@ int64_t _Whole256(double speed) {
     return (value < 0 ? -value : value) * 256;
 }
 
+// A 12-hour time without the blank before its AM or PM ("10:47AM"); a time without one (the
+// 24-hour format, whose only blank fills the hour) as it is.
+tString _WithoutMeridiemBlank(const tString& time) {
+    const uint16_t blank = tChar16::Make(' ');
+    tString out = time;
+    for (int32_t i = time.Length() - 1; i > 0; --i) {
+        if (time.At(i) != blank) continue;
+        out.DeleteRange(i, i);
+        break;
+    }
+    return out;
+}
+
 }  // namespace
 
 tCurrentPage::tCurrentPage(const tRefPtr<tWindow>& parent, const tCountedHandle& station)
@@ -178,7 +192,9 @@ void tCurrentPage::_OnCurrentResult() {
     if (mSlots[kSlackLine]) mSlots[kSlackLine]->SetText(tString(kSlackText[mLanguage]));
     if (mSlots[kAxis]) mSlots[kAxis]->SetText(UiText(kAxisText, mLanguage));
 
-    tString slacks[kShownRows];
+    // Each slack's text, and the same with the time's blank before AM or PM left out, which the
+    // label takes when the whole text is wider than it (a two-digit hour before ebb).
+    tString slacks[kShownRows], narrowSlacks[kShownRows];
     int32_t slackCount = 0, rows = 0;
     const int32_t events = std::min(mPrediction.mEventCount, tCurrentPrediction::kMaxEvents);
     for (int32_t i = 0; i < events; ++i) {
@@ -212,10 +228,14 @@ void tCurrentPage::_OnCurrentResult() {
             case tCurrentEvent::kSlack:
                 if (slackCount >= kShownRows) break;
                 slacks[slackCount] = time;
-                if (event.mKind != tCurrentEvent::kSlack)
-                    slacks[slackCount] += UiText(
+                narrowSlacks[slackCount] = _WithoutMeridiemBlank(time);
+                if (event.mKind != tCurrentEvent::kSlack) {
+                    const tString kind = UiText(
                         event.mKind == tCurrentEvent::kSlackBeforeFlood ? kFloodSlack : kEbbSlack,
                         mLanguage);
+                    slacks[slackCount] += kind;
+                    narrowSlacks[slackCount] += kind;
+                }
                 ++slackCount;
                 break;
             default:
@@ -225,7 +245,8 @@ void tCurrentPage::_OnCurrentResult() {
     if (!slacks[0].IsEmpty())
         for (int32_t i = 0; i < kShownRows; ++i)
             if (!slacks[i].IsEmpty() && mSlots[kSlackSlots[i]])
-                mSlots[kSlackSlots[i]]->SetText(slacks[i]);
+                mSlots[kSlackSlots[i]]->SetText(
+                    FirstOnOneLine(kSlackSlots[i], {slacks[i], narrowSlacks[i]}));
     RequestRedraw();
 }
 

@@ -83,6 +83,29 @@ tString tStationDayPage::TimeText(const tDateTime& time) const {
     return text;
 }
 
+tString tStationDayPage::FirstOnOneLine(int16_t slot, std::initializer_list<tString> texts) const {
+    const tControl* label = slot >= 0 && slot < kMostSlots ? mSlots[slot].get() : nullptr;
+    int32_t font = -1;
+    for (const tWindowLayoutRecord& row : Layout())
+        if (row.index == slot) font = row.font;
+    tString last;
+    for (const tString& text : texts) {
+        last = text;
+        if (!label || font < 0) return text;
+        int16_t height = 0;
+        int8_t topMargin = 0, capHeight = 0, outline = 0;
+        GraphicsGetFontMetrics(font, &height, &topMargin, &capHeight, &outline);
+        int32_t fittedFont = font;
+        tString fitted;
+        tScreenSize size;
+        GraphicsFitText(font, text, static_cast<int16_t>(label->mWidth - 1),
+                        static_cast<int16_t>(label->mHeight + topMargin - 1), &fittedFont, &fitted,
+                        &size);
+        if (fitted == text && size.w <= label->mWidth - 1) return text;
+    }
+    return last;
+}
+
 tString tStationDayPage::FixedText(double value, int32_t decimals) {
     uint16_t cells[24];
     const int32_t count = FormatFixedCells(cells, value, decimals);

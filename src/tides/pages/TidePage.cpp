@@ -80,13 +80,6 @@ constexpr int32_t kShownEvents = 4;
 constexpr int32_t kPen = 0;
 constexpr int32_t kRisingColour = 97, kFallingColour = 98;
 
-// The layout row of a slot.
-size_t _Row(int16_t slot) {
-    for (size_t row = 0; row < std::size(kLayout); ++row)
-        if (kLayout[row].index == slot) return row;
-    return 0;
-}
-
 // Display unit of the depth setting: factor and 1/256 factor.
 double _UnitFactor(int32_t unit) { return unit == 0 ? 3.2808 : unit == 1 ? 0.5468 : 1.0; }
 int64_t _UnitFactor256(int32_t unit) { return unit == 0 ? 839 : unit == 1 ? 139 : 256; }
@@ -148,25 +141,7 @@ tString tTidePage::_Height(double value, int16_t slot) const {
     const tString number = FixedText(value, 1);
     const int32_t unit = mUnits[1];
     const tString unitText = UiText(unit == 0 ? kFeet : unit == 1 ? kFathoms : kMetres, mLanguage);
-    const tString forms[] = {number + tString(" ") + unitText, number + unitText, number};
-    const tControl* label = mSlots[slot].get();
-    if (!label) return forms[0];
-    const int32_t font = kLayout[_Row(slot)].font;
-    int16_t height = 0;
-    int8_t topMargin = 0, capHeight = 0, outline = 0;
-    GraphicsGetFontMetrics(font, &height, &topMargin, &capHeight, &outline);
-    const auto oneLine = [&](const tString& text) {
-        int32_t fittedFont = font;
-        tString fitted;
-        tScreenSize size;
-        GraphicsFitText(font, text, static_cast<int16_t>(label->mWidth - 1),
-                        static_cast<int16_t>(label->mHeight + topMargin - 1), &fittedFont, &fitted,
-                        &size);
-        return fitted == text && size.w <= label->mWidth - 1;
-    };
-    for (const tString& form : forms)
-        if (oneLine(form)) return form;
-    return forms[2];
+    return FirstOnOneLine(slot, {number + tString(" ") + unitText, number + unitText, number});
 }
 
 void tTidePage::_OnTideResult() {

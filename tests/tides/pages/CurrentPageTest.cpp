@@ -7,6 +7,7 @@
 
 #include "base/settings/BaseSettings.h"
 #include "base/text/Languages.h"
+#include "base/text/TextCatalogue.h"
 #include "events/generator/EventGenerator.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
@@ -19,6 +20,7 @@
 #include "tides/pages/TidesPages.h"
 #include "windows/base/WindowTestSupport.h"
 #include "windows/registry/PageRegistry.h"
+#include "windows/registry/WindowManagerTexts.h"
 #include "windows/registry/WindowManagerStoreFixture.h"
 
 using namespace windowtest;
@@ -241,9 +243,10 @@ TEST_F(CurrentPageTest, SpeedUnits) {
     }
 }
 
-// A slack's time and its ebb or flood word stand on one line of its box in every language, as
-// the English ones do, with the 12-hour clock's times of one-digit hours. (Two-digit hours
-// and "AM" or "PM" leave no room for the word even in English.)
+// A slack's time and its ebb or flood word stand on one line of its box in every language, at
+// the 12-hour clock's times of one-digit and of two-digit hours. A two-digit hour with "AM" and
+// the word is wider than the box: the time then goes without its blank before "AM" or "PM",
+// rather than wrap the word over the slack below.
 TEST_F(CurrentPageTest, SlackTextsFitTheirBoxesInEveryLanguage) {
     SetUnits(1, 0, 1);
     const std::vector<tCurrentEvent> days[] = {
@@ -254,18 +257,32 @@ TEST_F(CurrentPageTest, SlackTextsFitTheirBoxesInEveryLanguage) {
         {{K::kSlackBeforeFlood, 0.0f, 45.0f, _At(1, 58)},
          {K::kSlackBeforeEbb, 0.0f, 45.0f, _At(8, 48)},
          {K::kSlackBeforeFlood, 0.0f, 45.0f, _At(13, 58)},
-         {K::kSlackBeforeEbb, 0.0f, 45.0f, _At(20, 48)}}};
+         {K::kSlackBeforeEbb, 0.0f, 45.0f, _At(20, 48)}},
+        {{K::kSlackBeforeEbb, 0.0f, 45.0f, _At(0, 58)},
+         {K::kSlackBeforeFlood, 0.0f, 45.0f, _At(10, 48)},
+         {K::kSlackBeforeEbb, 0.0f, 45.0f, _At(11, 58)},
+         {K::kSlackBeforeFlood, 0.0f, 45.0f, _At(22, 48)}},
+        {{K::kSlackBeforeFlood, 0.0f, 45.0f, _At(0, 58)},
+         {K::kSlackBeforeEbb, 0.0f, 45.0f, _At(10, 48)},
+         {K::kSlackBeforeFlood, 0.0f, 45.0f, _At(11, 58)},
+         {K::kSlackBeforeEbb, 0.0f, 45.0f, _At(22, 48)}}};
     for (int32_t language = 0; language < kLanguageCount; ++language) {
         mParent->mLanguage = language;
+        const std::string flood = _Text(UiText(TranslatedText(" Fld"), language));
+        const std::string ebb = _Text(UiText(TranslatedText(" Ebb"), language));
         for (const std::vector<tCurrentEvent>& day : days) {
             Build();
             Answer(day);
-            for (int16_t slot : tCurrentPage::kSlackSlots) {
-                const tControl* control = Page().ControlAt(slot);
+            for (size_t i = 0; i < day.size(); ++i) {
+                const tControl* control = Page().ControlAt(tCurrentPage::kSlackSlots[i]);
                 ASSERT_NE(control, nullptr);
                 const std::string text = _Text(control->mCaption);
+                const std::string& kind = day[i].mKind == K::kSlackBeforeEbb ? ebb : flood;
                 EXPECT_EQ(text.find('\n'), std::string::npos) << language << ": " << text;
                 EXPECT_EQ(control->mFont, 8) << language << ": " << text;
+                EXPECT_LE(control->mCaptionWidth, control->mWidth - 1) << language << ": " << text;
+                ASSERT_GE(text.size(), kind.size()) << language << ": " << text;
+                EXPECT_EQ(text.substr(text.size() - kind.size()), kind) << language;
             }
             mPush = nullptr;
             mPage = nullptr;
