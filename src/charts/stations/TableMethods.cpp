@@ -98,6 +98,19 @@ tChartStatus _LoadStream(const tChartStationDb& db, const tPredictionStart& star
     return _LoadStandard(db, tideItem, header.mReference, &work.mStandard.mPort, &flags);
 }
 
+// The stream the seconds after 00:00 of the start's date, in the state given, with its time of
+// day and the station's direction offset applied.
+tChartStatus _StreamSample(const tChartStationDb& db, tStreamWork& work,
+                           const tPredictionStart& start, int64_t seconds, uint8_t state,
+                           tEngineCurrentEvent* record) {
+    const tChartStatus status =
+        StreamNow(work, static_cast<double>(start.mDayStart + seconds), record, state);
+    if (status != kChartSuccess) return status;
+    record->mTime = SecondsToHhmmss(static_cast<int32_t>(seconds));
+    record->mDirection = ApplyDirectionOffset(db, record->mDirection);
+    return kChartSuccess;
+}
+
 }  // namespace
 
 bool IsFourConstituentTide(uint32_t flags) {
@@ -154,15 +167,9 @@ tChartStatus FourTideEvents(const tChartStationDb& db, const tPredictionStart& s
 tChartStatus StreamTableNow(const tChartStationDb& db, const tPredictionStart& start, int32_t time,
                             tEngineCurrentEvent* event) {
     auto work = std::make_unique<tStreamWork>();
-    tChartStatus status = _LoadStream(db, start, *work);
+    const tChartStatus status = _LoadStream(db, start, *work);
     if (status != kChartSuccess) return status;
-    const int32_t seconds = HhmmssToSeconds(time);
-    status = StreamNow(*work, static_cast<double>(start.mDayStart + seconds), event,
-                       kCurrentStreamTable);
-    if (status != kChartSuccess) return status;
-    event->mTime = SecondsToHhmmss(seconds);
-    event->mDirection = ApplyDirectionOffset(db, event->mDirection);
-    return kChartSuccess;
+    return _StreamSample(db, *work, start, HhmmssToSeconds(time), kCurrentStreamTable, event);
 }
 
 tChartStatus StreamTableSeries(const tChartStationDb& db, const tPredictionStart& start,
@@ -178,14 +185,11 @@ tChartStatus StreamTableSeries(const tChartStationDb& db, const tPredictionStart
         StreamSlacks(*work, static_cast<double>(start.mDayStart));
     const int32_t first = HhmmssToSeconds(time);
     for (int32_t i = 0; i < count; ++i) {
-        const int64_t offset = int64_t{i} * step * kSeriesStepSeconds;
-        const double utc = static_cast<double>(start.mDayStart + first + offset);
-        tEngineCurrentEvent& record = records[i];
-        status = StreamNow(*work, utc, &record,
-                           StreamEbbs(slacks, utc) ? kCurrentEbbing : kCurrentFlooding);
+        const int64_t seconds = first + int64_t{i} * step * kSeriesStepSeconds;
+        const bool ebbs = StreamEbbs(slacks, static_cast<double>(start.mDayStart + seconds));
+        status = _StreamSample(db, *work, start, seconds, ebbs ? kCurrentEbbing : kCurrentFlooding,
+                               &records[i]);
         if (status != kChartSuccess) return status;
-        record.mTime = SecondsToHhmmss(static_cast<int32_t>(first + offset));
-        record.mDirection = ApplyDirectionOffset(db, record.mDirection);
     }
     return kChartSuccess;
 }

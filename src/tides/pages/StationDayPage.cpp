@@ -88,13 +88,11 @@ tString tStationDayPage::FirstOnOneLine(int16_t slot, std::initializer_list<tStr
     int32_t font = -1;
     for (const tWindowLayoutRecord& row : Layout())
         if (row.index == slot) font = row.font;
-    tString last;
+    if (!label || font < 0) return *texts.begin();
+    int16_t height = 0;
+    int8_t topMargin = 0, capHeight = 0, outline = 0;
+    GraphicsGetFontMetrics(font, &height, &topMargin, &capHeight, &outline);
     for (const tString& text : texts) {
-        last = text;
-        if (!label || font < 0) return text;
-        int16_t height = 0;
-        int8_t topMargin = 0, capHeight = 0, outline = 0;
-        GraphicsGetFontMetrics(font, &height, &topMargin, &capHeight, &outline);
         int32_t fittedFont = font;
         tString fitted;
         tScreenSize size;
@@ -103,7 +101,7 @@ tString tStationDayPage::FirstOnOneLine(int16_t slot, std::initializer_list<tStr
                         &size);
         if (fitted == text && size.w <= label->mWidth - 1) return text;
     }
-    return last;
+    return *(texts.end() - 1);
 }
 
 tString tStationDayPage::FixedText(double value, int32_t decimals) {

@@ -53,9 +53,9 @@ protected:
     void FitTitle(const tString& name);
     // A time of the day in the time format, without its seconds.
     tString TimeText(const tDateTime& time) const;
-    // The first of the texts that the label of the slot shows on one line in its layout row's
-    // font, else the last: a text too wide for its label wraps, and its second line would lie
-    // over the row below.
+    // The first of the texts (one or more) that the label of the slot shows on one line in its
+    // layout row's font, else the last: a text too wide for its label wraps, and its second line
+    // would lie over the row below.
     tString FirstOnOneLine(int16_t slot, std::initializer_list<tString> texts) const;
     static tString FixedText(double value, int32_t decimals);
 
