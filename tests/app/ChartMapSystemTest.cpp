@@ -4,17 +4,15 @@
 // the position marker and the chart's water beyond it; choosing the unit's own maps again takes
 // the island away (the background map has only sea there). The chart is chosen once by writing
 // the record and once as a user does: MENU on the map page, "Map Data", its Map Choice list.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "ChartStationScenario.h"
 #include "FailureFrame.h"
 #include "FrameDriver.h"
 #include "charts/host/ChartMapChoice.h"
@@ -311,21 +309,7 @@ void _MapDataRun() {
 
 // Runs the scenario on a unit whose card holds the island chart.
 void _RunWithTheChart(const char* scenario, void (*driver)()) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
-    const std::string folder = std::string("/tmp/") + scenario + "_" + std::to_string(parent);
-    const std::string exe = folder + "/WayfellTrek60";
-    if (!testing::internal::InDeathTestChild()) {
-        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        const std::string charts = ScenarioMapsFolder(exe) + "/SeaChart/Charts";
-        std::filesystem::create_directories(charts);
-        const std::vector<uint8_t> bytes = IslandChart();
-        std::ofstream(charts + "/" + kChartName, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-    EXPECT_EXIT(RunEmulator(exe, driver), testing::ExitedWithCode(0), "");
-    std::filesystem::remove_all(folder);
+    chart_station::ExpectRunOnChart(scenario, kChartName, IslandChart(), driver);
 }
 
 }  // namespace

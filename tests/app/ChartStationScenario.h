@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,11 @@ inline std::vector<uint8_t> ChartAround(const tStationDbSpec& db, int32_t x, int
     return WriteStationCartridge(db, chart);
 }
 
-// On a unit task: alarms off (the simulator's alarm and the sample maps' notice would come over
-// the map), the range stored, the only chart chosen (an empty name takes it) at the detail
-// given, and the maps scanned again.
-inline void ShowTheOnlyChart(double range, int32_t detail) {
-    Alarms().SetEnabled(false);
-    while (Alarms().Count() > 0) Alarms().Clear(Alarms().IdAt(0));
+// On a unit task: the range stored for map window 0, the chart of the name chosen (an empty
+// name takes the only chart) at the detail given, or at the detail stored, and the maps scanned
+// again.
+inline void ChooseChart(double range, const char* name,
+                        std::optional<int32_t> detail = std::nullopt) {
     tMapViewState state;
     LoadMapViewState(nullptr, 0, &state);
     state.range = range;
@@ -63,11 +63,31 @@ inline void ShowTheOnlyChart(double range, int32_t detail) {
     tMapDataChoice choice;
     LoadMapDataChoice(nullptr, 0, &choice);
     choice.mapKind = kMapKindVectorCharts;
-    choice.chartName = tString();
-    choice.earthMapDetail = detail;
+    choice.chartName = tString(name);
+    if (detail) choice.earthMapDetail = *detail;
     SaveMapDataChoice(nullptr, 0, choice);
     tMapDatabaseClient().PostRescanMaps();
     tGroupManagerClient().PostRefreshDisplay();
+}
+
+// The GPS simulator standing still on (x, y) (chart Mercator metres).
+inline tGpsSimulatorSettings StandingOn(int32_t x, int32_t y) {
+    tGpsSimulatorSettings simulator;
+    const tPosition at(MapMercatorFromChart({x, y}));
+    simulator.mLatitude = at.mLatitude;
+    simulator.mLongitude = at.mLongitude;
+    simulator.mSpeed = 0.0;
+    simulator.mOn = true;
+    return simulator;
+}
+
+// On a unit task: alarms off (the simulator's alarm and the sample maps' notice would come over
+// the map), the range stored, the only chart chosen at the detail given, and the maps scanned
+// again.
+inline void ShowTheOnlyChart(double range, int32_t detail) {
+    Alarms().SetEnabled(false);
+    while (Alarms().Count() > 0) Alarms().Clear(Alarms().IdAt(0));
+    ChooseChart(range, "", detail);
 }
 
 inline const char* gChartName = "";
@@ -83,25 +103,9 @@ inline void StandOnTheStation(int32_t) {
     events.LoadTrailOptions(&trails);
     trails.recordingOn = false;
     events.SaveTrailOptions(trails);
-    tMapViewState state;
-    LoadMapViewState(nullptr, 0, &state);
-    state.range = 3000.0;
-    SaveMapViewState(nullptr, 0, state, false);
-    tMapDataChoice choice;
-    LoadMapDataChoice(nullptr, 0, &choice);
-    choice.mapKind = kMapKindVectorCharts;
-    choice.chartName = tString(gChartName);
-    SaveMapDataChoice(nullptr, 0, choice);
-    tMapDatabaseClient().PostRescanMaps();
-    tGroupManagerClient().PostRefreshDisplay();
-    tGpsSimulatorSettings simulator;
-    const tPosition station(MapMercatorFromChart({gX, gY}));
-    simulator.mLatitude = station.mLatitude;
-    simulator.mLongitude = station.mLongitude;
-    simulator.mSpeed = 0.0;
-    simulator.mOn = true;
+    ChooseChart(3000.0, gChartName);
     gStanding.store(true);
-    emulator_driver::KeepSimulatorOn(simulator);
+    emulator_driver::KeepSimulatorOn(StandingOn(gX, gY));
 }
 
 // Sets the unit up to stand on the station of the chart; exits with failCode when the task does

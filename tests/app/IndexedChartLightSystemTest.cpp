@@ -2,29 +2,22 @@
 // light whose abbreviated characteristic is "Fl R 4s", in "Maps0/SeaChart/Charts", and the GPS
 // simulator standing at the cell's centre. The map page shows the characteristic right of the
 // light while the chart's navigation aids are shown, and not once they are switched off.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 // Before Qt, whose "slots" keyword would break the chart writers.
 #include "support/charts/ObjectChartWriter.h"
 
+#include "ChartStationScenario.h"
 #include "FailureFrame.h"
 #include "FrameDriver.h"
-#include "charts/host/ChartMapChoice.h"
 #include "charts/host/draw/ChartMercator.h"
-#include "gps/server/GpsSettings.h"
-#include "map/client/MapDatabaseClient.h"
-#include "map/settings/MapDataChoice.h"
 #include "map/settings/MapSettingsRecords.h"
 #include "plotter/pages/MapPage.h"
-#include "plotter/view/MapViewState.h"
 #include "storage/store/DataStorageClient.h"
 #include "windows/groups/GroupManagerClient.h"
 
@@ -74,25 +67,9 @@ std::vector<uint8_t> LightChart() {
 std::atomic<bool> gStanding{false};
 
 void _StandAtTheCentre(int32_t) {
-    tMapViewState state;
-    LoadMapViewState(nullptr, 0, &state);
-    state.range = 1200.0;
-    SaveMapViewState(nullptr, 0, state, false);
-    tMapDataChoice choice;
-    LoadMapDataChoice(nullptr, 0, &choice);
-    choice.mapKind = kMapKindVectorCharts;
-    choice.chartName = tString(kChartName);
-    SaveMapDataChoice(nullptr, 0, choice);
-    tMapDatabaseClient().PostRescanMaps();
-    tGroupManagerClient().PostRefreshDisplay();
-    tGpsSimulatorSettings simulator;
-    const tPosition centre(MapMercatorFromChart({kCentreX, kCentreY}));
-    simulator.mLatitude = centre.mLatitude;
-    simulator.mLongitude = centre.mLongitude;
-    simulator.mSpeed = 0.0;
-    simulator.mOn = true;
+    chart_station::ChooseChart(1200.0, kChartName);
     gStanding.store(true);
-    KeepSimulatorOn(simulator);
+    KeepSimulatorOn(chart_station::StandingOn(kCentreX, kCentreY));
 }
 
 std::atomic<bool> gSwitched{false};
@@ -193,19 +170,5 @@ void _Run() {
 }  // namespace
 
 TEST(IndexedChartLightSystem, TheLightsCharacteristicShowsWithTheNavigationAids) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const pid_t parent = testing::internal::InDeathTestChild() ? getppid() : getpid();
-    const std::string folder = "/tmp/indexed_light_" + std::to_string(parent);
-    const std::string exe = folder + "/WayfellTrek60";
-    if (!testing::internal::InDeathTestChild()) {
-        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        const std::string charts = ScenarioMapsFolder(exe) + "/SeaChart/Charts";
-        std::filesystem::create_directories(charts);
-        const std::vector<uint8_t> bytes = LightChart();
-        std::ofstream(charts + "/" + kChartName, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-    EXPECT_EXIT(RunEmulator(exe, _Run), testing::ExitedWithCode(0), "");
-    std::filesystem::remove_all(folder);
+    chart_station::ExpectRunOnChart("indexed_light", kChartName, LightChart(), _Run);
 }

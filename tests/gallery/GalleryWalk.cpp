@@ -48,20 +48,19 @@ tScreenView ReadScreen() {
         [&view] {
             tGroupManager& manager = GroupManager();
             view.popups = manager.Popups().Count();
+            const int16_t active = manager.Group().Active();
+            const tGroupEntry* screen = active >= 0 && active < manager.Group().Count()
+                                            ? &manager.Group().Entry(active)
+                                            : nullptr;
             tRefPtr<tWindow> window;
             if (const tGroupEntry* top = manager.Popups().Top()) {
                 window = WindowOfHandle(top->mWindow);
-                if (view.popups > 1) {
-                    view.below = manager.Popups().Entry(static_cast<int16_t>(view.popups - 2)).mKey;
-                } else {
-                    const int16_t active = manager.Group().Active();
-                    if (active >= 0 && active < manager.Group().Count())
-                        view.below = manager.Group().Entry(active).mKey;
-                }
-            } else {
-                const int16_t active = manager.Group().Active();
-                if (active >= 0 && active < manager.Group().Count())
-                    window = WindowOfHandle(manager.Group().Entry(active).mWindow);
+                const tGroupEntry* below =
+                    view.popups > 1 ? &manager.Popups().Entry(static_cast<int16_t>(view.popups - 2))
+                                    : screen;
+                if (below) view.below = below->mKey;
+            } else if (screen) {
+                window = WindowOfHandle(screen->mWindow);
             }
             if (window) _ReadWindow(window, &view);
             if (!view.rows.empty()) view.menu = TheMenuServer().GetTopMenu();

@@ -137,11 +137,16 @@ void _PaintInPlaceOf(_Painter& painter, std::vector<tListEntry>& entries, int32_
     changed();
 }
 
-void _ListBoxRows(_Painter& painter, tListBoxControl& list) {
-    const int16_t top = list.mTopRow, offset = list.mHOffset;
+// The rows of a list box or a column list a page at a time, unscrolled sideways; the list is
+// put back where it was.
+template <class tList>
+void _ListRows(_Painter& painter, tList& list, int32_t rows) {
+    const auto top = list.mTopRow;
+    const int16_t offset = list.mHOffset;
     list.mHOffset = 0;
-    _PaintPages(painter, list.mCount, list.VisibleRows(),
-                [&list](int32_t first) { list.ScrollTo(static_cast<int16_t>(first)); });
+    _PaintPages(painter, rows, list.VisibleRows(), [&list](int32_t first) {
+        list.ScrollTo(static_cast<decltype(list.mTopRow)>(first));
+    });
     list.mTopRow = top;
     list.mHOffset = offset;
     list.Relayout();
@@ -156,7 +161,7 @@ void _DropDown(_Painter& painter, tDropDownControl& box) {
     _PaintInPlaceOf(painter, box.mPopup.mEntries, box.mPopup.mSelection, [] {});
     box.mPopup.mSelection = selection;
     box.mEditing = true;
-    _ListBoxRows(painter, box.mPopup);
+    _ListRows(painter, box.mPopup, box.mPopup.mCount);
     box.mEditing = editing;
 }
 
@@ -172,17 +177,6 @@ void _Spin(_Painter& painter, tSpinControl& spin) {
         painter.Paint();
     }
     spin.SetValue(value);
-}
-
-void _ColumnRows(_Painter& painter, tColumnList& list) {
-    const int32_t top = list.mTopRow;
-    const int16_t offset = list.mHOffset;
-    list.mHOffset = 0;
-    _PaintPages(painter, list.mRowCount, list.VisibleRows(),
-                [&list](int32_t first) { list.ScrollTo(first); });
-    list.mTopRow = top;
-    list.mHOffset = offset;
-    list.Relayout();
 }
 
 void _TreeRows(_Painter& painter, tTreeListControl& tree) {
@@ -230,10 +224,10 @@ std::vector<tTextFinding> OfferedTextFindings(const tWindow& window, int16_t slo
     scratch.AttachSurface(surface);
     _Painter painter(window, slot, control, scratch);
     if (drop) _DropDown(painter, *drop);
-    if (list) _ListBoxRows(painter, *list);
+    if (list) _ListRows(painter, *list, list->mCount);
     if (selector) _Selector(painter, *selector);
     if (spin) _Spin(painter, *spin);
-    if (columns) _ColumnRows(painter, *columns);
+    if (columns) _ListRows(painter, *columns, columns->mRowCount);
     if (tree) _TreeRows(painter, *tree);
     return painter.Findings();
 }
