@@ -4,15 +4,11 @@
 // receiver moves on a little: the unit must show the new position, as a fix, without a
 // restart. The receiver's side runs in the test process; the unit runs in a child process and
 // tells it what it showed through a file in their shared folder.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,10 +17,9 @@
 #include <vector>
 
 #include "EmulatorDriver.h"
+#include "NmeaReceiverPair.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
-#include "gps/nmea/NmeaTestSentences.h"
-#include "support/ToolProcess.h"
 
 namespace {
 
@@ -105,62 +100,19 @@ void _Scenario() {
 
 // ---- The receiver's side (test process) --------------------------------------------------------
 
-// One epoch at the phase's position, stamped with the present UTC time.
-std::string _Epoch(int phase) {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char time[16];
-    char date[16];
-    char latitude[16];
-    std::strftime(time, sizeof time, "%H%M%S.00", &utc);
-    std::strftime(date, sizeof date, "%d%m%y", &utc);
-    std::snprintf(latitude, sizeof latitude, "40%07.4f", kMinutes[phase]);
-    const std::string position = std::string(latitude) + ",N,10500.0000,W";
-    return nmeatest::Sentence("GPGGA," + std::string(time) + "," + position +
-                              ",1,08,1.0,1600.0,M,-20.0,M,,") +
-           nmeatest::Sentence("GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.8,1.0,1.5") +
-           nmeatest::Sentence("GPRMC," + std::string(time) + ",A," + position + ",0.0,0.0," + date +
-                              ",,,A");
-}
-
-// The socat pair: "unit" for the unit, "gps" for the receiver.
-class tPair {
-public:
-    bool Start() {
-        mSocat = std::make_unique<tRunningTool>(
-            std::vector<std::string>{"socat", "pty,raw,echo=0,link=" + gFolder + "/unit",
-                                     "pty,raw,echo=0,link=" + gFolder + "/gps"},
-            gFolder + "/socat.log");
-        return mSocat->Started() && WaitUntil(
-                                        [] {
-                                            struct stat info {};
-                                            return stat((gFolder + "/unit").c_str(), &info) == 0 &&
-                                                   stat((gFolder + "/gps").c_str(), &info) == 0;
-                                        },
-                                        5);
-    }
-    // Ends socat: both pseudo-terminals go away, the unit's side hangs up.
-    void Stop() {
-        mSocat.reset();
-        std::remove((gFolder + "/unit").c_str());
-        std::remove((gFolder + "/gps").c_str());
-    }
-
-private:
-    std::unique_ptr<tRunningTool> mSocat;
-};
+// One epoch at the phase's position.
+std::string _Epoch(int phase) { return NmeaEpochNow(40.0 + kMinutes[phase] / 60.0, kLongitude); }
 
 // Sends an epoch a second until told to stop; once the unit showed the first position it
 // makes the event happen and moves on to the second.
 class tReceiver {
 public:
-    tReceiver(tPair& pair, tEvent event)
+    tReceiver(tNmeaReceiverPair& pair, tEvent event)
         : mPair(pair), mEvent(event), mThread([this] { _Run(); }) {}
     ~tReceiver() {
         mStop = true;
         mThread.join();
-        if (mFd >= 0) close(mFd);
+        mPair.CloseReceiver();
     }
     bool PairRestarted() const { return mRestarted; }
 
@@ -168,7 +120,6 @@ private:
     void _Run() {
         int phase = 0;
         while (!mStop) {
-            if (mFd < 0) mFd = open((gFolder + "/gps").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
             std::string text = _Epoch(phase);
             if (phase == 0 && std::filesystem::exists(_ShownMarker())) {
                 phase = 1;
@@ -180,28 +131,21 @@ private:
                     text = _Epoch(phase);
                 }
             }
-            if (mFd >= 0) (void)!write(mFd, text.data(), text.size());
-            // What the unit sends its receiver is not read.
-            char drain[256];
-            while (mFd >= 0 && read(mFd, drain, sizeof drain) > 0) {
-            }
+            mPair.Send(text);
             for (int i = 0; i < 10 && !mStop; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
 
     void _RestartPair() {
-        close(mFd);
         mPair.Stop();
         // The unit finds the path missing a few times.
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
         mRestarted = mPair.Start();
-        mFd = open((gFolder + "/gps").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     }
 
-    tPair& mPair;
+    tNmeaReceiverPair& mPair;
     const tEvent mEvent;
-    int mFd = -1;
     std::atomic<bool> mStop{false};
     std::atomic<bool> mRestarted{false};
     std::thread mThread;
@@ -219,7 +163,7 @@ void _ExpectFixAfter(const char* scenario, tEvent event) {
             if (mine) std::filesystem::remove_all(gFolder);
         }
     } const removed{!child};
-    tPair pair;
+    tNmeaReceiverPair pair(gFolder);
     std::unique_ptr<tReceiver> receiver;
     if (!child) {
         ASSERT_EQ(mkdir(gFolder.c_str(), 0700), 0);
@@ -234,18 +178,16 @@ void _ExpectFixAfter(const char* scenario, tEvent event) {
     pair.Stop();
 }
 
-bool _SocatInstalled() { return std::system("command -v socat >/dev/null") == 0; }
-
 // The unit switches its receiver port to the binary protocol on FF 81 and back to NMEA 3 s
 // after binary data ends, whatever the port settings.
 TEST(ReceiverPortSystem, FixComesBackAfterStrayBinarySyncBytes) {
-    if (!_SocatInstalled()) GTEST_SKIP() << "socat not installed";
+    if (!SocatInstalled()) GTEST_SKIP() << "socat not installed";
     _ExpectFixAfter("receiver_sync", tEvent::kStrayBinarySync);
 }
 
 // The README's gpsd bridge stopped and started again: the unit opens its device again.
 TEST(ReceiverPortSystem, FixComesBackAfterTheBridgeRestarts) {
-    if (!_SocatInstalled()) GTEST_SKIP() << "socat not installed";
+    if (!SocatInstalled()) GTEST_SKIP() << "socat not installed";
     _ExpectFixAfter("receiver_bridge", tEvent::kBridgeRestart);
 }
 

@@ -311,7 +311,9 @@ void tEventGenerator::_CheckSupply() {
         if (mOdometerAccumulator > kOdometerSaveMs) {
             tEventGeneratorClient().SaveOdometer({mDistanceTotal, mOperatingSeconds});
             mOdometerAccumulator = 0;
-            mEnvironment.saveGroupOrder();
+            // The supply may fail at any moment: what the store holds only in memory goes to
+            // the file, as at a switch-off.
+            mEnvironment.saveAll();
         }
     }
     if (supply.noBatteries != mNoBatteriesSeen) {

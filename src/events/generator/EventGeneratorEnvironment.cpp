@@ -37,8 +37,7 @@ tEventGeneratorEnvironment DefaultEventGeneratorEnvironment() {
     tEventGeneratorEnvironment environment;
     environment.readSupply = _ReadSupply;
     environment.isStoreFull = _IsStoreFull;
-    // The record store keeps its group order with every group change; nothing more to save.
-    environment.saveGroupOrder = [] {};
+    environment.saveAll = [] { tDataStorageClient().SaveAll(); };
     environment.commitSettingsRecord = [](int32_t id) {
         tDataStorageClient().CommitSettingsRecord(id, 0);
     };

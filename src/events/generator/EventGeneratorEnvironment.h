@@ -19,7 +19,8 @@ struct tSupplyState {
 struct tEventGeneratorEnvironment {
     void (*readSupply)(tSupplyState* out);
     bool (*isStoreFull)();
-    void (*saveGroupOrder)();
+    // Writes everything the record store holds unsaved (tDataStorageClient::SaveAll).
+    void (*saveAll)();
     // Writes the record's unsaved sub-entry 0 to the flash log.
     void (*commitSettingsRecord)(int32_t id);
     void (*raiseAlarm)(int32_t alarmId, const tString& extra);

@@ -187,11 +187,9 @@ uint16_t tTrailRecorder::_CreateNewTrail() {
     store.RenameTrail(static_cast<int16_t>(slot), name);
     store.SetTrailMaxPoints(static_cast<int16_t>(slot), kMaxTrailPoints);
     // A trail the log refuses is no trail: its points would go nowhere, and record 33 would
-    // name it for the next start.
-    if (store.SaveTrail(static_cast<int16_t>(slot)) != 0) {
-        store.DeleteTrail(static_cast<int16_t>(slot));
-        return kNoTrail;
-    }
+    // name it for the next start. The store has deleted it already (it never had a header), and
+    // a second delete could hit a trail another task has made in the slot since.
+    if (store.SaveTrail(static_cast<int16_t>(slot)) != 0) return kNoTrail;
     _SaveActiveTrail(slot);
     return slot;
 }
@@ -240,6 +238,22 @@ void tTrailRecorder::SetOptions(const tOptions& options) {
     mOptions = options;
 }
 
+void tTrailRecorder::_NameNamelessTrails() {
+    tDataStorageClient store;
+    uint16_t trails = 0;
+    store.GetTrailCount(&trails);
+    for (int16_t i = 0; i < trails; ++i) {
+        uint16_t slot = 0;
+        tString name;
+        if (store.GetTrailIndexAt(i, &slot) != 0 ||
+            store.ReadTrailName(static_cast<int16_t>(slot), &name) != 0 || !name.IsEmpty())
+            continue;
+        store.MakeNewTrailName(_Language(), &name);
+        // Its header is written with the next save of the store, as for any other rename.
+        store.RenameTrail(static_cast<int16_t>(slot), name);
+    }
+}
+
 void tTrailRecorder::LoadSettings() {
     tMutexLock lock(mMutex);
     tDataStorageClient store;
@@ -251,6 +265,7 @@ void tTrailRecorder::LoadSettings() {
         if (in.EndOfData()) index = -1;
         mActiveTrail = static_cast<uint16_t>(index);
     }
+    _NameNamelessTrails();
     const tString prefix = tWaypointStore::TrailText(_Language());
     for (bool deleted = true; deleted;) {
         deleted = false;

@@ -69,6 +69,9 @@ private:
     void _Flush();
     void _Draw();
     uint16_t _CreateNewTrail();
+    // A trail loaded without its header (a delete or a page of the file cut short) has no name:
+    // it gets the next default name, so that the trail pages list it.
+    void _NameNamelessTrails();
     void _SaveActiveTrail(uint16_t index);
 
     tKernelMutex mMutex{"TrailRecorder"};

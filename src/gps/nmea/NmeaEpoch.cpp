@@ -1,6 +1,7 @@
 #include "gps/nmea/NmeaEpoch.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -13,9 +14,12 @@ constexpr int32_t kMaxUsedCount = 99;
 
 // Degrees (the first digits characters) and minutes (the rest) of one coordinate.
 bool _Coordinate(const std::string& field, size_t digits, int32_t maxDegrees, double* out) {
-    if (field.size() < 4) return false;
-    int32_t degrees = NmeaInteger(field.substr(0, digits));
-    double minutes = NmeaNumber(field.substr(digits));
+    double whole = 0.0;
+    double minutes = 0.0;
+    if (field.size() < 4 || !ParseNmeaNumber(field.substr(0, digits), &whole) ||
+        !ParseNmeaNumber(field.substr(digits), &minutes))
+        return false;
+    const auto degrees = static_cast<int32_t>(whole);  // at most three digits
     if (degrees > maxDegrees || degrees < 0 || minutes > 60.0 || minutes < 0.0) return false;
     *out = (degrees + minutes / 60.0) * kRadiansPerDegree;
     return true;
@@ -174,6 +178,8 @@ void tNmeaEpoch::_ParseGsv() {
     for (int32_t i = 0; i < count; ++i) {
         if (mSlots[kNmeaGsv1 + i].mText.empty()) return;
     }
+    tListedSatellite listed[kMaxListed];
+    int32_t listedCount = 0;
     int32_t inView = 0;
     int32_t leftOut = 0;  // other systems' satellites of a mixed set
     for (int32_t i = 0; i < count; ++i) {
@@ -182,34 +188,65 @@ void tNmeaEpoch::_ParseGsv() {
         NextNmeaField(&line);
         inView = NmeaInteger(NextNmeaField(&line));
         bool lastField = false;
-        while (mEntered < tGpsSatelliteData::kCount && !lastField) {
+        while (!lastField) {
             std::string number = NextNmeaField(&line);
             // A lone field after the last whole group is the signal ID that NMEA 4.10 added,
             // not a satellite.
             if (number.empty() || line.empty() || line[0] != ',') break;
-            double elevation = NmeaNumber(NextNmeaField(&line));
-            double azimuth = NmeaNumber(NextNmeaField(&line));
-            std::string signal = NextNmeaField(&line);
+            const double elevation = NmeaNumber(NextNmeaField(&line));
+            const double azimuth = NmeaNumber(NextNmeaField(&line));
+            const std::string signal = NextNmeaField(&line);
             lastField = line.empty() || line[0] != ',';
             if (!NmeaGpsSatellite(NmeaInteger(number))) {
                 ++leftOut;
                 continue;
             }
-            tGpsSatellite& satellite = mSatellites.mSatellites[mEntered];
-            satellite.mNumber = static_cast<int16_t>(NmeaInteger(number));
-            satellite.mAzimuth = azimuth * kRadiansPerDegree;
-            satellite.mElevation = elevation * kRadiansPerDegree;
-            tGpsChannel& channel = mSatellites.mChannels[mEntered];
-            channel = tGpsChannel();
-            channel.mNumber = satellite.mNumber;
-            channel.mSignal = static_cast<int16_t>(NmeaInteger(signal));
-            ++mEntered;
+            if (listedCount == kMaxListed) continue;
+            listed[listedCount++] = {static_cast<int16_t>(NmeaInteger(number)), elevation, azimuth,
+                                     static_cast<int16_t>(NmeaInteger(signal))};
         }
     }
-    // The satellites listed are in view, also where the receiver's count leaves out its SBAS
-    // ones; other systems' satellites of a mixed set are not the unit's.
+    // The table has 12 rows. Of a larger set, the satellites the GSA names as used in the fix
+    // keep theirs, so that the fix's satellites are shown and marked; the rest fill the rows
+    // left, and the rows keep the order of the set.
+    bool keep[kMaxListed] = {};
+    int32_t kept = 0;
+    for (bool usedOnly : {listedCount > tGpsSatelliteData::kCount, false}) {
+        for (int32_t k = 0; k < listedCount && kept < tGpsSatelliteData::kCount; ++k) {
+            if (keep[k] || (usedOnly && !_UsedByGsa(listed[k].mNumber))) continue;
+            keep[k] = true;
+            ++kept;
+        }
+    }
+    for (int32_t k = 0; k < listedCount; ++k) {
+        if (!keep[k]) continue;
+        tGpsSatellite& satellite = mSatellites.mSatellites[mEntered];
+        satellite.mNumber = listed[k].mNumber;
+        satellite.mAzimuth = listed[k].mAzimuth * kRadiansPerDegree;
+        satellite.mElevation = listed[k].mElevation * kRadiansPerDegree;
+        tGpsChannel& channel = mSatellites.mChannels[mEntered];
+        channel = tGpsChannel();
+        channel.mNumber = satellite.mNumber;
+        channel.mSignal = listed[k].mSignal;
+        ++mEntered;
+    }
+    // The count in view is the receiver's, also above the table's rows, and also where it
+    // leaves out its SBAS satellites, which the set lists; other systems' satellites of a mixed
+    // set are not the unit's.
     mSatellites.mInView = static_cast<int16_t>(std::clamp<int64_t>(
-        std::max<int64_t>(int64_t{inView} - leftOut, mEntered), 0, tGpsSatelliteData::kCount));
+        std::max<int64_t>(int64_t{inView} - leftOut, listedCount), 0, INT16_MAX));
+}
+
+bool tNmeaEpoch::_UsedByGsa(int16_t number) const {
+    std::string line = mSlots[kNmeaGsa].mText;
+    if (line.empty()) return false;
+    NextNmeaField(&line);
+    NextNmeaField(&line);
+    for (int32_t j = 0; j < tGpsSatelliteData::kCount; ++j) {
+        const std::string field = NextNmeaField(&line);
+        if (!field.empty() && NmeaInteger(field) == number) return true;
+    }
+    return false;
 }
 
 void tNmeaEpoch::_ParseGsa(bool altitudePresent, bool ofEpoch, bool ggaFix) {
@@ -291,7 +328,7 @@ void tNmeaEpoch::Parse() {
         channel.mSignal = extraSignal;
         channel.mUsed = mFix.mDifferential;
         channel.mTracked = mFix.mDifferential;
-        if (mSatellites.mInView < tGpsSatelliteData::kCount) ++mSatellites.mInView;
+        if (mSatellites.mInView < INT16_MAX) ++mSatellites.mInView;
         ++mEntered;
     }
 

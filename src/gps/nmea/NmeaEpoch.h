@@ -63,14 +63,26 @@ private:
     // tGpsSatelliteData without a count.
     void _ParseGga(tPosition* position, bool* error, bool* altitudePresent, int32_t* timeStamp,
                    int32_t* quality, int16_t* usedCount);
-    // Only GPS and SBAS satellites are entered; the count in view is theirs, and at least the
-    // number entered.
+    // Only GPS and SBAS satellites are entered, at most the table's 12 of them, those the GSA
+    // names first; the count in view is theirs as received, and at least the number listed.
     void _ParseGsv();
+    // The GSA line names the satellite among those used in the fix.
+    bool _UsedByGsa(int16_t number) const;
     // ofEpoch: the GSA line was sent in the epoch the RMC ends; only such a line's "no fix"
     // takes the fix away, and not when that epoch's GGA reports one.
     void _ParseGsa(bool altitudePresent, bool ofEpoch, bool ggaFix);
     // Received after the RMC line before the one that ends this epoch.
     bool _SinceLastRmc(int32_t kind) const;
+
+    // A GSV satellite as listed, before the table's rows are chosen.
+    struct tListedSatellite {
+        int16_t mNumber = 0;
+        double mElevation = 0.0;  // degrees
+        double mAzimuth = 0.0;    // degrees
+        int16_t mSignal = 0;
+    };
+    // Four sentences of four satellites, and room for more that a longer line may carry.
+    static constexpr int32_t kMaxListed = 64;
 
     tSlot mSlots[kNmeaSlotCount];
     uint32_t mRmcCount = 0;

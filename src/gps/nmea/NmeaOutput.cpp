@@ -191,8 +191,10 @@ void tNmeaOutput::BuildGsaSentence(const tNavigationValues& v, const tGpsSatelli
 
 void tNmeaOutput::BuildGsvSentence(const tGpsSatelliteData& satellites, tString out[3]) {
     for (int32_t k = 0; k < 3; ++k) out[k].Clear();
-    // The count the table can back: a larger in-view count would read past its rows.
-    const int32_t n = std::clamp<int32_t>(satellites.mInView, 0, kMaxGsvSatellites);
+    // The rows the table can back: a larger in-view count would read past them. The count
+    // itself is said as it is.
+    const int32_t inView = std::max<int32_t>(satellites.mInView, 0);
+    const int32_t n = std::min<int32_t>(inView, kMaxGsvSatellites);
     if (n == 0) {
         tSentence("$GPGSV,1,1,0").To(&out[0]);
         return;
@@ -200,7 +202,7 @@ void tNmeaOutput::BuildGsvSentence(const tGpsSatelliteData& satellites, tString 
     const int32_t sentences = (n + 3) / 4;
     for (int32_t k = 0; k < sentences; ++k) {
         tSentence s("$GPGSV,");
-        s.Int(sentences).Comma().Int(k + 1).Comma().Int(n);
+        s.Int(sentences).Comma().Int(k + 1).Comma().Int(inView);
         for (int32_t i = 4 * k; i < n && i < 4 * k + 4; ++i) {
             const tGpsSatellite& satellite = satellites.mSatellites[i];
             s.Comma().Int(satellite.mNumber).Comma();

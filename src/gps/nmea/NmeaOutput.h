@@ -56,6 +56,7 @@ public:
                                  const tGpsSatelliteData& satellites, tString* out);
     // Up to three sentences of the satellites in view, four to a sentence, each with the
     // signal of its channel (empty without one); the texts after the last sentence are empty.
-    // At most kMaxGsvSatellites are listed and counted.
+    // At most kMaxGsvSatellites are listed; the count in view is the table's, also when it is
+    // larger.
     static void BuildGsvSentence(const tGpsSatelliteData& satellites, tString out[3]);
 };

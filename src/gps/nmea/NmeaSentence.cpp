@@ -114,6 +114,14 @@ tString NmeaString(const std::string& text) {
     return out;
 }
 
+bool NmeaTextPrintable(const std::string& line) {
+    for (char c : line) {
+        if (c == '*') return true;
+        if (c < ' ' || c > '~') return false;
+    }
+    return true;
+}
+
 bool NmeaChecksumValid(const std::string& line) {
     if (line.empty() || line[0] != '$') return false;
     uint8_t sum = 0;
@@ -131,7 +139,9 @@ bool NmeaChecksumValid(const std::string& line) {
 int32_t ClassifyNmeaSentence(const std::string& line) {
     if (line.size() <= 5) return kNmeaDropped;
     if (_Is(line, "WII")) return kNmeaBuiltInTest;
-    if (!NmeaChecksumValid(line) || !_Letter(line[1]) || !_Letter(line[2])) return kNmeaDropped;
+    if (!NmeaChecksumValid(line) || !NmeaTextPrintable(line) || !_Letter(line[1]) ||
+        !_Letter(line[2]))
+        return kNmeaDropped;
     if (_Is(line, "WPL")) return kNmeaWpl;
     if (_Is(line, "RMC")) return kNmeaRmc;
     if (_Is(line, "GGA")) return kNmeaGga;
@@ -171,7 +181,8 @@ std::string NextNmeaField(std::string* line) {
     return field;
 }
 
-double NmeaNumber(const std::string& field) {
+bool ParseNmeaNumber(const std::string& field, double* out) {
+    *out = 0.0;
     const char* begin = field.data();
     const char* end = begin + field.size();
     bool negative = false;
@@ -181,8 +192,16 @@ double NmeaNumber(const std::string& field) {
     }
     double value = 0.0;
     auto result = std::from_chars(begin, end, value, std::chars_format::fixed);
-    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
-    return negative ? -value : value;
+    // "17518x.89" is no number: read up to the x it would be a wrong one.
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return false;
+    *out = negative ? -value : value;
+    return true;
+}
+
+double NmeaNumber(const std::string& field) {
+    double value = 0.0;
+    ParseNmeaNumber(field, &value);
+    return value;
 }
 
 int32_t NmeaInteger(const std::string& field) {

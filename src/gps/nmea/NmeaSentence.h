@@ -35,8 +35,13 @@ tString NmeaString(const std::string& text);
 // upper-case hexadecimal digits of that XOR, carriage return and line feed, ending the line.
 bool NmeaChecksumValid(const std::string& line);
 
+// True when every character of the line before its "*" is printable ASCII (a blank to "~").
+// A control character or a byte above 0x7E is damage the checksum cannot see when it is a NUL.
+bool NmeaTextPrintable(const std::string& line);
+
 // The kind of a line (characters 3 to 5 after the "$" at 0); kNmeaDropped for lines that are
-// too short, fail the checksum or name no handled sentence. A GSV of another satellite system's
+// too short, fail the checksum, hold a character that is not printable ASCII before the
+// checksum, or name no handled sentence. A GSV of another satellite system's
 // talker, a GSV set of another signal than L1 C/A and a GSA of another system's solution are
 // dropped too: the slots hold GPS's L1 sky.
 int32_t ClassifyNmeaSentence(const std::string& line);
@@ -51,6 +56,8 @@ std::string NextNmeaField(std::string* line);
 // are not.
 bool NmeaGpsSatellite(int32_t number);
 
-// Numbers of fields: the leading decimal number, 0 when there is none.
+// Numbers of fields: the field's decimal number (a sign, digits and a point), 0 when the field
+// is empty or holds anything else, also after a number.
+bool ParseNmeaNumber(const std::string& field, double* out);  // false when it is no number
 double NmeaNumber(const std::string& field);
 int32_t NmeaInteger(const std::string& field);

@@ -150,6 +150,18 @@ int32_t tFlashLog::Load(tLoadCallback callback, void* context) {
                      mPath);
         return kLocked;
     }
+    if (opened == tLogFile::kNotRegular) {
+        std::fprintf(stderr,
+                     "The data file %s is not a regular file: the unit runs with an empty store "
+                     "in memory, and nothing of this session will be kept.\n",
+                     mPath);
+        mFile.UseMemory(&mMemoryImage);
+        {
+            tKernelLock kernel;
+            mFile.Open(mPath);
+        }
+        return _Create();
+    }
     if (opened == tLogFile::kOpenFailed) {
         std::fprintf(stderr, "Cannot open the data file %s: %s\n", mPath, std::strerror(errno));
         return kOpenFailed;

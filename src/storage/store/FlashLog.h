@@ -59,7 +59,8 @@ public:
     // Opens (or creates, when absent) the file and rebuilds head, tail, free and garbage;
     // calls back once per valid record, oldest first in log order (from the tail round to the
     // head), with the record read and positioned at its payload. A failure other than a
-    // missing file is reported on standard error and leaves the log closed.
+    // missing file is reported on standard error and leaves the log closed. A path that is not
+    // a regular file is said there too; the log is then a new one in memory (kCreated).
     int32_t Load(tLoadCallback callback, void* context);
     // Closes the file (tests and benchmarks reopen logs; the unit never does).
     void Close();
@@ -118,6 +119,8 @@ private:
     // The whole file as the load scans it; kept, so that a log loaded again (tests, the
     // store's fuzz target) reuses the memory.
     std::vector<uint8_t> mScan;
+    // The log of a path that is not a regular file: the session's store, kept nowhere.
+    std::vector<uint8_t> mMemoryImage;
     tLogFile mFile;
     int32_t mTail = 0;
     int32_t mHead = 0;

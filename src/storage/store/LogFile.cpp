@@ -36,13 +36,23 @@ int32_t tLogFile::Open(const char* path) {
         return mMemory->empty() ? kCreated : kOpened;
     }
     int32_t result = kOpened;
-    int fd = open(path, O_RDWR | O_CLOEXEC);
+    // A device or a pipe would take the writes and keep nothing (or block a read for ever):
+    // such a path is not opened at all. A folder fails to open as a file.
+    struct stat info;
+    if (stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        return kNotRegular;
+    int fd = open(path, O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0 && errno == ENOENT) {
         // Only a missing file is created; O_EXCL keeps a file that appeared meanwhile.
         fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
         result = kCreated;
     }
     if (fd < 0) return kOpenFailed;
+    // The path may have been replaced between the two looks.
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return kNotRegular;
+    }
     // The lock belongs to this open file description: a second open, in this process or
     // another, is refused while this one is held.
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -15,6 +15,7 @@ public:
         kCreated = 1,     // the file was absent and has been created (empty)
         kOpenFailed = 2,  // the file exists but cannot be opened or created
         kLocked = 3,      // another process (or another open) holds the lock
+        kNotRegular = 4,  // the path names a device, a pipe or a socket: not opened
     };
 
     tLogFile() = default;
@@ -22,7 +23,8 @@ public:
     tLogFile(const tLogFile&) = delete;
     tLogFile& operator=(const tLogFile&) = delete;
 
-    // Opens the file for reading and writing, creating it only when it does not exist.
+    // Opens the file for reading and writing, creating it only when it does not exist. Only a
+    // regular file (or a link to one) is opened.
     int32_t Open(const char* path);
     void Close();
     bool IsOpen() const { return mFd >= 0 || mMemoryOpen; }

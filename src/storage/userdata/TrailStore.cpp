@@ -392,9 +392,11 @@ void tTrailStore::_DeleteTrail(int16_t slot) {
     tStoredTrail* trail = _Trail(slot);
     if (!trail) return;
     mStore.Discharge(kTrailCost + trail->mName.Length() + kBlockCost * trail->mBlockCount);
-    mStore.DeleteLogRecord(trail->mHandle);
+    // The header goes last: a delete cut short leaves the named trail with fewer blocks, never
+    // blocks without the header that names them.
     for (uint16_t b = 0; b < trail->mBlockCount; ++b)
         mStore.DeleteLogRecord(trail->mBlocks[b]->mHandle);
+    mStore.DeleteLogRecord(trail->mHandle);
     RemoveSortedSlot(mList, &mCount, static_cast<int16_t>(trail->mListPosition), mTrails,
                      &tStoredTrail::mListPosition);
     mTrails[slot] = nullptr;

@@ -475,7 +475,9 @@ void tGroupManager::PowerOff() {
     mServices->CloseAllMenus();
     CloseAllPopups();
     mServices->SaveStateForPowerOff();
-    mServices->SaveGroupOrder();
+    // Whatever the store holds only in memory (the trail's last block, settings, routes,
+    // groups and their order) is lost when the process ends without this.
+    mServices->SaveAll();
     mServices->PowerOffUnit();
     mKeys.ClearKeysDown();
 }

@@ -69,7 +69,6 @@ public:
                                   tScreenPoint* position, tScreenSize* size) = 0;
     virtual int32_t GetGroupActiveWindow(int32_t mode, int32_t group, uint16_t* index) = 0;
     virtual void SetGroupActiveWindow(int32_t mode, int32_t group, uint16_t index) = 0;
-    virtual void SaveGroupOrder() {}
     // Fills ModeServer with the stored modes and their groups.
     virtual void LoadModes() {}
     virtual tGroupManagerSoundParameters LoadSoundSettings() { return {}; }
@@ -98,6 +97,8 @@ public:
     virtual void StartPcLink() {}
     virtual void ReevaluateAlarms() {}
     virtual void SaveStateForPowerOff() {}
+    // Writes everything the record store holds unsaved, the group order among it.
+    virtual void SaveAll() {}
     // Waits for the sound to end and makes the emulator exit.
     virtual void PowerOffUnit() {}
 };

@@ -305,4 +305,6 @@ void tGroupManagerSystemServices::ApplyFactoryTestSettings() {
     ApplyBurnInPortSettings();
 }
 
+void tGroupManagerSystemServices::SaveAll() { tDataStorageClient().SaveAll(); }
+
 void tGroupManagerSystemServices::PowerOffUnit() { tTestsClient().PowerOff(); }

@@ -61,6 +61,7 @@ public:
 
     bool GpsBurnInTest() override;
     void ApplyFactoryTestSettings() override;
+    void SaveAll() override;
     void PowerOffUnit() override;
 
     // Demo mode keeps the backlight on at start (EventGenerator's setting).

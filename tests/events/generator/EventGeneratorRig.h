@@ -25,7 +25,7 @@ struct tWorld {
     bool hasSensors = false;
     uint32_t now = 1000;
     int32_t storeChecks = 0;
-    int32_t groupOrderSaves = 0;
+    int32_t storeSaves = 0;
     int32_t powerOffs = 0;
     std::vector<std::string> alarms;  // "+20", "-34"
     std::vector<int32_t> commits;
@@ -40,7 +40,7 @@ inline tEventGeneratorEnvironment RecordingEnvironment() {
         ++gWorld.storeChecks;
         return gWorld.storeFull;
     };
-    environment.saveGroupOrder = [] { ++gWorld.groupOrderSaves; };
+    environment.saveAll = [] { ++gWorld.storeSaves; };
     environment.commitSettingsRecord = [](int32_t id) { gWorld.commits.push_back(id); };
     environment.raiseAlarm = [](int32_t id, const tString&) {
         gWorld.alarms.push_back("+" + std::to_string(id));

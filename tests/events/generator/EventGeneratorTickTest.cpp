@@ -104,7 +104,7 @@ TEST_F(EventGeneratorTickTest, NoBatteriesRaisesItsAlarmOnTheChange) {
     EXPECT_EQ(alarms, "+21");
 }
 
-TEST_F(EventGeneratorTickTest, LowSupplySavesTheDistanceTotalEveryMinute) {
+TEST_F(EventGeneratorTickTest, LowSupplySavesTheDistanceTotalAndTheStoreEveryMinute) {
     struct tCase {
         bool fromRecord;  // the stored record handed over at start-up, else a running total
         tOdometer odometer;
@@ -124,11 +124,11 @@ TEST_F(EventGeneratorTickTest, LowSupplySavesTheDistanceTotalEveryMinute) {
             // 2000 ms per check: the 31st check passes 60000 ms.
             for (int check = 0; check < 30; ++check)
                 for (int i = 0; i < 21; ++i) rig.Tick();
-            saves = gWorld.groupOrderSaves;
+            saves = gWorld.storeSaves;
             rig.Tick();
         });
         EXPECT_EQ(saves, 0);
-        EXPECT_EQ(gWorld.groupOrderSaves, 1);
+        EXPECT_EQ(gWorld.storeSaves, 1);
         // The record's counter is the seconds of operation: one for every ten ticks, the 63
         // seconds of the ticks before the save's on top of what the record held.
         tByteStream expected;

@@ -258,6 +258,35 @@ TEST_F(TrailRecorderTest, LoadSettingsRemovesOnlyEmptyExtraDefaultNamedTrails) {
     });
 }
 
+// A trail whose header a cut delete or a damaged page took loads without a name: the start-up
+// gives it the next default name, so that the trail pages list it.
+TEST_F(TrailRecorderTest, LoadSettingsNamesATrailLoadedWithoutItsName) {
+    RunInTask([&] {
+        tDataStorageClient store;
+        uint16_t slots[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            store.CreateTrail(&slots[i]);
+            const auto slot = static_cast<int16_t>(slots[i]);
+            if (i == 0) store.RenameTrail(slot, tString("Trail 1"));
+            store.SetTrailMaxPoints(slot, 100);
+            tTrailPoints point;
+            point.SetCount(1);
+            point.Points()[0] = tMercatorPoint(At(40, -105));
+            store.AppendTrailPoint(slot, point);
+        }
+        tTrailRecorder recorder;
+        recorder.LoadSettings();
+        tString name;
+        store.ReadTrailName(static_cast<int16_t>(slots[1]), &name);
+        EXPECT_TRUE(name == tString("Trail 2"));
+        uint16_t points = 0;
+        store.GetTrailPointCount(static_cast<int16_t>(slots[1]), &points);
+        EXPECT_EQ(points, 1);
+        store.ReadTrailName(static_cast<int16_t>(recorder.GetActiveTrail()), &name);
+        EXPECT_TRUE(name == tString("Trail 3"));
+    });
+}
+
 TEST_F(TrailRecorderTest, NothingIsRecordedWhileRecordingIsOff) {
     RunInTask([&] {
         tTrailRecorder recorder;

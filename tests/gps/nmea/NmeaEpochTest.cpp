@@ -95,14 +95,15 @@ TEST(NmeaEpoch, GsvCountsAndExpiry) {
         std::string first;
         bool storeSecond;
         int32_t entered;
+        int16_t inView;  // the last sentence's count, when any satellite is entered
     } cases[] = {
-        {"two", kGsv1, true, 8},
-        {"second missing", kGsv1, false, 0},
-        {"count 0", "GPGSV,0,0,08,04,40,083,46", true, 0},
+        {"two", kGsv1, true, 8, 8},
+        {"second missing", kGsv1, false, 0, 0},
+        {"count 0", "GPGSV,0,0,08,04,40,083,46", true, 0, 0},
         {"count 5 uses four", "GPGSV,5,1,30,04,40,083,46,05,17,308,41,09,07,344,39,12,22,228,45",
-         true, 8},
+         true, 8, 30},
         {"count 20 uses four", "GPGSV,20,1,30,04,40,083,46,05,17,308,41,09,07,344,39,12,22,228,45",
-         true, 8},
+         true, 8, 30},
     };
     for (const tCase& c : cases) {
         tNmeaEpoch epoch;
@@ -117,7 +118,7 @@ TEST(NmeaEpoch, GsvCountsAndExpiry) {
         }
         epoch.Parse();
         EXPECT_EQ(epoch.mEntered, c.entered) << c.name;
-        EXPECT_LE(epoch.mSatellites.mInView, 12) << c.name;
+        EXPECT_EQ(epoch.mSatellites.mInView, c.entered == 0 ? 0 : c.inView) << c.name;
     }
     // A pair whose second sentence has expired skips the satellite update.
     tNmeaEpoch epoch;
@@ -130,13 +131,67 @@ TEST(NmeaEpoch, GsvCountsAndExpiry) {
     EXPECT_EQ(epoch.mEntered, 0);
 }
 
-TEST(NmeaEpoch, InViewFromGsvIsAtMostTwelve) {
+// The table has 12 rows; a receiver may see more. The count in view stays the receiver's, and
+// of a larger set the satellites the fix uses keep their rows, wherever the set lists them.
+TEST(NmeaEpoch, MoreThanTwelveInViewKeepTheUsedSatellitesInTheTable) {
+    const std::vector<std::string> fourteen = {
+        "GPGSV,4,1,14,01,40,083,46,02,17,308,41,03,07,344,39,04,22,228,45",
+        "GPGSV,4,2,14,05,40,083,46,06,17,308,41,07,07,344,39,08,22,228,45",
+        "GPGSV,4,3,14,09,40,083,46,10,17,308,41,11,07,344,39,12,22,228,45",
+        "GPGSV,4,4,14,13,40,083,40,14,17,308,41",
+    };
+    struct tCase {
+        const char* name;
+        const char* gsa;  // nullptr: none received
+        std::vector<int16_t> rows;
+        int32_t used;  // rows marked used
+    } const cases[] = {
+        {"the last two used",
+         "GPGSA,A,3,01,02,13,14,,,,,,,,,2.5,1.3,2.1",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14},
+         4},
+        {"only the first ones used",
+         "GPGSA,A,3,01,02,03,,,,,,,,,,2.5,1.3,2.1",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         3},
+        {"no GSA", nullptr, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tNmeaEpoch epoch;
+        if (c.gsa) Receive(&epoch, c.gsa);
+        for (const std::string& line : fourteen) Receive(&epoch, line);
+        Receive(&epoch, kRmc);
+        EXPECT_EQ(epoch.mSatellites.mInView, 14);
+        ASSERT_EQ(epoch.mEntered, 12);
+        std::vector<int16_t> rows;
+        int32_t used = 0;
+        for (int32_t k = 0; k < 12; ++k) {
+            rows.push_back(epoch.mSatellites.mSatellites[k].mNumber);
+            EXPECT_EQ(epoch.mSatellites.mChannels[k].mNumber, rows.back());
+            used += epoch.mSatellites.mChannels[k].mUsed;
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(used, c.used);
+    }
+    // The row of satellite 13 carries its own elevation and signal.
     tNmeaEpoch epoch;
-    Put(&epoch, kRmc);
-    Put(&epoch, "GPGSV,1,1,30,04,40,083,46");
-    epoch.Parse();
-    EXPECT_EQ(epoch.mSatellites.mInView, 12);
-    EXPECT_EQ(epoch.mEntered, 1);
+    Receive(&epoch, cases[0].gsa);
+    for (const std::string& line : fourteen) Receive(&epoch, line);
+    Receive(&epoch, kRmc);
+    EXPECT_NEAR(epoch.mSatellites.mSatellites[10].mElevation, 40 * kDeg, 1e-12);
+    EXPECT_EQ(epoch.mSatellites.mChannels[10].mSignal, 40);
+}
+
+// A NUL keeps the checksum: the line is dropped whole, not read up to the NUL.
+TEST(NmeaEpoch, ALineWithANulGivesNoFix) {
+    tNmeaEpoch epoch;
+    Receive(&epoch, kRmc);
+    const tPosition before = epoch.mFix.mPosition;
+    Receive(&epoch,
+            std::string("GPRMC,123520.6,A,4807.038,N,17518\0.8938,W,022.4,084.4,230394,,", 62));
+    EXPECT_EQ(epoch.mFix.mPosition.mLongitude, before.mLongitude);
+    EXPECT_EQ(epoch.mFix.mPosition.mLatitude, before.mLatitude);
 }
 
 TEST(NmeaEpoch, PositionChoice) {
@@ -165,14 +220,19 @@ TEST(NmeaEpoch, PositionFields) {
         const char* ew;
         bool ok;
     } cases[] = {
-        {"4807.038", "N", "01131.000", "E", true},  {"4807.038", "S", "01131.000", "W", true},
+        {"4807.038", "N", "01131.000", "E", true},
+        {"4807.038", "S", "01131.000", "W", true},
         {"480", "N", "01131.000", "E", false},       // latitude too short
         {"4807.038", "N", "011", "E", false},        // longitude too short
         {"9007.038", "N", "01131.000", "E", false},  // latitude degrees above 89
         {"4807.038", "N", "18131.000", "E", false},  // longitude degrees above 180
         {"4861.000", "N", "01131.000", "E", false},  // minutes above 60
-        {"4807.038", "X", "01131.000", "E", false}, {"4807.038", "N", "01131.000", "", false},
+        {"4807.038", "X", "01131.000", "E", false},
+        {"4807.038", "N", "01131.000", "", false},
         {"0000.000", "N", "00000.000", "E", false},  // exactly 0, 0
+        {"4807.03x", "N", "01131.000", "E", false},  // text after the minutes
+        {"4807.038", "N", "01131x.000", "E", false},
+        {"4x07.038", "N", "01131.000", "E", false},  // in the degrees
     };
     for (const tCase& c : cases) {
         tPosition position;

@@ -198,13 +198,13 @@ TEST(NmeaOutput, SatellitesInViewGoFourToASentence) {
     EXPECT_EQ(full[2].substr(0, 13), "$GPGSV,3,3,12");
 }
 
-// The table holds 12 satellites: a larger in-view count lists and counts those 12.
+// The table holds 12 satellites: a larger in-view count lists those 12 and says the count.
 TEST(NmeaOutput, InViewCountBeyondTheTableListsTheTable) {
     tGpsSatelliteData sky = Sky(12);
     sky.mInView = 16;
     const std::vector<std::string> gsv = Gsv(sky);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(gsv[k].substr(0, 13), "$GPGSV,3," + std::to_string(k + 1) + ",12");
+        EXPECT_EQ(gsv[k].substr(0, 13), "$GPGSV,3," + std::to_string(k + 1) + ",16");
         EXPECT_EQ(std::count(gsv[k].begin(), gsv[k].end(), ','), 3 + 4 * 4) << gsv[k];
     }
 }

@@ -69,6 +69,13 @@ TEST(NmeaSentence, Classification) {
         {Sentence("1PRMC,1"), kNmeaDropped},
         {Sentence("G,RMC,1"), kNmeaDropped},
         {"$GPRMC,1,A\r\n", kNmeaDropped},
+        // A NUL leaves the checksum as it was; other bytes outside printable ASCII change it,
+        // but a line that still sums right is damaged all the same.
+        {Sentence(std::string("GPRMC,17518\0.8938", 18)), kNmeaDropped},
+        {Sentence("GPRMC,1\t,A"), kNmeaDropped},
+        {Sentence("GPRMC,1\x7F"), kNmeaDropped},
+        {Sentence("GPWPL,4917.16,N,12310.64,W,CAF\xC9"), kNmeaDropped},
+        {Sentence("GPWPL,4917.16,N,12310.64,W,A ~"), kNmeaWpl},
     };
     for (const tCase& c : cases) EXPECT_EQ(ClassifyNmeaSentence(c.line), c.kind) << c.line;
 }
@@ -133,10 +140,29 @@ TEST(NmeaSentence, FieldsWalkTheLine) {
 }
 
 TEST(NmeaSentence, NumbersThatDoNotParseGiveZero) {
-    EXPECT_DOUBLE_EQ(NmeaNumber("4807.038"), 4807.038);
-    EXPECT_DOUBLE_EQ(NmeaNumber("-12.5"), -12.5);
-    EXPECT_DOUBLE_EQ(NmeaNumber(""), 0.0);
-    EXPECT_DOUBLE_EQ(NmeaNumber("abc"), 0.0);
+    struct tCase {
+        std::string field;
+        bool number;
+        double value;
+    } const cases[] = {
+        {"4807.038", true, 4807.038},
+        {"-12.5", true, -12.5},
+        {"+3", true, 3.0},
+        {"07", true, 7.0},
+        {"", false, 0.0},
+        {"abc", false, 0.0},
+        // Characters after the number make it no number, not the number before them.
+        {"17518x.8938", false, 0.0},
+        {std::string("17518\0.8938", 11), false, 0.0},
+        {"12.5 ", false, 0.0},
+        {"1e3", false, 0.0},
+    };
+    for (const tCase& c : cases) {
+        double value = -1.0;
+        EXPECT_EQ(ParseNmeaNumber(c.field, &value), c.number) << c.field;
+        EXPECT_DOUBLE_EQ(value, c.value) << c.field;
+        EXPECT_DOUBLE_EQ(NmeaNumber(c.field), c.value) << c.field;
+    }
     EXPECT_EQ(NmeaInteger("99999999999"), 2147483647);
     EXPECT_EQ(NmeaInteger("07"), 7);
 }

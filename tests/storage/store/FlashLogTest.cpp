@@ -394,6 +394,32 @@ TEST_F(FlashLogTest, AFileThatCannotBeOpenedStopsTheLoadAndIsNotReplaced) {
     EXPECT_TRUE(std::filesystem::is_directory(mScratch.Path()));
 }
 
+// A device or a pipe in the data file's place would take every write and keep nothing (or hang
+// the first read): the log says so and keeps the session's records in memory instead.
+TEST_F(FlashLogTest, APathThatIsNoRegularFileGivesALogInMemoryAndSaysSo) {
+    for (const char* kind : {"link to /dev/zero", "pipe"}) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove(mScratch.Path());
+        if (std::string(kind) == "pipe")
+            ASSERT_EQ(mkfifo(mScratch.Path().c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", mScratch.Path());
+        mLog = std::make_unique<tFlashLog>();
+        mLog->SetPath(mScratch.Path().c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(mLog->Load(nullptr, nullptr), tFlashLog::kCreated);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(mScratch.Path() + " is not a regular file"), std::string::npos) << said;
+        EXPECT_NE(said.find("nothing of this session will be kept"), std::string::npos) << said;
+        EXPECT_EQ(Append(7, {1, 2, 3}), 0);
+        int32_t readKind = 0, length = 0;
+        EXPECT_EQ(mLog->Read(0, &readKind, &length), tFlashLog::kValid);
+        EXPECT_EQ(readKind, 7);
+        EXPECT_EQ(length, 3);
+        EXPECT_FALSE(std::filesystem::is_regular_file(mScratch.Path()));
+    }
+}
+
 TEST_F(FlashLogTest, AShortFileIsExtendedWithErasedBytesAndALongOneKept) {
     std::vector<uint8_t> shortImage = Record(7, {4});
     ASSERT_EQ(Load(&shortImage), tFlashLog::kLoaded);

@@ -1,6 +1,8 @@
 // Trails of the record store: blocks, trimming, encoding of points, save, revert and restarts.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "UserDataRig.h"
 
 using namespace logtest;
@@ -272,4 +274,74 @@ TEST_F(TrailStoreTest, HostileBlocksAreIgnored) {
     uint16_t count = 9;
     T().GetTrailCount(&count);
     EXPECT_EQ(count, 0);
+}
+
+namespace {
+
+// Lets the first allowed host writes through whole and drops every later one, as a process
+// killed after them would.
+struct tWriteCut {
+    int32_t allowed = 0;
+    int32_t seen = 0;
+};
+
+int32_t _CutAfter(void* context, int32_t, int32_t size) {
+    auto* cut = static_cast<tWriteCut*>(context);
+    return cut->seen++ < cut->allowed ? size : 0;
+}
+
+}  // namespace
+
+// A delete cut short by a kill leaves the trail named as it was (with fewer points, to be
+// deleted again) or no trail: never blocks without the header that names them.
+TEST_F(TrailStoreTest, ADeleteCutAtAnyWriteLeavesTheNamedTrailOrNothing) {
+    int16_t t = MakeTrail(10000);
+    ASSERT_EQ(T().RenameTrail(t, tString("WALK")), 0);
+    ASSERT_EQ(T().AppendTrailPoint(t, _Points(_Line(1660))), 0);
+    ASSERT_EQ(T().SaveTrail(t), 0);
+    mRig.Stop();
+    const std::vector<uint8_t> saved = ReadFile(mScratch.Path());
+
+    // The whole delete, to count its writes.
+    tWriteCut whole{INT32_MAX, 0};
+    ASSERT_EQ(mRig.Restart(), tFlashLog::kLoaded);
+    tLogFile::SetWriteHook(&_CutAfter, &whole);
+    T().DeleteTrail(t);
+    tLogFile::SetWriteHook(nullptr, nullptr);
+    ASSERT_GE(whole.seen, 10);  // nine blocks and the header
+
+    std::set<uint16_t> counts;
+    for (int32_t allowed = 0; allowed <= whole.seen; ++allowed) {
+        mRig.Stop();
+        WriteFile(mScratch.Path(), saved);
+        ASSERT_EQ(mRig.Restart(), tFlashLog::kLoaded);
+        tWriteCut cut{allowed, 0};
+        tLogFile::SetWriteHook(&_CutAfter, &cut);
+        T().DeleteTrail(t);
+        tLogFile::SetWriteHook(nullptr, nullptr);
+        ASSERT_EQ(mRig.Restart(), tFlashLog::kLoaded);
+        uint16_t trails = 0;
+        T().GetTrailCount(&trails);
+        if (trails == 0) {
+            EXPECT_EQ(allowed, whole.seen) << "only the whole delete removes the trail";
+            continue;
+        }
+        ASSERT_EQ(trails, 1) << allowed;
+        tString name;
+        T().ReadTrailName(t, &name);
+        EXPECT_TRUE(name == tString("WALK")) << "after " << allowed << " writes";
+        uint16_t maximum = 0, count = 0;
+        T().GetTrailMaxPoints(t, &maximum);
+        T().GetTrailPointCount(t, &count);
+        EXPECT_EQ(maximum, 10000) << allowed;
+        counts.insert(count);
+        // What is left deletes whole.
+        T().DeleteTrail(t);
+        ASSERT_EQ(mRig.Restart(), tFlashLog::kLoaded);
+        T().GetTrailCount(&trails);
+        EXPECT_EQ(trails, 0) << allowed;
+    }
+    // Cut before the first write, the trail is whole; later cuts leave it shorter.
+    EXPECT_EQ(*counts.rbegin(), 1660);
+    EXPECT_LT(*counts.begin(), 1660);
 }

@@ -107,7 +107,7 @@ public:
     void RebuildDefaultGroups() override { mNotes.push_back("rebuild groups"); }
     void PostRestartInterface() override { mNotes.push_back("restart"); }
     void SaveStateForPowerOff() override { mNotes.push_back("save state"); }
-    void SaveGroupOrder() override { mNotes.push_back("save order"); }
+    void SaveAll() override { mNotes.push_back("save all"); }
 
     // ---- Driving ----------------------------------------------------------------------------
     // Runs the idle steps until GroupManager has nothing more to do.

@@ -238,7 +238,7 @@ TEST(GroupManagerCommands, LanguageChangeRebuildsAndPowerOffSavesFirst) {
     rig.manager.QueueKeyPress(kKeyUp);
     rig.services.Drain(rig.manager);
     rig.manager.PowerOff();
-    EXPECT_EQ(notes(), "close menus, save state, save order, power off");
+    EXPECT_EQ(notes(), "close menus, save state, save all, power off");
     EXPECT_EQ(rig.manager.Popups().Count(), 0);
     EXPECT_FALSE(rig.manager.Keys().AnyKeyHeld());
 }
