@@ -36,14 +36,14 @@ tString NmeaString(const std::string& text);
 bool NmeaChecksumValid(const std::string& line);
 
 // True when every character of the line before its "*" is printable ASCII (a blank to "~").
-// A control character or a byte above 0x7E is damage the checksum cannot see when it is a NUL.
+// Anything else is damage; a NUL, which leaves the checksum as it was, would pass that test.
 bool NmeaTextPrintable(const std::string& line);
 
 // The kind of a line (characters 3 to 5 after the "$" at 0); kNmeaDropped for lines that are
 // too short, fail the checksum, hold a character that is not printable ASCII before the
-// checksum, or name no handled sentence. A GSV of another satellite system's
-// talker, a GSV set of another signal than L1 C/A and a GSA of another system's solution are
-// dropped too: the slots hold GPS's L1 sky.
+// checksum, or name no handled sentence. A GSV of another satellite system's talker, a GSV set
+// of another signal than L1 C/A and a GSA of another system's solution are dropped too: the
+// slots hold GPS's L1 sky.
 int32_t ClassifyNmeaSentence(const std::string& line);
 
 // Takes the next field off the front of the line: the text after the first "," up to the next
