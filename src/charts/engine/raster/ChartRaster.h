@@ -170,6 +170,9 @@ void WritePixel(tChartRaster& ctx, int32_t x, int32_t row, uint8_t color);
 uint8_t ReadPixelRow(const tChartRaster& ctx, int32_t x, int32_t row);  // 255 outside the clip
 // Plots the pen (a square with the thick pen) in the current colour; false when outside the clip.
 bool PlotPen(tChartRaster& ctx, int32_t x, int32_t row);
+// Writes the colour with the raster op over left..right of a row (inside the raster), a word
+// at a time.
+void WriteRowSpan(tChartRaster& ctx, int32_t left, int32_t right, int32_t row, uint8_t color);
 // Steps the pattern and says whether the next pixel is drawn.
 bool PatternAllows(tChartRaster& ctx);
 tChartStatus LineRows(tChartRaster& ctx, int32_t x0, int32_t row0, int32_t x1, int32_t row1);

@@ -88,34 +88,14 @@ public:
         right = ScanRight(x, right_, row, false) - 1;
     }
 
-    // Fills left..right of a row in the current colour with the raster op, a word at a time.
+    // Fills left..right of a row in the current colour with the raster op.
     void FillSpan(int32_t left, int32_t right, int32_t row) {
-        const uint32_t color = (ctx_.color & 0xFu) * 0x11111111u;
-        uint32_t* words = ctx_.pixels + static_cast<size_t>(row) * ctx_.wordsPerRow;
-        for (int32_t w = left / 8; w <= right / 8; ++w) {
-            const uint32_t m =
-                NibbleRange(w == left / 8 ? left % 8 : 0, w == right / 8 ? right % 8 : 7);
-            uint32_t& word = words[w];
-            switch (ctx_.rasterOp) {
-                case kRasterOpCopy:
-                    word = (word & ~m) | (color & m);
-                    break;
-                case kRasterOpAnd:
-                    word &= color | ~m;
-                    break;
-                case kRasterOpOr:
-                    word |= color & m;
-                    break;
-                case kRasterOpXor:
-                    word ^= color & m;
-                    break;
-                default:
-                    break;
-            }
-            if (!filled_.empty()) {
-                filled_[static_cast<size_t>(row) * ctx_.wordsPerRow + w] |= m & kNibbleHighBits;
-            }
-        }
+        raster::WriteRowSpan(ctx_, left, right, row, ctx_.color);
+        if (filled_.empty()) return;
+        for (int32_t w = left / 8; w <= right / 8; ++w)
+            filled_[static_cast<size_t>(row) * ctx_.wordsPerRow + w] |=
+                NibbleRange(w == left / 8 ? left % 8 : 0, w == right / 8 ? right % 8 : 7) &
+                kNibbleHighBits;
     }
 
 private:
