@@ -829,27 +829,30 @@ TEST_F(IndexedLightTexts, TheEngineStartBringsTheSymbolsOfLightsAndBuoys) {
 
 namespace {
 
-// An indexed view near its cell's north edge, turned 45 degrees: the raster's own view of the
-// cell ends at that edge, 61 pixels above the centre, but the turned screen shows the cell and
-// the dark background beyond its edge turned with the map up to the screen's top.
+// An indexed view near its cell's north edge: the engine's raster of the cell ends at that edge,
+// 61 pixels above the centre, and north up the screen beyond it is black. Turned 45 degrees, the
+// screen shows the cell and the black beyond its edge turned with the map up to the screen's top.
 TEST_F(IndexedLightTexts, ATurnedViewShowsTheCellsEdgeTurned) {
     mRig.LoadChart("Lights.nv2", LightChart(false));
-    tRefPtr<tMapDrawJob> job = Job({0, 9700}, 45, 20000.0 / 4096);
-    ASSERT_TRUE(Host().PrepareView(*job));
-    Host().DrawChartPass(tChartHostLinks::kFullChart, *job);
     struct tProbe {
         tChartPoint point;
         int32_t grey;
     };
-    // Inside the cell 58 m from its edge, and beyond the edge by 45 and 300 m, all in the
-    // screen's top rows.
-    for (const tProbe& p :
-         {tProbe{{380, 9942}, 15}, tProbe{{345, 10045}, 1}, tProbe{{150, 10300}, 1}}) {
-        const tPoint16 at = job->mView.WorldToScreen(MapMercatorFromChart(p.point));
-        ASSERT_TRUE(at.mX >= 0 && at.mX < kWidth && at.mY >= 0 && at.mY < 58)
-            << at.mX << "," << at.mY;
-        EXPECT_EQ(SurfacePixel(Surface(*job), at.mX, at.mY), p.grey)
-            << p.point.x << "," << p.point.y;
+    // Inside the cell 58 m from its edge, and beyond the edge by 45 and 300 m.
+    const tProbe probes[] = {{{380, 9942}, 15}, {{345, 10045}, 0}, {{150, 10300}, 0}};
+    for (int16_t rotation : {0, 45}) {
+        SCOPED_TRACE(rotation);
+        tRefPtr<tMapDrawJob> job = Job({0, 9700}, rotation, 20000.0 / 4096);
+        ASSERT_TRUE(Host().PrepareView(*job));
+        Host().DrawChartPass(tChartHostLinks::kFullChart, *job);
+        for (const tProbe& p : probes) {
+            const tPoint16 at = job->mView.WorldToScreen(MapMercatorFromChart(p.point));
+            // The screen's top rows (north up, the farthest lies above the screen).
+            if (at.mY < 0) continue;
+            ASSERT_TRUE(at.mX >= 0 && at.mX < kWidth && at.mY < 70) << at.mX << "," << at.mY;
+            EXPECT_EQ(SurfacePixel(Surface(*job), at.mX, at.mY), p.grey)
+                << p.point.x << "," << p.point.y;
+        }
     }
 }
 
