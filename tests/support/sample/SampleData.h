@@ -45,6 +45,8 @@ enum tSpot {
     kChartIsland,     // the middle of Gull Island's land, both charts
     kChartLight,      // the light on the point, APPROACH.NV2
     kChartBuoy,       // the red buoy, APPROACH.NV2
+    kChartGreenMark,  // the navigation-aid text "G 1", HARBOUR.001
+    kChartRedMark,    // the navigation-aid text "R 2", HARBOUR.001
 };
 
 // The place, and where a spot lies, in the map's Mercator metres.
