@@ -216,6 +216,8 @@ constexpr tOffset kLightAt{430, -600};
 constexpr tOffset kBuoyAt{-200, 330};
 constexpr tOffset kGreenMarkAt{250, -260};
 constexpr tOffset kRedMarkAt{-120, 380};
+constexpr tOffset kDeepWaterAt{-2500, -3000};
+constexpr tOffset kCellEdgeAt{300, -9000};
 
 // A square cell about the place: its half side in chart metres and the units across it.
 struct tCell {
@@ -534,6 +536,10 @@ tMercatorPoint SpotPoint(tSpot spot) {
             return _At(kGreenMarkAt);
         case kChartRedMark:
             return _At(kRedMarkAt);
+        case kChartDeepWater:
+            return _At(kDeepWaterAt);
+        case kChartCellEdge:
+            return _At(kCellEdgeAt);
     }
     return Place();
 }

@@ -206,10 +206,7 @@ tMercatorPoint _BesideGullIsland() {
     const tMercatorPoint island = sampledata::SpotPoint(sampledata::kChartIsland);
     return tMercatorPoint(island.mY + 150, island.mX - 420);
 }
-tMercatorPoint _NearTheCellsEdge() {
-    const tMercatorPoint place = sampledata::Place();
-    return tMercatorPoint(place.mY - 9000, place.mX + 300);
-}
+tMercatorPoint _NearTheCellsEdge() { return sampledata::SpotPoint(sampledata::kChartCellEdge); }
 
 const tPlace kPlaces[] = {
     {"unit at Harbor Entrance", _HarborEntrance, {kTitledView, kTitledSurface, true}},
