@@ -296,21 +296,22 @@ bool tChartHost::SelectViewCell() {
     // A view finer than the cell's stored units (the chart's zoom steps there past its finest
     // cell) draws the cell enlarged, like any other view of it.
     state.mCoarse = view->mCell.mResolutionShift > view->mZoom ? 1 : 0;
-    if (plain) {
+    if (_Rotated()) {
+        // A turned screen reaches as far from the centre every way: the raster is laid about the
+        // centre, so that it holds the seed of a land area seen on the screen wherever the turn
+        // brings it. A cell-indexed chart's view stops at the cell's edge, which may pass close
+        // by the centre, and the engine's drawing is moved onto the raster (FillIndexedOptions).
+        mRasterOriginX = cx - kRasterSide / 2;
+        mRasterOriginY = cy - kRasterSide / 2;
+    } else if (plain) {
         const int32_t rows = mJob->mView.mScreenSize.mY;
         mRasterOriginX = _FloorTo(cx - sx, kOriginStep);
         mRasterOriginY = _FloorTo(cy - (rows - sy - 1), kOriginStep);
-    } else if (!_Rotated()) {
+    } else {
         // The engine draws a cell-indexed view in pixels from the view's origin in the cell's
         // raster, so that origin is the raster's pixel (0, 0).
         mRasterOriginX = _Pixel(view->mOriginX, view->mZoom);
         mRasterOriginY = _Pixel(view->mOriginY, view->mZoom);
-    } else {
-        // The engine's view stops at the cell's edge, which may pass close by the centre, and a
-        // turned screen reaches beyond it there: the raster is laid about the centre instead,
-        // and the engine's drawing moved onto it (FillIndexedOptions).
-        mRasterOriginX = cx - kRasterSide / 2;
-        mRasterOriginY = cy - kRasterSide / 2;
     }
     ResetRasterState();
     return true;

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "charts/host/ChartHost.h"
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/engine/Graphics.h"
+#include "graphics/pictures/BuiltinPictures.h"
 #include "map/catalogue/MapDrawJob.h"
 #include "plotter/pages/MapPage.h"
 #include "plotter/pages/MapRangeRule.h"
@@ -34,15 +36,15 @@ constexpr int32_t kHeadingStep = 5;          // degrees
 constexpr double kRotationLimit = 643737.6;  // metres across: the map turns up to this range
 constexpr double kStartRange = 1852.0;
 // A turned coastline is drawn a pixel thicker on each side, and the turn moves a line by a
-// pixel: greys are compared where the north-up picture's 7 x 7 pixels about the point share
-// their grey.
+// pixel or two: greys are compared where the north-up picture's 9 x 9 pixels about the point
+// share their grey.
 constexpr int32_t kUniform = 4;
 // Where a turned coastline steps across a row or a column, its thickening stands out a pixel
 // farther: a grey in a thousand may be wrong there.
 constexpr double kWrongGreys = 0.001;
-// The chart keeps a point in its cell's units and the view's centre in whole raster pixels;
-// the turn sends what is left of each either way, so an item's picture may lie up to three
-// pixels off its turned point.
+// The chart keeps the view's centre in whole raster pixels and a point in its cell's units (a
+// unit spans several pixels in a view finer than the cell); the turn sends what is left of each
+// either way, so an item's picture may lie up to three pixels and a unit off its turned point.
 constexpr int32_t kShift = 3;
 
 // The categories of the point items, in groups whose items are drawn alike.
@@ -125,6 +127,7 @@ const std::vector<const char*>* const kGroups[] = {&kSoundingGroup, &kNavAidGrou
 // A sounding's figures stand up and right of its point; a symbol stands about its hot spot.
 constexpr tBox kSoundingWindow{-6, -16, 24, 6};
 constexpr tBox kSymbolWindow{-20, -32, 20, 20};
+constexpr tBox kArrowWindow{-40, -40, 40, 40};  // a current's arrow, turned any way
 
 std::vector<tItem> _Soundings() {
     std::vector<tItem> items;
@@ -146,6 +149,7 @@ std::vector<tItem> _PlainItems() {
     items.push_back(_Symbol("port", sampledata::kChartPort, kStationGroup, {12, -12}));
     items.push_back(_Symbol("tide station", sampledata::kChartTide, kStationGroup));
     items.push_back(_Symbol("tidal stream", sampledata::kChartStream, kStationGroup));
+    items.back().window = kArrowWindow;
     items.back().turns = true;
     items.push_back(_Symbol("G 1", sampledata::kChartGreenMark, kNavAidGroup));
     items.push_back(_Symbol("R 2", sampledata::kChartRedMark, kNavAidGroup));
@@ -173,6 +177,7 @@ struct tProbe {
 
 struct tChart {
     const char* name;
+    double unit;  // metres a stored unit of its finest cell
     std::vector<tItem> (*items)();
     std::vector<tProbe> probes;  // where the north-up picture shows water or land
 };
@@ -183,9 +188,10 @@ struct tChart {
 constexpr int8_t kWater = 11, kLand = 15;
 const tChart kCharts[] = {
     {sampledata::kPlainChart,
+     10000.0 / 1024,
      _PlainItems,
      {{0, 1800, kLand}, {700, -560, kLand}, {-600, -700, kWater}, {0, -3000, kWater}}},
-    {sampledata::kIndexedChart, _IndexedItems, {}},
+    {sampledata::kIndexedChart, 20000.0 / 4096, _IndexedItems, {}},
 };
 
 // A place the map is centred on, and the shape of the turned map there (the map page's own
@@ -257,20 +263,21 @@ tItemPicture _ItemPicture(const tPicture& drawn, const tPicture& bare, const tIt
 
 // The item's box at its place lies on the picture, clear of every other item's box.
 bool _Alone(const tPicture& picture, const std::vector<tItem>& items,
-            const std::vector<tItemPicture>& pictures, size_t i) {
-    const tBox box = pictures[i].box.At(_Place(picture, items[i])).Grown(kShift);
+            const std::vector<tItemPicture>& pictures, size_t i, int32_t shift) {
+    const tBox box = pictures[i].box.At(_Place(picture, items[i])).Grown(shift);
     if (!box.Within(picture.width, picture.height)) return false;
     for (size_t k = 0; k < items.size(); ++k)
-        if (k != i && box.Meets(pictures[k].box.At(_Place(picture, items[k])).Grown(kShift)))
+        if (k != i && box.Meets(pictures[k].box.At(_Place(picture, items[k])).Grown(shift)))
             return false;
     return true;
 }
 
-// The fewest ink pixels not shown about the place, the place moved by kShift pixels at most.
-int32_t _InkMisses(const tPicture& picture, const std::vector<tInk>& ink, tPixel at) {
+// The fewest ink pixels not shown about the place, the place moved by shift pixels at most.
+int32_t _InkMisses(const tPicture& picture, const std::vector<tInk>& ink, tPixel at,
+                   int32_t shift) {
     int32_t fewest = static_cast<int32_t>(ink.size());
-    for (int32_t dy = -kShift; dy <= kShift; ++dy)
-        for (int32_t dx = -kShift; dx <= kShift; ++dx) {
+    for (int32_t dy = -shift; dy <= shift; ++dy)
+        for (int32_t dx = -shift; dx <= shift; ++dx) {
             int32_t misses = 0;
             for (const tInk& p : ink) misses += picture.At(at + tPixel{dx, dy} + p.at) != p.grey;
             fewest = std::min(fewest, misses);
@@ -296,6 +303,7 @@ std::vector<int8_t> _UniformGreys(const tPicture& picture) {
 // The north-up pictures of a range: bare (the chart without its point items) with its uniform
 // greys, and the items' own pictures, each drawn with its group alone.
 struct tNorthUp {
+    int32_t shift = kShift;  // how far an item's picture may lie off its turned point
     tPicture bare;
     std::vector<int8_t> greys;
     std::vector<tPicture> groups;  // by kGroups
@@ -306,6 +314,7 @@ struct tNorthUp {
 // about the centre away from the items, and the pictures of the items that stand alone on both.
 struct tFindings {
     int32_t compared = 0, wrongGreys = 0;
+    std::vector<const char*> itemsCompared;
     std::vector<std::string> items;
 };
 
@@ -322,7 +331,7 @@ tFindings _Compare(const tPicture& turned, const tNorthUp& north, const std::vec
     // a line north up, where they are not told apart from it).
     std::vector<uint8_t> free(turned.pixels.size(), 1);
     for (size_t i = 0; i < items.size(); ++i) {
-        const tBox box = items[i].window.At(_Place(turned, items[i])).Grown(kShift);
+        const tBox box = items[i].window.At(_Place(turned, items[i])).Grown(north.shift);
         for (int32_t y = std::max(0, box.top); y <= std::min(turned.height - 1, box.bottom); ++y)
             for (int32_t x = std::max(0, box.left); x <= std::min(turned.width - 1, box.right); ++x)
                 free[y * turned.width + x] = 0;
@@ -356,10 +365,11 @@ tFindings _Compare(const tPicture& turned, const tNorthUp& north, const std::vec
         }
     for (size_t i = 0; i < items.size(); ++i) {
         const std::vector<tInk>& ink = north.items[i].ink;
-        if (ink.empty() || !_Alone(bare, items, north.items, i) ||
-            !_Alone(turned, items, north.items, i))
+        if (ink.empty() || !_Alone(bare, items, north.items, i, north.shift) ||
+            !_Alone(turned, items, north.items, i, north.shift))
             continue;
         const tPixel at = _Place(turned, items[i]);
+        found.itemsCompared.push_back(items[i].name);
         int32_t misses = 0;
         if (items[i].turns) {
             // An arrow turned with the map: as much drawn about its place as north up.
@@ -375,7 +385,7 @@ tFindings _Compare(const tPicture& turned, const tNorthUp& north, const std::vec
             misses =
                 shown * 2 < static_cast<int32_t>(ink.size()) ? static_cast<int32_t>(ink.size()) : 0;
         } else {
-            misses = _InkMisses(turned, ink, at);
+            misses = _InkMisses(turned, ink, at, north.shift);
         }
         if (misses == 0) continue;
         char text[160];
@@ -388,6 +398,10 @@ tFindings _Compare(const tPicture& turned, const tNorthUp& north, const std::vec
 
 class TurnedChartSweep : public testing::Test {
 protected:
+    // The map's icons are symbol set 2 (the light labels' and stations' pictures), as the map
+    // database stores them at start-up.
+    TurnedChartSweep() { EXPECT_EQ(StoreMapIcons(2), 0); }
+
     // Shows the area categories and the point categories of the group (none: no group).
     void ShowPointGroup(const std::vector<const char*>* group) {
         tDataStorageClient store;
@@ -415,8 +429,9 @@ protected:
             if (file.path == path) mRig.LoadChart(chart, file.bytes);
     }
 
-    // The ranges the map page steps through with ZIN and ZOUT on the chart about the centre,
-    // finest to coarsest, while the map turns and the chart is shown.
+    // The ranges the map page steps through on the chart about the centre while the map turns
+    // and the chart is shown: with ZIN from 1 nm down to the finest, and with ZOUT from there
+    // to the coarsest (the chart's zoom steps need not be the same both ways).
     std::vector<tRange> Ranges(const tMercatorPoint& centre, const tMapPage::tPlotShape& shape) {
         tMapRangeRule::tResult result;
         double range = kStartRange;
@@ -427,18 +442,27 @@ protected:
                     double* out) { return mRig.Host().QueryAt(c, pixel, threshold, zoom, out); },
                 &result);
             range = result.range;
-            return changed;
+            return changed && result.range <= kRotationLimit;
         };
-        step(tMapRangeRule::kKeep);
-        while (step(tMapRangeRule::kIn)) {
-        }
         std::vector<tRange> ranges;
-        do {
+        const auto add = [&] {
             const tMapView view =
                 tMapPage::PlotView(shape, centre, result.extentX, result.extentY, 0, false);
-            if (!Shown(view)) break;
-            ranges.push_back({result.range, result.extentX, result.extentY});
-        } while (step(tMapRangeRule::kOut) && result.range <= kRotationLimit);
+            if (!Shown(view)) return false;
+            const bool known = std::any_of(ranges.begin(), ranges.end(), [&](const tRange& r) {
+                return r.extentX == result.extentX && r.extentY == result.extentY;
+            });
+            if (!known) ranges.push_back({result.range, result.extentX, result.extentY});
+            return true;
+        };
+        step(tMapRangeRule::kKeep);
+        do {
+            add();
+        } while (step(tMapRangeRule::kIn));
+        while (step(tMapRangeRule::kOut) && add()) {
+        }
+        std::sort(ranges.begin(), ranges.end(),
+                  [](const tRange& a, const tRange& b) { return a.range < b.range; });
         return ranges;
     }
 
@@ -508,6 +532,7 @@ protected:
 
 TEST_F(TurnedChartSweep, EveryHeadingRangeAndPlaceShowsTheNorthUpPictureTurned) {
     int32_t views = 0, probed = 0;
+    std::map<std::string, int32_t> itemsCompared;  // by name
     for (const tChart& chart : kCharts) {
         Load(chart.name);
         ShowEverything();
@@ -522,7 +547,9 @@ TEST_F(TurnedChartSweep, EveryHeadingRangeAndPlaceShowsTheNorthUpPictureTurned) 
                     return tMapPage::PlotView(shape, centre, range.extentX, range.extentY, rotation,
                                               false);
                 };
-                const tNorthUp north = NorthUp(view(northShape, 0), items);
+                tNorthUp north = NorthUp(view(northShape, 0), items);
+                const double metresPerPixel = range.range / (place.shape.view.mX - 1);
+                north.shift = kShift + static_cast<int32_t>(std::ceil(chart.unit / metresPerPixel));
                 // The north-up picture itself: a probe that shows water or land shows the right
                 // one (a land fill run out into the water would pass for turned as it is).
                 for (const tProbe& probe : chart.probes) {
@@ -544,10 +571,11 @@ TEST_F(TurnedChartSweep, EveryHeadingRangeAndPlaceShowsTheNorthUpPictureTurned) 
                     const tFindings found =
                         _Compare(Draw(view(place.shape, heading)), north, items, centre);
                     ++views;
+                    for (const char* name : found.itemsCompared) ++itemsCompared[name];
                     char where[160];
                     std::snprintf(where, sizeof where, "%s, %s, %.0f m across, %d degrees",
                                   chart.name, place.name, range.range, heading);
-                    EXPECT_GT(found.compared, 10000) << where;
+                    EXPECT_GT(found.compared, 5000) << where;
                     EXPECT_LE(found.wrongGreys, kWrongGreys * found.compared)
                         << where << ": " << found.wrongGreys << " of " << found.compared
                         << " greys wrong";
@@ -559,6 +587,10 @@ TEST_F(TurnedChartSweep, EveryHeadingRangeAndPlaceShowsTheNorthUpPictureTurned) 
     }
     EXPECT_GT(views, 2000);
     EXPECT_GT(probed, 20);
+    // Each item is compared in many views.
+    for (const tChart& chart : kCharts)
+        for (const tItem& item : chart.items())
+            EXPECT_GT(itemsCompared[item.name], 20) << item.name;
 }
 
 }  // namespace
