@@ -233,6 +233,8 @@ struct tMapView {
     int32_t kind = 0;
     bool drawn = false;  // the image of the present view is complete
     int16_t rotation = 0;  // of the image shown, degrees
+    double range = 0;      // metres across
+    std::string rangeText;  // as the range label writes it, without the unit
 };
 
 tMapView _MapView(const tMercatorPoint& point) {
@@ -253,6 +255,9 @@ tMapView _MapView(const tMercatorPoint& point) {
             view.kind = page->ItemKind();
             view.drawn = page->imageComplete && page->plotterIdle;
             view.rotation = page->ShownView().mRotation;
+            view.range = page->Range();
+            for (int32_t i = 0; i < page->RangeText().Length(); ++i)
+                view.rangeText += static_cast<char>(tChar16::Code(page->RangeText().At(i)));
         },
         kWalkLost);
     return view;
@@ -341,56 +346,30 @@ void _ShootRanges(tWalk& walk, const std::string& name, int in, int out) {
     _WaitForTheMap(walk);
 }
 
+// With the cursor down, turns the map to the track (North Up for 0), standing where gStandAt
+// says, and waits until it is drawn so.
+void _Turn(tWalk& walk, int32_t track) {
+    _CursorDown(walk);
+    gTrack.store(track);
+    gTurned.store(false);
+    RunAsTask(_TurnTheMap, "TurnTheMap");
+    if (!WaitFor([] { return gTurned.load(); })) walk.Lost("the map was not turned");
+    // The map turns with the simulator's next fix.
+    const auto turned = [track] {
+        const tMapView view = _MapView({});
+        return view.drawn && view.rotation == track;
+    };
+    if (!WaitFor(turned, std::chrono::seconds(10))) walk.Lost("the map did not turn");
+}
+
 // The map turned to each track in turn, photographed at its first range and zoomed out step by
 // step, then North Up again.
 void _ShootTurned(tWalk& walk, const std::string& name, int out) {
     for (const int32_t track : {45, 149, 0}) {
-        _CursorDown(walk);
-        gTrack.store(track);
-        gTurned.store(false);
-        RunAsTask(_TurnTheMap, "TurnTheMap");
-        if (!WaitFor([] { return gTurned.load(); })) walk.Lost("the map was not turned");
-        // The map turns with the simulator's next fix.
-        const auto turned = [track] {
-            const tMapView view = _MapView({});
-            return view.drawn && view.rotation == track;
-        };
-        if (!WaitFor(turned, std::chrono::seconds(10))) walk.Lost("the map did not turn");
+        _Turn(walk, track);
         if (track != 0) _ShootRanges(walk, name + " track " + std::to_string(track), 0, out);
     }
     _WaitForTheMap(walk);
-}
-
-// The range shown on the map page, as its label writes it (without the unit).
-std::string _RangeText() {
-    std::string text;
-    ReadOnUnit(
-        [&] {
-            const tRefPtr<tWindow> window = ScreenWindow(tMapPage::kWindow0Key);
-            auto* page = dynamic_cast<tMapPage*>(window.Get());
-            if (!page) return;
-            tWindowLock lock(page->Mutex());
-            const tString& range = page->RangeText();
-            for (int32_t i = 0; i < range.Length(); ++i)
-                text += static_cast<char>(tChar16::Code(range.At(i)));
-        },
-        kWalkLost);
-    return text;
-}
-
-// The range shown on the map page, metres across.
-double _Range() {
-    double metres = 0;
-    ReadOnUnit(
-        [&] {
-            const tRefPtr<tWindow> window = ScreenWindow(tMapPage::kWindow0Key);
-            auto* page = dynamic_cast<tMapPage*>(window.Get());
-            if (!page) return;
-            tWindowLock lock(page->Mutex());
-            metres = page->Range();
-        },
-        kWalkLost);
-    return metres;
 }
 
 // The map turned to each track in turn at a range of 1 nm, standing at the spot, then North Up
@@ -398,37 +377,24 @@ double _Range() {
 void _ShootTurnedAtOneMile(tWalk& walk, const std::string& name, tSpot spot,
                            std::initializer_list<int32_t> tracks) {
     constexpr int kMostZooms = 8;
-    const std::string range = _RangeText();
-    const double metres = _Range();
+    const tMapView start = _MapView({});
     const auto zoomTo = [&](const std::string& text, bool in) {
-        for (int zoom = 0; _RangeText() != text; ++zoom) {
+        for (int zoom = 0; _MapView({}).rangeText != text; ++zoom) {
             if (zoom == kMostZooms) walk.Lost("no range " + text + " on " + name);
             Keys(in ? "Z" : "O");
             _WaitForTheMap(walk);
         }
     };
     for (const int32_t track : tracks) {
-        _CursorDown(walk);
-        gTrack.store(track);
         gStandAt = tPosition(sampledata::SpotPoint(spot));
-        gTurned.store(false);
-        RunAsTask(_TurnTheMap, "TurnTheMap");
-        if (!WaitFor([] { return gTurned.load(); })) walk.Lost("the map was not turned");
-        const auto turned = [track] {
-            const tMapView view = _MapView({});
-            return view.drawn && view.rotation == track;
-        };
-        if (!WaitFor(turned, std::chrono::seconds(10))) walk.Lost("the map did not turn");
-        zoomTo("1", _Range() > 1852.0);
+        _Turn(walk, track);
+        zoomTo("1", _MapView({}).range > 1852.0);
         walk.Shot(name + " 1 nm track " + std::to_string(track), tMapPage::kWindow0Key);
     }
     gStandAt = tPosition(sampledata::kLatitude, sampledata::kLongitude);
-    gTrack.store(0);
-    gTurned.store(false);
-    RunAsTask(_TurnTheMap, "TurnTheMap");
-    if (!WaitFor([] { return gTurned.load(); })) walk.Lost("the map was not turned north up");
+    _Turn(walk, 0);
     _WaitForTheMap(walk);
-    zoomTo(range, _Range() > metres);
+    zoomTo(start.rangeText, _MapView({}).range > start.range);
 }
 
 // ---- Pages and their lists ---------------------------------------------------------------------

@@ -225,12 +225,8 @@ TEST_F(StreamTables, ADegenerateTablesDayFloodsThroughout) {
 // before flood 5 hours before high water, an hour before the maximum flood; slack before ebb an
 // hour after high water, three hours before the maximum ebb.
 std::array<tStreamEntry, 13> AsymmetricEntries() {
-    const float spring[13] = {0.4f, 0.0f, 2.0f, 1.6f, 1.2f, 0.8f, 0.4f,
-                              0.0f, 0.8f, 1.5f, 1.9f, 1.2f, 0.7f};
-    std::array<tStreamEntry, 13> entries{};
-    for (int32_t i = 0; i < 13; ++i)
-        entries[i] = {static_cast<int16_t>(10 * i), spring[i], spring[i] * 0.5f};
-    return entries;
+    return StreamEntriesOf(
+        {0.4f, 0.0f, 2.0f, 1.6f, 1.2f, 0.8f, 0.4f, 0.0f, 0.8f, 1.5f, 1.9f, 1.2f, 0.7f});
 }
 
 // Every day of a year, at the sample chart's stream (the fixture's table) and at the asymmetric

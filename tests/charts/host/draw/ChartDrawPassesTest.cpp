@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../stations/FourConstituentFixture.h"
+#include "ChartPassFixture.h"
 #include "base/geo/Position.h"
 #include "base/text/Char16.h"
 #include "charts/engine/draw/PointSymbols.h"
@@ -45,10 +46,6 @@ constexpr uint8_t kBlank = 5;  // a grey no pass draws
 // metres, and the map Mercator metres of one chart metre.
 constexpr double kPixelMetres = 200000.0 / 512;
 constexpr double kMapPerChart = tMercatorPoint::kRadius / 6378388.0;
-
-const char* const kSubcategories[] = {"Coastline", "Text",           "Depth Contours",
-                                      "Nav Aids",  "Ports",          "Tides & Currents",
-                                      "Spot Soundings"};
 
 std::vector<uint8_t> Repeat(uint8_t byte, int32_t n) { return std::vector<uint8_t>(n, byte); }
 
@@ -90,43 +87,14 @@ std::vector<uint8_t> PlainFixture(const std::vector<tLabelBlockSpec>& navAids) {
     return WritePlainChart(PlainSpec(navAids));
 }
 
-// Pixel (c, r) of a surface's stored picture: screen column c is stored line c, screen row r
-// lies at position L - 1 - r along it, the even position in the high nibble.
-int32_t SurfacePixel(const tDrawingSurface& surface, int32_t c, int32_t r) {
-    const tPackedImage& image = surface.Image();
-    const int32_t p = image.Width() - 1 - r;
-    const uint8_t byte = image.Pixels()[c * image.BytesPerRow() + p / 2];
-    return p % 2 == 0 ? byte >> 4 : byte & 0xF;
-}
-
-// The data store of the map categories, started before the chart rig connects the settings
-// records in memory.
-struct tCategoryStore {
-    tCategoryStore() {
-        char path[] = "/tmp/chartpassesXXXXXX";
-        mDirectory = mkdtemp(path);
-        TheFlashLog().SetPath((mDirectory + "/unit.dat").c_str());
-        AttachStoreParts();
-        TheDataStore().StartUp();
-    }
-    ~tCategoryStore() { std::system(("rm -rf " + mDirectory).c_str()); }
-    std::string mDirectory;
-};
-
 class ChartDrawPasses : public testing::Test {
 protected:
     ChartDrawPasses() { SetCategories(true); }
 
     void SetCategories(bool on, const char* except = nullptr) {
-        tDataStorageClient store;
-        const tString group("SeaChart");
-        store.EnableCategory(group, 1, 0);
-        store.SetCategoryFlag1(group, 1);
-        for (const char* sub : kSubcategories) {
-            store.SetSubcategoryFlags23(group, tString(sub), 1, 0);
-            const bool shown = on && (except == nullptr || std::string(except) != sub);
-            store.SetSubcategoryFlag1(group, tString(sub), shown ? 1 : 0);
-        }
+        ShowChartCategories([&](const std::string& sub) {
+            return on && (except == nullptr || std::string(except) != sub);
+        });
     }
 
     void Load(const std::vector<tLabelBlockSpec>& navAids = {}, bool landGrey = false) {
@@ -178,7 +146,7 @@ protected:
         return n;
     }
 
-    tCategoryStore mStore;
+    tChartCategoryStore mStore;
     tGraphics mGraphics;
     tChartRig mRig;
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartPassFixture.h"
 #include "charts/host/ChartHost.h"
 #include "graphics/engine/DrawingSurface.h"
 #include "graphics/engine/Graphics.h"
@@ -20,10 +21,7 @@
 #include "map/catalogue/MapDrawJob.h"
 #include "plotter/pages/MapPage.h"
 #include "plotter/pages/MapRangeRule.h"
-#include "storage/store/DataStorage.h"
 #include "storage/store/DataStorageClient.h"
-#include "storage/store/DataStore.h"
-#include "storage/store/FlashLog.h"
 #include "support/charts/ChartRig.h"
 #include "support/sample/SampleData.h"
 
@@ -51,33 +49,7 @@ constexpr int32_t kShift = 3;
 const char* const kSoundings[] = {"Text", "Spot Soundings"};
 const char* const kNavAids[] = {"Nav Aids"};
 const char* const kStations[] = {"Ports", "Tides & Currents"};
-const char* const kSubcategories[] = {"Coastline",     "Text",  "Depth Contours",
-                                      "Nav Aids",      "Ports", "Tides & Currents",
-                                      "Spot Soundings"};
 const char* const kAreaCategories[] = {"Coastline", "Depth Contours"};
-
-// Pixel (c, r) of a surface's stored picture: screen column c is stored line c, screen row r
-// lies at position L - 1 - r along it, the even position in the high nibble.
-int32_t SurfacePixel(const tDrawingSurface& surface, int32_t c, int32_t r) {
-    const tPackedImage& image = surface.Image();
-    const int32_t p = image.Width() - 1 - r;
-    const uint8_t byte = image.Pixels()[c * image.BytesPerRow() + p / 2];
-    return p % 2 == 0 ? byte >> 4 : byte & 0xF;
-}
-
-// The data store of the map categories, started before the chart rig connects the settings
-// records in memory.
-struct tCategoryStore {
-    tCategoryStore() {
-        char path[] = "/tmp/chartsweepXXXXXX";
-        mDirectory = mkdtemp(path);
-        TheFlashLog().SetPath((mDirectory + "/unit.dat").c_str());
-        AttachStoreParts();
-        TheDataStore().StartUp();
-    }
-    ~tCategoryStore() { std::system(("rm -rf " + mDirectory).c_str()); }
-    std::string mDirectory;
-};
 
 // A pixel's place on a picture, and a box of them (bounds inclusive).
 struct tPixel {
@@ -404,23 +376,14 @@ protected:
 
     // Shows the area categories and the point categories of the group (none: no group).
     void ShowPointGroup(const std::vector<const char*>* group) {
-        tDataStorageClient store;
-        const tString chart("SeaChart");
-        store.EnableCategory(chart, 1, 0);
-        store.SetCategoryFlag1(chart, 1);
-        for (const char* sub : kSubcategories) {
-            store.SetSubcategoryFlags23(chart, tString(sub), 1, 0);
-            bool shown = std::any_of(std::begin(kAreaCategories), std::end(kAreaCategories),
-                                     [&](const char* area) { return std::string(area) == sub; });
-            if (group)
-                for (const char* point : *group) shown = shown || std::string(point) == sub;
-            store.SetSubcategoryFlag1(chart, tString(sub), shown ? 1 : 0);
-        }
+        ShowChartCategories([&](const std::string& sub) {
+            const auto named = [&](const char* c) { return sub == c; };
+            return std::any_of(std::begin(kAreaCategories), std::end(kAreaCategories), named) ||
+                   (group && std::any_of(group->begin(), group->end(), named));
+        });
     }
     void ShowEverything() {
-        tDataStorageClient store;
-        for (const char* sub : kSubcategories)
-            store.SetSubcategoryFlag1(tString("SeaChart"), tString(sub), 1);
+        ShowChartCategories([](const std::string&) { return true; });
     }
 
     void Load(const char* chart) {
@@ -525,7 +488,7 @@ protected:
         return north;
     }
 
-    tCategoryStore mStore;
+    tChartCategoryStore mStore;
     tGraphics mGraphics;
     tChartRig mRig;
 };
