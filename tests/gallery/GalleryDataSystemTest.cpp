@@ -6,8 +6,10 @@
 //   categories and their searches; Map Categories; Find Address, Find Streets and Highway
 //   Exits with their results; the two calibration pages;
 // - data-charts: the Map Data page listing the two charts; the map over the plain chart and over
-//   the cell-indexed chart at several ranges; the port, tide and stream pages of the plain
-//   chart's stations and the object information of the indexed chart's light and buoy.
+//   the cell-indexed chart at several ranges, north up and turned (Track Up), and turned at 1 nm
+//   at Harbor Entrance and near the indexed chart's cell's edge; the port, tide and stream pages
+//   of the plain chart's stations, the object information of the indexed chart's light and buoy
+//   and the cursor's label of a depth area.
 // tests/sample-data writes the same data for trying these pages by hand.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,8 +21,11 @@
 #include <numbers>
 
 #include "GalleryWalk.h"
+#include "base/text/Char16.h"
 #include "charts/host/ChartMapChoice.h"
 #include "events/alarms/Alarms.h"
+#include "events/generator/EventGeneratorClient.h"
+#include "events/generator/EventGeneratorSettings.h"
 #include "gps/server/GpsClient.h"
 #include "gps/server/GpsSettings.h"
 #include "graphics/controls/CharacterEntryControl.h"
@@ -111,6 +116,7 @@ constexpr int32_t kAnyItem = -1;
 // Chart item kinds of the map cursor's object (the map's own kinds are tMapItem's).
 constexpr int32_t kChartPortItem = 5;
 constexpr int32_t kChartObjectItem = 6;
+constexpr int32_t kChartDepthItem = 7;  // a depth area alone, which has no page of its own
 
 // ---- The unit at the place ---------------------------------------------------------------------
 
@@ -138,24 +144,39 @@ void _StandAtThePlace(int32_t) {
     KeepSimulatorOn(simulator);
 }
 
-// Turns the map: Map Orientation Track Up with the simulator standing at the place on a track of
-// the given degrees, or North Up for a track of 0.
+// Turns the map: Map Orientation Track Up with the simulator standing on a track of the given
+// degrees, or North Up for a track of 0, at the place or where gStandAt says (written before the
+// task starts).
 std::atomic<int32_t> gTrack{0};
 std::atomic<bool> gTurned{false};
+tPosition gStandAt(sampledata::kLatitude, sampledata::kLongitude);
 
 void _TurnTheMap(int32_t) {
     const int32_t track = gTrack.load();
+    // The unit jumps to the spot and back: no trail is recorded away from the place, where
+    // the jump would draw one.
+    const tMercatorPoint place = sampledata::Place();
+    const tMercatorPoint at(gStandAt);
+    tEventGeneratorClient events;
+    tTrailOptions trails;
+    events.LoadTrailOptions(&trails);
+    trails.recordingOn = std::abs(at.mY - place.mY) < 10 && std::abs(at.mX - place.mX) < 10;
+    events.SaveTrailOptions(trails);
     tMapWindowSettings settings;
     LoadMapWindowSettings(nullptr, 0, &settings);
     settings.orientation = track == 0 ? kNorthUp : kTrackUp;
     SaveMapWindowSettings(nullptr, 0, settings);
     tGpsSimulatorSettings simulator;
-    simulator.mLatitude = sampledata::kLatitude;
-    simulator.mLongitude = sampledata::kLongitude;
+    simulator.mLatitude = gStandAt.mLatitude;
+    simulator.mLongitude = gStandAt.mLongitude;
     simulator.mCourse = track * std::numbers::pi / 180;
     simulator.mSpeed = 0.0;
     simulator.mAltitude = 120.0;
     simulator.mOn = true;
+    // Switched off and on again, the simulator starts from the spot.
+    tGpsSimulatorSettings off = simulator;
+    off.mOn = false;
+    tGpsClient().SetSimulatorSettings(off);
     tGpsClient().SetSimulatorSettings(simulator);
     tGroupManagerClient().PostRefreshDisplay();
     gTurned.store(true);
@@ -212,6 +233,8 @@ struct tMapView {
     int32_t kind = 0;
     bool drawn = false;  // the image of the present view is complete
     int16_t rotation = 0;  // of the image shown, degrees
+    double range = 0;      // metres across
+    std::string rangeText;  // as the range label writes it, without the unit
 };
 
 tMapView _MapView(const tMercatorPoint& point) {
@@ -232,6 +255,9 @@ tMapView _MapView(const tMercatorPoint& point) {
             view.kind = page->ItemKind();
             view.drawn = page->imageComplete && page->plotterIdle;
             view.rotation = page->ShownView().mRotation;
+            view.range = page->Range();
+            for (int32_t i = 0; i < page->RangeText().Length(); ++i)
+                view.rangeText += static_cast<char>(tChar16::Code(page->RangeText().At(i)));
         },
         kWalkLost);
     return view;
@@ -320,24 +346,55 @@ void _ShootRanges(tWalk& walk, const std::string& name, int in, int out) {
     _WaitForTheMap(walk);
 }
 
+// With the cursor down, turns the map to the track (North Up for 0), standing where gStandAt
+// says, and waits until it is drawn so.
+void _Turn(tWalk& walk, int32_t track) {
+    _CursorDown(walk);
+    gTrack.store(track);
+    gTurned.store(false);
+    RunAsTask(_TurnTheMap, "TurnTheMap");
+    if (!WaitFor([] { return gTurned.load(); })) walk.Lost("the map was not turned");
+    // The map turns with the simulator's next fix.
+    const auto turned = [track] {
+        const tMapView view = _MapView({});
+        return view.drawn && view.rotation == track;
+    };
+    if (!WaitFor(turned, std::chrono::seconds(10))) walk.Lost("the map did not turn");
+}
+
 // The map turned to each track in turn, photographed at its first range and zoomed out step by
 // step, then North Up again.
 void _ShootTurned(tWalk& walk, const std::string& name, int out) {
     for (const int32_t track : {45, 149, 0}) {
-        _CursorDown(walk);
-        gTrack.store(track);
-        gTurned.store(false);
-        RunAsTask(_TurnTheMap, "TurnTheMap");
-        if (!WaitFor([] { return gTurned.load(); })) walk.Lost("the map was not turned");
-        // The map turns with the simulator's next fix.
-        const auto turned = [track] {
-            const tMapView view = _MapView({});
-            return view.drawn && view.rotation == track;
-        };
-        if (!WaitFor(turned, std::chrono::seconds(10))) walk.Lost("the map did not turn");
+        _Turn(walk, track);
         if (track != 0) _ShootRanges(walk, name + " track " + std::to_string(track), 0, out);
     }
     _WaitForTheMap(walk);
+}
+
+// The map turned to each track in turn at a range of 1 nm, standing at the spot, then North Up
+// again at the place and at the range it had.
+void _ShootTurnedAtOneMile(tWalk& walk, const std::string& name, tSpot spot,
+                           std::initializer_list<int32_t> tracks) {
+    constexpr int kMostZooms = 8;
+    const tMapView start = _MapView({});
+    const auto zoomTo = [&](const std::string& text, bool in) {
+        for (int zoom = 0; _MapView({}).rangeText != text; ++zoom) {
+            if (zoom == kMostZooms) walk.Lost("no range " + text + " on " + name);
+            Keys(in ? "Z" : "O");
+            _WaitForTheMap(walk);
+        }
+    };
+    for (const int32_t track : tracks) {
+        gStandAt = tPosition(sampledata::SpotPoint(spot));
+        _Turn(walk, track);
+        zoomTo("1", _MapView({}).range > 1852.0);
+        walk.Shot(name + " 1 nm track " + std::to_string(track), tMapPage::kWindow0Key);
+    }
+    gStandAt = tPosition(sampledata::kLatitude, sampledata::kLongitude);
+    _Turn(walk, 0);
+    _WaitForTheMap(walk);
+    zoomTo(start.rangeText, _MapView({}).range > start.range);
 }
 
 // ---- Pages and their lists ---------------------------------------------------------------------
@@ -617,6 +674,8 @@ void _ChartData(tWalk& walk) {
                    tTidePage::kKey);
     _ShootItemPage(walk, sampledata::kChartStream, tMapItem::kCurrentStation, "chart tidal stream",
                    tCurrentPage::kKey);
+    // At Harbor Entrance, where the turned chart's land fill once ran out into the water.
+    _ShootTurnedAtOneMile(walk, "plain chart", sampledata::kTideStation, {135, 149, 160, 225});
     _Choose(walk, sampledata::kIndexedChart);
     _ShootRanges(walk, "indexed chart", 2, 4);
     _ShootTurned(walk, "indexed chart", 4);
@@ -624,6 +683,13 @@ void _ChartData(tWalk& walk) {
                    tObjectInfoPage::kKey);
     _ShootItemPage(walk, sampledata::kChartBuoy, kChartObjectItem, "chart buoy",
                    tObjectInfoPage::kKey);
+    // The cursor's label box of a depth area, as wide as the map: moved left to end at the
+    // LCD's right edge, its frame whole.
+    _CursorTo(walk, sampledata::kChartDeepWater, kChartDepthItem, "chart depth area");
+    walk.Shot("map cursor on chart depth area", tMapPage::kWindow0Key);
+    _CursorDown(walk);
+    // A kilometre inside the cell's south edge, the black beyond it turned with the map.
+    _ShootTurnedAtOneMile(walk, "indexed chart", sampledata::kChartCellEdge, {20, 149, 225});
 }
 
 constexpr char kDataMaps[] = "data-maps";

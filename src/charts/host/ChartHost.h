@@ -16,6 +16,7 @@
 #include "charts/engine/ChartGeodesy.h"
 #include "charts/engine/ChartReader.h"
 #include "charts/engine/draw/LayerDrawing.h"
+#include "charts/engine/raster/ChartPolygon.h"
 #include "charts/engine/raster/ChartRaster.h"
 #include "charts/host/ChartFileEntry.h"
 #include "charts/host/ChartReadSlot.h"
@@ -236,6 +237,9 @@ private:
     bool _Rotated();
     uint8_t _WaterColour();
     uint8_t _LandColour();
+    uint8_t _BackgroundColour();
+    tChartPolygon _TurnedRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    void _FillPolygon(const tChartPolygon& polygon, uint8_t colour);
     // The job view's rotation centre: in chart Mercator, in raster pixels and on the screen
     // (y down).
     bool _ViewCentre(tChartPoint* chart, int32_t* rasterX, int32_t* rasterY, int32_t* screenX,

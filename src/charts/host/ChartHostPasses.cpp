@@ -93,6 +93,7 @@ bool tChartHost::_Rotated() {
 
 uint8_t tChartHost::_WaterColour() { return _View().mColour != 0 ? 15 : 11; }
 uint8_t tChartHost::_LandColour() { return _View().mColour != 0 ? 11 : 15; }
+uint8_t tChartHost::_BackgroundColour() { return mJob && mJob->mColour != 0 ? 15 : 1; }
 
 void tChartHost::_LoadChoice(int16_t view) {
     tMapDataChoice choice;
@@ -193,7 +194,7 @@ bool tChartHost::BindRasters(bool initialise) {
     LoadEngineFontsInto(&mOffScreen);
     if (converted) {
         RasterSetRop(mOffScreen, kRasterOpCopy);
-        RasterSetColor(mOffScreen, mJob->mColour != 0 ? 15 : 1);
+        RasterSetColor(mOffScreen, _BackgroundColour());
         EngFillRect(mOffScreen, 0, 0, kRasterSide, kRasterSide);
     }
     return true;
@@ -295,24 +296,46 @@ bool tChartHost::SelectViewCell() {
     // A view finer than the cell's stored units (the chart's zoom steps there past its finest
     // cell) draws the cell enlarged, like any other view of it.
     state.mCoarse = view->mCell.mResolutionShift > view->mZoom ? 1 : 0;
-    if (plain) {
+    if (_Rotated()) {
+        // A turned screen reaches as far from the centre every way: the raster is laid about the
+        // centre, so that it holds the seed of a land area seen on the screen wherever the turn
+        // brings it. A cell-indexed chart's view stops at the cell's edge, which may pass close
+        // by the centre, and the engine's drawing is moved onto the raster (FillIndexedOptions).
+        mRasterOriginX = cx - kRasterSide / 2;
+        mRasterOriginY = cy - kRasterSide / 2;
+    } else if (plain) {
         const int32_t rows = mJob->mView.mScreenSize.mY;
         mRasterOriginX = _FloorTo(cx - sx, kOriginStep);
         mRasterOriginY = _FloorTo(cy - (rows - sy - 1), kOriginStep);
-    } else if (!_Rotated()) {
+    } else {
         // The engine draws a cell-indexed view in pixels from the view's origin in the cell's
         // raster, so that origin is the raster's pixel (0, 0).
         mRasterOriginX = _Pixel(view->mOriginX, view->mZoom);
         mRasterOriginY = _Pixel(view->mOriginY, view->mZoom);
-    } else {
-        // The engine's view stops at the cell's edge, which may pass close by the centre, and a
-        // turned screen reaches beyond it there: the raster is laid about the centre instead,
-        // and the engine's drawing moved onto it (FillIndexedOptions).
-        mRasterOriginX = cx - kRasterSide / 2;
-        mRasterOriginY = cy - kRasterSide / 2;
     }
     ResetRasterState();
     return true;
+}
+
+// A rectangle of cell raster pixels turned with the view, in the off-screen raster's pixels.
+tChartPolygon tChartHost::_TurnedRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    tChartPolygon polygon;
+    PolygonReset(polygon);
+    const tChartEngineContext* context = _DrawContext();
+    if (context == nullptr) return polygon;
+    const tRotatedPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (const tRotatedPoint& corner : corners) {
+        const tRotatedPoint p = RotatePoint(context->mRotation, corner, _Rotated());
+        PolygonAddVertex(polygon, {p.x - mRasterOriginX, p.y - mRasterOriginY});
+    }
+    return polygon;
+}
+
+void tChartHost::_FillPolygon(const tChartPolygon& polygon, uint8_t colour) {
+    RasterSetPenMode(mOffScreen, 0);
+    RasterSetPenWidth(mOffScreen, 1);
+    RasterSetColor(mOffScreen, colour);
+    PolygonFill(mOffScreen, polygon);
 }
 
 void tChartHost::DrawCoverage() {
@@ -334,17 +357,19 @@ void tChartHost::DrawCoverage() {
         x1 = std::min(x1, size - 1);
         y1 = std::min(y1, size - 1);
     }
-    const tRotatedPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    tChartPolygon polygon;
-    PolygonReset(polygon);
-    for (const tRotatedPoint& corner : corners) {
-        const tRotatedPoint p = RotatePoint(context->mRotation, corner, _Rotated());
-        PolygonAddVertex(polygon, {p.x - mRasterOriginX, p.y - mRasterOriginY});
+    if (!plain && _Rotated()) {
+        // A north-up view copies the engine's own raster, which begins at its view's origin,
+        // and leaves black what lies beyond it (below and left of the cell); the raster laid
+        // about the centre for a turned view shows the same.
+        RasterSetColor(mOffScreen, 0);
+        EngFillRect(mOffScreen, 0, 0, kRasterSide, kRasterSide);
+        const int32_t ex = _Pixel(view.mOriginX, view.mZoom);
+        const int32_t ey = _Pixel(view.mOriginY, view.mZoom);
+        _FillPolygon(_TurnedRect(ex, ey, ex + kRasterSide - 1, ey + kRasterSide - 1),
+                     _BackgroundColour());
     }
-    RasterSetPenMode(mOffScreen, 0);
-    RasterSetPenWidth(mOffScreen, 1);
-    RasterSetColor(mOffScreen, plain ? _WaterColour() : 15);
-    PolygonFill(mOffScreen, polygon);
+    const tChartPolygon polygon = _TurnedRect(x0, y0, x1, y1);
+    _FillPolygon(polygon, plain ? _WaterColour() : 15);
     if (plain) {
         RasterSetPenMode(mOffScreen, 1);
         RasterSetColor(mOffScreen, _LandColour());

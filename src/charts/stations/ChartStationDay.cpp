@@ -6,20 +6,20 @@
 #include <memory>
 
 #include "charts/stations/EngineTime.h"
+#include "events/requests/DaySampleOffsets.h"
 
 namespace {
 
 constexpr int32_t kMaxWanted = 179;
 constexpr int32_t kEngineSteps = 500;
 constexpr int32_t kDayHours = 25;
+constexpr double kEngineStepSeconds = 180;  // one step of the engine's series
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr int32_t kTrendSeconds = 900;
 constexpr double kExtremeMargin = 0.015;
 constexpr int32_t kNameCharacters = 31;
 // Seconds from 1970-01-01 to 2000-01-01.
 constexpr int64_t kEpoch2000 = 946684800;
-
-int32_t _Seconds(int32_t hhmmss) { return HhmmssToSeconds(hhmmss); }
 
 double _Lerp(double a, double b, double w) { return a + (b - a) * w; }
 
@@ -174,20 +174,21 @@ tChartStatus ChartTideDay(tChartStationDb& db, int32_t station, int32_t day, int
     prediction->mEventCount = kTideEventsPerDay;
     for (int32_t i = 0; i < kTideEventsPerDay; ++i)
         prediction->mEvents[i] = ChartTideEventToHost(events[i], start);
+    // The page draws sample j at its column of the day: at the day's own sample offset, the
+    // height interpolated between the engine's samples around it (the valid ones only).
     const int32_t h = sampling.mWanted;
+    int32_t offsets[kMaxWanted];
+    DaySampleOffsets(h, offsets);
+    const double engineStep = sampling.mStep * kEngineStepSeconds;
     for (int32_t j = 0; j < h; ++j) {
-        // Interpolated over the valid samples only.
-        const double position = std::max(0.0, static_cast<double>(j) * sampling.mCount / h - 1);
+        const double position = offsets[j] * 60.0 / engineStep;
         const int32_t i = std::min(static_cast<int32_t>(position), n - 1);
         const int32_t k = std::min(i + 1, n - 1);
         const double w = i < n - 1 ? position - i : 0.0;
-        const double height = _Lerp(samples[i].mHeight, samples[k].mHeight, w);
-        const double seconds =
-            _Lerp(_Seconds(samples[i].mTime), _Seconds(samples[k].mTime), w);
         tTideEvent& out = prediction->mSamples[j];
         out.mKind = tTideEvent::kSample;
-        out.mHeight = static_cast<float>(height);
-        out.mTime = start + static_cast<int32_t>(std::lround(seconds));
+        out.mHeight = static_cast<float>(_Lerp(samples[i].mHeight, samples[k].mHeight, w));
+        out.mTime = start + offsets[j] * 60;
     }
     prediction->mSampleCount = h;
     return kChartSuccess;
@@ -212,17 +213,23 @@ tChartStatus ChartCurrentDay(tChartStationDb& db, int32_t station, int32_t day, 
         if (event.mState != kCurrentNone && count < tCurrentPrediction::kMaxEvents)
             prediction->mEvents[count++] = ChartCurrentEventToHost(event, start);
     prediction->mEventCount = count;
-    auto records = std::make_unique<tEngineCurrentEvent[]>(static_cast<size_t>(sampling.mCount));
-    status = ChartCurrentSeries(db, station, date, 0, kDayHours, sampling.mStep, records.get(),
-                                sampling.mCount);
+    // The page draws sample j at its column of the day: the engine's sample at the day's own
+    // sample offset. The engine's series is read every 3 minutes, as a tidal stream's sense
+    // turns at a slack between two samples and the curve must cross its line there.
+    auto records = std::make_unique<tEngineCurrentEvent[]>(kEngineSteps);
+    status = ChartCurrentSeries(db, station, date, 0, kDayHours, 1, records.get(), kEngineSteps);
     if (status != kChartSuccess) return status;
     int32_t n = 0;
-    while (n < sampling.mCount && records[n].mState != kCurrentNone) ++n;
+    while (n < kEngineSteps && records[n].mState != kCurrentNone) ++n;
     if (n < 2) return kStationValueMissing;
     const int32_t h = sampling.mWanted;
+    int32_t offsets[kMaxWanted];
+    DaySampleOffsets(h, offsets);
     for (int32_t j = 0; j < h; ++j) {
-        const int32_t i = j == 0 ? 0 : std::min((j - 1) * sampling.mCount / h, n - 1);
+        const int32_t i = std::min(
+            static_cast<int32_t>(std::lround(offsets[j] * 60.0 / kEngineStepSeconds)), n - 1);
         prediction->mSamples[j] = ChartCurrentEventToHost(records[i], start);
+        prediction->mSamples[j].mTime = start + offsets[j] * 60;
     }
     prediction->mSampleCount = h;
     return kChartSuccess;

@@ -22,23 +22,27 @@ constexpr double kSameEvent = 3600;
 
 bool _Missing(double v) { return IsStationNoValue(v); }
 
-// The high waters of the standard port's dates around dayStart.
-tChartStatus _HighWaters(tFourConstituentWork& standard, double dayStart,
-                         std::vector<double>& highs) {
-    for (int32_t d = -1; d <= 1; ++d) {
-        tFourTurn turns[kTideEventsPerDay];
-        int32_t count = 0;
-        const tChartStatus status =
-            FourConstituentTurns(standard, dayStart + d * kDay, 0, turns, &count);
-        if (status != kChartSuccess) return status;
-        for (int32_t i = 0; i < count; ++i)
-            if (turns[i].mKind == kTideHighWater) highs.push_back(turns[i].mTime);
-    }
-    std::sort(highs.begin(), highs.end());
-    highs.erase(std::unique(highs.begin(), highs.end(),
-                            [](double a, double b) { return std::fabs(a - b) < kHour; }),
-                highs.end());
-    return highs.empty() ? kStationValueMissing : kChartSuccess;
+// The port's date (days since 1970 in its zone) of utc, and the UTC start of a date.
+int64_t _PortDay(const tFourConstituentWork& standard, double utc) {
+    return static_cast<int64_t>(std::floor((utc + standard.mPort.mZone) / kDay));
+}
+double _PortDayStart(const tFourConstituentWork& standard, int64_t day) {
+    return static_cast<double>(day) * kDay - standard.mPort.mZone;
+}
+
+// The high waters of a port's date, in time order.
+tChartStatus _DayHighWaters(tFourConstituentWork& standard, int64_t day,
+                            std::vector<double>* times) {
+    tFourTurn turns[kTideEventsPerDay];
+    int32_t count = 0;
+    const tChartStatus status =
+        FourConstituentTurns(standard, _PortDayStart(standard, day), 0, turns, &count);
+    if (status != kChartSuccess) return status;
+    times->clear();
+    for (int32_t i = 0; i < count; ++i)
+        if (turns[i].mKind == kTideHighWater) times->push_back(turns[i].mTime);
+    std::sort(times->begin(), times->end());
+    return kChartSuccess;
 }
 
 }  // namespace
@@ -74,40 +78,91 @@ tChartStatus StreamRates(const tStreamTable& table, double x, int32_t nextType,
     return kChartSuccess;
 }
 
-tChartStatus StreamHourOffset(tFourConstituentWork& standard, double utc, double* hours) {
-    const double local = utc + standard.mPort.mZone;
-    const double dayStart = std::floor(local / kDay) * kDay - standard.mPort.mZone;
-    std::vector<double> highs;
-    const tChartStatus status = _HighWaters(standard, dayStart, highs);
-    if (status != kChartSuccess) return status;
-    const auto after = std::upper_bound(highs.begin(), highs.end(), utc);
-    const bool hasAfter = after != highs.end();
-    const bool hasBefore = after != highs.begin();
+tChartStatus StreamCoverHighWaters(tStreamWork& work, double from, double to) {
+    tStreamHighWaters& highs = work.mHighs;
+    const int64_t first = _PortDay(work.mStandard, from) - 1;
+    const int64_t last = _PortDay(work.mStandard, to) + 1;
+    if (first > last) return kStationValueMissing;
+    if (highs.mFirstDay <= first && last <= highs.mLastDay) return kChartSuccess;
+    // The dates kept stay when the new ones join them; a list far from them is found afresh.
+    const bool keep =
+        !highs.mDays.empty() && first <= highs.mLastDay + 1 && highs.mFirstDay - 1 <= last;
+    const int64_t from1 = keep ? std::min(first, highs.mFirstDay) : first;
+    const int64_t to1 = keep ? std::max(last, highs.mLastDay) : last;
+    std::vector<std::vector<double>> days(static_cast<size_t>(to1 - from1 + 1));
+    for (int64_t day = from1; day <= to1; ++day) {
+        std::vector<double>& times = days[static_cast<size_t>(day - from1)];
+        if (keep && day >= highs.mFirstDay && day <= highs.mLastDay) {
+            times = std::move(highs.mDays[static_cast<size_t>(day - highs.mFirstDay)]);
+            continue;
+        }
+        const tChartStatus status = _DayHighWaters(work.mStandard, day, &times);
+        if (status != kChartSuccess) {
+            highs = tStreamHighWaters{};
+            return status;
+        }
+    }
+    // A date's search begins before its midnight, so a high water near midnight is found by the
+    // date before it too: within an hour of one found by the date before, it is that one.
+    highs.mTimes.clear();
+    for (const std::vector<double>& times : days)
+        for (double t : times)
+            if (highs.mTimes.empty() || t - highs.mTimes.back() >= kSameEvent)
+                highs.mTimes.push_back(t);
+    highs.mDays = std::move(days);
+    highs.mFirstDay = from1;
+    highs.mLastDay = to1;
+    return highs.mTimes.empty() ? kStationValueMissing : kChartSuccess;
+}
+
+tChartStatus StreamPlaceAt(const tStreamHighWaters& highs, double utc, tStreamPlace* place) {
+    *place = tStreamPlace{};
+    const std::vector<double>& times = highs.mTimes;
+    if (times.empty()) return kStationValueMissing;
+    const auto after = std::upper_bound(times.begin(), times.end(), utc);
+    const bool hasAfter = after != times.end();
+    const bool hasBefore = after != times.begin();
     if (hasBefore && hasAfter && *after - *(after - 1) > kWideGap) {
-        // Far apart (a diurnal port): the earlier one's hours, past the sixth the later one's.
-        const double q = (utc - *(after - 1)) / kHour;
-        *hours = q > 6 ? (utc - *after) / kHour : q;
+        // The earlier one's hours up to its sixth, then the later one's; in a gap between the
+        // two tables' ends the earlier one's hours past the sixth.
+        const double earlier = (utc - *(after - 1)) / kHour;
+        const double later = (utc - *after) / kHour;
+        if (earlier <= 6) {
+            place->mHours = earlier;
+        } else if (later >= -6) {
+            place->mHours = later;
+        } else {
+            place->mHours = earlier;
+            place->mGap = (*after - *(after - 1)) / kHour - 12;
+        }
         return kChartSuccess;
     }
-    double nearest = highs.front();
-    for (double h : highs)
+    double nearest = times.front();
+    for (double h : times)
         if (std::fabs(utc - h) < std::fabs(utc - nearest)) nearest = h;
     if (std::fabs(utc - nearest) > kNearReach && !(hasBefore && hasAfter))
         return kStationValueMissing;
-    *hours = (utc - nearest) / kHour;
+    place->mHours = (utc - nearest) / kHour;
     return kChartSuccess;
 }
 
-void StreamAt(const tStreamTable& table, const double rates[kStreamHours], double hours,
-              double* speed, double* direction) {
+void StreamAt(const tStreamTable& table, const double rates[kStreamHours],
+              const tStreamPlace& place, double* speed, double* direction) {
+    constexpr int32_t kLast = kStreamHours - 1;
+    if (place.mGap > 0) {
+        const double w = std::clamp((place.mHours - 6) / place.mGap, 0.0, 1.0);
+        *speed = (1 - w) * rates[kLast] + w * rates[0];
+        *direction = (1 - w) * table.mDirection[kLast] + w * table.mDirection[0];
+        return;
+    }
     // Only the 13 entries: before -6 hours the first, from +6 hours the last.
-    const double q = std::clamp(hours, -6.0, 6.0);
+    const double q = std::clamp(place.mHours, -6.0, 6.0);
     const int32_t u = static_cast<int32_t>(std::floor(q));
     const double w = q - u;
     const int32_t i = u + 6;
-    if (i >= kStreamHours - 1) {
-        *speed = rates[kStreamHours - 1];
-        *direction = table.mDirection[kStreamHours - 1];
+    if (i >= kLast) {
+        *speed = rates[kLast];
+        *direction = table.mDirection[kLast];
         return;
     }
     *speed = (1 - w) * rates[i] + w * rates[i + 1];
@@ -121,11 +176,12 @@ tChartStatus StreamNow(tStreamWork& work, double utc, tEngineCurrentEvent* event
     tChartStatus status = SpringNeapFraction(utc, &fraction, &nextType);
     double rates[kStreamHours] = {};
     if (status == kChartSuccess) status = StreamRates(work.mTable, fraction, nextType, rates);
-    double hours = 0;
-    if (status == kChartSuccess) status = StreamHourOffset(work.mStandard, utc, &hours);
+    if (status == kChartSuccess) status = StreamCoverHighWaters(work, utc, utc);
+    tStreamPlace place;
+    if (status == kChartSuccess) status = StreamPlaceAt(work.mHighs, utc, &place);
     if (status != kChartSuccess) return status;
     double speed = 0, direction = 0;
-    StreamAt(work.mTable, rates, hours, &speed, &direction);
+    StreamAt(work.mTable, rates, place, &speed, &direction);
     event->mState = state;
     event->mSpeed = speed;
     event->mDirection = direction;
@@ -165,15 +221,15 @@ tChartStatus StreamEvents(tStreamWork& work, double dayStart,
     const int32_t maxEbb = pick(slackEbb + 1, true, true);
     const bool degenerate = maxFlood == slackFlood || slackEbb == maxFlood || maxEbb == slackEbb;
 
-    std::vector<double> highs;
-    if ((status = _HighWaters(work.mStandard, dayStart, highs)) != kChartSuccess) return status;
+    if ((status = StreamCoverHighWaters(work, dayStart, dayStart + kDay)) != kChartSuccess)
+        return status;
     struct tCandidate {
         double time;
         uint8_t state;
         int32_t hour;
     };
     std::vector<tCandidate> candidates;
-    for (double high : highs) {
+    for (double high : work.mHighs.mTimes) {
         const auto add = [&](int32_t hour, uint8_t state) {
             // A maximum ebb found past +6 hours is the one before this high water, which the
             // candidates of each high water hold alike.
@@ -205,6 +261,8 @@ tChartStatus StreamEvents(tStreamWork& work, double dayStart,
 
 std::vector<tStreamSlack> StreamSlacks(tStreamWork& work, double dayStart) {
     std::vector<tStreamSlack> slacks;
+    // One search of the high waters for the three dates.
+    StreamCoverHighWaters(work, dayStart - kDay, dayStart + 2 * kDay);
     for (int32_t d = -1; d <= 1; ++d) {
         const double start = dayStart + d * kDay;
         tEngineCurrentEvent events[kCurrentEventsPerDay];

@@ -25,19 +25,44 @@ tChartStatus ReadStreamTable(std::span<const uint8_t> data, tStreamTable* table)
 tChartStatus StreamRates(const tStreamTable& table, double fraction, int32_t nextType,
                          double rates[kStreamHours]);
 
-// The offset in hours from the reference high water at utc, from the standard port's high
-// waters around it.
-tChartStatus StreamHourOffset(tFourConstituentWork& standard, double utc, double* hours);
+// Where a moment lies in the table: the hours from its reference high water, and, between the
+// +6 hours of one high water and the -6 hours of the next when they lie more than 12 hours
+// apart, the length of that gap in hours (0 elsewhere). The table says nothing of the gap: the
+// stream runs from the +6 entry to the -6 entry across it, so that it is at the -6 entry (and
+// the slack listed there) at the gap's end.
+struct tStreamPlace {
+    double mHours = 0;
+    double mGap = 0;
+};
 
-// Speed and direction interpolated between the hour entries at an offset in hours (offsets
-// outside -6 to +6 take the end entries).
-void StreamAt(const tStreamTable& table, const double rates[kStreamHours], double hours,
-              double* speed, double* direction);
+// The standard port's high waters kept by a prediction, and the port's dates they cover (days
+// since 1970 in the port's zone).
+struct tStreamHighWaters {
+    std::vector<double> mTimes;  // UTC seconds, in time order, one a tide
+    int64_t mFirstDay = 1;
+    int64_t mLastDay = 0;
+    std::vector<std::vector<double>> mDays;  // each date's own, mFirstDay first
+};
 
 struct tStreamWork {
     tFourConstituentWork mStandard;
     tStreamTable mTable;
+    tStreamHighWaters mHighs;
 };
+
+// Makes the work's high waters cover the port's dates from the one before `from`'s to the one
+// after `to`'s (UTC seconds), finding them only when they do not yet. Every prediction of the
+// table reads its reference high waters from this one list, so that the events, the day's
+// curve and the present value count their hours from the same high waters.
+tChartStatus StreamCoverHighWaters(tStreamWork& work, double from, double to);
+
+// Where utc lies in the table, from the high waters around it.
+tChartStatus StreamPlaceAt(const tStreamHighWaters& highs, double utc, tStreamPlace* place);
+
+// Speed and direction interpolated between the hour entries at a place (offsets outside -6 to
+// +6 outside a gap take the end entries).
+void StreamAt(const tStreamTable& table, const double rates[kStreamHours],
+              const tStreamPlace& place, double* speed, double* direction);
 
 tChartStatus StreamNow(tStreamWork& work, double utc, tEngineCurrentEvent* event,
                        uint8_t state);

@@ -178,6 +178,7 @@ void tMapPage::ReloadSettings() {
         mPromptDue = MapPagePorts().NowMs() + kPromptDelayMs;
     }
     LoadMapWindowSettings(&mOwner, mMapIndex, &mWindowSettings);
+    const int32_t orientation = mOrientation;
     mOrientation = mViewState.mode == kMapModePlain || mViewState.mode == kMapModeFindingDistance
                        ? mWindowSettings.orientation
                        : kNorthUp;
@@ -204,7 +205,9 @@ void tMapPage::ReloadSettings() {
     _CheckLatitudeLimit();
     SetRange(0);
     _ClearReadoutTexts();
-    if (reloaded) _ComputeRotation();
+    // A new orientation turns the map now, also while the cursor is up (which keeps the
+    // rotation of the map it was raised on otherwise).
+    if (reloaded || mOrientation != orientation) _ComputeRotation();
 
     if (MapPagePorts().PlotterIdle()) {
         _CreateSurfaces();

@@ -215,6 +215,20 @@ public:
     static tString FormatHeadingTime(int32_t seconds);
     // The navigation box's first line.
     static tString GoToLabel(int32_t language, int32_t variant);
+    // The shape of a plot: the visible map area (view) inside its image (surface, the view with
+    // its margins), the view's screen centre (at 5/8 of its height for a low centre) and where
+    // the view lies in the image.
+    struct tPlotShape {
+        tPoint16 view;
+        tPoint16 surface;
+        bool lowCentre = false;
+        tPoint16 ScreenCentre() const;
+        tPoint16 ViewOffset() const;
+    };
+    // The view of a plot of the shape about the centre c (a world point shown at the screen
+    // centre), extentX and extentY the Mercator spans of the visible map, turned by rotation.
+    static tMapView PlotView(const tPlotShape& shape, const tMercatorPoint& c, int32_t extentX,
+                             int32_t extentY, int16_t rotation, bool perspective);
 
 private:
     // ---- Redraw (MapPageRedraw.cpp) ---------------------------------------------------------
@@ -223,6 +237,7 @@ private:
     void _CheckLatitudeLimit();
     void _ComputeRotation();
     void _ComputeScreenCentre();
+    tPlotShape _PlotShape() const;
     void _BuildView();
     void _MakeView();
     bool _AutoZoom();

@@ -65,11 +65,46 @@ void tMapPage::_ComputeRotation() {
     }
 }
 
+tPoint16 tMapPage::tPlotShape::ScreenCentre() const {
+    return {static_cast<int16_t>(view.mX / 2),
+            static_cast<int16_t>(lowCentre ? 5 * view.mY / 8 : view.mY / 2)};
+}
+
+tPoint16 tMapPage::tPlotShape::ViewOffset() const {
+    const int32_t spare = surface.mY - view.mY;
+    return {static_cast<int16_t>(surface.mX / 2 - view.mX / 2),
+            static_cast<int16_t>(lowCentre ? spare * 5 / 8 : spare / 2)};
+}
+
+tMapView tMapPage::PlotView(const tPlotShape& shape, const tMercatorPoint& c, int32_t extentX,
+                            int32_t extentY, int16_t rotation, bool perspective) {
+    const tPoint16 centre = shape.ScreenCentre();
+    const tPoint16 offset = shape.ViewOffset();
+    const double w1 = shape.view.mX > 1 ? shape.view.mX - 1 : 1;
+    const int32_t k = static_cast<int32_t>(
+        std::lround(static_cast<double>(offset.mX + centre.mX) * extentX / w1));
+    const int32_t l = static_cast<int32_t>(std::lround(static_cast<double>(offset.mY + centre.mY) *
+                                                       extentY / std::max<int16_t>(1, centre.mY)));
+    const int32_t below = shape.lowCentre ? 3 * l / 8 : l / 2;
+    const int32_t above = shape.lowCentre ? 5 * l / 8 : l / 2;
+    tMercatorPoint origin(c.mY - below, c.mX - std::max(1, k));
+    tMercatorPoint far(c.mY + std::max(1, above), c.mX + std::max(1, k));
+    origin.WrapX();
+    far.WrapX();
+    return tMapView(origin, far, shape.surface, rotation, c, 1.0f, perspective, shape.view);
+}
+
+tMapPage::tPlotShape tMapPage::_PlotShape() const {
+    return {tPoint16{mViewWidth, mViewHeight}, tPoint16{mSurfaceWidth2, mSurfaceHeight2},
+            mLowCentre};
+}
+
 void tMapPage::_ComputeScreenCentre() {
     mLowCentre = (mOrientation == kTrackUp || mOrientation == kPerspective) &&
                  !(mCursorUp && mCursorMoved) && !mWindowSettings.viewDestination;
-    mCentreX = static_cast<int16_t>(mViewWidth / 2);
-    mCentreY = static_cast<int16_t>(mLowCentre ? 5 * mViewHeight / 8 : mViewHeight / 2);
+    const tPoint16 centre = _PlotShape().ScreenCentre();
+    mCentreX = centre.mX;
+    mCentreY = centre.mY;
 }
 
 void tMapPage::_MakeView() {
@@ -82,20 +117,8 @@ void tMapPage::_MakeView() {
         c.mX += static_cast<int32_t>(std::lround(std::sin(mLive.course) * s));
         c.WrapX();
     }
-    const double w1 = mViewWidth > 1 ? mViewWidth - 1 : 1;
-    const int32_t k = static_cast<int32_t>(
-        std::lround(static_cast<double>(mViewOffset.mX + mCentreX) * mExtentX / w1));
-    const int32_t l = static_cast<int32_t>(std::lround(
-        static_cast<double>(mViewOffset.mY + mCentreY) * mExtentY / std::max<int16_t>(1, mCentreY)));
-    const int32_t below = mLowCentre ? 3 * l / 8 : l / 2;
-    const int32_t above = mLowCentre ? 5 * l / 8 : l / 2;
-    tMercatorPoint origin(c.mY - below, c.mX - std::max(1, k));
-    tMercatorPoint far(c.mY + std::max(1, above), c.mX + std::max(1, k));
-    origin.WrapX();
-    far.WrapX();
-    mPlot.view = tMapView(origin, far, tPoint16{mSurfaceWidth2, mSurfaceHeight2}, mRotation, c,
-                          1.0f, mOrientation == kPerspective,
-                          tPoint16{mViewWidth, mViewHeight});
+    mPlot.view =
+        PlotView(_PlotShape(), c, mExtentX, mExtentY, mRotation, mOrientation == kPerspective);
     mPlot.hasView = true;
     mPlot.centre = mCentre;
     mPlot.rotation = mRotation;
@@ -105,9 +128,7 @@ void tMapPage::_BuildView() {
     mPlot.navigation = mLive;
     mPlot.heading = WholeDegrees(mLive.course);
     mAutoZoomDecision = 0;
-    mViewOffset.mX = static_cast<int16_t>(mSurfaceWidth2 / 2 - mViewWidth / 2);
-    const int32_t spare = mSurfaceHeight2 - mViewHeight;
-    mViewOffset.mY = static_cast<int16_t>(mLowCentre ? spare * 5 / 8 : spare / 2);
+    mViewOffset = _PlotShape().ViewOffset();
     // Auto zoom steps one level per pass; the table bounds the passes.
     for (int32_t pass = 0; pass <= tMapRangeRule::kLevels; ++pass) {
         _MakeView();

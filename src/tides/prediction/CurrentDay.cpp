@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "events/requests/DaySampleOffsets.h"
 #include "kernel/memory/RefArray.h"
 #include "tides/prediction/CurrentDaySeries.h"
 #include "tides/prediction/CurrentEventSearch.h"
 #include "tides/prediction/CurrentModel.h"
 #include "tides/prediction/CurrentStationHeader.h"
-#include "tides/prediction/TideDay.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ tCurrentEvent _Sample(float speed, int32_t time) { return {K::kSample, speed, 0.
 
 tRefArray<int32_t> _Offsets(int32_t n) {
     tRefArray<int32_t> offsets = n > 0 ? tRefArray<int32_t>::Make(n) : tRefArray<int32_t>();
-    if (offsets) CurrentSampleOffsets(n, offsets.Get());
+    if (offsets) DaySampleOffsets(n, offsets.Get());
     return offsets;
 }
 
@@ -32,8 +32,6 @@ int32_t _LargestDifference(const tCurrentStationHeader& header) {
 }
 
 }  // namespace
-
-void CurrentSampleOffsets(int32_t n, int32_t* offsets) { TideSampleOffsets(n, offsets); }
 
 void PredictReferenceCurrentDay(const tCurrentModel& model, int32_t dayStart, int32_t dstOffset,
                                 int32_t samples, tCurrentEventVector* events,

@@ -13,10 +13,6 @@
 class tCurrentModel;
 struct tCurrentStationHeader;
 
-// The minute offsets from local midnight of n samples spread over the day (17 and 16 minutes
-// in turn for 87 samples, 8 minutes for 180). None for n ≤ 0.
-void CurrentSampleOffsets(int32_t n, int32_t* offsets);
-
 // dayStart is local midnight of the day (seconds since 2000).
 void PredictReferenceCurrentDay(const tCurrentModel& model, int32_t dayStart, int32_t dstOffset,
                                 int32_t samples, tCurrentEventVector* events,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "events/requests/DaySampleOffsets.h"
 #include "kernel/memory/RefArray.h"
 #include "tides/prediction/TideCurve.h"
 #include "tides/prediction/TideExtremes.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int32_t kDaySeconds = 86400;
-constexpr int32_t kMinutesPerDay = 1440;
 
 // The day's standard-time window: local 00:00:00 to 23:59:59, less the offset.
 int32_t _WindowStart(int32_t dayStart, int32_t dstOffset) { return dayStart - dstOffset; }
@@ -36,25 +36,11 @@ tTideEvent _Sample(float height, int32_t time) {
 // The offsets of n samples, in a work array of the unit heap.
 tRefArray<int32_t> _Offsets(int32_t n) {
     tRefArray<int32_t> offsets = n > 0 ? tRefArray<int32_t>::Make(n) : tRefArray<int32_t>();
-    if (offsets) TideSampleOffsets(n, offsets.Get());
+    if (offsets) DaySampleOffsets(n, offsets.Get());
     return offsets;
 }
 
 }  // namespace
-
-void TideSampleOffsets(int32_t n, int32_t* offsets) {
-    if (n <= 0) return;
-    const double m = static_cast<double>(kMinutesPerDay) / n;
-    const int32_t lo = static_cast<int32_t>(std::trunc(m));
-    const int32_t hi = static_cast<int32_t>(std::ceil(m));
-    const bool whole = lo == hi;
-    const int32_t k = whole ? 1 : static_cast<int32_t>(std::trunc(1.0 / (m - lo) + 0.5));
-    int32_t offset = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        offsets[i] = offset;
-        offset += whole ? lo : (i % k == 0 ? hi : lo);
-    }
-}
 
 void PredictReferenceTideDay(const tTideCurve& curve, int32_t dayStart, int32_t dstOffset,
                              int32_t samples, tTideEventVector* events,

@@ -13,11 +13,6 @@
 class tTideCurve;
 struct tTideStationHeader;
 
-// The minute offsets from local midnight of n samples spread over the day: steps of 1440 / n
-// minutes, rounded so that the larger step comes every k-th time (15 minutes each for 98
-// samples, 8 minutes for 180). None for n ≤ 0.
-void TideSampleOffsets(int32_t n, int32_t* offsets);
-
 // PredictReferenceTideDay: dayStart is local midnight of the day (seconds since 2000).
 void PredictReferenceTideDay(const tTideCurve& curve, int32_t dayStart, int32_t dstOffset,
                              int32_t samples, tTideEventVector* events,

@@ -192,8 +192,8 @@ TEST_F(ChartStationDays, CurrentDayAndPresentValues) {
     for (int32_t j = 0; j < 60; ++j)
         EXPECT_TRUE(c.mSamples[j].mKind == tCurrentEvent::kFlooding ||
                     c.mSamples[j].mKind == tCurrentEvent::kEbbing);
-    EXPECT_EQ(c.mSamples[0].mTime, day);
-    EXPECT_EQ(c.mSamples[1].mTime, day);  // output 1 is engine sample 0 too
+    // Sixty samples lie 24 minutes apart, from 00:00 to 23:36, each in its column of the day.
+    for (int32_t j = 0; j < 60; ++j) EXPECT_EQ(c.mSamples[j].mTime, day + 24 * 60 * j) << j;
     tCurrentEvent now;
     ASSERT_TRUE(ChartCurrentNowAt(mDb, kCurrent, day + 3600, &now));
     EXPECT_EQ(now.mKind, tCurrentEvent::kMaximumFlood);
@@ -226,6 +226,31 @@ TEST_F(ChartStationDays, FourConstituentAndStreamTableDays) {
     EXPECT_GE(c.mEventCount, 6);
     // Sample 5 (00:12) lies before the date's first slack, a slack before flood: in an ebb.
     EXPECT_EQ(c.mSamples[5].mKind, tCurrentEvent::kEbbing);
+}
+
+// The tide page draws sample j in column j of its day, 15 minutes a column for its 98 samples:
+// each sample lies at its column's time, and each of the day's high and low waters (found among
+// the engine's half-hourly samples) is the height of its own column.
+TEST_F(ChartStationDays, TheTideCurveLiesInTheColumnsOfTheDay) {
+    tChartStationDb db;
+    ASSERT_EQ(Open(fourtest::FourDb(), db), kChartSuccess);
+    StationDbSetHostZone(db, 0);
+    for (int32_t date : {150320, 181226, 191226}) {
+        const int32_t day = SecondsOfDate(date);
+        tTidePrediction p;
+        ASSERT_EQ(ChartTideDay(db, fourtest::kStandard, day, 98, &p), kChartSuccess) << date;
+        ASSERT_EQ(p.mSampleCount, 98);
+        for (int32_t j = 0; j < 98; ++j) EXPECT_EQ(p.mSamples[j].mTime, day + 900 * j) << j;
+        int32_t extremes = 0;
+        for (const tTideEvent& e : p.mEvents) {
+            if (e.mKind != tTideEvent::kHighWater && e.mKind != tTideEvent::kLowWater) continue;
+            ++extremes;
+            const int32_t j = (e.mTime - day) / 900;
+            ASSERT_EQ((e.mTime - day) % 900, 0) << date;
+            EXPECT_EQ(p.mSamples[j].mHeight, e.mHeight) << date << " column " << j;
+        }
+        EXPECT_GE(extremes, 3) << date;
+    }
 }
 
 }  // namespace

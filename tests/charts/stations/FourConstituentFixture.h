@@ -99,15 +99,20 @@ inline std::vector<uint8_t> StreamTable(const std::array<tStreamEntry, 13>& entr
     return out;
 }
 
-// Slack before flood at -6 hours, maximum flood at -3, slack before ebb at high water, maximum
-// ebb at +3; neap rates half the spring ones; directions 10 degrees per hour from 0.
-inline std::array<tStreamEntry, 13> StreamEntries() {
-    const float spring[13] = {0.1f, 0.9f, 1.8f, 2.4f, 1.9f, 1.0f, 0.2f,
-                              1.1f, 1.9f, 2.2f, 1.6f, 0.8f, 0.3f};
+// The entries of the spring rates of the hours from -6 to +6: neap rates half the spring ones,
+// directions 10 degrees per hour from 0.
+inline std::array<tStreamEntry, 13> StreamEntriesOf(const std::array<float, 13>& spring) {
     std::array<tStreamEntry, 13> entries{};
     for (int32_t i = 0; i < 13; ++i)
         entries[i] = {static_cast<int16_t>(10 * i), spring[i], spring[i] * 0.5f};
     return entries;
+}
+
+// Slack before flood at -6 hours, maximum flood at -3, slack before ebb at high water, maximum
+// ebb at +3.
+inline std::array<tStreamEntry, 13> StreamEntries() {
+    return StreamEntriesOf(
+        {0.1f, 0.9f, 1.8f, 2.4f, 1.9f, 1.0f, 0.2f, 1.1f, 1.9f, 2.2f, 1.6f, 0.8f, 0.3f});
 }
 
 enum : int32_t { kStandard = 1, kSecondaryPort = 2, kStream = 3, kMonthly = 4, kFlat = 5,

@@ -1,7 +1,9 @@
 // Tidal-stream tables: rates by the spring-neap fraction, the hour entries around the standard
-// port's high waters, the reads at the table's ends, and the day's events.
+// port's high waters, the reads at the table's ends and across the gap between two tables, the
+// day's events, and a year of days whose curve and present value turn at the listed slacks.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -91,13 +93,18 @@ TEST_F(StreamTables, OffsetsPastTheTableTakeItsEnds) {
     EXPECT_LE(event.mDirection, 120);
     // Direct reads beyond either end.
     double speed = 0, direction = 0;
-    StreamAt(mWork.mTable, rates, -7.5, &speed, &direction);
+    StreamAt(mWork.mTable, rates, {-7.5}, &speed, &direction);
     EXPECT_EQ(direction, 0);
     EXPECT_EQ(speed, rates[0]);
-    StreamAt(mWork.mTable, rates, 6.0, &speed, &direction);
+    StreamAt(mWork.mTable, rates, {6.0}, &speed, &direction);
     EXPECT_EQ(direction, 120);
-    StreamAt(mWork.mTable, rates, 9.0, &speed, &direction);
+    StreamAt(mWork.mTable, rates, {9.0}, &speed, &direction);
     EXPECT_EQ(speed, rates[12]);
+    // Half-way through a gap of an hour between the +6 hours of one high water and the -6 hours
+    // of the next: half-way from the +6 entry to the -6 entry.
+    StreamAt(mWork.mTable, rates, {6.5, 1.0}, &speed, &direction);
+    EXPECT_NEAR(speed, (rates[12] + rates[0]) / 2, 1e-12);
+    EXPECT_NEAR(direction, 60, 1e-12);
 }
 
 TEST_F(StreamTables, DayEventsThroughTheEntryPoint) {
@@ -211,6 +218,114 @@ TEST_F(StreamTables, ADegenerateTablesDayFloodsThroughout) {
     for (int32_t j = 0; j < c.mSampleCount; ++j) {
         EXPECT_EQ(c.mSamples[j].mKind, tCurrentEvent::kFlooding) << j;
         EXPECT_GE(c.mSamples[j].mSpeed, 0.0f) << j;
+    }
+}
+
+// A table whose slacks are not half-way between its maxima and whose slack rates are 0: slack
+// before flood 5 hours before high water, an hour before the maximum flood; slack before ebb an
+// hour after high water, three hours before the maximum ebb.
+std::array<tStreamEntry, 13> AsymmetricEntries() {
+    return StreamEntriesOf(
+        {0.4f, 0.0f, 2.0f, 1.6f, 1.2f, 0.8f, 0.4f, 0.0f, 0.8f, 1.5f, 1.9f, 1.2f, 0.7f});
+}
+
+// Every day of a year, at the sample chart's stream (the fixture's table) and at the asymmetric
+// one: the day's curve as the current page draws it crosses its line between the two samples
+// around each slack it lists and nowhere else, and the present value (which the map's arrow
+// shows) is at its least at each slack, with the rate the slack lists: 0 where the table's
+// slack rate is 0.
+TEST_F(StreamTables, TheDaysCurveAndThePresentValueTurnAtTheListedSlacksAllYear) {
+    using K = tCurrentEvent;
+    constexpr int32_t kSamples = 87;  // the current page's
+    // A sample lies within a minute of its column's time and is read from the engine's series
+    // every 3 minutes.
+    constexpr int32_t kGrid = 5 * 60;
+    constexpr int32_t kNear = 15 * 60;
+    constexpr double kSince1970 = 946684800;  // seconds to 2000-01-01
+    const struct {
+        const char* name;
+        std::array<tStreamEntry, 13> entries;
+        bool zeroSlacks;
+    } stations[] = {{"sample", StreamEntries(), false}, {"asymmetric", AsymmetricEntries(), true}};
+    for (const auto& station : stations) {
+        SCOPED_TRACE(station.name);
+        tStationDbSpec spec = FourDb();
+        spec.stations[kStream - 1].stream->data = StreamTable(station.entries);
+        tChartStationDb db;
+        ASSERT_EQ(Open(spec, db), kChartSuccess);
+        StationDbSetHostZone(db, 0);
+        // The present value as the map's arrow shows it, and the same read from one table and
+        // standard port kept across the year (which finds each high water once).
+        const auto present = [&](int32_t t) {
+            tCurrentEvent now;
+            EXPECT_TRUE(ChartCurrentNowAt(db, kStream, t, &now)) << t;
+            return std::fabs(now.mSpeed);
+        };
+        tStreamWork work = mWork;
+        EXPECT_EQ(ReadStreamTable(StreamTable(station.entries), &work.mTable), kChartSuccess);
+        const auto rate = [&](int32_t t) {
+            tEngineCurrentEvent now;
+            EXPECT_EQ(StreamNow(work, kSince1970 + t, &now, kCurrentStreamTable), kChartSuccess);
+            return now.mSpeed;
+        };
+        const int32_t first = stationtest::SecondsOfDate(10126);
+        int32_t slackCount = 0;
+        for (int32_t day = 0; day < 365; ++day) {
+            const int32_t start = first + day * 86400;
+            tCurrentPrediction c;
+            ASSERT_EQ(ChartCurrentDay(db, kStream, start, kSamples, &c), kChartSuccess) << day;
+            ASSERT_EQ(c.mSampleCount, kSamples);
+            std::vector<const tCurrentEvent*> slacks;
+            for (int32_t i = 0; i < c.mEventCount; ++i)
+                if (c.mEvents[i].mKind == K::kSlackBeforeFlood ||
+                    c.mEvents[i].mKind == K::kSlackBeforeEbb)
+                    slacks.push_back(&c.mEvents[i]);
+            ASSERT_GE(slacks.size(), 3u) << day;
+            // The crossings: the columns around each (the page draws sample j in column j of its
+            // 24-hour axis), and a listed slack between them (to the engine's step), turning the
+            // stream the way the slack says.
+            const auto column = [&](int32_t j) { return start + j * 86400 / kSamples; };
+            std::vector<bool> crossed(slacks.size(), false);
+            for (int32_t j = 0; j + 1 < kSamples; ++j) {
+                const tCurrentEvent& a = c.mSamples[j];
+                const tCurrentEvent& b = c.mSamples[j + 1];
+                if (a.mKind == b.mKind) continue;
+                bool listed = false;
+                for (size_t k = 0; k < slacks.size(); ++k) {
+                    const int32_t t = slacks[k]->mTime;
+                    if (t <= column(j) - kGrid || t > column(j + 1) + kGrid) continue;
+                    listed = true;
+                    crossed[k] = true;
+                    EXPECT_EQ(b.mKind == K::kEbbing, slacks[k]->mKind == K::kSlackBeforeEbb)
+                        << "day " << day << " at " << (t - start) / 60 << " min";
+                }
+                EXPECT_TRUE(listed) << "day " << day << ": the curve crosses between minutes "
+                                    << (column(j) - start) / 60 << " and "
+                                    << (column(j + 1) - start) / 60 << " without a slack";
+            }
+            for (size_t k = 0; k < slacks.size(); ++k) {
+                const int32_t t = slacks[k]->mTime;
+                if (t <= column(0) || t > column(kSamples - 1) - kGrid) continue;
+                ++slackCount;
+                EXPECT_TRUE(crossed[k])
+                    << "day " << day << ": the curve does not cross at the slack"
+                    << " at minute " << (t - start) / 60;
+                const double here = rate(t);
+                if (k == 0) {
+                    EXPECT_NEAR(present(t), here, 1e-6) << "day " << day;
+                }
+                EXPECT_NEAR(here, std::fabs(slacks[k]->mSpeed), 0.02)
+                    << "day " << day << " at minute " << (t - start) / 60;
+                if (station.zeroSlacks) {
+                    EXPECT_LT(here, 0.02) << "day " << day;
+                }
+                for (int32_t d : {-kNear, -60, 60, kNear})
+                    EXPECT_LT(here, rate(t + d))
+                        << "day " << day << " at minute " << (t - start) / 60 << " " << d << " s";
+            }
+        }
+        // Nearly four slacks a day.
+        EXPECT_GT(slackCount, 365 * 3);
     }
 }
 

@@ -165,6 +165,42 @@ TEST_F(MapPageTest, ARotationChangeOfThreeDegreesReplots) {
     EXPECT_EQ(mPorts.submits[1].view.mRotation, 3);
 }
 
+// MENU > Map Orientation with the cursor up: the map turns to the new orientation at once (and
+// keeps it when the cursor goes down), as it does with the cursor down.
+TEST_F(MapPageTest, AnOrientationChosenWhileTheCursorIsUpTurnsTheMapAtOnce) {
+    SetRange(0, tMapRangeRule::LevelMetres(13, 1));
+    const struct {
+        int32_t from, to;
+        int16_t turned, chosen;
+    } cases[] = {{kTrackUp, kNorthUp, 225, 0}, {kNorthUp, kTrackUp, 0, 225}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        SetOrientation(c.from);
+        mPorts.navigation.course = 225 * kDegree;
+        tMapPage& page = Open();
+        Complete();
+        ASSERT_EQ(page.Rotation(), c.turned);
+        page.OnRightKey(true);
+        page.OnRightKey(false);
+        ASSERT_TRUE(page.CursorUp());
+        mPorts.idle = true;
+        page.OnEvent(tMapPage::kPlotterIdleEvent);
+        SetOrientation(c.to);
+        page.ReloadSettings();
+        EXPECT_TRUE(page.CursorUp());
+        EXPECT_EQ(page.Orientation(), c.to);
+        EXPECT_EQ(page.Rotation(), c.chosen);
+        ASSERT_FALSE(mPorts.submits.empty());
+        EXPECT_EQ(mPorts.submits.back().view.mRotation, c.chosen);
+        Complete();
+        page.OnExitKey(true);
+        page.OnExitKey(false);
+        EXPECT_FALSE(page.CursorUp());
+        EXPECT_EQ(page.Rotation(), c.chosen);
+        mPage.reset();
+    }
+}
+
 TEST_F(MapPageTest, PlotDurationAdapts) {
     Open();
     EXPECT_EQ(mPage->ExpectedDuration(), 1000);

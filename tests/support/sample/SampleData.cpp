@@ -214,6 +214,10 @@ constexpr tOffset kGullTideAt{560, -300};
 constexpr tOffset kStreamAt{-350, 250};
 constexpr tOffset kLightAt{430, -600};
 constexpr tOffset kBuoyAt{-200, 330};
+constexpr tOffset kGreenMarkAt{250, -260};
+constexpr tOffset kRedMarkAt{-120, 380};
+constexpr tOffset kDeepWaterAt{-2500, -3000};
+constexpr tOffset kCellEdgeAt{300, -9000};
 
 // A square cell about the place: its half side in chart metres and the units across it.
 struct tCell {
@@ -348,7 +352,7 @@ tPlainCellSpec _PlainCell(const tCell& geometry) {
         {17, LineSection(17, {_PlainLine(_Around(kIsland, kIslandSeed, 150), geometry),
                               _PlainLine({{-9000, 700}, {9000, 800}}, geometry)})},
         {2, _Labels(soundings, geometry)},
-        {3, _Labels({{{250, -260}, "G 1"}, {{-120, 380}, "R 2"}}, geometry)},
+        {3, _Labels({{kGreenMarkAt, "G 1"}, {kRedMarkAt, "R 2"}}, geometry)},
     };
     tPlainCellSpec cell;
     _Bounds(geometry, &cell.xMin, &cell.yMin, &cell.xMax, &cell.yMax);
@@ -528,6 +532,14 @@ tMercatorPoint SpotPoint(tSpot spot) {
             return _At(kLightAt);
         case kChartBuoy:
             return _At(kBuoyAt);
+        case kChartGreenMark:
+            return _At(kGreenMarkAt);
+        case kChartRedMark:
+            return _At(kRedMarkAt);
+        case kChartDeepWater:
+            return _At(kDeepWaterAt);
+        case kChartCellEdge:
+            return _At(kCellEdgeAt);
     }
     return Place();
 }

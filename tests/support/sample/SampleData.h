@@ -45,6 +45,10 @@ enum tSpot {
     kChartIsland,     // the middle of Gull Island's land, both charts
     kChartLight,      // the light on the point, APPROACH.NV2
     kChartBuoy,       // the red buoy, APPROACH.NV2
+    kChartGreenMark,  // the navigation-aid text "G 1", HARBOUR.001
+    kChartRedMark,    // the navigation-aid text "R 2", HARBOUR.001
+    kChartDeepWater,  // open water of 20 to 50 m with nothing else there, APPROACH.NV2
+    kChartCellEdge,   // a kilometre inside the south edge of APPROACH.NV2's cell
 };
 
 // The place, and where a spot lies, in the map's Mercator metres.

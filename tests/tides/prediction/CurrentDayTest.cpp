@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "events/requests/CurrentStation.h"
+#include "events/requests/DaySampleOffsets.h"
 #include "kernel/messages/Mailbox.h"
 #include "tides/prediction/CurrentDay.h"
 #include "tides/prediction/CurrentEventSearch.h"
@@ -50,12 +51,12 @@ tRefPtr<tCurrentStation> _Reply(const rig::tStation& station, int32_t dayStart, 
 
 TEST(CurrentDay, SampleSteps) {
     int32_t offsets[180];
-    CurrentSampleOffsets(87, offsets);
+    DaySampleOffsets(87, offsets);
     EXPECT_EQ(offsets[1], 17);
     EXPECT_EQ(offsets[2], 33);
     EXPECT_EQ(offsets[3], 50);
     EXPECT_EQ(offsets[86], 1419);
-    CurrentSampleOffsets(180, offsets);
+    DaySampleOffsets(180, offsets);
     for (int32_t i = 0; i < 180; ++i) EXPECT_EQ(offsets[i], 8 * i);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "events/requests/DaySampleOffsets.h"
 #include "tides/prediction/ConstituentSpeeds.h"
 #include "tides/prediction/TideConstants.h"
 #include "tides/prediction/TideCurve.h"
@@ -115,7 +116,7 @@ TEST(TideDay, SampleStepsSpreadTheCountOverTheDay) {
     };
     for (const tCase& c : kCases) {
         std::vector<int32_t> offsets(static_cast<size_t>(c.n));
-        TideSampleOffsets(c.n, offsets.data());
+        DaySampleOffsets(c.n, offsets.data());
         EXPECT_EQ(offsets[0], 0) << c.n;
         EXPECT_EQ(offsets.back(), c.last) << c.n;
         for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(offsets[i + 1] - offsets[i], c.steps[i]) << c.n;

@@ -113,7 +113,9 @@ bool _PatternBit(const tRasterPattern& pattern, int32_t x, int32_t r) {
 
 void _PaintRun(tChartRaster& raster, int32_t row, int32_t x0, int32_t x1, uint8_t colour) {
     if (raster.patternOn == 0) {
-        for (int32_t x = x0; x <= x1; ++x) raster::WritePixel(raster, x, row, colour);
+        if (row < raster.clipTop || row > raster.clipBottom) return;
+        raster::WriteRowSpan(raster, std::max(x0, raster.clipLeft), std::min(x1, raster.clipRight),
+                             row, colour);
         return;
     }
     const tRasterPattern& pattern = RegisteredPattern(raster.patternIndex);

@@ -188,11 +188,8 @@ tChartStatus EngFillRect(tChartRaster& surface, int32_t x, int32_t y, int32_t wi
     const int64_t top = std::max<int64_t>(topRow, surface.clipTop);
     const int64_t bottom = std::min<int64_t>(bottomRow, surface.clipBottom);
     if (width <= 0 || height <= 0 || left > right || top > bottom) return kRasterClipped;
-    for (int64_t row = top; row <= bottom; ++row) {
-        for (int64_t px = left; px <= right; ++px) {
-            raster::WritePixel(surface, static_cast<int32_t>(px), static_cast<int32_t>(row),
-                               surface.color);
-        }
-    }
+    for (int64_t row = top; row <= bottom; ++row)
+        raster::WriteRowSpan(surface, static_cast<int32_t>(left), static_cast<int32_t>(right),
+                             static_cast<int32_t>(row), surface.color);
     return kChartSuccess;
 }

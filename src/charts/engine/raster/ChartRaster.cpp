@@ -240,6 +240,40 @@ uint8_t ReadPixelRow(const tChartRaster& ctx, int32_t x, int32_t row) {
     return static_cast<uint8_t>((ctx.pixels[row * ctx.wordsPerRow + x / 8] >> (4 * (x % 8))) & 0xF);
 }
 
+uint32_t NibbleMask(int32_t first, int32_t last) {
+    const uint32_t upTo = last >= 7 ? 0xFFFFFFFFu : (1u << (4 * (last + 1))) - 1;
+    return upTo & ~((1u << (4 * first)) - 1);
+}
+
+void CombineWord(uint32_t& word, uint32_t value, uint32_t mask, uint8_t op) {
+    switch (op) {
+        case kRasterOpCopy:
+            word = (word & ~mask) | (value & mask);
+            break;
+        case kRasterOpAnd:
+            word &= value | ~mask;
+            break;
+        case kRasterOpOr:
+            word |= value & mask;
+            break;
+        case kRasterOpXor:
+            word ^= value & mask;
+            break;
+        default:
+            break;
+    }
+}
+
+void WriteRowSpan(tChartRaster& ctx, int32_t left, int32_t right, int32_t row, uint8_t color) {
+    if (ctx.pixels == nullptr || left > right) return;
+    const uint32_t value = (color & 0xFu) * 0x11111111u;
+    uint32_t* words = ctx.pixels + static_cast<size_t>(row) * ctx.wordsPerRow;
+    for (int32_t w = left / 8; w <= right / 8; ++w)
+        CombineWord(words[w], value,
+                    NibbleMask(w == left / 8 ? left % 8 : 0, w == right / 8 ? right % 8 : 7),
+                    ctx.rasterOp);
+}
+
 bool PlotPen(tChartRaster& ctx, int32_t x, int32_t row) {
     if (ctx.penMode == 1 && ctx.penWidth > 1) {
         const int32_t r = ctx.penWidth - 1;

@@ -170,6 +170,13 @@ void WritePixel(tChartRaster& ctx, int32_t x, int32_t row, uint8_t color);
 uint8_t ReadPixelRow(const tChartRaster& ctx, int32_t x, int32_t row);  // 255 outside the clip
 // Plots the pen (a square with the thick pen) in the current colour; false when outside the clip.
 bool PlotPen(tChartRaster& ctx, int32_t x, int32_t row);
+// The nibbles of the pixels first..last (0 to 7) of a word.
+uint32_t NibbleMask(int32_t first, int32_t last);
+// Combines the value's nibbles of the mask into the word with the raster op (other ops: none).
+void CombineWord(uint32_t& word, uint32_t value, uint32_t mask, uint8_t op);
+// Writes the colour with the raster op over left..right of a row (inside the raster), a word
+// at a time.
+void WriteRowSpan(tChartRaster& ctx, int32_t left, int32_t right, int32_t row, uint8_t color);
 // Steps the pattern and says whether the next pixel is drawn.
 bool PatternAllows(tChartRaster& ctx);
 tChartStatus LineRows(tChartRaster& ctx, int32_t x0, int32_t row0, int32_t x1, int32_t row1);

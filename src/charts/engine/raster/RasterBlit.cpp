@@ -58,26 +58,8 @@ tChartStatus RasterBlit(const tChartRaster& src, int32_t x, int32_t y, int32_t w
         for (int32_t w = firstWord; w <= lastWord; ++w) {
             const int32_t first = w == firstWord ? dstFirst % 8 : 0;
             const int32_t last = w == lastWord ? dstLast % 8 : 7;
-            const uint32_t mask = (last >= 7 ? 0xFFFFFFFFu : (1u << (4 * (last + 1))) - 1) &
-                                  ~((1u << (4 * first)) - 1);
-            const uint32_t value = line[w - firstWord];
-            uint32_t& word = to[w];
-            switch (dst.rasterOp) {
-                case kRasterOpCopy:
-                    word = (word & ~mask) | (value & mask);
-                    break;
-                case kRasterOpAnd:
-                    word &= value | ~mask;
-                    break;
-                case kRasterOpOr:
-                    word |= value & mask;
-                    break;
-                case kRasterOpXor:
-                    word ^= value & mask;
-                    break;
-                default:
-                    break;
-            }
+            raster::CombineWord(to[w], line[w - firstWord], raster::NibbleMask(first, last),
+                                dst.rasterOp);
         }
     };
     const bool upwards = src.pixels == dst.pixels && dstTop > srcTop;

@@ -18,12 +18,6 @@ struct tSeed {
     int32_t row;
 };
 
-// Nibble mask (0xF per pixel) of the pixels first..last of one word (0..7).
-uint32_t NibbleRange(int32_t first, int32_t last) {
-    const uint32_t upTo = last >= 7 ? 0xFFFFFFFFu : (1u << (4 * (last + 1))) - 1;
-    return upTo & ~((1u << (4 * first)) - 1);
-}
-
 // The open pixels of a fill: inside the clip rectangle, not yet filled, and not of the boundary
 // colour. Filled pixels are remembered apart from their colour only when the raster op is not
 // copy: then a filled pixel need not take the boundary colour, and the fill must still end.
@@ -64,7 +58,7 @@ public:
             const int32_t w = x / 8;
             uint32_t bits = OpenBits(row, w);
             if (!wantOpen) bits = ~bits & kNibbleHighBits;
-            bits &= NibbleRange(x % 8, 7);
+            bits &= raster::NibbleMask(x % 8, 7);
             if (bits != 0) return std::min(w * 8 + std::countr_zero(bits) / 4, last + 1);
             x = w * 8 + 8;
         }
@@ -75,7 +69,8 @@ public:
     int32_t ScanLeftToClosed(int32_t x, int32_t first, int32_t row) const {
         while (x >= first) {
             const int32_t w = x / 8;
-            const uint32_t closed = ~OpenBits(row, w) & kNibbleHighBits & NibbleRange(0, x % 8);
+            const uint32_t closed =
+                ~OpenBits(row, w) & kNibbleHighBits & raster::NibbleMask(0, x % 8);
             if (closed != 0) return std::max(w * 8 + (31 - std::countl_zero(closed)) / 4, first - 1);
             x = w * 8 - 1;
         }
@@ -88,34 +83,14 @@ public:
         right = ScanRight(x, right_, row, false) - 1;
     }
 
-    // Fills left..right of a row in the current colour with the raster op, a word at a time.
+    // Fills left..right of a row in the current colour with the raster op.
     void FillSpan(int32_t left, int32_t right, int32_t row) {
-        const uint32_t color = (ctx_.color & 0xFu) * 0x11111111u;
-        uint32_t* words = ctx_.pixels + static_cast<size_t>(row) * ctx_.wordsPerRow;
-        for (int32_t w = left / 8; w <= right / 8; ++w) {
-            const uint32_t m =
-                NibbleRange(w == left / 8 ? left % 8 : 0, w == right / 8 ? right % 8 : 7);
-            uint32_t& word = words[w];
-            switch (ctx_.rasterOp) {
-                case kRasterOpCopy:
-                    word = (word & ~m) | (color & m);
-                    break;
-                case kRasterOpAnd:
-                    word &= color | ~m;
-                    break;
-                case kRasterOpOr:
-                    word |= color & m;
-                    break;
-                case kRasterOpXor:
-                    word ^= color & m;
-                    break;
-                default:
-                    break;
-            }
-            if (!filled_.empty()) {
-                filled_[static_cast<size_t>(row) * ctx_.wordsPerRow + w] |= m & kNibbleHighBits;
-            }
-        }
+        raster::WriteRowSpan(ctx_, left, right, row, ctx_.color);
+        if (filled_.empty()) return;
+        for (int32_t w = left / 8; w <= right / 8; ++w)
+            filled_[static_cast<size_t>(row) * ctx_.wordsPerRow + w] |=
+                raster::NibbleMask(w == left / 8 ? left % 8 : 0, w == right / 8 ? right % 8 : 7) &
+                kNibbleHighBits;
     }
 
 private:

@@ -98,12 +98,27 @@ tChartStatus ThinLine(tChartRaster& ctx, int32_t x0, int32_t r0, int32_t x1, int
     }
     bool startMoved = false, endMoved = false;
     if (!ClipFloat(ctx, x0, r0, x1, r1, startMoved, endMoved)) return kRasterClipped;
+    const bool clipped = startMoved || endMoved;
+    if (r0 == r1 && !patterned && !(ctx.penMode == 1 && ctx.penWidth > 1)) {
+        // A row span, the end pixel only when the segment was clipped.
+        const int32_t step = x1 > x0 ? 1 : -1;
+        const int32_t first = startMoved && ctx.rasterOp == kRasterOpXor ? x0 + step : x0;
+        const int32_t last = clipped ? x1 : x1 - step;
+        if ((last - first) * step >= 0)
+            raster::WriteRowSpan(ctx, std::min(first, last), std::max(first, last), r0, ctx.color);
+        return clipped ? kRasterClipped : kChartSuccess;
+    }
+    // A solid line's start moved onto the clip border is drawn like its end there: a line that
+    // leaves the raster and comes back leaves no gap at the border for a seed fill to run out
+    // through. A patterned line (whose pattern keeps its phase) and an XOR line (which would
+    // take back the pixel its previous segment left the raster by) leave it out.
+    const bool skipStart = startMoved && (patterned || ctx.rasterOp == kRasterOpXor);
     bool first = true;
     Walk(x0, r0, x1, r1, [&](int32_t x, int32_t r) {
-        if (!(first && startMoved)) draw(x, r);
+        if (!(first && skipStart)) draw(x, r);
         first = false;
     });
-    if (startMoved || endMoved) {
+    if (clipped) {
         draw(x1, r1);
         return kRasterClipped;
     }

@@ -298,7 +298,7 @@ TEST_F(LayerDrawing, GoldenPicturesAtTwoScalesAndOneRotation) {
         int32_t shift;
         double degrees;
         uint32_t hash;
-    } const cases[] = {{0, 0, 3678286100u}, {1, 0, 514095696u}, {0, 30, 1510762449u}};
+    } const cases[] = {{0, 0, 3678286100u}, {1, 0, 514095696u}, {0, 30, 1705255316u}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "shift " << c.shift << " angle " << c.degrees);
         mContext->mIndexedView.mResolution.mShift = c.shift;

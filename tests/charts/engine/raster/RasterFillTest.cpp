@@ -136,6 +136,26 @@ TEST(RasterFill, FloodFillStopsAtTheCurrentColour) {
     EXPECT_EQ(r.CountInk(), 48);
 }
 
+// A coastline drawn in steps that comes into the raster from outside closes the raster's edge
+// where it enters: a fill bounded by it stays on its own side (the land, not the water too).
+TEST(RasterFill, AFillStaysOnItsSideOfALineThatEntersTheRaster) {
+    const struct {
+        int32_t x0, y0, x1, y1;
+    } lines[] = {{-4, 0, 12, 8}, {-6, 3, 20, 3}, {20, 5, -6, 1}};
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.x0);
+        tTestRaster r(16, 8);
+        RasterSetColor(r.ctx, 5);
+        RasterMoveTo(r.ctx, l.x0, l.y0);
+        RasterLineBy(r.ctx, (l.x1 - l.x0) / 2, (l.y1 - l.y0) / 2);
+        RasterLineTo(r.ctx, l.x1, l.y1);
+        EXPECT_EQ(RasterFloodFill(r.ctx, 1, 7), kChartSuccess);
+        EXPECT_EQ(r.At(15, 0), 0);
+        EXPECT_EQ(r.At(0, 0), 0);
+        EXPECT_EQ(r.At(1, 7), 5);
+    }
+}
+
 TEST(RasterFill, SeedsThatDrawNothing) {
     tTestRaster r(8, 6);
     RasterSetColor(r.ctx, 5);

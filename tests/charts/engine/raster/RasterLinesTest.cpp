@@ -46,11 +46,15 @@ TEST(RasterLines, EdgeCasesOfTheSolidLine) {
 }
 
 TEST(RasterLines, ClippedLineIsCutAtTheClipEdgeAndItsEndPlotted) {
+    // Both the start and the end moved onto the edges are drawn.
     tTestRaster r(8, 3);
     RasterMoveTo(r.ctx, -4, 1);
     EXPECT_EQ(RasterLineTo(r.ctx, 20, 1), kRasterClipped);
-    EXPECT_EQ(r.Picture(), Golden({"........", ".FFFFFFF", "........"}));
-    // The start was moved onto the edge, so its first pixel is not drawn.
+    EXPECT_EQ(r.Picture(), Golden({"........", "FFFFFFFF", "........"}));
+    tTestRaster slope(8, 4);
+    RasterMoveTo(slope.ctx, -2, -2);
+    EXPECT_EQ(RasterLineTo(slope.ctx, 5, 5), kRasterClipped);
+    EXPECT_EQ(slope.Picture(), Golden({"...F....", "..F.....", ".F......", "F......."}));
     tTestRaster miss(8, 3);
     RasterMoveTo(miss.ctx, -4, 5);
     EXPECT_EQ(RasterLineTo(miss.ctx, 20, 9), kRasterClipped);

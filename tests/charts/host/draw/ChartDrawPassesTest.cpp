@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../stations/FourConstituentFixture.h"
+#include "ChartPassFixture.h"
 #include "base/geo/Position.h"
 #include "base/text/Char16.h"
 #include "charts/engine/draw/PointSymbols.h"
@@ -45,10 +46,6 @@ constexpr uint8_t kBlank = 5;  // a grey no pass draws
 // metres, and the map Mercator metres of one chart metre.
 constexpr double kPixelMetres = 200000.0 / 512;
 constexpr double kMapPerChart = tMercatorPoint::kRadius / 6378388.0;
-
-const char* const kSubcategories[] = {"Coastline", "Text",           "Depth Contours",
-                                      "Nav Aids",  "Ports",          "Tides & Currents",
-                                      "Spot Soundings"};
 
 std::vector<uint8_t> Repeat(uint8_t byte, int32_t n) { return std::vector<uint8_t>(n, byte); }
 
@@ -90,43 +87,14 @@ std::vector<uint8_t> PlainFixture(const std::vector<tLabelBlockSpec>& navAids) {
     return WritePlainChart(PlainSpec(navAids));
 }
 
-// Pixel (c, r) of a surface's stored picture: screen column c is stored line c, screen row r
-// lies at position L - 1 - r along it, the even position in the high nibble.
-int32_t SurfacePixel(const tDrawingSurface& surface, int32_t c, int32_t r) {
-    const tPackedImage& image = surface.Image();
-    const int32_t p = image.Width() - 1 - r;
-    const uint8_t byte = image.Pixels()[c * image.BytesPerRow() + p / 2];
-    return p % 2 == 0 ? byte >> 4 : byte & 0xF;
-}
-
-// The data store of the map categories, started before the chart rig connects the settings
-// records in memory.
-struct tCategoryStore {
-    tCategoryStore() {
-        char path[] = "/tmp/chartpassesXXXXXX";
-        mDirectory = mkdtemp(path);
-        TheFlashLog().SetPath((mDirectory + "/unit.dat").c_str());
-        AttachStoreParts();
-        TheDataStore().StartUp();
-    }
-    ~tCategoryStore() { std::system(("rm -rf " + mDirectory).c_str()); }
-    std::string mDirectory;
-};
-
 class ChartDrawPasses : public testing::Test {
 protected:
     ChartDrawPasses() { SetCategories(true); }
 
     void SetCategories(bool on, const char* except = nullptr) {
-        tDataStorageClient store;
-        const tString group("SeaChart");
-        store.EnableCategory(group, 1, 0);
-        store.SetCategoryFlag1(group, 1);
-        for (const char* sub : kSubcategories) {
-            store.SetSubcategoryFlags23(group, tString(sub), 1, 0);
-            const bool shown = on && (except == nullptr || std::string(except) != sub);
-            store.SetSubcategoryFlag1(group, tString(sub), shown ? 1 : 0);
-        }
+        ShowChartCategories([&](const std::string& sub) {
+            return on && (except == nullptr || std::string(except) != sub);
+        });
     }
 
     void Load(const std::vector<tLabelBlockSpec>& navAids = {}, bool landGrey = false) {
@@ -178,7 +146,7 @@ protected:
         return n;
     }
 
-    tCategoryStore mStore;
+    tChartCategoryStore mStore;
     tGraphics mGraphics;
     tChartRig mRig;
 };
@@ -829,27 +797,30 @@ TEST_F(IndexedLightTexts, TheEngineStartBringsTheSymbolsOfLightsAndBuoys) {
 
 namespace {
 
-// An indexed view near its cell's north edge, turned 45 degrees: the raster's own view of the
-// cell ends at that edge, 61 pixels above the centre, but the turned screen shows the cell and
-// the dark background beyond its edge turned with the map up to the screen's top.
+// An indexed view near its cell's north edge: the engine's raster of the cell ends at that edge,
+// 61 pixels above the centre, and north up the screen beyond it is black. Turned 45 degrees, the
+// screen shows the cell and the black beyond its edge turned with the map up to the screen's top.
 TEST_F(IndexedLightTexts, ATurnedViewShowsTheCellsEdgeTurned) {
     mRig.LoadChart("Lights.nv2", LightChart(false));
-    tRefPtr<tMapDrawJob> job = Job({0, 9700}, 45, 20000.0 / 4096);
-    ASSERT_TRUE(Host().PrepareView(*job));
-    Host().DrawChartPass(tChartHostLinks::kFullChart, *job);
     struct tProbe {
         tChartPoint point;
         int32_t grey;
     };
-    // Inside the cell 58 m from its edge, and beyond the edge by 45 and 300 m, all in the
-    // screen's top rows.
-    for (const tProbe& p :
-         {tProbe{{380, 9942}, 15}, tProbe{{345, 10045}, 1}, tProbe{{150, 10300}, 1}}) {
-        const tPoint16 at = job->mView.WorldToScreen(MapMercatorFromChart(p.point));
-        ASSERT_TRUE(at.mX >= 0 && at.mX < kWidth && at.mY >= 0 && at.mY < 58)
-            << at.mX << "," << at.mY;
-        EXPECT_EQ(SurfacePixel(Surface(*job), at.mX, at.mY), p.grey)
-            << p.point.x << "," << p.point.y;
+    // Inside the cell 58 m from its edge, and beyond the edge by 45 and 300 m.
+    const tProbe probes[] = {{{380, 9942}, 15}, {{345, 10045}, 0}, {{150, 10300}, 0}};
+    for (int16_t rotation : {0, 45}) {
+        SCOPED_TRACE(rotation);
+        tRefPtr<tMapDrawJob> job = Job({0, 9700}, rotation, 20000.0 / 4096);
+        ASSERT_TRUE(Host().PrepareView(*job));
+        Host().DrawChartPass(tChartHostLinks::kFullChart, *job);
+        for (const tProbe& p : probes) {
+            const tPoint16 at = job->mView.WorldToScreen(MapMercatorFromChart(p.point));
+            // The screen's top rows (north up, the farthest lies above the screen).
+            if (at.mY < 0) continue;
+            ASSERT_TRUE(at.mX >= 0 && at.mX < kWidth && at.mY < 70) << at.mX << "," << at.mY;
+            EXPECT_EQ(SurfacePixel(Surface(*job), at.mX, at.mY), p.grey)
+                << p.point.x << "," << p.point.y;
+        }
     }
 }
 
