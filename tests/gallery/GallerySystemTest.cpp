@@ -72,13 +72,14 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     {"tSatellitePage",           "[0-9]*"},
     // Texts that the layout itself sets against a mark, in every language: the blinking "?" of
     // no fix stands on the present-position mark; the compass pointer turns over the rose's
-    // letters; a tree's branch line runs up to its node's text; the Edit Route page's action
-    // selector starts on the title bar's last row, where a descender of the title stands.
+    // letters; a tree's branch line runs up to its node's text on its left; the Edit Route page's action
+    // selector starts on the title bar's last row, where a descender of the Russian title
+    // stands (no short wording of it without one).
     {"tMapPage",                 "?",  "window",            "mark"},
     {"tNavigationPage",          "?",  "window",            "mark"},
     {"tCompassPage",             "?",  "window",            "mark"},
-    {"*",                        "*",  "control * type 22", "mark"},
-    {"tEditRoutePage",           "*",  "title",             "mark"},
+    {"*",                        "*",  "control * type 22", "mark left"},
+    {"tEditRoutePage",           "Изм. маршрут", "title",   "mark"},
 };
 // clang-format on
 
