@@ -220,9 +220,10 @@ TEST_F(TidePageTest, AKnownReplyFillsTheRowsInEachUnitAndTimeFormat) {
     }
 }
 
-// The widest heights of the table and the scale stay on their labels' one line in every depth
-// unit and every language: a unit that does not fit after a blank comes right after the number
-// (or, in the table, is left to the scale), and no height wraps over the row below it. The highest
+// The widest heights of the table and the scale stay on their labels' one line, in the labels'
+// own fonts, in every depth unit and every language: a unit that does not fit after a blank
+// comes right after the number (or, in the table, is left to the scale), and no height wraps
+// over the row below it or shrinks to a smaller font than its neighbour's. The highest
 // tides known stand some 17 m (56 ft, 9.3 fathoms) above their datum and no low water lies more
 // than a few metres below it: two digits above the datum in feet and metres, one in fathoms, and
 // one below it.
@@ -267,6 +268,7 @@ TEST_F(TidePageTest, EveryHeightStaysOnItsLabelsLine) {
                 }
                 EXPECT_EQ(caption.find('\n'), std::string::npos) << slot << ": " << caption;
                 EXPECT_LE(label->mCaptionWidth, label->mWidth - 1) << slot << ": " << caption;
+                EXPECT_EQ(label->mFont, slot == 5 || slot == 6 ? 3 : 8) << slot << ": " << caption;
             }
             AnswerMoon(0);
             mPush = nullptr;
