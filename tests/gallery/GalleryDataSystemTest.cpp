@@ -45,6 +45,7 @@
 #include "pages/mapsetup/MapDataPage.h"
 #include "pages/waypoints/WaypointInfoPage.h"
 #include "plotter/pages/MapPage.h"
+#include "plotter/pages/SatellitePage.h"
 #include "plotter/view/MapViewState.h"
 #include "plotter/view/MapWindowSettings.h"
 #include "storage/flash/FlashClient.h"
@@ -90,6 +91,9 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     // exit's distance) where the objects lie, over the map cursor's lines and the symbols and
     // lines of the map around them.
     {"tMapPage",           "*", "window",           "mark"},
+    // Satellites close together in the sky: their numbers stand at their sky positions, over
+    // the sky's lines and the later one on its own background over the earlier.
+    {"tSatellitePage",     "[0-9]*"},
 };
 // clang-format on
 
@@ -564,6 +568,21 @@ void _Calibration(tWalk& walk) {
     _ClosePopups();
 }
 
+// The screens that PAGES brings after the map, on the place's data (the navigation page's own
+// map shows its places too), and the Satellites page while the simulator runs.
+void _Screens(tWalk& walk) {
+    _CursorDown(walk);
+    for (int screen = 2; screen <= kMostScreens; ++screen) {
+        Keys("P");
+        if (SameWindowKey(ReadScreen().top, tMapPage::kWindow0Key)) break;
+        walk.Shot("screen " + std::to_string(screen));
+    }
+    _BackToTheMap(walk);
+    ReadOnUnit([] { tGroupManagerClient().PostOpenWindow(tSatellitePage::kPopupKey); }, kWalkLost);
+    walk.Shot("Satellites simulating", tSatellitePage::kPopupKey);
+    _ClosePopups();
+}
+
 void _MapData(tWalk& walk) {
     _ShootRanges(walk, "map", 2, 2);
     _ShootItemPage(walk, sampledata::kTideStation, tMapItem::kTideStation, "tide station",
@@ -583,6 +602,7 @@ void _MapData(tWalk& walk) {
     _FindStreets(walk);
     _HighwayExits(walk);
     _Calibration(walk);
+    _Screens(walk);
 }
 
 // ---- The chart section ---------------------------------------------------------------------
