@@ -88,8 +88,10 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     {"tStreetsFoundPage",  "*", "control 0 type 9"},
     {"tIntersectionsPage", "*", "control 0 type 9"},
     // The Edit Route page's name column (x 24 to 129 of its list) cuts a place's name wider
-    // than it ("Channel Narrows").
+    // than it ("Channel Narrows"); its action selector starts on the title bar's last row, where
+    // a descender of the Russian title stands, as the other sections know.
     {"tEditRoutePage",     "*", "control 1 type 9", "cut"},
+    {"tEditRoutePage",     "Изм. маршрут", "title", "mark"},
     // The category list draws its rows down to its bottom edge, which cuts the last one.
     {"tMapCategoriesPage", "*", "control 0 type 9"},
     // The open Map Choice list lies over the page's rows above it (the walk opens it to show
@@ -584,7 +586,8 @@ std::atomic<bool> gRouteStored{false};
 void _StoreRouteOfPlaces(int32_t) {
     tDataStorageClient store;
     uint16_t route = 0;
-    store.CreateRoute(tString("Places"), &route);
+    store.CreateRoute(tString(), &route);
+    store.RenameRoute(static_cast<int16_t>(route), tString("Places"));
     int16_t position = 0;
     for (const auto& [name, spot] : {std::pair{"Harbor Grill", sampledata::kRestaurant},
                                      std::pair{"Channel Narrows", sampledata::kCurrentStation}}) {

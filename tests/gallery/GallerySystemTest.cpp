@@ -22,6 +22,7 @@
 #include "events/alarms/Alarms.h"
 #include "pages/dialogs/TrailStylePage.h"
 #include "pages/setup/ConfigureLoranPage.h"
+#include "pages/setup/ConfigureMapFixPage.h"
 #include "pages/setup/CoordSystemPage.h"
 #include "pages/setup/DaylightSavingPage.h"
 #include "pages/setup/TimeSettingsPage.h"
@@ -384,7 +385,7 @@ void _DeepPages(tWalk& walk) {
     if (!walk.FocusOn(tTimeSettingsPage::kConfigDst)) walk.Lost("no Config DST button");
     Keys("N");
     walk.Shot("Time Settings > Config DST", tDaylightSavingPage::kKey);
-    // The Loran TD set-up, which only the Coord System page's button opens.
+    // The Loran TD and Map Fix set-ups, which only the Coord System page's buttons open.
     walk.ToFirstScreen();
     ReadOnUnit([] { tGroupManagerClient().PostOpenWindow(kCoordSystem); }, kWalkLost);
     walk.WaitForPage(kCoordSystem, "Coord System");
@@ -392,6 +393,13 @@ void _DeepPages(tWalk& walk) {
     Keys("N");
     walk.Shot("Coord System > Setup Loran TD", tConfigureLoranPage::kKey);
     walk.EditEntries("Coord System > Setup Loran TD");
+    walk.ToFirstScreen();
+    ReadOnUnit([] { tGroupManagerClient().PostOpenWindow(kCoordSystem); }, kWalkLost);
+    walk.WaitForPage(kCoordSystem, "Coord System");
+    if (!walk.FocusOn(tCoordSystemPage::kMapFix)) walk.Lost("no Setup Map Fix button");
+    Keys("N");
+    walk.Shot("Coord System > Setup Map Fix", tConfigureMapFixPage::kKey);
+    walk.EditEntries("Coord System > Setup Map Fix");
     walk.ToFirstScreen();
 
     walk.OpenMenuPath({kMyTrailsItem});
