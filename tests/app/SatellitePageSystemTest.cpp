@@ -243,13 +243,13 @@ void _ReceiverSkyScenario() {
         ReportFailureFrame(frame.copy(0, 20, 180, 201), "satellite_page_receiver");
         _exit(kReceiverSkyWrong);
     }
-    // Simulating: the simulator's PRN 1 at signal 41 has a strong bar of 28 pixels, its PRN 8
-    // at 29 a weak one of 15.
+    // Simulating: the simulator's PRN 1 at signal 41 has a strong bar of 28 pixels, its PRN 17
+    // at 30 a weak one of 16 (the bars between them lie under "Simulating").
     gReceiverSky.simulated = true;
     frame = RepaintedFrame();
     if (_Grey(frame, 11, 142) != kStrongGrey || _Grey(frame, 11, 141) != kInsideGrey ||
-        _Grey(frame, 8 * 14 + 11, 155) != kWeakGrey ||
-        _Grey(frame, 8 * 14 + 11, 154) != kInsideGrey) {
+        _Grey(frame, 10 * 14 + 11, 154) != kWeakGrey ||
+        _Grey(frame, 10 * 14 + 11, 153) != kInsideGrey) {
         ReportFailureFrame(frame.copy(0, 20, 180, 201), "satellite_page_simulator");
         _exit(kSimulatedSkyWrong);
     }
@@ -286,7 +286,7 @@ void _SeveralSystemsScenario() {
     gSeveralSystemsSky.nmea410 = true;
     const QImage since410 = RepaintedFrame();
     if (since410.copy(0, 20, 180, 201) != frame.copy(0, 20, 180, 201)) {
-        since410.copy(0, 20, 180, 201).save("/tmp/satellite_page_nmea410.png");
+        ReportFailureFrame(since410.copy(0, 20, 180, 201), "satellite_page_nmea410");
         _exit(kNmea410SkyDiffers);
     }
     SwitchOff();

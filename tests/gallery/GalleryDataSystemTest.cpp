@@ -48,11 +48,17 @@
 #include "pages/find/FindResultsPage.h"
 #include "pages/gps/AltitudeCalibrationPage.h"
 #include "pages/mapsetup/MapDataPage.h"
+#include "pages/routes/EditRoutePage.h"
+#include "pages/routes/RoutesPage.h"
 #include "pages/waypoints/WaypointInfoPage.h"
 #include "plotter/pages/MapPage.h"
+#include "plotter/pages/NavigationPage.h"
+#include "plotter/pages/SatellitePage.h"
 #include "plotter/view/MapViewState.h"
 #include "plotter/view/MapWindowSettings.h"
 #include "storage/flash/FlashClient.h"
+#include "storage/store/DataStorageClient.h"
+#include "storage/userdata/Waypoint.h"
 #include "support/sample/SampleData.h"
 #include "tides/pages/CurrentPage.h"
 #include "tides/pages/TidePage.h"
@@ -86,6 +92,11 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     {"tAddressesPage",     "*", "control 0 type 9"},
     {"tStreetsFoundPage",  "*", "control 0 type 9"},
     {"tIntersectionsPage", "*", "control 0 type 9"},
+    // The Edit Route page's name column (x 24 to 129 of its list) cuts a place's name wider
+    // than it ("Channel Narrows"); its action selector starts on the title bar's last row, where
+    // a descender of the Russian title stands, as the other sections know.
+    {"tEditRoutePage",     "*", "control 1 type 9", "cut"},
+    {"tEditRoutePage",     "Изм. маршрут", "title", "mark"},
     // The category list draws its rows down to its bottom edge, which cuts the last one.
     {"tMapCategoriesPage", "*", "control 0 type 9"},
     // The open Map Choice list lies over the page's rows above it (the walk opens it to show
@@ -95,6 +106,9 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     // exit's distance) where the objects lie, over the map cursor's lines and the symbols and
     // lines of the map around them.
     {"tMapPage",           "*", "window",           "mark"},
+    // Satellites close together in the sky: their numbers stand at their sky positions, over
+    // the sky's lines and the later one on its own background over the earlier.
+    {"tSatellitePage",     "[0-9]*"},
 };
 // clang-format on
 
@@ -621,6 +635,71 @@ void _Calibration(tWalk& walk) {
     _ClosePopups();
 }
 
+// A route through places that the Map Places pages put into routes: each is stored as the
+// waypoint of its place (kind 2, the place's name and position), and the Edit Route page shows
+// the place found again in the map data.
+std::atomic<bool> gRouteStored{false};
+
+void _StoreRouteOfPlaces(int32_t) {
+    tDataStorageClient store;
+    uint16_t route = 0;
+    store.CreateRoute(tString(), &route);
+    store.RenameRoute(static_cast<int16_t>(route), tString("Places"));
+    int16_t position = 0;
+    for (const auto& [name, spot] : {std::pair{"Harbor Grill", sampledata::kRestaurant},
+                                     std::pair{"Channel Narrows", sampledata::kCurrentStation}}) {
+        tWaypoint waypoint;
+        waypoint.mName = tString(name);
+        waypoint.mPosition = sampledata::SpotPoint(spot);
+        waypoint.mSymbol = tWaypointInfoPage::kMapPlaceSymbol;
+        waypoint.mKind = 2;
+        uint16_t slot = 0;
+        store.CreateWaypoint(waypoint, &slot);
+        store.InsertRouteWaypoint(static_cast<int16_t>(route), position++,
+                                  static_cast<int16_t>(slot));
+    }
+    store.SaveRoute(static_cast<int16_t>(route));
+    gRouteStored.store(true);
+    ParkTask();
+}
+
+void _RouteOfPlaces(tWalk& walk) {
+    _CursorDown(walk);
+    RunAsTask(_StoreRouteOfPlaces, "StoreRouteOfPlaces");
+    if (!WaitFor([] { return gRouteStored.load(); })) walk.Lost("the route was not stored");
+    ReadOnUnit([] { tGroupManagerClient().PostOpenWindow(tRoutesPage::kKey); }, kWalkLost);
+    walk.WaitForPage(tRoutesPage::kKey, "Routes");
+    Keys("D N");
+    walk.Shot("route of places", tEditRoutePage::kKey);
+    Keys("D D");
+    walk.Shot("route of places > station", tEditRoutePage::kKey);
+    _ClosePopups();
+}
+
+// The screens that PAGES brings after the map, on the place's data (the navigation page's own
+// map shows its places too), and the Satellites page while the simulator runs.
+void _Screens(tWalk& walk) {
+    _CursorDown(walk);
+    for (int screen = 2; screen <= kMostScreens; ++screen) {
+        Keys("P");
+        const tWindowKey top = ReadScreen().top;
+        if (SameWindowKey(top, tMapPage::kWindow0Key)) break;
+        const std::string name = "screen " + std::to_string(screen);
+        walk.Shot(name);
+        if (!ScreenShown(tNavigationPage::kKey, kWalkLost)) continue;
+        // The navigation page's map spans four off-course limits: ZOUT widens the limit.
+        for (int out = 1; out <= 2; ++out) {
+            Keys("O");
+            walk.Shot(name + " " + std::to_string(out) + " out");
+        }
+        Keys("Z2");
+    }
+    _BackToTheMap(walk);
+    ReadOnUnit([] { tGroupManagerClient().PostOpenWindow(tSatellitePage::kPopupKey); }, kWalkLost);
+    walk.Shot("Satellites simulating", tSatellitePage::kPopupKey);
+    _ClosePopups();
+}
+
 void _MapData(tWalk& walk) {
     _ShootRanges(walk, "map", 2, 2);
     _ShootItemPage(walk, sampledata::kTideStation, tMapItem::kTideStation, "tide station",
@@ -640,6 +719,8 @@ void _MapData(tWalk& walk) {
     _FindStreets(walk);
     _HighwayExits(walk);
     _Calibration(walk);
+    _Screens(walk);
+    _RouteOfPlaces(walk);
 }
 
 // ---- The chart section ---------------------------------------------------------------------

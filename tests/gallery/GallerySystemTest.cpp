@@ -22,6 +22,7 @@
 #include "events/alarms/Alarms.h"
 #include "pages/dialogs/TrailStylePage.h"
 #include "pages/setup/ConfigureLoranPage.h"
+#include "pages/setup/ConfigureMapFixPage.h"
 #include "pages/setup/CoordSystemPage.h"
 #include "pages/setup/DaylightSavingPage.h"
 #include "pages/setup/TimeSettingsPage.h"
@@ -72,13 +73,14 @@ const std::vector<tKnownFinding> kKnownOpenFindings = {
     {"tSatellitePage",           "[0-9]*"},
     // Texts that the layout itself sets against a mark, in every language: the blinking "?" of
     // no fix stands on the present-position mark; the compass pointer turns over the rose's
-    // letters; a tree's branch line runs up to its node's text; the Edit Route page's action
-    // selector starts on the title bar's last row, where a descender of the title stands.
+    // letters; a tree's branch line runs up to its node's text on its left; the Edit Route page's action
+    // selector starts on the title bar's last row, where a descender of the Russian title
+    // stands (no short wording of it without one).
     {"tMapPage",                 "?",  "window",            "mark"},
     {"tNavigationPage",          "?",  "window",            "mark"},
     {"tCompassPage",             "?",  "window",            "mark"},
-    {"*",                        "*",  "control * type 22", "mark"},
-    {"tEditRoutePage",           "*",  "title",             "mark"},
+    {"*",                        "*",  "control * type 22", "mark left"},
+    {"tEditRoutePage",           "Изм. маршрут", "title",   "mark"},
 };
 // clang-format on
 
@@ -383,7 +385,7 @@ void _DeepPages(tWalk& walk) {
     if (!walk.FocusOn(tTimeSettingsPage::kConfigDst)) walk.Lost("no Config DST button");
     Keys("N");
     walk.Shot("Time Settings > Config DST", tDaylightSavingPage::kKey);
-    // The Loran TD set-up, which only the Coord System page's button opens.
+    // The Loran TD and Map Fix set-ups, which only the Coord System page's buttons open.
     walk.ToFirstScreen();
     ReadOnUnit([] { tGroupManagerClient().PostOpenWindow(kCoordSystem); }, kWalkLost);
     walk.WaitForPage(kCoordSystem, "Coord System");
@@ -391,6 +393,13 @@ void _DeepPages(tWalk& walk) {
     Keys("N");
     walk.Shot("Coord System > Setup Loran TD", tConfigureLoranPage::kKey);
     walk.EditEntries("Coord System > Setup Loran TD");
+    walk.ToFirstScreen();
+    ReadOnUnit([] { tGroupManagerClient().PostOpenWindow(kCoordSystem); }, kWalkLost);
+    walk.WaitForPage(kCoordSystem, "Coord System");
+    if (!walk.FocusOn(tCoordSystemPage::kMapFix)) walk.Lost("no Setup Map Fix button");
+    Keys("N");
+    walk.Shot("Coord System > Setup Map Fix", tConfigureMapFixPage::kKey);
+    walk.EditEntries("Coord System > Setup Map Fix");
     walk.ToFirstScreen();
 
     walk.OpenMenuPath({kMyTrailsItem});

@@ -189,6 +189,47 @@ bool _CutByListBottom(const tTexts& texts, size_t i) {
     return false;
 }
 
+// The lines of a text, split at its line breaks.
+std::vector<tString> _TextLines(const tString& text) {
+    std::vector<tString> lines(1);
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        const uint16_t cell = text.At(i);
+        if (tChar16::Code(cell) == '\n' && tChar16::GlyphSet(cell) < 2)
+            lines.emplace_back();
+        else
+            lines.back() += cell;
+    }
+    return lines;
+}
+
+bool _StartsWith(const tString& text, const tString& start) {
+    if (start.Length() > text.Length()) return false;
+    for (int32_t i = 0; i < start.Length(); ++i)
+        if (text.At(i) != start.At(i)) return false;
+    return true;
+}
+
+// Whether a line goes on with the rest of a cut word (the wrapper may set a blank before it),
+// or holds only its beginning when the rest is cut again.
+bool _GoesOnWith(const tString& line, const tString& rest) {
+    int32_t blanks = 0;
+    while (blanks < line.Length() && line.At(blanks) == tChar16::Make(' ')) ++blanks;
+    tString text;
+    line.Mid(&text, blanks, line.Length() - 1);
+    return _StartsWith(text, rest) || (!text.IsEmpty() && _StartsWith(rest, text));
+}
+
+// The line of a text drawn in the font that holds the first part of a cut word alone, as the
+// wrapper leaves it, where the line after it (the text's own next line, or the next text drawn,
+// as a text view draws its lines one by one) goes on with the rest of the word or is not known.
+const tCutWord* _CutWordOn(const tString& line, int32_t font, const tString* next,
+                           const std::vector<tCutWord>& cuts) {
+    for (const tCutWord& cut : cuts)
+        if (cut.font == font && line == cut.before && (!next || _GoesOnWith(*next, cut.after)))
+            return &cut;
+    return nullptr;
+}
+
 }  // namespace
 
 std::string Utf8Text(const tString& text) {
@@ -215,9 +256,11 @@ const char* tTextFinding::KindName() const {
         case kTouch:
             return "touch";
         case kAgainst:
+            return "mark";
+        case kBroken:
             break;
     }
-    return "mark";
+    return "word";
 }
 
 std::string tTextFinding::Describe() const {
@@ -232,9 +275,12 @@ std::string tTextFinding::Describe() const {
         case kTouch:
             return "touch " + said + " touches \"" + other + "\" at " + where;
         case kAgainst:
+            return "mark  " + said + " at " + where + " meets the mark at " + _Where(clip) +
+                   (side == "across" ? " across it" : " on its " + side);
+        case kBroken:
             break;
     }
-    return "mark  " + said + " at " + where + " meets the mark at " + _Where(clip);
+    return "word  " + said + " breaks \"" + other + "\" inside at " + where;
 }
 
 void tTextFitCheck::PaintBegins(const tTextScope& scope) {
@@ -254,6 +300,14 @@ void tTextFitCheck::MarkDrawn(const tDrawnMark& mark) {
     if (!mark.scope.window) return;
     std::lock_guard lock(mMutex);
     mMarksByWindow[mark.scope.window].push_back(mark);
+}
+
+void tTextFitCheck::WordCut(const tCutWord& cut) {
+    std::lock_guard lock(mMutex);
+    for (const tCutWord& known : mCutWords)
+        if (known.font == cut.font && known.before == cut.before && known.after == cut.after)
+            return;
+    mCutWords.push_back(cut);
 }
 
 void tTextFitCheck::Reset() {
@@ -318,6 +372,31 @@ std::vector<tTextFinding> tTextFitCheck::Findings() const {
                 findings.push_back(f);
             }
         }
+        // Words cut inside by the wrapper, in the wrapped texts on the screen.
+        for (size_t i = 0; i < texts.size() && !mCutWords.empty(); ++i) {
+            const tDrawnText& d = texts[i].drawn;
+            if (shown[i].empty()) continue;
+            const std::vector<tString> lines = _TextLines(d.text);
+            std::vector<tString> following;
+            if (lines.size() == 1 && i + 1 < texts.size() &&
+                texts[i + 1].drawn.surface == d.surface)
+                following = _TextLines(texts[i + 1].drawn.text);
+            for (size_t k = 0; k < lines.size(); ++k) {
+                const tString* next = k + 1 < lines.size() ? &lines[k + 1]
+                                      : following.empty()  ? nullptr
+                                                           : &following.front();
+                const tCutWord* cut = _CutWordOn(lines[k], d.font, next, mCutWords);
+                if (!cut) continue;
+                const tScreenRect& where =
+                    lines.size() == d.lines.size() ? d.lines[k] : d.lines.front();
+                tTextFinding f = finding(tTextFinding::kBroken, texts[i], where);
+                tString word = cut->before;
+                word += cut->after;
+                f.other = Utf8Text(word);
+                findings.push_back(f);
+                break;
+            }
+        }
         // The room the window keeps for its lines, frames, symbols and shapes.
         const auto marks = mMarksByWindow.find(window);
         if (marks == mMarksByWindow.end()) continue;
@@ -340,6 +419,9 @@ std::vector<tTextFinding> tTextFitCheck::Findings() const {
                 if (!met) continue;
                 tTextFinding f = finding(tTextFinding::kAgainst, texts[i], line);
                 f.clip = met->drawn.box;
+                f.side = f.clip.right < line.left   ? "left"
+                         : f.clip.left > line.right ? "right"
+                                                    : "across";
                 findings.push_back(f);
                 break;
             }
@@ -353,8 +435,10 @@ bool IsKnown(const tTextFinding& finding, const std::vector<tKnownFinding>& know
         return fnmatch(pattern, text.c_str(), 0) == 0;
     };
     for (const tKnownFinding& k : known) {
+        const std::string kind = finding.KindName();
         if (!matches(k.page, finding.page) || !matches(k.part, finding.part) ||
-            !matches(k.kind, finding.KindName()))
+            !(matches(k.kind, kind) ||
+              (!finding.side.empty() && matches(k.kind, kind + " " + finding.side))))
             continue;
         const bool pair =
             finding.kind == tTextFinding::kOver || finding.kind == tTextFinding::kTouch;

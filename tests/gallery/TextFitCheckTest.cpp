@@ -1,7 +1,8 @@
 // The gallery's text-fit check on drawings made for it: a text under a drop-down's arrow, a text
 // touching a line or another text along its line, and the marks it leaves alone (a blank pixel
 // between, a frame's edge the fill of its caption gap covers, a ring or picture behind a text);
-// and the texts a control offers besides the one it shows.
+// a wrapped text that shows a word cut inside; and the texts a control offers besides the one it
+// shows.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,8 @@
 #include "graphics/controls/DropDownControl.h"
 #include "graphics/controls/ListBoxControl.h"
 #include "graphics/controls/SelectorControl.h"
+#include "graphics/controls/TextView.h"
+#include "graphics/text/Font.h"
 #include "windows/base/WindowTestSupport.h"
 
 namespace {
@@ -134,6 +137,49 @@ TEST_F(TextFitCheckTest, MarksBehindOrCoveredLeaveATextAlone) {
                   mContext.DrawText(20, 40, tString("Mail"), kTextTopAtY, 0);
               })),
               "mark");
+}
+
+// A word wider than the line it is wrapped to is cut inside and shown on two lines, in a text
+// drawn whole (an alarm, a message box, a help box) and in a text view, which draws its lines
+// one by one; words that fit their lines, and a compound broken after its hyphen, are not.
+TEST_F(TextFitCheckTest, AWordWiderThanItsWrappedLineIsFound) {
+    constexpr int32_t kLine = 138;  // beside an alarm's sign
+    struct tCase {
+        const char* text;
+        const char* found;
+    };
+    const tCase cases[] = {
+        {"Nog minder dan 10 minuten sonarkaartregistratie op de MMC-kaart.",
+         "word sonarkaartregistratie"},
+        {"Nog minder dan 10 minuten voor de registratie van de sonarkaart op de MMC-kaart.", ""},
+        {"Weniger als 10 Minuten Sonarkarten-Aufzeichnung auf der MMC-Karte verbleibend.", ""},
+    };
+    const auto found = [](const std::vector<tTextFinding>& findings) {
+        std::string text;
+        for (const tTextFinding& f : findings)
+            text += std::string(text.empty() ? "" : ", ") + f.KindName() + " " + f.other;
+        return text;
+    };
+    for (const tCase& c : cases) {
+        EXPECT_EQ(found(Check([&] {
+                      tString wrapped;
+                      tScreenSize size;
+                      GraphicsWrapText(kFont, tString(c.text), kLine, &wrapped, &size);
+                      mContext.SetClipRect({0, 0, 179, 239});
+                      mContext.DrawText(6, 30, wrapped, kTextTopAtY, 0);
+                  })),
+                  c.found)
+            << "drawn whole: " << c.text;
+        tTextView view({6, 20}, {kLine + 7, 150}, mContext, false);
+        view.SetVerticalScrollAllowed(false);
+        view.SetHorizontalScrollAllowed(false);
+        EXPECT_EQ(found(Check([&] {
+                      view.AddText(tString(c.text), true, 0);
+                      view.Paint(false);
+                  })),
+                  c.found)
+            << "text view: " << c.text;
+    }
 }
 
 // Every choice and every row a control offers is measured as the control would show it, not

@@ -13,6 +13,8 @@ inline constexpr int32_t kFontSlots = 34;
 
 // The font in a slot; null for an empty slot or one outside 0..33.
 const tFont* FontAt(int32_t slot);
+// The first slot that holds the font, -1 when none does.
+int32_t FontSlot(const tFont* font);
 
 // 0, or 1 with {0, 0} for a bad or empty slot. Line breaks (code 10) are counted.
 int32_t GraphicsGetTextWidth(int32_t font, const tString& text, tScreenSize* size);

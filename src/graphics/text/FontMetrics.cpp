@@ -6,6 +6,7 @@
 #include "base/text/String.h"
 #include "graphics/text/Font.h"
 #include "graphics/text/FontData.h"
+#include "graphics/text/TextProbe.h"
 
 namespace {
 
@@ -34,6 +35,22 @@ bool _SmallerExists(int32_t slot) {
 }
 
 bool _LargerExists(int32_t slot) { return slot + 1 <= kLastLadderSlot && FontAt(slot + 1); }
+
+// Tells the text observer, when there is one, that the word whose first part is before is cut
+// at cell k of the text: the rest of the word runs to the next blank, hyphen or line break.
+void _ReportCutWord(const tFont& font, const tString& text, int32_t k, const tString& before) {
+    tTextObserver* observer = TextObserver();
+    if (!observer) return;
+    tCutWord cut;
+    cut.before = before;
+    for (int32_t i = k; i < text.Length(); ++i) {
+        const uint16_t cell = text.At(i);
+        if (cell == tChar16::Make(' ') || cell == tChar16::Make('-') || _IsLineBreak(cell)) break;
+        cut.after += cell;
+    }
+    cut.font = FontSlot(&font);
+    observer->WordCut(cut);
+}
 
 }  // namespace
 
@@ -102,6 +119,7 @@ tScreenSize WrapText(const tFont& font, const tString& text, int32_t limit, tStr
         if (!isSpace && !isHyphen && !isBreak) {
             if (cw + wordWidth > limit) {
                 // The word alone overflows the line: it is cut here, on a line of its own.
+                if (!word.IsEmpty()) _ReportCutWord(font, text, k, word);
                 if (committed > 0) {
                     *out += kBreak;
                     h += step;
@@ -190,6 +208,13 @@ tScreenSize WrapText(const tFont& font, const tString& text, int32_t limit, tStr
 }
 
 // ---- Entry points -----------------------------------------------------------------------------
+
+int32_t FontSlot(const tFont* font) {
+    if (!font) return -1;
+    for (int32_t slot = 0; slot < kFontSlots; ++slot)
+        if (FontAt(slot) == font) return slot;
+    return -1;
+}
 
 int32_t GraphicsGetTextWidth(int32_t font, const tString& text, tScreenSize* size) {
     const tFont* f = FontAt(font);

@@ -402,13 +402,6 @@ private:
     tInkLines* mInk;
 };
 
-// The font table's slot of a font, -1 when it is not in the table.
-int32_t _FontSlot(const tFont* font) {
-    for (int32_t slot = 0; slot < kFontSlots; ++slot)
-        if (FontAt(slot) == font) return slot;
-    return -1;
-}
-
 void _ReportText(tTextObserver& observer, const tDrawingSurface& surface, const tString& text,
                  const tTextRequest& request, const tInkLines& ink) {
     const tDrawingState& state = surface.State();
@@ -416,7 +409,7 @@ void _ReportText(tTextObserver& observer, const tDrawingSurface& surface, const 
     tDrawnText drawn;
     drawn.surface = &surface;
     drawn.text = text;
-    drawn.font = _FontSlot(state.font);
+    drawn.font = FontSlot(state.font);
     drawn.flags = request.flags;
     drawn.angle = request.angle;
     if (request.wrapAround) {

@@ -2,8 +2,9 @@
 // control and stands clear of the others. The drawing engine reports each text it draws, with
 // where its glyph pixels fall and the clip in force, to the observer a test installs, and the
 // marks drawn beside the texts (lines, frame edges, symbols, pictures and shapes such as an
-// arrow), so that a text can be held to the room its control leaves it; without an observer
-// nothing is measured and nothing is reported. Windows say who is drawing by opening a scope
+// arrow), so that a text can be held to the room its control leaves it; the word wrapper reports
+// each word it has to cut inside; without an observer nothing is measured and nothing is
+// reported. Windows say who is drawing by opening a scope
 // around each paint (the window, then each of its controls in turn).
 #pragma once
 
@@ -44,6 +45,13 @@ struct tDrawnText {
     tTextScope scope;
 };
 
+// A word wider than the line it was wrapped to, which the wrapper cut where the line ends.
+struct tCutWord {
+    tString before;     // the part of the word on the line that ends inside it
+    tString after;      // the rest of the word, which begins the next line
+    int32_t font = -1;  // the slot of the font table
+};
+
 // One mark drawn: a line, one edge of a box's frame, a symbol or picture, a shape, or a round
 // outline; or a background fill, which covers what was drawn before it. Its box is the inclusive
 // screen rectangle it may cover, as clipped when drawn (a round one's is the ellipse's box,
@@ -63,6 +71,8 @@ public:
     virtual void PaintBegins(const tTextScope& scope) = 0;
     virtual void TextDrawn(const tDrawnText& text) = 0;
     virtual void MarkDrawn(const tDrawnMark&) {}
+    // A wrap cut a word: its parts show on two lines when the wrapped text is drawn.
+    virtual void WordCut(const tCutWord&) {}
 };
 
 // Installs the observer (null removes it). Called while the unit is at rest; the observer is

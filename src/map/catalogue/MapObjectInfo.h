@@ -13,7 +13,8 @@ struct tMapObjectInfo {
     int32_t northing = 0;
     int32_t easting = 0;
     int32_t kindCode = 0;  // with definitionIndex the item's symbol reference
-    int32_t definitionIndex = 0;
+    // -1 for an item that gives no symbol (a tide or current station, whose details leave it).
+    int32_t definitionIndex = -1;
     tString city;
     tString county;
     tString state;

@@ -14,6 +14,7 @@
 #include "graphics/engine/DrawingContext.h"
 #include "graphics/engine/DrawingState.h"
 #include "graphics/text/Font.h"
+#include "graphics/text/FontMetrics.h"
 #include "plotter/fields/DataFieldCatalog.h"
 #include "plotter/fields/DataFieldFormatters.h"
 #include "plotter/fields/DataFieldSource.h"
@@ -303,10 +304,12 @@ void tDataFieldWindow::_PaintTitle(bool onBatteries) {
         title = UiText(DataFieldDef(kFirstDataField + mRow).name, mLanguage);
     }
     // Only the text is fitted: the frame draws it in the window's own title font, which keeps
-    // it inside the 12-pixel title bar.
+    // it inside the 12-pixel title bar. The bar holds one line: a title that would fit only
+    // wrapped stays on its line, where the bar cuts its end.
     int32_t font = kTitleFitFont;
     tScreenSize size{};
     GraphicsFitText(kTitleFitFont, title, static_cast<int16_t>(mW - 10), 12, &font, &mTitle, &size);
+    if (mTitle.Find(tChar16::Make(kLineBreakCode)) >= 0) mTitle = title;
 }
 
 int16_t tDataFieldWindow::_ValueBottom(int32_t font) const {

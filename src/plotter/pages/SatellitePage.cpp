@@ -61,6 +61,7 @@ constexpr int16_t kSkyX = 56, kSkyY = 65, kSkyRadius = 48;
 constexpr double kPixelsPerRadian = 30.557749073643905;
 constexpr double kDegree = std::numbers::pi / 180;
 constexpr int32_t kMessageY = 145;
+constexpr int32_t kMessageMargin = 2;  // round a message over the signal bars
 
 bool _WaasPrn(int32_t prn) { return prn >= 120 && prn <= 138; }
 
@@ -192,15 +193,13 @@ void tSatellitePage::Paint() {
     }
     _PaintSky();
 
-    const int16_t width = mW;
+    // "Simulating" and "GPS Off" take the place of the fix state; they are drawn once the
+    // signal bars stand, over which they lie.
+    tString message;
     if (nav.values.mSimulated) {
-        mContext.SelectFont(kCentreFont);
-        mContext.DrawText(mX + width / 2, mY + kMessageY, UiText(kSimulating, mLanguage),
-                          kTextCentreX, 0);
+        message = UiText(kSimulating, mLanguage);
     } else if (mUseIndoors) {
-        mContext.SelectFont(kCentreFont);
-        mContext.DrawText(mX + width / 2, mY + kMessageY, UiText(kGpsOff, mLanguage), kTextCentreX,
-                          0);
+        message = UiText(kGpsOff, mLanguage);
     } else {
         tString state = UiText(kNoFix, mLanguage);
         if (nav.values.mValid) {
@@ -224,6 +223,7 @@ void tSatellitePage::Paint() {
         for (int32_t i = 0; i < kSkyCount; ++i) sky[i] = SkySatellite(i);
     }
     for (int32_t i = 0; i < kSkyCount; ++i) _PaintSatellite(i, sky[i]);
+    if (!message.IsEmpty()) _PaintMessage(message, kCentreFont);
 
     uint8_t burnIn = 0;
     tTestsClient(&mOwner).GetGpsBurnInTest(&burnIn);
@@ -233,11 +233,23 @@ void tSatellitePage::Paint() {
             text += UiText(kResponding, mLanguage);
         else
             text += UiText(kNotResponding, mLanguage);
-        mContext.SelectFont(kStateFont);
-        mContext.DrawText(mX + width / 2, mY + kMessageY, text, kTextCentreX, 0);
+        _PaintMessage(text, kStateFont);
     }
     _PaintLegend();
     mContext.SetPaletteColor(kFillRegister, kBackgroundColor);
+}
+
+void tSatellitePage::_PaintMessage(const tString& text, int32_t font) {
+    tScreenSize size{};
+    GraphicsGetTextWidth(font, text, &size);
+    const int32_t centre = mX + mW / 2, top = mY + kMessageY;
+    const int32_t left = centre - size.w / 2;
+    // On a box of the page's background, so that the bars beneath leave the text whole.
+    mContext.SetPaletteColor(kFillRegister, kBackgroundColor);
+    mContext.DrawBox(left - kMessageMargin, top - kMessageMargin,
+                     left + size.w - 1 + kMessageMargin, top + size.h - 1 + kMessageMargin, 0, 0);
+    mContext.SelectFont(font);
+    mContext.DrawText(centre, top, text, kTextCentreX, 0);
 }
 
 void tSatellitePage::_PaintSky() {

@@ -59,6 +59,8 @@ public:
 
 private:
     void _PaintSky();
+    // A message centred on the page at the message line, over the signal bars.
+    void _PaintMessage(const tString& text, int32_t font);
     void _PaintFixState(int16_t width);
     void _PaintSatellite(int32_t column, const tSkySatellite& s);
     void _PaintLegend();

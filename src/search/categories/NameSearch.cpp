@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/containers/SortedList.h"
+#include "base/geo/MercatorPoint.h"
 #include "kernel/messages/Mailbox.h"
 #include "kernel/servers/ServerIds.h"
 #include "map/catalogue/MapDatabase.h"
@@ -125,13 +126,24 @@ struct tGroup {
     bool mFirstRead = false;  // the first entry's item and details are read
     tCountedHandle mFirstItem;
     tMapObjectInfo mFirstInfo;
+    std::vector<tMercatorPoint> mCounted;  // the places of the entries counted one by one
 };
+
+tMercatorPoint _Place(const tMapObjectInfo& info) {
+    return tMercatorPoint(info.northing, info.easting);
+}
+
+bool _SamePlace(const tMercatorPoint& a, const tMercatorPoint& b) {
+    return std::llabs(int64_t{a.mY} - b.mY) <= kSamePlace &&
+           std::llabs(int64_t{a.mX} - b.mX) <= kSamePlace;
+}
 
 void _ReadFirst(tGroup& group) {
     if (group.mFirstRead) return;
     group.mFirstRead = true;
     MakeFoundItemHandle(&group.mFirstItem, group.mFirst);
     MapDatabase().GetItemDetails(group.mFirstItem, &group.mFirstInfo);
+    group.mCounted.push_back(_Place(group.mFirstInfo));
 }
 
 // Adds the rest of a run of the group's name after entry v (the run's members need not be
@@ -202,18 +214,24 @@ bool _NextNameGroup(tNameReader& reader, int32_t direction, tCursorList& cursors
                 continue;
             }
             if (order > 0) break;
-            ++group.mSize;
             ++c.mTaken;
             ++run;
-            if (group.mSamePlace) {
-                _ReadFirst(group);
-                tCountedHandle item;
-                MakeFoundItemHandle(&item, _Reference(c, v));
-                tMapObjectInfo info;
-                MapDatabase().GetItemDetails(item, &info);
-                if (std::llabs(int64_t{info.northing} - group.mFirstInfo.northing) > kSamePlace ||
-                    std::llabs(int64_t{info.easting} - group.mFirstInfo.easting) > kSamePlace)
-                    group.mSamePlace = false;
+            // An entry of the name at the place of one counted before (the same map on two
+            // volumes) is the same row of the results list that the count leads to: the
+            // nearest search keeps one item of a name at one place, and so does the count.
+            _ReadFirst(group);
+            tCountedHandle item;
+            MakeFoundItemHandle(&item, _Reference(c, v));
+            tMapObjectInfo info;
+            MapDatabase().GetItemDetails(item, &info);
+            const tMercatorPoint place = _Place(info);
+            if (!_SamePlace(place, group.mCounted.front())) group.mSamePlace = false;
+            if (std::none_of(group.mCounted.begin(), group.mCounted.end(),
+                             [&place](const tMercatorPoint& counted) {
+                                 return _SamePlace(place, counted);
+                             })) {
+                ++group.mSize;
+                group.mCounted.push_back(place);
             }
             if (run >= kLeastRunToProbe && v > 1 && v < c.mCount - 2) {
                 const int32_t more = _MeasureRun(reader, c, v, direction, group.mName);

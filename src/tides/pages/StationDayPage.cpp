@@ -99,7 +99,7 @@ tString tStationDayPage::FirstOnOneLine(int16_t slot, std::initializer_list<tStr
         GraphicsFitText(font, text, static_cast<int16_t>(label->mWidth - 1),
                         static_cast<int16_t>(label->mHeight + topMargin - 1), &fittedFont, &fitted,
                         &size);
-        if (fitted == text && size.w <= label->mWidth - 1) return text;
+        if (fittedFont >= font - 1 && fitted == text && size.w <= label->mWidth - 1) return text;
     }
     return *(texts.end() - 1);
 }

@@ -54,8 +54,9 @@ protected:
     // A time of the day in the time format, without its seconds.
     tString TimeText(const tDateTime& time) const;
     // The first of the texts (one or more) that the label of the slot shows on one line in its
-    // layout row's font, else the last: a text too wide for its label wraps, and its second line
-    // would lie over the row below.
+    // layout row's font or the next smaller one, else the last: a text too wide for that is
+    // drawn in a font far smaller than its neighbours', or wraps, and its second line would lie
+    // over the row below.
     tString FirstOnOneLine(int16_t slot, std::initializer_list<tString> texts) const;
     static tString FixedText(double value, int32_t decimals);
 

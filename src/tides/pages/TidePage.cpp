@@ -134,13 +134,17 @@ void tTidePage::RequestTideData() {
 }
 
 // The value and the unit with a blank between, as the table and the scale write heights. A label
-// too narrow for that in its layout font, which would wrap the unit under the number and over
-// the row below (a Russian height of ten feet or more), gets the unit without the blank, and
-// one too narrow even for that the number alone: the scale beside the graph names the unit.
+// too narrow for that in its layout font or the next smaller one, which would wrap the unit
+// under the number and over the row below or shrink it far below its neighbour (a Russian height
+// of ten feet or more), gets the unit without the blank. A row of the table too narrow even for
+// that gets the number alone, as the scale beside the graph names the unit; the scale keeps its
+// unit in whatever font holds it.
 tString tTidePage::_Height(double value, int16_t slot) const {
     const tString number = FixedText(value, 1);
     const int32_t unit = mUnits[1];
     const tString unitText = UiText(unit == 0 ? kFeet : unit == 1 ? kFathoms : kMetres, mLanguage);
+    if (slot == kScaleTop || slot == kScaleBottom)
+        return FirstOnOneLine(slot, {number + tString(" ") + unitText, number + unitText});
     return FirstOnOneLine(slot, {number + tString(" ") + unitText, number + unitText, number});
 }
 

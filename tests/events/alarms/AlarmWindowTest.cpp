@@ -1,12 +1,15 @@
 // The alarm popup: the front alarm's text sized and centred on the screen, the wide layout for
-// long texts, EXIT clearing the alarm it shows, and the factory building it for {2, 0}.
+// long texts, every alarm's text wrapped between its words in every language, EXIT clearing the
+// alarm it shows, and the factory building it for {2, 0}.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "base/text/Languages.h"
 #include "events/alarms/AlarmTable.h"
 #include "events/alarms/AlarmWindow.h"
 #include "events/alarms/Alarms.h"
@@ -14,6 +17,7 @@
 #include "events/audio/Audio.h"
 #include "events/audio/FakeWaveOutput.h"
 #include "graphics/text/Font.h"
+#include "graphics/text/TextProbe.h"
 #include "support/KernelHarness.h"
 #include "windows/base/WindowTestSupport.h"
 
@@ -22,6 +26,27 @@ namespace {
 class tStartedLinks : public tEventsLinks {
 public:
     bool InterfaceStarted() override { return true; }
+    int32_t GetLanguage() override { return language; }
+    int32_t language = 0;
+};
+
+// The words the wrapper cuts inside, each as its first part and the rest (character codes, the
+// glyph set left out).
+class tCutWords : public tTextObserver {
+public:
+    void PaintBegins(const tTextScope&) override {}
+    void TextDrawn(const tDrawnText&) override {}
+    void WordCut(const tCutWord& cut) override {
+        words.push_back(_Codes(cut.before) + "/" + _Codes(cut.after));
+    }
+    std::vector<std::string> words;
+
+private:
+    static std::string _Codes(const tString& text) {
+        std::string codes;
+        for (int32_t i = 0; i < text.Length(); ++i) codes += static_cast<char>(text.At(i) >> 8);
+        return codes;
+    }
 };
 
 class AlarmWindowTest : public windowtest::tWindowTest {
@@ -110,6 +135,26 @@ TEST_F(AlarmWindowTest, LongTextsTakeTheWideLayoutAndStayOnTheScreen) {
         EXPECT_LE(window->mBottom, 239);
         RunInTask([] { Alarms().Reset(); });
     }
+}
+
+// No word of an alarm's text is wider than the line the popup wraps it to, in any language: the
+// wrapper would cut it inside, on two lines.
+TEST_F(AlarmWindowTest, EveryAlarmTextWrapsBetweenItsWords) {
+    tCutWords cuts;
+    SetTextObserver(&cuts);
+    for (int32_t language = 0; language < kLanguageCount; ++language) {
+        mEventsLinks.language = language;
+        for (int32_t alarm = 0; alarm < kAlarmCount; ++alarm) {
+            if (!kAlarmTable[alarm].mText) continue;
+            RunInTask([alarm] { RaiseAlarmPlain(alarm); });
+            Open();
+            for (const std::string& word : cuts.words)
+                ADD_FAILURE() << "language " << language << ", alarm " << alarm << ": " << word;
+            cuts.words.clear();
+            RunInTask([] { Alarms().Reset(); });
+        }
+    }
+    SetTextObserver(nullptr);
 }
 
 TEST_F(AlarmWindowTest, ExitReleaseClearsTheShownAlarmAndEnterDoesNothing) {

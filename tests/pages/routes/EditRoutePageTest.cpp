@@ -140,24 +140,33 @@ TEST_F(EditRoutePageTest, ARouteDeletedElsewhereClosesThePageAtTheNextRefresh) {
     EXPECT_TRUE(Posted("close 1/2006"));
 }
 
+// A place found again in the map data shows its symbol and name; a station, whose details name
+// it but give no symbol, shows none; a place no longer found, the waypoint's own.
 TEST_F(EditRoutePageTest, RowsShowThePointsThenTheEndRows) {
     const uint16_t own = StoreWaypoint("HOME", tMercatorPoint(0, 0), 0);
     const uint16_t place = StoreWaypoint("Cafe", tMercatorPoint(0, kStep), 2);
+    const uint16_t station = StoreWaypoint("Narrows", tMercatorPoint(0, 3 * kStep), 2);
     const uint16_t lost = StoreWaypoint("Gone", tMercatorPoint(0, 2 * kStep), 2);
     mServices.places["Cafe"] = 41;
+    mServices.places["Narrows"] = 42;
     tMapObjectInfo details;
     details.name = tString("Cafe\r\nCorner");
     details.kindCode = 3;
     details.definitionIndex = 12;
     mMapState.details[41] = details;
-    Open(StoreRoute("Walk", {own, place, lost}));
+    tMapObjectInfo stationDetails;
+    stationDetails.name = tString("Narrows");
+    mMapState.details[42] = stationDetails;
+    Open(StoreRoute("Walk", {own, place, station, lost}));
     EXPECT_EQ(PageRows(),
-              "[0:10003]\tHOME\t[0:-1]|[3:12]\tCafe  Corner\t[0:-1]|[0:10003]\tGone\t[0:-1]|"
+              "[0:10003]\tHOME\t[0:-1]|[3:12]\tCafe  Corner\t[0:-1]|[0:-1]\tNarrows\t[0:-1]|"
+              "[0:10003]\tGone\t[0:-1]|"
               "[0:-1]\t(ENT to add)\t[0:-1]|[0:-1]\t(Route end)\t[0:-1]");
     EXPECT_EQ(Plain(mPage->List()->mColumns[1].title), "Walk");
     EXPECT_EQ(mPage->List()->mRowHeight, 24);
     EXPECT_TRUE(mPage->Legs()[1].isMapPlace);
-    EXPECT_FALSE(mPage->Legs()[2].isMapPlace);
+    EXPECT_TRUE(mPage->Legs()[2].isMapPlace);
+    EXPECT_FALSE(mPage->Legs()[3].isMapPlace);
 }
 
 TEST_F(EditRoutePageTest, TheFollowedRoutesCurrentPointIsMarkedAndSelected) {

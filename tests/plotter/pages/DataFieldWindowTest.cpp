@@ -113,6 +113,16 @@ TEST_F(DataFieldWindowTest, SteerArrowTitleWhileNavigating) {
     EXPECT_EQ(PlainText(window->mTitle), "Going To: (mi)");
 }
 
+// The title bar holds one line: a title too wide for it in every font stays on that line (the
+// bar cuts its end) instead of wrapping its first words above the bar.
+TEST_F(DataFieldWindowTest, TheTitleStaysOnTheTitleBarsLine) {
+    for (const int16_t width : {180, 90, 60}) {
+        auto window = Open(2029, {0, 0, width, 60});
+        window->Paint();
+        EXPECT_EQ(PlainText(window->mTitle), "Compass Heading") << width;
+    }
+}
+
 TEST_F(DataFieldWindowTest, NoValueStartsFromTheLargestFont) {
     // Not navigating: the CDI field shows "---" in the largest font that fits.
     auto window = Open(2018, {0, 0, 180, 80});

@@ -6,6 +6,7 @@
 #include "../fields/FakeDataFieldSource.h"
 #include "events/navigation/NavigationMonitor.h"
 #include "events/navigation/NavigationMonitorHooks.h"
+#include "graphics/controls/DrawnTexts.h"
 #include "graphics/raster/RasterFixture.h"
 #include "plotter/fields/DataFieldItem.h"
 #include "plotter/pages/SatellitePage.h"
@@ -18,6 +19,10 @@ constexpr double kDegree = 0.017453292519943295;
 constexpr int kStrongGrey = 0;
 constexpr int kWeakGrey = 4;
 constexpr int kFrameInside = 15;
+// The page's background, as the fixture's palette shows it, and the glyph pixels of
+// "Simulating" in the page's message font.
+constexpr int kMessageBackground = 11;
+constexpr int kSimulatingInk = 606;
 
 }  // namespace
 
@@ -169,4 +174,29 @@ TEST_F(SatellitePagePaint, TheReceiversSatellitesOnceItReports) {
     // The simulator's first satellite, PRN 1 at signal 41: a strong bar of 28 pixels.
     EXPECT_EQ(Pixel(11, top + 170 - 28), kStrongGrey);
     EXPECT_EQ(Pixel(11, top + 170 - 29), kFrameInside);
+}
+
+// "Simulating" stands where the signal bars are: it is drawn after them, on the page's
+// background, so that no bar shows inside its glyphs' box and its glyphs are all there.
+TEST_F(SatellitePagePaint, SimulatingStandsWholeOverTheSignalBars) {
+    tFakeDataFieldSource source;
+    source.nav.values.mSimulated = 1;
+    tDrawnTexts drawn;
+    Paint(0);
+    const tDrawnText* message = nullptr;
+    for (const tDrawnText& text : drawn.texts)
+        if (text.text == tString("Simulating")) message = &text;
+    ASSERT_TRUE(message);
+    ASSERT_EQ(message->lines.size(), 1u);
+    const tScreenRect box = message->lines.front();
+    int ink = 0, other = 0;
+    for (int y = box.top; y <= box.bottom; ++y) {
+        for (int x = box.left; x <= box.right; ++x) {
+            const int grey = Pixel(x, y);
+            ink += grey == kStrongGrey;
+            other += grey != kStrongGrey && grey != kMessageBackground;
+        }
+    }
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(ink, kSimulatingInk);
 }

@@ -202,6 +202,8 @@ TEST_F(NameSearch, TheSelectionTakesTheExactNameOrTheOneSharingMoreCells) {
     EXPECT_EQ(tie.names[tie.selected], "Date");
 }
 
+// Each row counts the places of its name as the results list shows them: the entries of a name
+// within 2 units of one counted before (the same map on two volumes) are one.
 TEST_F(NameSearch, ANameInThreeMapsIsOneRowWithItsCountAndSamePlace) {
     std::vector<tCategoryMapSpec> maps(3);
     for (int32_t m = 0; m < 3; ++m) {
@@ -213,7 +215,7 @@ TEST_F(NameSearch, ANameInThreeMapsIsOneRowWithItsCountAndSamePlace) {
     ASSERT_TRUE(mMaps.Install(maps));
     const tCaughtPage& page = Search("H", 10, 2);
     ASSERT_EQ(page.names, (std::vector<std::string>{"Alpha", "Harbor", "Mill"}));
-    EXPECT_EQ(page.counts, (std::vector<int32_t>{3, 3, 3}));
+    EXPECT_EQ(page.counts, (std::vector<int32_t>{3, 1, 3}));
     EXPECT_EQ(page.samePlace[1], 1);
     EXPECT_EQ(page.samePlace[2], 0);
     EXPECT_EQ(page.rows, 3);

@@ -220,9 +220,27 @@ TEST_F(TidePageTest, AKnownReplyFillsTheRowsInEachUnitAndTimeFormat) {
     }
 }
 
-// The widest heights of the table and the scale stay on their labels' one line in every depth
-// unit and every language: a unit that does not fit after a blank comes right after the number
-// (or, in the table, is left to the scale), and no height wraps over the row below it. The highest
+// The scale's upper height of ten feet or more in Russian leaves out the blank before its unit,
+// as the table's row does, and stands in the font of the lower height (one step below the
+// label's), not in a far smaller one.
+TEST_F(TidePageTest, ARussianScaleHeightOfTenFeetLeavesOutItsBlank) {
+    SetUnits(0, 0);
+    mParent = MakeRef<tWindow>(tWindowKey{kCategoryPage, 3000}, tWindowRect{0, 0, 180, 240}, 0,
+                               kNoMailbox, &mMutex, mContext, nullptr, 7);
+    Build();
+    AnswerTide(FourEvents());
+    EXPECT_EQ(Label(5), "12.7|1|\xF4\xF2");
+    EXPECT_EQ(Label(6), "0.0 |1|\xF4\xF2");
+    EXPECT_EQ(Label(14), "12.7|1|\xF4\xF2");
+    EXPECT_EQ(Page().ControlAt(5)->mFont, 2);
+    EXPECT_EQ(Page().ControlAt(6)->mFont, 2);
+}
+
+// The widest heights of the table and the scale stay on their labels' one line, in the labels'
+// fonts or the next smaller ones, in every depth unit and every language: a unit that does not
+// fit after a blank comes right after the number (or, in the table, is left to the scale), and
+// no height wraps over the row below it or shrinks to a font far smaller than its neighbour's
+// (a Russian "11.4 фт" above "5.4 фт" is "11.4фт"). The highest
 // tides known stand some 17 m (56 ft, 9.3 fathoms) above their datum and no low water lies more
 // than a few metres below it: two digits above the datum in feet and metres, one in fathoms, and
 // one below it.
@@ -267,6 +285,11 @@ TEST_F(TidePageTest, EveryHeightStaysOnItsLabelsLine) {
                 }
                 EXPECT_EQ(caption.find('\n'), std::string::npos) << slot << ": " << caption;
                 EXPECT_LE(label->mCaptionWidth, label->mWidth - 1) << slot << ": " << caption;
+                // The Russian fathom, three letters, keeps a depth below the datum on the
+                // scale only in its smallest font.
+                const bool smallest = language == 7 && depth == 1 && slot == 6;
+                EXPECT_GE(label->mFont, (slot == 5 || slot == 6 ? 3 : 8) - (smallest ? 2 : 1))
+                    << slot << ": " << caption;
             }
             AnswerMoon(0);
             mPush = nullptr;
