@@ -153,17 +153,21 @@ inline std::atomic<int32_t> gCompositions{0};
         gAsk->Wait();
         bool pending = false;
         {
-            tKernelLock lock;  // the emulator window asks for redraws from its own thread
+            // The emulator window asks for redraws from its own thread. And the reference count
+            // that WindowOfHandle takes enters the kernel, where a switch made pending meanwhile
+            // (a key, a timer) would run GroupManager, which may close the popup whose entry is
+            // being read: everything is read with the lock held, which keeps the switch back.
+            tKernelLock lock;
             pending = GroupManager().Composition().RedrawPending();
             gCompositions.store(GroupManager().Composition().Compositions());
-        }
-        gTopPopup = QRect();
-        gTopKey = {-1, -1};
-        if (const tGroupEntry* top = GroupManager().Popups().Top()) {
-            gTopKey = top->mKey;
-            if (const tRefPtr<tWindow> window = WindowOfHandle(top->mWindow))
-                gTopPopup =
-                    QRect(QPoint(window->mX, window->mY), QPoint(window->mRight, window->mBottom));
+            gTopPopup = QRect();
+            gTopKey = {-1, -1};
+            if (const tGroupEntry* top = GroupManager().Popups().Top()) {
+                gTopKey = top->mKey;
+                if (const tRefPtr<tWindow> window = WindowOfHandle(top->mWindow))
+                    gTopPopup = QRect(QPoint(window->mX, window->mY),
+                                      QPoint(window->mRight, window->mBottom));
+            }
         }
         gAnswer.store(pending ? 1 : 2);
     }
