@@ -68,17 +68,19 @@ protected:
         windowtest::tWindowTest::TearDown();
     }
 
-    // Opens a popup the way the factory builds it, then paints it as the top popup.
-    tAlarmWindow* Open() {
-        RunInTask([this] {
+    // Opens a popup the way the factory builds it, then paints it as the top popup, on a screen
+    // first made white when the test counts what the paint changed.
+    tAlarmWindow* Open(bool whiteScreen = true) {
+        RunInTask([this, whiteScreen] {
             tWindowArgs args;
             args.key = {kCategoryAlarm, 0};
             args.mutex = &mMutex;
             args.context = mContext;
             mWindow = tAlarmWindow::Make(args);
             mWindow->HandleEvent(kEventOpen);
-            for (int y = 0; y < kLcdHeight; ++y)
-                for (int x = 0; x < kLcdWidth; ++x) Put(mHandle.Object().Get(), x, y, 15);
+            if (whiteScreen)
+                for (int y = 0; y < kLcdHeight; ++y)
+                    for (int x = 0; x < kLcdWidth; ++x) Put(mHandle.Object().Get(), x, y, 15);
             mWindow->HandleEvent(kEventPaintActive);
         });
         return static_cast<tAlarmWindow*>(mWindow.Get());
@@ -147,7 +149,7 @@ TEST_F(AlarmWindowTest, EveryAlarmTextWrapsBetweenItsWords) {
         for (int32_t alarm = 0; alarm < kAlarmCount; ++alarm) {
             if (!kAlarmTable[alarm].mText) continue;
             RunInTask([alarm] { RaiseAlarmPlain(alarm); });
-            Open();
+            Open(false);
             for (const std::string& word : cuts.words)
                 ADD_FAILURE() << "language " << language << ", alarm " << alarm << ": " << word;
             cuts.words.clear();

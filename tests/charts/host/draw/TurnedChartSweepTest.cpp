@@ -51,6 +51,21 @@ const char* const kNavAids[] = {"Nav Aids"};
 const char* const kStations[] = {"Ports", "Tides & Currents"};
 const char* const kAreaCategories[] = {"Coastline", "Depth Contours"};
 
+// The sweep draws on the test's own thread, one view after another, so ThreadSanitizer has no
+// race to find in it; under its cost per memory access the sweep would take minutes. The whole-
+// emulator tests draw turned charts on the unit's tasks under it.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 // A pixel's place on a picture, and a box of them (bounds inclusive).
 struct tPixel {
     int32_t x = 0, y = 0;
@@ -494,6 +509,7 @@ protected:
 };
 
 TEST_F(TurnedChartSweep, EveryHeadingRangeAndPlaceShowsTheNorthUpPictureTurned) {
+    if (kThreadSanitizer) GTEST_SKIP() << "one thread: nothing for ThreadSanitizer to find";
     int32_t views = 0, probed = 0;
     std::map<std::string, int32_t> itemsCompared;  // by name
     for (const tChart& chart : kCharts) {
