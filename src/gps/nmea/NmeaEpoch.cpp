@@ -32,6 +32,15 @@ int32_t _TimeStamp(const std::string& time) {
     return static_cast<int32_t>(std::lround(std::clamp(NmeaNumber(time), 0.0, 1e7) * 100.0));
 }
 
+// The GSA's twelve fields of the satellites used in the fix, off the front of the line that
+// follows its mode field (0 for an empty field).
+void _GsaSatellites(std::string* line, int32_t numbers[tGpsSatelliteData::kCount]) {
+    for (int32_t j = 0; j < tGpsSatelliteData::kCount; ++j) {
+        const std::string field = NextNmeaField(line);
+        numbers[j] = field.empty() ? 0 : NmeaInteger(field);
+    }
+}
+
 }  // namespace
 
 void tNmeaEpoch::Store(int32_t kind, const std::string& line, uint32_t expiry) {
@@ -209,11 +218,16 @@ void tNmeaEpoch::_ParseGsv() {
     // The table has 12 rows. Of a larger set, the satellites the GSA names as used in the fix
     // keep theirs, so that the fix's satellites are shown and marked; the rest fill the rows
     // left, and the rows keep the order of the set.
+    int32_t used[tGpsSatelliteData::kCount] = {};
+    if (listedCount > tGpsSatelliteData::kCount) _UsedByGsa(used);
+    const auto isUsed = [&used](int32_t number) {
+        return std::find(std::begin(used), std::end(used), number) != std::end(used);
+    };
     bool keep[kMaxListed] = {};
     int32_t kept = 0;
     for (bool usedOnly : {listedCount > tGpsSatelliteData::kCount, false}) {
         for (int32_t k = 0; k < listedCount && kept < tGpsSatelliteData::kCount; ++k) {
-            if (keep[k] || (usedOnly && !_UsedByGsa(listed[k].mNumber))) continue;
+            if (keep[k] || (usedOnly && !isUsed(listed[k].mNumber))) continue;
             keep[k] = true;
             ++kept;
         }
@@ -237,16 +251,12 @@ void tNmeaEpoch::_ParseGsv() {
         std::max<int64_t>(int64_t{inView} - leftOut, listedCount), 0, INT16_MAX));
 }
 
-bool tNmeaEpoch::_UsedByGsa(int16_t number) const {
+void tNmeaEpoch::_UsedByGsa(int32_t numbers[tGpsSatelliteData::kCount]) const {
     std::string line = mSlots[kNmeaGsa].mText;
-    if (line.empty()) return false;
+    if (line.empty()) return;
     NextNmeaField(&line);
     NextNmeaField(&line);
-    for (int32_t j = 0; j < tGpsSatelliteData::kCount; ++j) {
-        const std::string field = NextNmeaField(&line);
-        if (!field.empty() && NmeaInteger(field) == number) return true;
-    }
-    return false;
+    _GsaSatellites(&line, numbers);
 }
 
 void tNmeaEpoch::_ParseGsa(bool altitudePresent, bool ofEpoch, bool ggaFix) {
@@ -261,10 +271,10 @@ void tNmeaEpoch::_ParseGsa(bool altitudePresent, bool ofEpoch, bool ggaFix) {
     } else if (mode == 3) {
         mFix.mThreeD = altitudePresent ? 1 : 0;
     }
+    int32_t numbers[tGpsSatelliteData::kCount];
+    _GsaSatellites(&line, numbers);
     for (int32_t j = 0; j < tGpsSatelliteData::kCount; ++j) {
-        std::string field = NextNmeaField(&line);
-        if (field.empty()) continue;
-        auto number = static_cast<int16_t>(NmeaInteger(field));
+        const auto number = static_cast<int16_t>(numbers[j]);
         if (!NmeaGpsSatellite(number)) continue;
         if (mEntered == 0) {
             tGpsChannel& channel = mSatellites.mChannels[j];

@@ -66,8 +66,9 @@ private:
     // Only GPS and SBAS satellites are entered, at most the table's 12 of them, those the GSA
     // names first; the count in view is theirs as received, and at least the number listed.
     void _ParseGsv();
-    // The GSA line names the satellite among those used in the fix.
-    bool _UsedByGsa(int16_t number) const;
+    // The satellites the GSA line names as used in the fix (0 for its empty fields; all 0
+    // without a GSA line).
+    void _UsedByGsa(int32_t numbers[tGpsSatelliteData::kCount]) const;
     // ofEpoch: the GSA line was sent in the epoch the RMC ends; only such a line's "no fix"
     // takes the fix away, and not when that epoch's GGA reports one.
     void _ParseGsa(bool altitudePresent, bool ofEpoch, bool ggaFix);
