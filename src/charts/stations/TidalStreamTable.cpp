@@ -228,8 +228,13 @@ tChartStatus StreamEvents(tStreamWork& work, double dayStart,
         uint8_t state;
         int32_t hour;
     };
+    // A high water's candidates lie within 6 hours of it: of the high waters kept (which may
+    // cover many dates), only those within 6 hours of the day (and a margin) give any inside it.
+    const std::vector<double>& highs = work.mHighs.mTimes;
+    const auto firstHigh = std::lower_bound(highs.begin(), highs.end(), dayStart - 7 * kHour);
+    const auto endHigh = std::upper_bound(firstHigh, highs.end(), dayStart + kDay + 7 * kHour);
     std::vector<tCandidate> candidates;
-    for (double high : work.mHighs.mTimes) {
+    for (double high : std::span(firstHigh, endHigh)) {
         const auto add = [&](int32_t hour, uint8_t state) {
             // A maximum ebb found past +6 hours is the one before this high water, which the
             // candidates of each high water hold alike.
